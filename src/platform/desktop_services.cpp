@@ -1,0 +1,84 @@
+#include "platform/desktop_services.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace bm {
+
+namespace {
+DesktopServices *g_services = nullptr;
+}
+
+bool DesktopServices::isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+DesktopServices &DesktopServices::instance()
+{
+    static SystemDesktopServices system;
+    return g_services ? *g_services : system;
+}
+
+void DesktopServices::setInstance(DesktopServices *services)
+{
+    g_services = services;
+}
+
+bool SystemDesktopServices::openUrl(const QUrl &url)
+{
+    if (!isWebUrl(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool SystemDesktopServices::openLocalPath(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool SystemDesktopServices::revealFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    // The freedesktop file-manager interface selects the file; without it,
+    // open the containing folder.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool RecordingDesktopServices::openUrl(const QUrl &url)
+{
+    if (!isWebUrl(url))
+        return false;
+    openedUrls << url;
+    return true;
+}
+
+bool RecordingDesktopServices::openLocalPath(const QString &path)
+{
+    openedPaths << path;
+    return true;
+}
+
+bool RecordingDesktopServices::revealFile(const QString &path)
+{
+    revealedPaths << path;
+    return true;
+}
+
+} // namespace bm

@@ -1,0 +1,154 @@
+#include "platform/token_vault.h"
+
+#include "utils/clock.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace bm {
+
+namespace {
+TokenVault *g_vault = nullptr;
+
+// How long the protected store may take before this run stops using it.
+constexpr qint64 kKeychainTimeoutMs = 5000;
+
+QString describe(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoBackendAvailable:
+        return QStringLiteral("系统密钥存储不可用");
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("系统密钥存储拒绝访问");
+    case QKeychain::EntryNotFound:
+        return QStringLiteral("未找到凭据");
+    default:
+        return QStringLiteral("系统密钥存储出错");
+    }
+}
+
+// Runs a keychain job and waits for it, or for the time-out. Returns false
+// when the job did not finish in time; such a job deletes itself when it
+// ends, any other is the caller's to delete.
+QCoro::Task<bool> runJob(QKeychain::Job *job)
+{
+    job->setAutoDelete(false);
+    std::unique_ptr<Timer> timer(Clock::instance().createTimer());
+    timer->setSingleShot(true);
+    bool finished = false;
+    QObject::connect(job, &QKeychain::Job::finished, timer.get(), [&finished, t = timer.get()] {
+        finished = true;
+        Q_EMIT t->timeout();
+    });
+    timer->start(kKeychainTimeoutMs);
+    job->start();
+    co_await qCoro(timer.get(), &Timer::timeout);
+    if (!finished)
+        job->setAutoDelete(true);
+    co_return finished;
+}
+} // namespace
+
+TokenVault &TokenVault::instance()
+{
+    static KeychainTokenVault system;
+    return g_vault ? *g_vault : system;
+}
+
+void TokenVault::setInstance(TokenVault *vault)
+{
+    g_vault = vault;
+}
+
+QCoro::Task<std::optional<QString>> MemoryTokenVault::read(QString key)
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        co_return std::nullopt;
+    co_return *it;
+}
+
+QCoro::Task<void> MemoryTokenVault::write(QString key, QString value)
+{
+    m_values.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<void> MemoryTokenVault::remove(QString key)
+{
+    m_values.remove(key);
+    co_return;
+}
+
+KeychainTokenVault::KeychainTokenVault(QString service)
+    : m_service(std::move(service))
+{
+}
+
+void KeychainTokenVault::fallBack(const QString &reason)
+{
+    if (m_fallback)
+        return;
+    m_fallback = true;
+    m_reason = reason;
+    qWarning("Protected token store unavailable (%s); tokens are kept for this run only",
+             qUtf8Printable(reason));
+}
+
+QCoro::Task<std::optional<QString>> KeychainTokenVault::read(QString key)
+{
+    if (m_fallback)
+        co_return co_await m_memory.read(key);
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(key);
+    if (!co_await runJob(job)) {
+        fallBack(QStringLiteral("系统密钥存储无响应"));
+        co_return co_await m_memory.read(key);
+    }
+    const std::unique_ptr<QKeychain::ReadPasswordJob> done(job);
+    if (job->error() == QKeychain::NoError)
+        co_return job->textData();
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    fallBack(describe(job->error()));
+    co_return co_await m_memory.read(key);
+}
+
+QCoro::Task<void> KeychainTokenVault::write(QString key, QString value)
+{
+    if (!m_fallback) {
+        auto *job = new QKeychain::WritePasswordJob(m_service);
+        job->setKey(key);
+        job->setTextData(value);
+        if (!co_await runJob(job)) {
+            fallBack(QStringLiteral("系统密钥存储无响应"));
+        } else {
+            const std::unique_ptr<QKeychain::WritePasswordJob> done(job);
+            if (job->error() == QKeychain::NoError)
+                co_return;
+            fallBack(describe(job->error()));
+        }
+    }
+    co_await m_memory.write(key, value);
+}
+
+QCoro::Task<void> KeychainTokenVault::remove(QString key)
+{
+    co_await m_memory.remove(key);
+    if (m_fallback)
+        co_return;
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(key);
+    if (!co_await runJob(job)) {
+        fallBack(QStringLiteral("系统密钥存储无响应"));
+        co_return;
+    }
+    const std::unique_ptr<QKeychain::DeletePasswordJob> done(job);
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        fallBack(describe(job->error()));
+}
+
+} // namespace bm

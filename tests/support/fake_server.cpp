@@ -1,0 +1,364 @@
+#include "support/fake_server.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+namespace bm::test {
+
+struct Connection {
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+    bool busy = false;  // a request is being answered
+    bool streaming = false;
+};
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+// Parses one complete request from the front of `buffer`; false when more
+// bytes are needed.
+bool takeRequest(QByteArray &buffer, FakeRequest &out)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    FakeRequest req;
+    req.method = requestLine.value(0);
+    req.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    qsizetype pos = headerEnd + 4;
+    if (req.headers.value("transfer-encoding").toLower() == "chunked") {
+        QByteArray body;
+        for (;;) {
+            const qsizetype lineEnd = buffer.indexOf("\r\n", pos);
+            if (lineEnd < 0)
+                return false;
+            bool ok = false;
+            const qsizetype size = buffer.mid(pos, lineEnd - pos).trimmed().toLongLong(&ok, 16);
+            if (!ok)
+                return false;
+            if (buffer.size() < lineEnd + 2 + size + 2)
+                return false;
+            if (size == 0) {
+                pos = lineEnd + 4;
+                break;
+            }
+            body += buffer.mid(lineEnd + 2, size);
+            pos = lineEnd + 2 + size + 2;
+        }
+        req.body = body;
+    } else {
+        const qsizetype length = req.headers.value("content-length").toLongLong();
+        if (buffer.size() < pos + length)
+            return false;
+        req.body = buffer.mid(pos, length);
+        pos += length;
+    }
+    buffer.remove(0, pos);
+    const QUrl url(QString::fromLatin1("http://host") + QString::fromLatin1(req.target));
+    req.path = url.path(QUrl::FullyDecoded);
+    req.query = QUrlQuery(url);
+    out = req;
+    return true;
+}
+
+} // namespace
+
+QJsonValue FakeRequest::json() const
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// --- FakeResponder -------------------------------------------------------
+
+bool FakeResponder::isOpen() const
+{
+    return m_conn && m_conn->socket && m_conn->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool FakeResponder::answered() const
+{
+    return m_done && *m_done;
+}
+
+void FakeResponder::send(int status, const QByteArray &body, const QByteArray &contentType,
+                         const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    if (!isOpen() || answered())
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    if (!contentType.isEmpty() && status != 204)
+        out += "Content-Type: " + contentType + "\r\n";
+    for (const auto &h : headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "Content-Length: " + QByteArray::number(status == 204 ? 0 : body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n\r\n";
+    if (status != 204)
+        out += body;
+    m_conn->socket->write(out);
+    m_conn->socket->flush();
+    *m_done = true;
+    m_conn->busy = false;
+    // A request that waited behind this one may now be parsed.
+    QMetaObject::invokeMethod(m_conn->socket, "readyRead", Qt::QueuedConnection);
+}
+
+void FakeResponder::sendJson(const QJsonValue &json, int status)
+{
+    QByteArray body;
+    if (json.isObject())
+        body = QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+    else if (json.isArray())
+        body = QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact);
+    else
+        body = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    send(status, body);
+}
+
+void FakeResponder::sendEnvelope(const QJsonValue &data, int code, const QString &message, int status)
+{
+    QJsonObject envelope{{QStringLiteral("code"), code},
+                         {QStringLiteral("message"), message},
+                         {QStringLiteral("data"), data},
+                         {QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch()}};
+    sendJson(envelope, status);
+}
+
+void FakeResponder::startStream(int status, const QByteArray &contentType)
+{
+    if (!isOpen() || answered())
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
+    out += "Cache-Control: no-cache\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n";
+    m_conn->socket->write(out);
+    m_conn->socket->flush();
+    m_conn->streaming = true;
+}
+
+void FakeResponder::writeChunk(const QByteArray &bytes)
+{
+    if (!isOpen() || !m_conn->streaming || bytes.isEmpty())
+        return;
+    m_conn->socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+    m_conn->socket->flush();
+}
+
+void FakeResponder::sendEvent(const QByteArray &event, const QByteArray &data, const QByteArray &id)
+{
+    QByteArray text;
+    if (!id.isEmpty())
+        text += "id: " + id + '\n';
+    if (!event.isEmpty())
+        text += "event: " + event + '\n';
+    for (const QByteArray &line : data.split('\n'))
+        text += "data: " + line + '\n';
+    writeChunk(text + '\n');
+}
+
+void FakeResponder::endStream()
+{
+    if (!isOpen() || !m_conn->streaming)
+        return;
+    m_conn->socket->write("0\r\n\r\n");
+    m_conn->socket->flush();
+    m_conn->streaming = false;
+    m_conn->busy = false;
+    *m_done = true;
+}
+
+void FakeResponder::drop()
+{
+    if (m_done)
+        *m_done = true;
+    if (m_conn && m_conn->socket)
+        m_conn->socket->abort();
+}
+
+// --- FakeServer ----------------------------------------------------------
+
+FakeServer::FakeServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeServer::onNewConnection);
+}
+
+FakeServer::~FakeServer()
+{
+    dropAll();
+}
+
+bool FakeServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeServer::port() const
+{
+    return m_server.serverPort();
+}
+
+QString FakeServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+void FakeServer::on(const QByteArray &method, const QString &path, Handler handler)
+{
+    m_routes.removeIf([&](const Route &r) { return !r.prefix && r.method == method && r.path == path; });
+    m_routes.prepend(Route{method, path, false, std::move(handler)});
+}
+
+void FakeServer::onPrefix(const QByteArray &method, const QString &prefix, Handler handler)
+{
+    m_routes.removeIf([&](const Route &r) { return r.prefix && r.method == method && r.path == prefix; });
+    m_routes.append(Route{method, prefix, true, std::move(handler)});
+}
+
+void FakeServer::setFallback(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+void FakeServer::replyJson(const QByteArray &method, const QString &path, const QJsonValue &json, int status)
+{
+    on(method, path, [json, status](const FakeRequest &, FakeResponder r) { r.sendJson(json, status); });
+}
+
+void FakeServer::replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data,
+                               int code, const QString &message)
+{
+    on(method, path, [=](const FakeRequest &, FakeResponder r) { r.sendEnvelope(data, code, message); });
+}
+
+void FakeServer::replyStatus(const QByteArray &method, const QString &path, int status, const QByteArray &body)
+{
+    on(method, path, [=](const FakeRequest &, FakeResponder r) { r.send(status, body); });
+}
+
+void FakeServer::stall(const QByteArray &method, const QString &path)
+{
+    on(method, path, [this](const FakeRequest &, FakeResponder r) { m_held.append(r); });
+}
+
+void FakeServer::dropOn(const QByteArray &method, const QString &path)
+{
+    on(method, path, [](const FakeRequest &, FakeResponder r) { r.drop(); });
+}
+
+QList<FakeRequest> FakeServer::requestsTo(const QString &path) const
+{
+    QList<FakeRequest> out;
+    for (const FakeRequest &r : m_requests)
+        if (r.path == path)
+            out << r;
+    return out;
+}
+
+bool FakeServer::waitForRequests(int count, int safetyMs)
+{
+    QDeadlineTimer deadline(safetyMs);
+    while (m_requests.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return m_requests.size() >= count;
+}
+
+void FakeServer::dropAll()
+{
+    for (const auto &conn : std::as_const(m_connections))
+        if (conn->socket)
+            conn->socket->abort();
+    m_connections.clear();
+}
+
+void FakeServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto conn = std::make_shared<Connection>();
+        conn->socket = socket;
+        m_connections.append(conn);
+        std::weak_ptr<Connection> weak = conn;
+        connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
+            auto c = weak.lock();
+            if (!c || !c->socket)
+                return;
+            c->buffer += c->socket->readAll();
+            while (!c->busy) {
+                FakeRequest req;
+                if (!takeRequest(c->buffer, req))
+                    break;
+                c->busy = true;
+                dispatch(c, std::move(req));
+            }
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, weak] {
+            if (auto c = weak.lock()) {
+                m_connections.removeOne(c);
+                if (c->socket)
+                    c->socket->deleteLater();
+            }
+        });
+    }
+}
+
+void FakeServer::dispatch(const std::shared_ptr<Connection> &conn, FakeRequest request)
+{
+    m_requests.append(request);
+    Q_EMIT requestReceived(request);
+    FakeResponder responder;
+    responder.m_conn = conn;
+    responder.m_done = std::make_shared<bool>(false);
+    for (const Route &route : std::as_const(m_routes)) {
+        const bool methodOk = route.method == "*" || route.method == request.method;
+        const bool pathOk = route.prefix ? request.path.startsWith(route.path) : request.path == route.path;
+        if (methodOk && pathOk) {
+            route.handler(request, responder);
+            return;
+        }
+    }
+    if (m_fallback) {
+        m_fallback(request, responder);
+        return;
+    }
+    responder.send(404, R"({"code":404,"message":"not found"})");
+}
+
+} // namespace bm::test

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+namespace bm::test {
+
+// One request as the fake server received it.
+struct FakeRequest {
+    QByteArray method;
+    QString path;          // decoded path without the query
+    QByteArray target;     // the request target as sent
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QJsonValue json() const;  // the body parsed (undefined when not JSON)
+};
+
+struct Connection;
+
+// The answer to one request. Copies share the same answer; a handler may
+// keep one and answer later, stream, or drop the connection.
+class FakeResponder
+{
+public:
+    FakeResponder() = default;
+
+    void send(int status, const QByteArray &body,
+              const QByteArray &contentType = "application/json",
+              const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    void sendJson(const QJsonValue &json, int status = 200);
+    // {"code":code,"message":message,"data":data,"timestamp":...}
+    void sendEnvelope(const QJsonValue &data, int code = 200,
+                      const QString &message = QStringLiteral("success"), int status = 200);
+
+    // Starts a chunked answer; each writeChunk() goes out as its own chunk.
+    void startStream(int status = 200, const QByteArray &contentType = "text/event-stream");
+    void writeChunk(const QByteArray &bytes);
+    // One server-sent event (with an id line when `id` is not empty).
+    void sendEvent(const QByteArray &event, const QByteArray &data, const QByteArray &id = {});
+    void endStream();
+
+    // Closes the connection at once, mid-answer or before it.
+    void drop();
+
+    bool isOpen() const;
+    bool answered() const;
+
+private:
+    friend class FakeServer;
+    std::shared_ptr<Connection> m_conn;
+    std::shared_ptr<bool> m_done;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests (port chosen by the
+// system). It records every request, answers through handlers registered by
+// method and path, and answers 404 to anything else.
+class FakeServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const FakeRequest &, FakeResponder)>;
+
+    explicit FakeServer(QObject *parent = nullptr);
+    ~FakeServer() override;
+
+    bool listen();
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString url(const QString &path) const { return baseUrl() + path; }
+
+    // `method` "*" matches any method. A later registration for the same
+    // method and path replaces the earlier one.
+    void on(const QByteArray &method, const QString &path, Handler handler);
+    // Handles every path that starts with `prefix`.
+    void onPrefix(const QByteArray &method, const QString &prefix, Handler handler);
+    void setFallback(Handler handler);
+
+    // Canned answers.
+    void replyJson(const QByteArray &method, const QString &path, const QJsonValue &json, int status = 200);
+    void replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data,
+                       int code = 200, const QString &message = QStringLiteral("success"));
+    void replyStatus(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
+    // Never answers; the responders are kept (see held()).
+    void stall(const QByteArray &method, const QString &path);
+    // Closes the connection as soon as the request arrived.
+    void dropOn(const QByteArray &method, const QString &path);
+
+    QList<FakeResponder> held() const { return m_held; }
+    QList<FakeRequest> requests() const { return m_requests; }
+    QList<FakeRequest> requestsTo(const QString &path) const;
+    int countTo(const QString &path) const { return int(requestsTo(path).size()); }
+    FakeRequest last() const { return m_requests.isEmpty() ? FakeRequest{} : m_requests.last(); }
+    void clearRequests() { m_requests.clear(); }
+
+    // Runs the event loop until `count` requests in all have arrived (a
+    // safety limit in real time only guards against a hung test).
+    bool waitForRequests(int count, int safetyMs = 10000);
+
+    // Closes every open connection.
+    void dropAll();
+
+Q_SIGNALS:
+    void requestReceived(const bm::test::FakeRequest &request);
+
+private:
+    void onNewConnection();
+    void dispatch(const std::shared_ptr<Connection> &conn, FakeRequest request);
+
+    struct Route {
+        QByteArray method;
+        QString path;
+        bool prefix = false;
+        Handler handler;
+    };
+    QTcpServer m_server;
+    QList<Route> m_routes;
+    Handler m_fallback;
+    QList<FakeRequest> m_requests;
+    QList<FakeResponder> m_held;
+    QList<std::shared_ptr<Connection>> m_connections;
+};
+
+} // namespace bm::test
