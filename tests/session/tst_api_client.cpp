@@ -1,5 +1,5 @@
 #include "api/api_client.h"
-#include "session_fixture.h"
+#include "support/session_env.h"
 #include "support/fake_clock.h"
 #include "support/wait_for.h"
 #include "utils/error_messages.h"

@@ -1,4 +1,4 @@
-#include "session_fixture.h"
+#include "support/session_env.h"
 
 #include "api/api_client.h"
 #include "models/auth_response.h"
