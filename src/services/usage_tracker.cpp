@@ -502,15 +502,15 @@ UsageSnapshot UsageTracker::snapshot()
     QList<UsageSlice> merged = *m_merged;
     if (openMs > 0) {
         const qint64 openStart = *m_openStart;
-        if (!merged.isEmpty() && openStart < merged.last().end.toMSecsSinceEpoch()) {
+        if (!merged.isEmpty() && openStart < merged.last().endMs) {
             QList<UsageSegment> all = m_ledger->valuesInOrder();
             all.append({m_openId, m_module, openStart, at});
             merged = mergeUsage(all);
         } else if (!merged.isEmpty() && merged.last().module == m_module
-                   && merged.last().end.toMSecsSinceEpoch() == openStart) {
-            merged.last().end = QDateTime::fromMSecsSinceEpoch(at);
+                   && merged.last().endMs == openStart) {
+            merged.last().endMs = at;
         } else {
-            merged.append({m_module, QDateTime::fromMSecsSinceEpoch(openStart), QDateTime::fromMSecsSinceEpoch(at)});
+            merged.append({m_module, openStart, at});
         }
     }
     std::optional<QDateTime> synced;
