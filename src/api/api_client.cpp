@@ -555,7 +555,9 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
     // When another request already replaced the token, the refresh counts
     // as done. A refresh that got no answer raises its own error here and
     // leaves the session alone.
-    const bool refreshed = sentIsStored() ? co_await _tryRefreshToken(owner, call.url) : true;
+    bool refreshed = true;
+    if (sentIsStored())
+        refreshed = co_await _tryRefreshToken(owner, call.url);
     // The account changed while refreshing: the repetition would go out for
     // an account that is no longer signed in, so it is cancelled, and the
     // new account's session is left alone.
