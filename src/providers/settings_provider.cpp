@@ -132,11 +132,12 @@ QCoro::Task<void> SettingsNotifier::setBackgroundUrl(std::optional<QString> url)
 
 void SettingsNotifier::syncBackgroundFromServer(const std::optional<QString> &url)
 {
-    std::optional<QString> wanted = url;
-    if (wanted && wanted->isEmpty())
-        wanted.reset();
-    if (wanted != m_backgroundUrl)
-        detach(setBackgroundUrl(wanted));
+    if (!url || url->isEmpty()) {
+        if (m_backgroundUrl)
+            detach(setBackgroundUrl(std::nullopt));
+    } else if (m_backgroundUrl != url) {
+        detach(setBackgroundUrl(url));
+    }
 }
 
 void SettingsNotifier::writeDarkMode(bool on)
