@@ -50,4 +50,10 @@ void SessionEnv::serveRefresh(const QString &token, const QString &refreshToken)
     api.replyEnvelope("POST", QStringLiteral("/api/auth/refresh-token"), tokens(token, refreshToken));
 }
 
+void SessionEnv::holdRefreshes()
+{
+    api.on("POST", QStringLiteral("/api/auth/refresh-token"),
+           [this](const FakeRequest &, FakeResponder r) { heldRefreshes << r; });
+}
+
 } // namespace bm::test
