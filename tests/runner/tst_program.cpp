@@ -13,12 +13,14 @@ namespace {
 class Program
 {
 public:
-    Program(const QTemporaryDir &root, const QStringList &arguments = {})
+    Program(const QTemporaryDir &root, const QStringList &arguments = {},
+            const QString &runtimeDir = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                   runtimeDir.isEmpty() ? root.filePath(QStringLiteral("run")) : runtimeDir);
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.runner.debug=true"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -98,6 +100,20 @@ private Q_SLOTS:
         QCOMPARE(moved.size(), 1);
         QCOMPARE(readFile(prefsDir + QLatin1Char('/') + moved.first()), damaged);
         QVERIFY(moved.first().mid(int(qstrlen("shared_preferences.json.corrupt-"))).toULongLong() > 0);
+    }
+
+    // A runtime folder whose path leaves no room for the socket's name.
+    void guardThatCannotBeMadeEndsWith1()
+    {
+        QTemporaryDir root;
+        const QString runtime = root.filePath(QString(110, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Program program(root, {}, runtime);
+        QVERIFY(program.process().waitForFinished(20000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 1);
+        QVERIFY2(!program.log().contains("main window"), program.log().constData());
     }
 
     void soundFileIsKept()
