@@ -5,7 +5,6 @@
 #include "main.h"
 #include "platform/single_instance.h"
 #include "preference_repair.h"
-#include "runner_log.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
