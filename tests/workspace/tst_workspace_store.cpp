@@ -1,3 +1,4 @@
+#include "api/api_client.h"
 #include "fake_workspace.h"
 #include "services/local_exec/local_paths.h"
 #include "support/fake_clock.h"
@@ -701,6 +702,25 @@ private Q_SLOTS:
             QCOMPARE(item->title, title);
             QVERIFY(item->content);
         }
+    }
+
+    // Without its own session and URL sources the store asks the session
+    // store (nobody signed in here) and the API client.
+    void defaultSessionAndUrls()
+    {
+        WorkspaceSources sources = m_fake->sources();
+        sources.authenticatedUserId = nullptr;
+        sources.resolveUrl = nullptr;
+        WrongQuestionFacts record = wrong(1, QStringLiteral("k"), QString());
+        record.imageUrls = QStringLiteral("/api/uploads/a.png");
+        m_fake->wrongQuestions = QList<WrongQuestionFacts>{record};
+        m_fake->directories << QStringLiteral("/data/proj");
+        WorkspaceStore store(sources);
+        QCoro::waitFor(store.load());
+        QCOMPARE(store.remoteItems().value(0).imageUrl,
+                 std::optional<QString>(ApiClient::apiBaseUrl() + "/uploads/a.png"));
+        QVERIFY(QCoro::waitFor(store.addFolder(QStringLiteral("/data/proj"))));
+        QVERIFY(saved(QStringLiteral("workspace_v2:anon")).contains(QStringLiteral("/data/proj")));
     }
 
     void itemForPathWithoutActivePath()

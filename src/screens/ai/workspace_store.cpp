@@ -1,10 +1,12 @@
 #include "screens/ai/workspace_store.h"
 
+#include "api/api_client.h"
 #include "services/local_exec/local_paths.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 #include "utils/preference_store.h"
+#include "utils/storage_util.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +144,10 @@ WorkspaceStore::WorkspaceStore(WorkspaceSources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
 {
+    if (!m_sources.authenticatedUserId)
+        m_sources.authenticatedUserId = &StorageUtil::authenticatedUserId;
+    if (!m_sources.resolveUrl)
+        m_sources.resolveUrl = &ApiClient::resolveUrl;
 }
 
 WorkspaceStore::~WorkspaceStore() = default;
@@ -348,7 +354,7 @@ WorkspaceItem WorkspaceStore::wrongQuestionItem(const WrongQuestionFacts &record
     for (const QString &entry : record.imageUrls.split(u',')) {
         const QString url = entry.trimmed();
         if (!url.isEmpty()) {
-            item.imageUrl = m_sources.resolveUrl ? m_sources.resolveUrl(url) : url;
+            item.imageUrl = m_sources.resolveUrl(url);
             break;
         }
     }
@@ -381,8 +387,7 @@ void WorkspaceStore::_mergeChildren(WorkspaceNode &node, const QList<WorkspaceEn
 
 void WorkspaceStore::restoreFolders()
 {
-    const auto text = PreferenceStore::shared().getString(preferenceKey(
-        m_sources.authenticatedUserId ? m_sources.authenticatedUserId() : std::nullopt));
+    const auto text = PreferenceStore::shared().getString(preferenceKey(m_sources.authenticatedUserId()));
     if (!text)
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
@@ -429,8 +434,7 @@ QCoro::Task<void> WorkspaceStore::saveFolders()
     OrderedJsonWriter saved;
     saved.add(QStringLiteral("activeFolderId"), m_activeFolderId);
     saved.addRaw(QStringLiteral("folders"), '[' + entries.join(',') + ']');
-    const QString key =
-        preferenceKey(m_sources.authenticatedUserId ? m_sources.authenticatedUserId() : std::nullopt);
+    const QString key = preferenceKey(m_sources.authenticatedUserId());
     try {
         co_await PreferenceStore::shared().setString(key, QString::fromUtf8(saved.toJson()));
     } catch (...) {

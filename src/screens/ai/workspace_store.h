@@ -100,7 +100,9 @@ struct CourseFileFacts {
 // Everything the store reads from outside: the session, the local disk and
 // the server. A server loader answers none when the group did not answer
 // (a code other than 200 or no data) and may throw on transport errors;
-// the store guards every call. A missing function counts as a failure.
+// the store guards every call. A missing disk or server function counts as
+// a failure; a missing session or URL function means StorageUtil's and
+// ApiClient's own.
 struct WorkspaceSources {
     template<class T>
     using Loader = std::function<QCoro::Task<std::optional<QList<T>>>()>;
