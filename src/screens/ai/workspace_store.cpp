@@ -115,6 +115,59 @@ WorkspaceItem localFileItem(const QString &path, const QString &name, const QStr
     return item;
 }
 
+WorkspaceItem wrongQuestionItem(const WrongQuestionFacts &record,
+                                const std::function<QString(const QString &)> &resolveUrl)
+{
+    WorkspaceItem item;
+    item.id = QStringLiteral("wrong:") + QString::number(record.id);
+    item.title = record.knowledgePoint.trimmed();
+    if (item.title.isEmpty()) {
+        const QString question = record.questionContent.trimmed();
+        item.title = question.size() > 24 ? question.left(24) + u'…' : question;
+    }
+    if (item.title.isEmpty())
+        item.title = QStringLiteral("错题 ") + QString::number(record.id);
+    item.kind = WorkspaceKind::wrongQuestion;
+
+    QString content = record.questionContent;
+    if (!record.correctAnswer.isEmpty())
+        content += QStringLiteral("\n\n正确答案：") + record.correctAnswer;
+    if (!record.analysis.isEmpty())
+        content += QStringLiteral("\n\n解析：") + record.analysis;
+    item.content = content;
+
+    QStringList meta;
+    if (!record.courseName.isEmpty())
+        meta << record.courseName;
+    meta << QStringLiteral("已复习 ") + QString::number(record.reviewCount) + QStringLiteral(" 次");
+    item.meta = meta.join(kSep);
+
+    for (const QString &entry : record.imageUrls.split(u',')) {
+        const QString url = entry.trimmed();
+        if (!url.isEmpty()) {
+            item.imageUrl = resolveUrl(url);
+            break;
+        }
+    }
+    return item;
+}
+
+
+// One server group as items, or none when it did not answer. Runs on after
+// the store may be gone, so `convert` must not reach the store.
+template<class T, class Convert>
+QCoro::Task<std::optional<QList<WorkspaceItem>>> fetchGroup(WorkspaceSources::Loader<T> loader, Convert convert)
+{
+    const auto records = co_await guardedCall(std::move(loader));
+    if (!records)
+        co_return std::nullopt;
+    QList<WorkspaceItem> items;
+    items.reserve(records->size());
+    for (const T &record : *records)
+        items << convert(record);
+    co_return items;
+}
+
 WorkspaceNodePtr nodeFromEntry(const WorkspaceEntry &entry)
 {
     auto node = std::make_shared<WorkspaceNode>();
@@ -259,34 +312,21 @@ QCoro::Task<void> WorkspaceStore::load()
     restoreFolders();
 
     // The server groups, one after the other; each that fails adds nothing.
-    bool answered = false;
-    QList<WorkspaceItem> notes, wrongQuestions, courseFiles;
-    const auto noteRecords = co_await guardedCall(m_sources.getNotes);
+    const auto notes = co_await fetchGroup(m_sources.getNotes, noteItem);
     if (!alive)
         co_return;
-    if (noteRecords) {
-        answered = true;
-        for (const QJsonObject &note : *noteRecords)
-            notes << noteItem(note);
-    }
-    const auto wrongRecords = co_await guardedCall(m_sources.getWrongQuestions);
+    const auto wrongQuestions = co_await fetchGroup(
+        m_sources.getWrongQuestions,
+        [resolveUrl = m_sources.resolveUrl](const WrongQuestionFacts &r) { return wrongQuestionItem(r, resolveUrl); });
     if (!alive)
         co_return;
-    if (wrongRecords) {
-        answered = true;
-        for (const WrongQuestionFacts &record : *wrongRecords)
-            wrongQuestions << wrongQuestionItem(record);
-    }
-    const auto fileRecords = co_await guardedCall(m_sources.getUserFiles);
+    const auto courseFiles = co_await fetchGroup(m_sources.getUserFiles, courseFileItem);
     if (!alive)
         co_return;
-    if (fileRecords) {
-        answered = true;
-        for (const CourseFileFacts &file : *fileRecords)
-            courseFiles << courseFileItem(file);
-    }
+    bool answered = notes || wrongQuestions || courseFiles;
     if (answered)
-        m_remoteItems = notes + wrongQuestions + courseFiles;
+        m_remoteItems = notes.value_or(QList<WorkspaceItem>()) + wrongQuestions.value_or(QList<WorkspaceItem>())
+                        + courseFiles.value_or(QList<WorkspaceItem>());
 
     // The active folder's first level; the tree stays while its path does.
     const QString path = activePath();
@@ -323,42 +363,6 @@ QCoro::Task<void> WorkspaceStore::load()
 QCoro::Task<std::optional<QList<WorkspaceEntry>>> WorkspaceStore::list(QString path)
 {
     return guardedCall(m_sources.listEntries, path);
-}
-
-WorkspaceItem WorkspaceStore::wrongQuestionItem(const WrongQuestionFacts &record) const
-{
-    WorkspaceItem item;
-    item.id = QStringLiteral("wrong:") + QString::number(record.id);
-    item.title = record.knowledgePoint.trimmed();
-    if (item.title.isEmpty()) {
-        const QString question = record.questionContent.trimmed();
-        item.title = question.size() > 24 ? question.left(24) + u'…' : question;
-    }
-    if (item.title.isEmpty())
-        item.title = QStringLiteral("错题 ") + QString::number(record.id);
-    item.kind = WorkspaceKind::wrongQuestion;
-
-    QString content = record.questionContent;
-    if (!record.correctAnswer.isEmpty())
-        content += QStringLiteral("\n\n正确答案：") + record.correctAnswer;
-    if (!record.analysis.isEmpty())
-        content += QStringLiteral("\n\n解析：") + record.analysis;
-    item.content = content;
-
-    QStringList meta;
-    if (!record.courseName.isEmpty())
-        meta << record.courseName;
-    meta << QStringLiteral("已复习 ") + QString::number(record.reviewCount) + QStringLiteral(" 次");
-    item.meta = meta.join(kSep);
-
-    for (const QString &entry : record.imageUrls.split(u',')) {
-        const QString url = entry.trimmed();
-        if (!url.isEmpty()) {
-            item.imageUrl = m_sources.resolveUrl(url);
-            break;
-        }
-    }
-    return item;
 }
 
 void WorkspaceStore::_mergeChildren(WorkspaceNode &node, const QList<WorkspaceEntry> &listing)
@@ -498,15 +502,9 @@ QCoro::Task<bool> WorkspaceStore::addFolder(QString path)
         const QStringList parts = slashesToBackslashes(trimmed).split(u'\\', Qt::SkipEmptyParts);
         if (!parts.isEmpty())
             name = parts.last();
-        const WorkspaceFolder folder{newFolderId(), name, false, trimmed};
-        m_folders << folder;
-        m_activeFolderId = folder.id;
+        appendActiveFolder(name, trimmed);
     }
-    co_await saveFolders();
-    if (!alive)
-        co_return false;
-    co_await load();
-    co_return true;
+    co_return co_await saveAndReload();
 }
 
 QCoro::Task<bool> WorkspaceStore::createFolder(QString name, QString parentPath)
@@ -520,9 +518,20 @@ QCoro::Task<bool> WorkspaceStore::createFolder(QString name, QString parentPath)
     const bool created = co_await guardedCheck(m_sources.createDir, path);
     if (!alive || !created)
         co_return false;
-    const WorkspaceFolder folder{newFolderId(), trimmed, false, path};
+    appendActiveFolder(trimmed, path);
+    co_return co_await saveAndReload();
+}
+
+void WorkspaceStore::appendActiveFolder(const QString &name, const QString &path)
+{
+    const WorkspaceFolder folder{newFolderId(), name, false, path};
     m_folders << folder;
     m_activeFolderId = folder.id;
+}
+
+QCoro::Task<bool> WorkspaceStore::saveAndReload()
+{
+    auto alive = guard(this);
     co_await saveFolders();
     if (!alive)
         co_return false;

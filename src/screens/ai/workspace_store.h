@@ -202,12 +202,13 @@ private:
     void restoreFolders();
     QCoro::Task<void> saveFolders();
     QString newFolderId() const;
+    void appendActiveFolder(const QString &name, const QString &path);
+    QCoro::Task<bool> saveAndReload();
     bool isKnownFolder(const QString &id) const;
     QCoro::Task<std::optional<QString>> textFor(QString path, QString ext);
     void cacheText(const QString &key, const QString &text);
     void _mergeChildren(WorkspaceNode &node, const QList<WorkspaceEntry> &listing);
     QCoro::Task<std::optional<QList<WorkspaceEntry>>> list(QString path);
-    WorkspaceItem wrongQuestionItem(const WrongQuestionFacts &record) const;
 
     WorkspaceSources m_sources;
     QList<WorkspaceItem> m_remoteItems;
