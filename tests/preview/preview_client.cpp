@@ -1,10 +1,11 @@
 #include "preview_client.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
-#include <QTest>
+#include <QTimer>
 
 namespace bm::test {
 
@@ -12,12 +13,21 @@ RawReply rawRequest(quint16 port, const QByteArray &request)
 {
     QTcpSocket socket;
     QByteArray received;
+    QEventLoop loop;
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { received += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] { socket.write(request); });
-    socket.connectToHost(QHostAddress::LocalHost, port);
+    QObject::connect(&socket, &QTcpSocket::stateChanged, &loop, [&](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            loop.quit();
+    });
     // A safety limit in real time only guards against a hung test.
-    if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000))
+    QTimer::singleShot(20000, &loop, [&] {
         qWarning("the server did not close the connection");
+        loop.quit();
+    });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        loop.exec();
     received += socket.readAll();
 
     RawReply reply;

@@ -127,6 +127,10 @@ private Q_SLOTS:
         row("HEAD too large", httpRequest("HEAD", "/big.mp4", host), 413);
         row("POST", httpRequest("POST", "/index.html", host), 405);
         row("PUT", httpRequest("PUT", "/index.html", host), 405);
+        row("POST with a large body",
+            "POST /index.html HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 4194304\r\n\r\n"
+                + QByteArray(4 * 1024 * 1024, 'x'),
+            405);
         row("lower-case get", httpRequest("get", "/index.html", host), 405);
 
         row("rebound host name", httpRequest("GET", "/index.html", "evil.example:PORT"), 403);

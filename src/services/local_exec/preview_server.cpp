@@ -17,6 +17,9 @@ namespace {
 
 // A request head larger than this is refused.
 constexpr qsizetype kMaxHeadBytes = 16 * 1024;
+// A request body up to this size is read and dropped before the connection
+// closes, so the client reads the answer instead of a reset.
+constexpr qint64 kMaxDrainBytes = 16 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -112,8 +115,10 @@ public:
     PreviewConnection(QTcpSocket *socket, PreviewListener *listener);
 
 private:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;  // names in lower case
+
     void onReadyRead();
-    QCoro::Task<void> handle(QByteArray head);
+    QCoro::Task<void> handle(QByteArray requestLine, Headers headers);
     void respond(int status, const FileAnswer &answer = {}, bool withBody = false);
 
     QTcpSocket *m_socket;
@@ -121,6 +126,8 @@ private:
     QByteArray m_expectedHost;
     QByteArray m_buffer;
     bool m_received = false;
+    bool m_answered = false;
+    qint64 m_bodyLeft = 0;  // request body bytes still to come
 };
 
 PreviewListener::PreviewListener(const QString &folder, QObject *parent)
@@ -151,7 +158,10 @@ PreviewConnection::PreviewConnection(QTcpSocket *socket, PreviewListener *listen
 void PreviewConnection::onReadyRead()
 {
     if (m_received) {
-        m_socket->readAll();  // one request per connection; the rest is ignored
+        // One request per connection: a body or anything after it is dropped.
+        m_bodyLeft -= m_socket->readAll().size();
+        if (m_answered && m_bodyLeft <= 0)
+            m_socket->disconnectFromHost();
         return;
     }
     m_buffer += m_socket->readAll();
@@ -163,14 +173,26 @@ void PreviewConnection::onReadyRead()
         respond(431);
         return;
     }
-    handle(m_buffer.left(end));
+
+    QList<QByteArray> lines = m_buffer.left(end).split('\n');
+    const QByteArray requestLine = lines.takeFirst().trimmed();
+    Headers headers;
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    for (const auto &[name, value] : headers)
+        if (name == "content-length")
+            m_bodyLeft = value.toLongLong();
+    m_bodyLeft -= m_buffer.size() - (end + 4);
     m_buffer.clear();
+    handle(requestLine, headers);
 }
 
-QCoro::Task<void> PreviewConnection::handle(QByteArray head)
+QCoro::Task<void> PreviewConnection::handle(QByteArray line, Headers headers)
 {
-    const QList<QByteArray> lines = head.split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    const QList<QByteArray> requestLine = line.split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
         respond(400);
         co_return;
@@ -186,13 +208,11 @@ QCoro::Task<void> PreviewConnection::handle(QByteArray head)
     // another host name that resolves to the loopback address gets nothing.
     int hosts = 0;
     bool hostMatches = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.left(colon).trimmed().toLower() != "host")
+    for (const auto &[name, value] : headers) {
+        if (name != "host")
             continue;
         ++hosts;
-        hostMatches = line.mid(colon + 1).trimmed().toLower() == m_expectedHost;
+        hostMatches = value.toLower() == m_expectedHost;
     }
     if (hosts != 1 || !hostMatches) {
         respond(403);
@@ -257,8 +277,11 @@ void PreviewConnection::respond(int status, const FileAnswer &answer, bool withB
     m_socket->write(out);
     if (ok && withBody)
         m_socket->write(answer.body);
-    // Closes once everything is written; `disconnected` then disposes of us.
-    m_socket->disconnectFromHost();
+    m_answered = true;
+    // Closes once everything is written (after the rest of a request body
+    // arrived); `disconnected` then disposes of us.
+    if (m_bodyLeft <= 0 || m_bodyLeft > kMaxDrainBytes)
+        m_socket->disconnectFromHost();
 }
 
 PreviewServer::PreviewServer(QObject *parent)
