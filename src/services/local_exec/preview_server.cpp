@@ -227,8 +227,10 @@ QCoro::Task<void> PreviewConnection::handle(QByteArray line, Headers headers)
         co_return;
     }
 
-    // Split the path as sent, then decode each segment on its own, so an
-    // encoded "/" or "\" can never make a new segment.
+    // Split the path as sent, then decode each segment on its own, so the
+    // checks below see "%2E%2E" and "%5C" as what they are. Whatever a
+    // segment decodes to, the file found is checked again after resolving
+    // its links.
     QByteArray path = target;
     const qsizetype queryAt = path.indexOf('?');
     if (queryAt >= 0)
