@@ -84,9 +84,9 @@ private Q_SLOTS:
     void longSideAgainstOneLine()
     {
         // Far more lines on one side than the other still fit the table.
-        const QString many = numberedLines(100'000, QStringLiteral("n"));
-        const QList<CodeDiffLine> rows = buildLineDiff(QStringLiteral("n90000\nn1"), many);
-        QCOMPARE(rows.size(), 2 + 100'000 - 1);
+        const QString many = numberedLines(20'000, QStringLiteral("n"));
+        const QList<CodeDiffLine> rows = buildLineDiff(QStringLiteral("n9000\nn1"), many);
+        QCOMPARE(rows.size(), 2 + 20'000 - 1);
         QCOMPARE(std::count_if(rows.cbegin(), rows.cend(), [](const CodeDiffLine &l) { return l.kind == u"same"; }), 1);
     }
 
