@@ -124,7 +124,12 @@ QString dropBlankLines(const QString &text)
     QString out;
     out.reserve(text.size());
     bool first = true;
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = QStringView(text).mid(start, end - start);
+        start = end + 1;
         while (!line.isEmpty() && isBlank(line.back()))
             line.chop(1);
         if (line.trimmed().isEmpty())
@@ -142,10 +147,33 @@ QString dropBlankLines(const QString &text)
 QString lowerKeepingLength(QStringView text)
 {
     QString lower(text.size(), Qt::Uninitialized);
-    QChar *out = lower.data();
-    for (const QChar c : text)
-        *out++ = c.toLower();
+    char16_t *out = reinterpret_cast<char16_t *>(lower.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            *out++ = (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+        else
+            *out++ = c.toLower().unicode();
+    }
     return lower;
+}
+
+// The first position at or after `from` where `needle` occurs in `text`.
+// Jumps between occurrences of the needle's first character, which the
+// library finds with vector instructions.
+qsizetype find(QStringView text, QStringView needle, qsizetype from)
+{
+    const QChar first = needle.front();
+    const qsizetype last = text.size() - needle.size();
+    while (from <= last) {
+        const qsizetype at = text.indexOf(first, from);
+        if (at < 0 || at > last)
+            return -1;
+        if (text.mid(at, needle.size()) == needle)
+            return at;
+        from = at + 1;
+    }
+    return -1;
 }
 
 struct Passage
@@ -167,7 +195,7 @@ QList<Passage> findPassages(const QString &text, const QStringList &terms)
         const QString needle = lowerKeepingLength(term);
         qsizetype from = 0;
         for (int hits = 0; hits < kHitsPerTerm && passages.size() < kMaxPassages; ++hits) {
-            const qsizetype at = lower.indexOf(needle, from);
+            const qsizetype at = find(lower, needle, from);
             if (at < 0)
                 break;
             const qsizetype start = std::max<qsizetype>(0, at - kBeforeHit);

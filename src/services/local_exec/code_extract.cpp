@@ -1,7 +1,5 @@
 #include "services/local_exec/code_extract.h"
 
-#include <QHash>
-
 namespace bm {
 
 namespace {
@@ -17,38 +15,48 @@ bool isLanguageChar(QChar c)
         || u == '-';
 }
 
-// Language word (lower-cased) to file extension.
-QString extensionForLanguage(const QString &language)
+// Whether `text`, lower-cased one character at a time, equals `lower`.
+bool equalsLowered(QStringView text, QStringView lower)
 {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("python"), QStringLiteral(".py")},
-        {QStringLiteral("py"), QStringLiteral(".py")},
-        {QStringLiteral("html"), QStringLiteral(".html")},
-        {QStringLiteral("htm"), QStringLiteral(".htm")},
-        {QStringLiteral("css"), QStringLiteral(".css")},
-        {QStringLiteral("javascript"), QStringLiteral(".js")},
-        {QStringLiteral("js"), QStringLiteral(".js")},
-        {QStringLiteral("node"), QStringLiteral(".js")},
-        {QStringLiteral("json"), QStringLiteral(".json")},
-        {QStringLiteral("bat"), QStringLiteral(".bat")},
-        {QStringLiteral("cmd"), QStringLiteral(".cmd")},
-        {QStringLiteral("batch"), QStringLiteral(".bat")},
-        {QStringLiteral("powershell"), QStringLiteral(".ps1")},
-        {QStringLiteral("ps1"), QStringLiteral(".ps1")},
-    };
-    return table.value(language);
+    if (text.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).toLower() != lower.at(i))
+            return false;
+    }
+    return true;
 }
 
-// The first word of the fence's info line, or nullopt when the line is blank.
-std::optional<QString> firstWord(QStringView info)
+struct Language
+{
+    QStringView word;
+    QStringView ext;
+};
+
+// The language word (any letter case) to the file extension; "" when unknown.
+QString extensionForLanguage(QStringView word)
+{
+    static constexpr Language table[] = {
+        {u"python", u".py"},     {u"py", u".py"},  {u"html", u".html"}, {u"htm", u".htm"},
+        {u"css", u".css"},       {u"javascript", u".js"},              {u"js", u".js"},
+        {u"node", u".js"},       {u"json", u".json"}, {u"bat", u".bat"}, {u"cmd", u".cmd"},
+        {u"batch", u".bat"},     {u"powershell", u".ps1"},             {u"ps1", u".ps1"},
+    };
+    for (const Language &language : table) {
+        if (equalsLowered(word, language.word))
+            return QString::fromRawData(language.ext.data(), language.ext.size());
+    }
+    return {};
+}
+
+// The first word of the fence's info line; empty when the line is blank.
+QStringView firstWord(QStringView info)
 {
     const QStringView trimmed = info.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
     qsizetype end = 0;
     while (end < trimmed.size() && !trimmed.at(end).isSpace())
         ++end;
-    return trimmed.left(end).toString();
+    return trimmed.left(end);
 }
 
 bool isSuperscriptDigit(QChar c)
@@ -68,11 +76,12 @@ bool isReservedWindowsName(QStringView part)
     QStringView base = part.left(stop);
     while (!base.isEmpty() && base.back() == u' ')
         base.chop(1);
-    const QString upper = base.toString().toUpper();
-    if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL")
-        return true;
-    if (upper.size() == 4 && (upper.startsWith(u"COM") || upper.startsWith(u"LPT"))) {
-        const QChar digit = upper.at(3);
+    for (QStringView device : {u"con", u"prn", u"aux", u"nul"}) {
+        if (equalsLowered(base, device))
+            return true;
+    }
+    if (base.size() == 4 && (equalsLowered(base.left(3), u"com") || equalsLowered(base.left(3), u"lpt"))) {
+        const QChar digit = base.at(3);
         return (digit >= u'1' && digit <= u'9') || isSuperscriptDigit(digit);
     }
     return false;
@@ -82,6 +91,44 @@ bool isForbiddenPathChar(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 32 || u == '<' || u == '>' || u == '"' || u == '|' || u == '?' || u == '*';
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// The checks of normalizeCodeFilePath on a name whose "\" count as "/";
+// `lowerExt` is the extension in lower case.
+std::optional<QString> normalizePath(QStringView name, QStringView lowerExt)
+{
+    name = name.trimmed();
+    while (name.size() >= 2 && name.at(0) == u'.' && isSeparator(name.at(1)))
+        name = name.mid(2);
+    if (name.isEmpty() || name.size() > kMaxPathLength)
+        return std::nullopt;
+    if (isSeparator(name.at(0)))
+        return std::nullopt;
+    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).unicode() < 128 && name.at(0).isLetter())
+        return std::nullopt;
+    for (const QChar c : name) {
+        if (isForbiddenPathChar(c))
+            return std::nullopt;
+    }
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isSeparator(name.at(i)))
+            continue;
+        const QStringView part = name.mid(partStart, i - partStart);
+        if (part.isEmpty() || part == u"." || part == u".." || isReservedWindowsName(part))
+            return std::nullopt;
+        if (i == name.size() && (part.size() < lowerExt.size() || !equalsLowered(part.right(lowerExt.size()), lowerExt)))
+            return std::nullopt;
+        partStart = i + 1;
+    }
+    QString normalized = name.toString();
+    normalized.replace(u'\\', u'/');
+    return normalized;
 }
 
 // A level-two Markdown heading line ("## title"): its title, trimmed.
@@ -135,22 +182,26 @@ QList<CodeFence> findCodeFences(QStringView text)
 
 QList<ExtractedCode> extractCodeBlocksFromContent(const QString &content)
 {
-    QList<ExtractedCode> blocks;
     const QStringView text(content);
-    for (const detail::CodeFence &fence : detail::findCodeFences(text)) {
-        const QString language = text.mid(fence.langStart, fence.langLength).toString().toLower();
+    const QList<detail::CodeFence> fences = detail::findCodeFences(text);
+    QList<ExtractedCode> blocks;
+    blocks.reserve(fences.size());
+    for (const detail::CodeFence &fence : fences) {
+        const QStringView language = text.mid(fence.langStart, fence.langLength);
         const QStringView body = text.mid(fence.bodyStart, fence.bodyLength);
         if (body.trimmed().isEmpty())
             continue;
-        const std::optional<QString> name = firstWord(text.mid(fence.infoStart, fence.infoLength));
+        const QStringView name = firstWord(text.mid(fence.infoStart, fence.infoLength));
         QString ext = extensionForLanguage(language);
         if (ext.isEmpty()) {
-            if ((language == u"text" || language == u"txt") && name && name->toLower() == u"requirements.txt")
+            const bool plainText = equalsLowered(language, u"text") || equalsLowered(language, u"txt");
+            if (plainText && equalsLowered(name, u"requirements.txt"))
                 ext = QStringLiteral(".txt");
             else
                 continue;
         }
-        blocks.append({ext, body.toString(), normalizeCodeFilePath(name, ext)});
+        std::optional<QString> path = name.isEmpty() ? std::nullopt : normalizePath(name, ext);
+        blocks.append({std::move(ext), body.toString(), std::move(path)});
     }
     return blocks;
 }
@@ -159,28 +210,7 @@ std::optional<QString> normalizeCodeFilePath(const std::optional<QString> &raw, 
 {
     if (!raw)
         return std::nullopt;
-    QString name = raw->trimmed();
-    name.replace(u'\\', u'/');
-    while (name.startsWith(u"./"))
-        name.remove(0, 2);
-    if (name.isEmpty() || name.size() > kMaxPathLength)
-        return std::nullopt;
-    if (name.startsWith(u'/'))
-        return std::nullopt;
-    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).unicode() < 128 && name.at(0).isLetter())
-        return std::nullopt;
-    for (const QChar c : std::as_const(name)) {
-        if (isForbiddenPathChar(c))
-            return std::nullopt;
-    }
-    const QStringList parts = name.split(u'/');
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == u"." || part == u".." || isReservedWindowsName(part))
-            return std::nullopt;
-    }
-    if (!parts.last().toLower().endsWith(ext.toLower()))
-        return std::nullopt;
-    return parts.join(u'/');
+    return normalizePath(*raw, ext.toLower());
 }
 
 QString workspaceDeliverySummary(const QString &reply)
