@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -561,6 +564,21 @@ private Q_SLOTS:
                                  "study.exam.generate", "tasks.plan_today", "fs.list", "fs.read", "fs.write", ""})
             out += QStringLiteral("tool \"%1\"\t%2\n").arg(QString::fromUtf8(tool), runToolLabel(QString::fromUtf8(tool)));
         BM_COMPARE_GOLDEN(out, "golden/labels.txt");
+    }
+
+    void qmlReadsTheState()
+    {
+        RunTimelineNotifier t;
+        t.beginRun(5);
+        t.toolStarted(5, QStringLiteral("fs.read"));
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("timeline"), &t);
+        QQmlExpression expr(engine.rootContext(), nullptr,
+                            QStringLiteral("[timeline.state.status, timeline.state.runId, timeline.state.currentStage, "
+                                           "timeline.state.itemCount, timeline.active].join('|')"));
+        const QVariant value = expr.evaluate();
+        QVERIFY2(!expr.hasError(), qPrintable(expr.error().toString()));
+        QCOMPARE(value.toString(), QStringLiteral("RUNNING|5|读取工作区文件|1|true"));
     }
 
     void processWideHolders()
