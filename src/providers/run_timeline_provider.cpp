@@ -24,15 +24,34 @@ void capItems(QList<RunTimelineItem> &items)
         items.remove(0, items.size() - kMaxItems);
 }
 
+qsizetype indexOfId(const QList<RunTimelineItem> &items, const QString &id)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// The newest approval or confirmation step that still waits; -1 for none.
+qsizetype newestWaitingApproval(const QList<RunTimelineItem> &items)
+{
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const RunTimelineItem &item = items.at(i);
+        if (item.kind == RunTimelineKind::approval && item.status == RunTimelineStatus::waiting)
+            return i;
+    }
+    return -1;
+}
+
 // The steps with `item` in place of the first step of the same id, or
 // appended (and capped) when there is none.
 QList<RunTimelineItem> withItem(QList<RunTimelineItem> items, const RunTimelineItem &item)
 {
-    for (RunTimelineItem &existing : items) {
-        if (existing.id == item.id) {
-            existing = item;
-            return items;
-        }
+    const qsizetype existing = indexOfId(items, item.id);
+    if (existing >= 0) {
+        items[existing] = item;
+        return items;
     }
     items.append(item);
     capItems(items);
@@ -61,6 +80,18 @@ QList<RunTimelineItem> settleRunning(QList<RunTimelineItem> items, RunTimelineSt
 QDateTime orNow(const QDateTime &value, const QDateTime &now)
 {
     return value.isValid() ? value : now;
+}
+
+// The run ends now with `status`; its running and waiting steps end `settled`.
+RunTimelineState endedNow(RunTimelineState state, const QString &status, RunTimelineStatus settled,
+                          const QDateTime &now)
+{
+    state.items = settleRunning(state.items, settled, now);
+    state.status = status;
+    state.endedAt = now;
+    state.startedAt = orNow(state.startedAt, now);
+    state.progressText.clear();
+    return state;
 }
 
 bool isTerminalStatus(const QString &status)
@@ -171,38 +202,16 @@ RunTimelineStatus stageStatus(const QString &word)
 
 QString runTimelineKindName(RunTimelineKind kind)
 {
-    switch (kind) {
-    case RunTimelineKind::stage:
-        return QStringLiteral("stage");
-    case RunTimelineKind::tool:
-        return QStringLiteral("tool");
-    case RunTimelineKind::approval:
-        return QStringLiteral("approval");
-    case RunTimelineKind::artifact:
-        return QStringLiteral("artifact");
-    case RunTimelineKind::error:
-        return QStringLiteral("error");
-    }
-    return {};
+    static const QString names[] = {QStringLiteral("stage"), QStringLiteral("tool"), QStringLiteral("approval"),
+                                    QStringLiteral("artifact"), QStringLiteral("error")};
+    return names[int(kind)];
 }
 
 QString runTimelineStatusName(RunTimelineStatus status)
 {
-    switch (status) {
-    case RunTimelineStatus::pending:
-        return QStringLiteral("pending");
-    case RunTimelineStatus::running:
-        return QStringLiteral("running");
-    case RunTimelineStatus::waiting:
-        return QStringLiteral("waiting");
-    case RunTimelineStatus::done:
-        return QStringLiteral("done");
-    case RunTimelineStatus::failed:
-        return QStringLiteral("failed");
-    case RunTimelineStatus::cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return {};
+    static const QString names[] = {QStringLiteral("pending"), QStringLiteral("running"), QStringLiteral("waiting"),
+                                    QStringLiteral("done"),    QStringLiteral("failed"),  QStringLiteral("cancelled")};
+    return names[int(status)];
 }
 
 RunTimelineItem RunTimelineItem::copyWith(std::optional<qint64> duration, RunTimelineStatus newStatus,
@@ -432,17 +441,9 @@ void RunTimelineNotifier::approvalResolved(const QString &toolCallId, const QStr
                                            std::optional<QString> progressText)
 {
     RunTimelineState next = m_state;
-    const QString wanted = QStringLiteral("approval:") + toolCallId;
-    qsizetype target = -1;
-    for (qsizetype i = 0; i < next.items.size() && target < 0; ++i) {
-        if (next.items.at(i).id == wanted)
-            target = i;
-    }
-    for (qsizetype i = next.items.size() - 1; i >= 0 && target < 0; --i) {
-        const RunTimelineItem &item = next.items.at(i);
-        if (item.kind == RunTimelineKind::approval && item.status == RunTimelineStatus::waiting)
-            target = i;
-    }
+    qsizetype target = indexOfId(next.items, QStringLiteral("approval:") + toolCallId);
+    if (target < 0)
+        target = newestWaitingApproval(next.items);
     if (target < 0)
         return;
 
@@ -495,19 +496,9 @@ void RunTimelineNotifier::confirmationRequired(std::optional<qint64> actionId, s
 void RunTimelineNotifier::confirmationResolved(std::optional<qint64> actionId, bool confirmed)
 {
     RunTimelineState next = m_state;
-    qsizetype target = -1;
-    if (actionId) {
-        const QString wanted = QStringLiteral("confirm:") + QString::number(*actionId);
-        for (qsizetype i = 0; i < next.items.size() && target < 0; ++i) {
-            if (next.items.at(i).id == wanted)
-                target = i;
-        }
-    }
-    for (qsizetype i = next.items.size() - 1; i >= 0 && target < 0; --i) {
-        const RunTimelineItem &item = next.items.at(i);
-        if (item.kind == RunTimelineKind::approval && item.status == RunTimelineStatus::waiting)
-            target = i;
-    }
+    qsizetype target = actionId ? indexOfId(next.items, QStringLiteral("confirm:") + QString::number(*actionId)) : -1;
+    if (target < 0)
+        target = newestWaitingApproval(next.items);
     if (target < 0)
         return;
     RunTimelineItem &item = next.items[target];
@@ -556,13 +547,8 @@ void RunTimelineNotifier::applyTeamCard(const QVariantMap &card, std::optional<q
         const RunTimelineStatus status =
             stageStatus(isAbsent(stageStatusValue) ? QStringLiteral("PENDING") : textOf(stageStatusValue).toUpper());
 
-        const RunTimelineItem *existing = nullptr;
-        for (const RunTimelineItem &item : std::as_const(next.items)) {
-            if (item.id == id) {
-                existing = &item;
-                break;
-            }
-        }
+        const qsizetype existingAt = indexOfId(next.items, id);
+        const RunTimelineItem *existing = existingAt >= 0 ? &next.items.at(existingAt) : nullptr;
         QDateTime start = existing && existing->startedAt.isValid() ? existing->startedAt : m_stageStarts.value(id);
         std::optional<qint64> duration = existing ? existing->durationMs : std::nullopt;
         if (status == RunTimelineStatus::running && !start.isValid()) {
@@ -583,15 +569,9 @@ void RunTimelineNotifier::applyTeamCard(const QVariantMap &card, std::optional<q
         step.startedAt = start;
         step.durationMs = duration;
         step.detail = summary;
-        bool replaced = false;
-        for (RunTimelineItem &item : next.items) {
-            if (item.id == id) {
-                item = step;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
+        if (existingAt >= 0)
+            next.items[existingAt] = step;
+        else
             next.items.append(step);
     }
     capItems(next.items);
@@ -652,9 +632,7 @@ void RunTimelineNotifier::syncSnapshot(const RunSnapshot &run)
             continue;
         }
         const QString id = QStringLiteral("step:%1:%2:%3").arg(seq, runText, tool);
-        const bool exists = std::any_of(next.items.cbegin(), next.items.cend(),
-                                        [&](const RunTimelineItem &item) { return item.id == id; });
-        if (exists)
+        if (indexOfId(next.items, id) >= 0)
             continue;
         RunTimelineItem step;
         step.id = id;
@@ -685,13 +663,8 @@ void RunTimelineNotifier::complete(qint64 runId)
 {
     if (blockedByRunGuard(runId))
         return;
-    const QDateTime now = Clock::instance().now();
-    RunTimelineState next = m_state;
-    next.items = settleRunning(next.items, RunTimelineStatus::done, now);
-    next.status = QStringLiteral("COMPLETED");
-    next.endedAt = now;
-    next.startedAt = orNow(next.startedAt, now);
-    next.progressText.clear();
+    RunTimelineState next =
+        endedNow(m_state, QStringLiteral("COMPLETED"), RunTimelineStatus::done, Clock::instance().now());
     next.failureReason.clear();
     publish(next);
 }
@@ -700,14 +673,7 @@ void RunTimelineNotifier::cancel(qint64 runId)
 {
     if (blockedByRunGuard(runId))
         return;
-    const QDateTime now = Clock::instance().now();
-    RunTimelineState next = m_state;
-    next.items = settleRunning(next.items, RunTimelineStatus::cancelled, now);
-    next.status = QStringLiteral("CANCELLED");
-    next.endedAt = now;
-    next.startedAt = orNow(next.startedAt, now);
-    next.progressText.clear();
-    publish(next);
+    publish(endedNow(m_state, QStringLiteral("CANCELLED"), RunTimelineStatus::cancelled, Clock::instance().now()));
 }
 
 void RunTimelineNotifier::fail(const QString &message, std::optional<qint64> runId)
@@ -715,8 +681,7 @@ void RunTimelineNotifier::fail(const QString &message, std::optional<qint64> run
     if (blockedByRunGuard(runId))
         return;
     const QDateTime now = Clock::instance().now();
-    RunTimelineState next = m_state;
-    next.items = settleRunning(next.items, RunTimelineStatus::failed, now);
+    RunTimelineState next = endedNow(m_state, QStringLiteral("FAILED"), RunTimelineStatus::failed, now);
     RunTimelineItem step;
     step.id = nextId(QStringLiteral("error"));
     step.kind = RunTimelineKind::error;
@@ -726,10 +691,6 @@ void RunTimelineNotifier::fail(const QString &message, std::optional<qint64> run
     step.startedAt = now;
     next.items.append(step);
     capItems(next.items);
-    next.status = QStringLiteral("FAILED");
-    next.endedAt = now;
-    next.startedAt = orNow(next.startedAt, now);
-    next.progressText.clear();
     next.failureReason = message;
     publish(next);
 }

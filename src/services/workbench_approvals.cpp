@@ -86,17 +86,9 @@ QCoro::Task<std::optional<ApprovalDecision>> showDialog(ApprovalPresenter *prese
 
 QString approvalDecisionName(ApprovalDecision decision)
 {
-    switch (decision) {
-    case ApprovalDecision::approved:
-        return QStringLiteral("approved");
-    case ApprovalDecision::rejected:
-        return QStringLiteral("rejected");
-    case ApprovalDecision::timeout:
-        return QStringLiteral("timeout");
-    case ApprovalDecision::cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return {};
+    static const QString names[] = {QStringLiteral("approved"), QStringLiteral("rejected"), QStringLiteral("timeout"),
+                                    QStringLiteral("cancelled")};
+    return names[int(decision)];
 }
 
 std::optional<QString> approvalRejectionCode(ApprovalDecision decision)

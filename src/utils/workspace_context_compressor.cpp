@@ -39,34 +39,61 @@ bool isHan(QChar c)
     return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
 }
 
+// A text rebuilt from a source with some spans, in order, replaced.
+class Splice
+{
+public:
+    explicit Splice(const QString &source)
+        : m_source(source)
+    {
+    }
+    // Replaces source[from, to) by `with`; spans come in order, not overlapping.
+    void replace(qsizetype from, qsizetype to, QStringView with = {})
+    {
+        m_out += QStringView(m_source).mid(m_copied, from - m_copied);
+        m_out += with;
+        m_copied = to;
+        m_changed = true;
+    }
+    QString finish()
+    {
+        if (!m_changed)
+            return m_source;
+        m_out += QStringView(m_source).mid(m_copied);
+        return m_out;
+    }
+
+private:
+    const QString &m_source;
+    QString m_out;
+    qsizetype m_copied = 0;
+    bool m_changed = false;
+};
+
 // Removes every "<!--" … "-->" (shortest span).
 QString removeHtmlComments(const QString &text)
 {
-    QString out;
-    qsizetype copied = 0;
+    Splice splice(text);
+    qsizetype pos = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u"<!--", copied);
+        const qsizetype open = text.indexOf(u"<!--", pos);
         if (open < 0)
             break;
         // Without a closing "-->" after it, no later comment closes either.
         const qsizetype close = text.indexOf(u"-->", open + 4);
         if (close < 0)
             break;
-        out += QStringView(text).mid(copied, open - copied);
-        copied = close + 3;
+        pos = close + 3;
+        splice.replace(open, pos);
     }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
+    return splice.finish();
 }
 
 // Removes every "/* … */" that begins a line (after blanks only), with the
 // blanks before it; the line break before it and any text after it stay.
 QString removeLeadingBlockComments(const QString &text)
 {
-    QString out;
-    qsizetype copied = 0;
+    Splice splice(text);
     qsizetype lineStart = 0;
     for (;;) {
         qsizetype k = lineStart;
@@ -77,26 +104,21 @@ QString removeLeadingBlockComments(const QString &text)
             const qsizetype close = text.indexOf(u"*/", k + 2);
             if (close < 0)
                 break;
-            out += QStringView(text).mid(copied, lineStart - copied);
-            copied = close + 2;
-            next = copied;
+            next = close + 2;
+            splice.replace(lineStart, next);
         }
         const qsizetype newline = text.indexOf(u'\n', next);
         if (newline < 0)
             break;
         lineStart = newline + 1;
     }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
+    return splice.finish();
 }
 
 // Replaces "data:" followed by 300 or more URL characters.
 QString replaceLongDataUrls(const QString &text)
 {
-    QString out;
-    qsizetype copied = 0;
+    Splice splice(text);
     qsizetype pos = 0;
     for (;;) {
         const qsizetype at = text.indexOf(u"data:", pos);
@@ -105,18 +127,12 @@ QString replaceLongDataUrls(const QString &text)
         qsizetype end = at + 5;
         while (end < text.size() && isDataUrlChar(text.at(end)))
             ++end;
-        if (end - (at + 5) >= kMinDataUrlRun) {
-            out += QStringView(text).mid(copied, at - copied);
-            out += kDataUrlReplacement;
-            copied = end;
-        }
+        if (end - (at + 5) >= kMinDataUrlRun)
+            splice.replace(at, end, kDataUrlReplacement);
         // A "data:" inside this run has a shorter run after it.
         pos = end;
     }
-    if (copied == 0)
-        return text;
-    out += QStringView(text).mid(copied);
-    return out;
+    return splice.finish();
 }
 
 QString dropBlankLines(const QString &text)
