@@ -39,7 +39,7 @@ QString outline(const QString &text)
         const QString &p = parts.at(i);
         if (i > 0)
             out += QStringLiteral("[marker]\n");
-        out += QStringLiteral("part %1: %2 chars, starts \"%3\", ends \"%4\"\n")
+        out += QStringLiteral("segment %1: %2 chars, starts \"%3\", ends \"%4\"\n")
                    .arg(i)
                    .arg(p.size())
                    .arg(visible(QStringView(p).left(60)), visible(QStringView(p).right(24)));
