@@ -30,7 +30,7 @@ ExamModel ExamModel::fromJson(const QJsonValue &json)
     return e;
 }
 
-QByteArray ExamModel::toJson() const
+OrderedJsonWriter ExamModel::toJson() const
 {
     OrderedJsonWriter w;
     w.addOpt(u"courseId"_s, courseId)
@@ -43,7 +43,7 @@ QByteArray ExamModel::toJson() const
         .addOpt(u"examCategory"_s, examCategory)
         .addOpt(u"targetScore"_s, targetScore)
         .addOpt(u"notes"_s, notes);
-    return w.toJson();
+    return w;
 }
 
 } // namespace bm

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "utils/json_reader.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -26,9 +27,10 @@ struct ExamModel {
     std::optional<QString> notes;
 
     static ExamModel fromJson(const QJsonValue &json);
-    // The editable fields as a JSON object in the server's key order; id,
-    // course name, status and days remaining are never written.
-    QByteArray toJson() const;
+    // The editable fields as a JSON object in the server's key order (a
+    // request body as it is); id, course name, status and days remaining are
+    // never written.
+    OrderedJsonWriter toJson() const;
 };
 
 } // namespace bm

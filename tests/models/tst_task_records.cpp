@@ -305,7 +305,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, written);
-        QCOMPARE(ExamModel::fromJson(jsonValue(json)).toJson(), written);
+        QCOMPARE(ExamModel::fromJson(jsonValue(json)).toJson().toJson(), written);
     }
 };
 
