@@ -10,16 +10,11 @@ namespace bm {
 
 namespace {
 const QString kPosts = u"/community/posts"_s;
-
-Query pageQuery(int page)
-{
-    return Query().add(u"page"_s, page).add(u"size"_s, 20);
-}
 } // namespace
 
 QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::page(QString path, int page)
 {
-    return m_client->get(std::move(path), pageQuery(page), {}, &conv::items);
+    return m_client->get(std::move(path), paged(page, 20), {}, &conv::items);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getPosts(int page)
@@ -54,7 +49,7 @@ QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getCommentedPosts(int page)
 
 QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::searchPosts(QString keyword, int page)
 {
-    Query query = pageQuery(page);
+    Query query = paged(page, 20);
     if (!keyword.isEmpty())
         query.add(u"keyword"_s, keyword);
     return m_client->get(u"/community/search"_s, std::move(query), {}, &conv::items);

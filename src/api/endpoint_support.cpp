@@ -14,6 +14,12 @@ QString pathSegment(const QString &text)
     return QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+Query paged(int page, int size, Query query)
+{
+    query.add(QStringLiteral("page"), page).add(QStringLiteral("size"), size);
+    return query;
+}
+
 namespace conv {
 
 QList<QJsonObject> mapList(const QJsonValue &data)

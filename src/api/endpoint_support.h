@@ -19,6 +19,9 @@ namespace bm {
 QString pathSegment(qint64 id);
 QString pathSegment(const QString &text);
 
+// `query` followed by `page` and `size`: the query of a paged list.
+Query paged(int page, int size, Query query = {});
+
 namespace conv {
 // A list whose every element must be an object.
 QList<QJsonObject> mapList(const QJsonValue &data);

@@ -8,7 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<QJsonObject>>> NoteApi::getNotes(std::optional<qint64> courseId, int size)
 {
-    return m_client->get(u"/notes"_s, Query().addOpt(u"courseId"_s, courseId).add(u"page"_s, 1).add(u"size"_s, size),
+    return m_client->get(u"/notes"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)),
                          {}, &conv::itemsMapList);
 }
 

@@ -8,7 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<NotificationModel>>> NotificationApi::getNotifications()
 {
-    return m_client->get(u"/notifications"_s, Query().add(u"page"_s, 1).add(u"size"_s, 20), {},
+    return m_client->get(u"/notifications"_s, paged(1, 20), {},
                          &conv::itemsListOf<NotificationModel>);
 }
 

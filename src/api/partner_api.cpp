@@ -14,7 +14,7 @@ const QString kPartners = u"/partners"_s;
 
 QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::getPartners(int size)
 {
-    return m_client->get(kPartners, Query().add(u"page"_s, 1).add(u"size"_s, size), {}, &conv::items);
+    return m_client->get(kPartners, paged(1, size), {}, &conv::items);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::addPartner(QString uid, QString message)
@@ -65,7 +65,7 @@ QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getUnreadCount()
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getMessages(qint64 partnerId, int page, int size)
 {
     return m_client->get(kPartners + pathSegment(partnerId) + u"/messages"_s,
-                         Query().add(u"page"_s, page).add(u"size"_s, size), {}, &conv::map);
+                         paged(page, size), {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::sendMessage(qint64 partnerId, QString content,

@@ -8,7 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<QJsonObject>>> PlanApi::getPlans()
 {
-    return m_client->get(u"/plans"_s, Query().add(u"page"_s, 1).add(u"size"_s, 20), {}, &conv::itemsMapList);
+    return m_client->get(u"/plans"_s, paged(1, 20), {}, &conv::itemsMapList);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PlanApi::getPlan(qint64 planId)

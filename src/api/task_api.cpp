@@ -13,7 +13,7 @@ QCoro::Task<ApiResponse<QList<TaskModel>>> TaskApi::getTodayTasks()
 
 QCoro::Task<ApiResponse<QList<TaskModel>>> TaskApi::getTasks()
 {
-    return m_client->get(u"/tasks"_s, Query().add(u"page"_s, 1).add(u"size"_s, 200), {},
+    return m_client->get(u"/tasks"_s, paged(1, 200), {},
                          &conv::itemsListOf<TaskModel>);
 }
 

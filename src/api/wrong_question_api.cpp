@@ -10,7 +10,7 @@ QCoro::Task<ApiResponse<QList<WrongQuestionModel>>> WrongQuestionApi::getWrongQu
     std::optional<qint64> courseId, int size)
 {
     return m_client->get(u"/wrong-questions"_s,
-                         Query().addOpt(u"courseId"_s, courseId).add(u"page"_s, 1).add(u"size"_s, size), {},
+                         paged(1, size, Query().addOpt(u"courseId"_s, courseId)), {},
                          &conv::itemsListOf<WrongQuestionModel>);
 }
 

@@ -87,6 +87,18 @@ inline void addEndpointColumns()
     QTest::addColumn<QString>("parsed");
 }
 
+// One row: a request with a body, or (the second form) one without.
+inline void endpointRow(const char *name, const EndpointCall &call, const char *method, const QByteArray &target,
+                        const QByteArray &body, const QByteArray &reply, const char *parsed)
+{
+    QTest::newRow(name) << call << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
+}
+inline void endpointRow(const char *name, const EndpointCall &call, const char *method, const QByteArray &target,
+                        const QByteArray &reply, const char *parsed)
+{
+    endpointRow(name, call, method, target, QByteArray(), reply, parsed);
+}
+
 // A fake server that answers every request with an envelope around the
 // current row's data, with the client pointed at it.
 class EndpointFixture

@@ -9,22 +9,18 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
-    row("calendar without a month", call([] { return CheckInApi().getCalendar(); }), "GET",
-        "/api/check-in/calendar", {}, R"({"days":[1,2]})", R"({"days":[1,2]})");
-    row("calendar of a month", call([] { return CheckInApi().getCalendar(u"2026-03"_s); }), "GET",
-        "/api/check-in/calendar?month=2026-03", {}, R"({"days":[]})", R"({"days":[]})");
-    row("calendar as a list", call([] { return CheckInApi().getCalendar(); }), "GET", "/api/check-in/calendar", {},
-        "[]", "ParseError");
-    row("check in", call([] { return CheckInApi().checkIn(); }), "POST", "/api/check-in", {},
-        R"({"streak":3})", R"({"streak":3})");
-    row("make up", call([] { return CheckInApi().makeup(u"2026-03-01"_s); }), "POST", "/api/check-in/makeup",
-        R"({"date":"2026-03-01"})", R"({"ok":true})", R"({"ok":true})");
-    row("make up answered with text", call([] { return CheckInApi().makeup(u"2026-03-01"_s); }), "POST",
-        "/api/check-in/makeup", R"({"date":"2026-03-01"})", R"("done")", "ParseError");
+    endpointRow("calendar without a month", call([] { return CheckInApi().getCalendar(); }), "GET",
+                "/api/check-in/calendar", {}, R"({"days":[1,2]})", R"({"days":[1,2]})");
+    endpointRow("calendar of a month", call([] { return CheckInApi().getCalendar(u"2026-03"_s); }), "GET",
+                "/api/check-in/calendar?month=2026-03", {}, R"({"days":[]})", R"({"days":[]})");
+    endpointRow("calendar as a list", call([] { return CheckInApi().getCalendar(); }), "GET", "/api/check-in/calendar",
+                {}, "[]", "ParseError");
+    endpointRow("check in", call([] { return CheckInApi().checkIn(); }), "POST", "/api/check-in", {}, R"({"streak":3})",
+                R"({"streak":3})");
+    endpointRow("make up", call([] { return CheckInApi().makeup(u"2026-03-01"_s); }), "POST", "/api/check-in/makeup",
+                R"({"date":"2026-03-01"})", R"({"ok":true})", R"({"ok":true})");
+    endpointRow("make up answered with text", call([] { return CheckInApi().makeup(u"2026-03-01"_s); }), "POST",
+                "/api/check-in/makeup", R"({"date":"2026-03-01"})", R"("done")", "ParseError");
 }
 
 } // namespace

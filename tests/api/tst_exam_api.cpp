@@ -18,18 +18,14 @@ const QByteArray kExam = R"({"id":3,"name":"期末","examDate":"2026-06-20"})";
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
-    row("all", call([] { return ExamApi().getAllExams(); }), "GET", "/api/exams", {}, "[" + kExam + "]",
-        "[exam:3:UPCOMING]");
-    row("all as a paged object", call([] { return ExamApi().getAllExams(); }), "GET", "/api/exams", {},
-        R"({"items":[]})", "ParseError");
-    row("upcoming", call([] { return ExamApi().getUpcomingExams(); }), "GET", "/api/exams/upcoming", {}, "[]",
-        "[]");
-    row("upcoming with a bad exam", call([] { return ExamApi().getUpcomingExams(); }), "GET",
-        "/api/exams/upcoming", {}, R"([{"id":3,"name":"期末"}])", "ParseError");
+    endpointRow("all", call([] { return ExamApi().getAllExams(); }), "GET", "/api/exams", {}, "[" + kExam + "]",
+                "[exam:3:UPCOMING]");
+    endpointRow("all as a paged object", call([] { return ExamApi().getAllExams(); }), "GET", "/api/exams", {},
+                R"({"items":[]})", "ParseError");
+    endpointRow("upcoming", call([] { return ExamApi().getUpcomingExams(); }), "GET", "/api/exams/upcoming", {}, "[]",
+                "[]");
+    endpointRow("upcoming with a bad exam", call([] { return ExamApi().getUpcomingExams(); }), "GET",
+                "/api/exams/upcoming", {}, R"([{"id":3,"name":"期末"}])", "ParseError");
 
     // The form's map goes out as given, in its order.
     const auto form = [] {
@@ -40,21 +36,22 @@ void rows()
             .add(u"targetScore"_s, u"90"_s);
     };
     const QByteArray formJson = R"({"name":"期末","examDate":"2026-06-20","examType":"FINAL","targetScore":"90"})";
-    row("create", call([form] { return ExamApi().createExam(form()); }), "POST", "/api/exams", formJson, kExam,
-        "exam:3:UPCOMING");
-    row("update", call([form] { return ExamApi().updateExam(3, form()); }), "PUT", "/api/exams/3", formJson,
-        kExam, "exam:3:UPCOMING");
-    row("update from a record", call([] {
-            ExamModel e = ExamModel::fromJson(QJsonDocument::fromJson(kExam).object());
-            e.location = u"A101"_s;
-            return ExamApi().updateExam(3, e.toJson());
-        }),
-        "PUT", "/api/exams/3", R"({"name":"期末","examDate":"2026-06-20","location":"A101","examType":"OTHER"})",
-        kExam, "exam:3:UPCOMING");
-    row("complete", call([] { return ExamApi().updateExamStatus(3); }), "PUT", "/api/exams/3/status",
-        R"({"status":"COMPLETED"})", R"({"id":3,"name":"期末","examDate":"d","status":"COMPLETED"})",
-        "exam:3:COMPLETED");
-    row("delete", call([] { return ExamApi().deleteExam(3); }), "DELETE", "/api/exams/3", {}, "", "none");
+    endpointRow("create", call([form] { return ExamApi().createExam(form()); }), "POST", "/api/exams", formJson, kExam,
+                "exam:3:UPCOMING");
+    endpointRow("update", call([form] { return ExamApi().updateExam(3, form()); }), "PUT", "/api/exams/3", formJson,
+                kExam, "exam:3:UPCOMING");
+    endpointRow("update from a record", call([] {
+                    ExamModel e = ExamModel::fromJson(QJsonDocument::fromJson(kExam).object());
+                    e.location = u"A101"_s;
+                    return ExamApi().updateExam(3, e.toJson());
+                }),
+                "PUT", "/api/exams/3",
+                R"({"name":"期末","examDate":"2026-06-20","location":"A101","examType":"OTHER"})", kExam,
+                "exam:3:UPCOMING");
+    endpointRow("complete", call([] { return ExamApi().updateExamStatus(3); }), "PUT", "/api/exams/3/status",
+                R"({"status":"COMPLETED"})", R"({"id":3,"name":"期末","examDate":"d","status":"COMPLETED"})",
+                "exam:3:COMPLETED");
+    endpointRow("delete", call([] { return ExamApi().deleteExam(3); }), "DELETE", "/api/exams/3", {}, "", "none");
 }
 
 } // namespace

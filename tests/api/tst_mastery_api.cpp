@@ -20,9 +20,7 @@ namespace {
 void rows()
 {
     auto row = [](const char *name, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << call([] { return MasteryApi().summary(); }) << QByteArray("GET")
-                            << QByteArray("/api/statistics/mastery") << QByteArray() << reply
-                            << QString::fromUtf8(parsed);
+        endpointRow(name, call([] { return MasteryApi().summary(); }), "GET", "/api/statistics/mastery", reply, parsed);
     };
     row("summary",
         R"({"total":2,"mastered":1,"dueReview":1,"learning":0,"points":[)"

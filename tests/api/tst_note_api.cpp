@@ -9,25 +9,21 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
     const QByteArray page = R"({"items":[{"id":1,"title":"笔记"}],"total":1})";
-    row("notes", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {}, page,
-        R"([{"id":1,"title":"笔记"}])");
-    row("notes of a course", call([] { return NoteApi().getNotes(7); }), "GET",
-        "/api/notes?courseId=7&page=1&size=20", {}, page, R"([{"id":1,"title":"笔记"}])");
-    row("notes, 100 of a course", call([] { return NoteApi().getNotes(7, 100); }), "GET",
-        "/api/notes?courseId=7&page=1&size=100", {}, page, R"([{"id":1,"title":"笔记"}])");
-    row("notes, 100", call([] { return NoteApi().getNotes(std::nullopt, 100); }), "GET",
-        "/api/notes?page=1&size=100", {}, R"({"items":[]})", "[]");
-    row("notes as a bare list", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {},
-        R"([{"id":1}])", "ParseError");
-    row("notes with a text item", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20",
-        {}, R"({"items":["x"]})", "ParseError");
-    row("notes as null", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {}, "null",
-        "none");
+    endpointRow("notes", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {}, page,
+                R"([{"id":1,"title":"笔记"}])");
+    endpointRow("notes of a course", call([] { return NoteApi().getNotes(7); }), "GET",
+                "/api/notes?courseId=7&page=1&size=20", {}, page, R"([{"id":1,"title":"笔记"}])");
+    endpointRow("notes, 100 of a course", call([] { return NoteApi().getNotes(7, 100); }), "GET",
+                "/api/notes?courseId=7&page=1&size=100", {}, page, R"([{"id":1,"title":"笔记"}])");
+    endpointRow("notes, 100", call([] { return NoteApi().getNotes(std::nullopt, 100); }), "GET",
+                "/api/notes?page=1&size=100", {}, R"({"items":[]})", "[]");
+    endpointRow("notes as a bare list", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20",
+                {}, R"([{"id":1}])", "ParseError");
+    endpointRow("notes with a text item", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20",
+                {}, R"({"items":["x"]})", "ParseError");
+    endpointRow("notes as null", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {},
+                "null", "none");
 
     const auto note = [] {
         return OrderedJsonWriter()
@@ -38,14 +34,14 @@ void rows()
             .add(u"curriculumAtomId"_s, QJsonValue::Null);
     };
     const QByteArray noteJson = R"({"title":"极限","content":"ε-δ","images":[],"courseId":7,"curriculumAtomId":null})";
-    row("create", call([note] { return NoteApi().create(note()); }), "POST", "/api/notes", noteJson,
-        R"({"id":5})", R"({"id":5})");
-    row("create answered with a list", call([note] { return NoteApi().create(note()); }), "POST", "/api/notes",
-        noteJson, "[]", "ParseError");
-    row("update", call([note] { return NoteApi().update(5, note()); }), "PUT", "/api/notes/5", noteJson,
-        R"({"id":5})", R"({"id":5})");
-    row("pin", call([] { return NoteApi().togglePin(5); }), "PUT", "/api/notes/5/pin", {}, "", "none");
-    row("delete", call([] { return NoteApi().remove(5); }), "DELETE", "/api/notes/5", {}, "", "none");
+    endpointRow("create", call([note] { return NoteApi().create(note()); }), "POST", "/api/notes", noteJson,
+                R"({"id":5})", R"({"id":5})");
+    endpointRow("create answered with a list", call([note] { return NoteApi().create(note()); }), "POST", "/api/notes",
+                noteJson, "[]", "ParseError");
+    endpointRow("update", call([note] { return NoteApi().update(5, note()); }), "PUT", "/api/notes/5", noteJson,
+                R"({"id":5})", R"({"id":5})");
+    endpointRow("pin", call([] { return NoteApi().togglePin(5); }), "PUT", "/api/notes/5/pin", {}, "", "none");
+    endpointRow("delete", call([] { return NoteApi().remove(5); }), "DELETE", "/api/notes/5", {}, "", "none");
 }
 
 } // namespace

@@ -16,42 +16,37 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << QByteArray() << reply
-                            << QString::fromUtf8(parsed);
-    };
     const auto list = call([] { return NotificationApi().getNotifications(); });
     const QByteArray target = "/api/notifications?page=1&size=20";
-    row("notifications", list, "GET", target,
-        R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":false},)"
-        R"({"id":2,"title":"t","notificationType":"COMMENT","isRead":true,"referenceId":5}]})",
-        "[notification:1:unread,notification:2:read]");
-    row("one without isRead fails all", list, "GET", target,
-        R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":false},)"
-        R"({"id":2,"title":"t","notificationType":"COMMENT"}]})",
-        "ParseError");
-    row("isRead as text fails all", list, "GET", target,
-        R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":"false"}]})", "ParseError");
-    row("an item that is not an object", list, "GET", target, R"({"items":[1]})", "ParseError");
-    row("no items", list, "GET", target, R"({"total":0})", "ParseError");
+    endpointRow("notifications", list, "GET", target,
+                R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":false},)"
+                R"({"id":2,"title":"t","notificationType":"COMMENT","isRead":true,"referenceId":5}]})",
+                "[notification:1:unread,notification:2:read]");
+    endpointRow("one without isRead fails all", list, "GET", target,
+                R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":false},)"
+                R"({"id":2,"title":"t","notificationType":"COMMENT"}]})",
+                "ParseError");
+    endpointRow("isRead as text fails all", list, "GET", target,
+                R"({"items":[{"id":1,"title":"t","notificationType":"LIKE","isRead":"false"}]})", "ParseError");
+    endpointRow("an item that is not an object", list, "GET", target, R"({"items":[1]})", "ParseError");
+    endpointRow("no items", list, "GET", target, R"({"total":0})", "ParseError");
 
-    row("unread", call([] { return NotificationApi().getUnreadCount(); }), "GET",
-        "/api/notifications/unread-count?scope=all", "3", "3");
-    row("unread of the community", call([] { return NotificationApi().getUnreadCount(u"community"_s); }), "GET",
-        "/api/notifications/unread-count?scope=community", "0", "0");
-    row("unread as text", call([] { return NotificationApi().getUnreadCount(); }), "GET",
-        "/api/notifications/unread-count?scope=all", R"("3")", "ParseError");
-    row("unread with a fraction", call([] { return NotificationApi().getUnreadCount(); }), "GET",
-        "/api/notifications/unread-count?scope=all", "2.5", "ParseError");
-    row("unread without data", call([] { return NotificationApi().getUnreadCount(); }), "GET",
-        "/api/notifications/unread-count?scope=all", "", "none");
-    row("mark read", call([] { return NotificationApi().markAsRead(6); }), "PUT", "/api/notifications/6/read", "",
-        "none");
-    row("mark all read", call([] { return NotificationApi().markAllAsRead(); }), "PUT",
-        "/api/notifications/read-all", "12", "12");
-    row("mark all read answered with an object", call([] { return NotificationApi().markAllAsRead(); }), "PUT",
-        "/api/notifications/read-all", R"({"count":12})", "ParseError");
+    endpointRow("unread", call([] { return NotificationApi().getUnreadCount(); }), "GET",
+                "/api/notifications/unread-count?scope=all", "3", "3");
+    endpointRow("unread of the community", call([] { return NotificationApi().getUnreadCount(u"community"_s); }), "GET",
+                "/api/notifications/unread-count?scope=community", "0", "0");
+    endpointRow("unread as text", call([] { return NotificationApi().getUnreadCount(); }), "GET",
+                "/api/notifications/unread-count?scope=all", R"("3")", "ParseError");
+    endpointRow("unread with a fraction", call([] { return NotificationApi().getUnreadCount(); }), "GET",
+                "/api/notifications/unread-count?scope=all", "2.5", "ParseError");
+    endpointRow("unread without data", call([] { return NotificationApi().getUnreadCount(); }), "GET",
+                "/api/notifications/unread-count?scope=all", "", "none");
+    endpointRow("mark read", call([] { return NotificationApi().markAsRead(6); }), "PUT", "/api/notifications/6/read",
+                "", "none");
+    endpointRow("mark all read", call([] { return NotificationApi().markAllAsRead(); }), "PUT",
+                "/api/notifications/read-all", "12", "12");
+    endpointRow("mark all read answered with an object", call([] { return NotificationApi().markAllAsRead(); }), "PUT",
+                "/api/notifications/read-all", R"({"count":12})", "ParseError");
 }
 
 } // namespace

@@ -12,72 +12,71 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
-    row("buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
-        R"({"items":[{"id":1}]})", R"([{"id":1}])");
-    row("buddies, 100", call([] { return PartnerApi().getPartners(100); }), "GET", "/api/partners?page=1&size=100",
-        {}, R"({"items":[]})", "[]");
-    row("buddies without items", call([] { return PartnerApi().getPartners(); }), "GET",
-        "/api/partners?page=1&size=20", {}, "{}", "ParseError");
-    row("request a buddy", call([] { return PartnerApi().addPartner(u"u-42"_s, u"一起学习"_s); }), "POST",
-        "/api/partners", R"({"uid":"u-42","message":"一起学习"})", R"({"id":3})", R"({"id":3})");
-    row("request a buddy without a message", call([] { return PartnerApi().addPartner(u"u-42"_s); }), "POST",
-        "/api/partners", R"({"uid":"u-42"})", R"({"id":3})", R"({"id":3})");
-    row("remove", call([] { return PartnerApi().removePartner(3); }), "DELETE", "/api/partners/3", {}, "", "none");
-    row("recommend", call([] { return PartnerApi().recommend(); }), "GET", "/api/partners/recommend?limit=10", {},
-        R"([{"uid":"a"}])", R"([{"uid":"a"}])");
-    row("recommend as an object", call([] { return PartnerApi().recommend(); }), "GET",
-        "/api/partners/recommend?limit=10", {}, "{}", "ParseError");
-    row("search", call([] { return PartnerApi().searchByUid(u"u+1&x"_s); }), "GET",
-        "/api/partners/search?uid=u%2B1%26x", {}, R"({"uid":"u+1&x"})", R"({"uid":"u+1&x"})");
-    row("requests", call([] { return PartnerApi().getPendingRequests(); }), "GET", "/api/partners/requests", {},
-        "[]", "[]");
-    row("accept", call([] { return PartnerApi().handleRequest(8, true); }), "PUT", "/api/partners/requests/8",
-        R"({"accept":true})", R"({"ok":1})", R"({"ok":1})");
-    row("decline", call([] { return PartnerApi().handleRequest(8, false); }), "PUT", "/api/partners/requests/8",
-        R"({"accept":false})", R"({"ok":1})", R"({"ok":1})");
-    row("conversations", call([] { return PartnerApi().getConversations(); }), "GET",
-        "/api/partners/conversations", {}, "[]", "[]");
-    row("unread", call([] { return PartnerApi().getUnreadCount(); }), "GET", "/api/partners/unread-count", {},
-        R"({"count":4})", R"({"count":4})");
-    row("unread as a number", call([] { return PartnerApi().getUnreadCount(); }), "GET",
-        "/api/partners/unread-count", {}, "4", "ParseError");
-    row("history", call([] { return PartnerApi().getMessages(3, 2); }), "GET",
-        "/api/partners/3/messages?page=2&size=30", {}, R"({"items":[]})", R"({"items":[]})");
-    row("poll", call([] { return PartnerApi().getMessages(3, 1, 10); }), "GET",
-        "/api/partners/3/messages?page=1&size=10", {}, R"({"items":[]})", R"({"items":[]})");
-    row("send text", call([] { return PartnerApi().sendMessage(3, u"你好"_s); }), "POST", "/api/partners/3/messages",
-        R"({"content":"你好","messageType":"TEXT"})", R"({"id":1})", R"({"id":1})");
-    row("send a shared post as a reply", call([] {
-            return PartnerApi().sendMessage(3, QString::fromUtf8(R"({"postId":1})"), u"SHARE"_s, 77);
-        }),
-        "POST", "/api/partners/3/messages", "{\"content\":\"{\\\"postId\\\":1}\",\"messageType\":\"SHARE\",\"replyToId\":77}",
-        R"({"id":2})", R"({"id":2})");
-    row("recall", call([] { return PartnerApi().recallMessage(3, 2); }), "PUT",
-        "/api/partners/3/messages/2/recall", {}, "{}", "{}");
-    row("clear", call([] { return PartnerApi().clearMessages(3); }), "DELETE", "/api/partners/3/messages", {},
-        R"({"deleted":5})", R"({"deleted":5})");
-    row("mark read", call([] { return PartnerApi().markAsRead(3); }), "PUT", "/api/partners/3/read", {}, "",
-        "none");
-    row("settings sheet", call([] {
-            return PartnerApi().updatePartnerMeta(3, {.remark = u"同桌"_s, .groupName = u"考研"_s, .isPinned = true});
-        }),
-        "PUT", "/api/partners/3/meta", R"({"remark":"同桌","groupName":"考研","isPinned":true})", "{}", "{}");
-    row("unpin only", call([] { return PartnerApi().updatePartnerMeta(3, {.isPinned = false}); }), "PUT",
-        "/api/partners/3/meta", R"({"isPinned":false})", "{}", "{}");
-    row("chat background only", call([] { return PartnerApi().updatePartnerMeta(3, {.chatBackground = u"/bg.png"_s}); }),
-        "PUT", "/api/partners/3/meta", R"({"chatBackground":"/bg.png"})", "{}", "{}");
-    row("nothing to change", call([] { return PartnerApi().updatePartnerMeta(3, {}); }), "PUT",
-        "/api/partners/3/meta", "{}", "{}", "{}");
-    row("profile", call([] { return PartnerApi().getProfile(3); }), "GET", "/api/partners/3/profile", {},
-        R"({"uid":"a"})", R"({"uid":"a"})");
-    row("presence", call([] { return PartnerApi().presence(3); }), "GET", "/api/partners/3/online", {},
-        R"({"online":true})", R"({"online":true})");
-    row("status", call([] { return PartnerApi().getPartnerStatus(3); }), "GET", "/api/partners/3/status", {},
-        R"({"status":"ACTIVE"})", R"({"status":"ACTIVE"})");
+    endpointRow("buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
+                R"({"items":[{"id":1}]})", R"([{"id":1}])");
+    endpointRow("buddies, 100", call([] { return PartnerApi().getPartners(100); }), "GET",
+                "/api/partners?page=1&size=100", {}, R"({"items":[]})", "[]");
+    endpointRow("buddies without items", call([] { return PartnerApi().getPartners(); }), "GET",
+                "/api/partners?page=1&size=20", {}, "{}", "ParseError");
+    endpointRow("request a buddy", call([] { return PartnerApi().addPartner(u"u-42"_s, u"一起学习"_s); }), "POST",
+                "/api/partners", R"({"uid":"u-42","message":"一起学习"})", R"({"id":3})", R"({"id":3})");
+    endpointRow("request a buddy without a message", call([] { return PartnerApi().addPartner(u"u-42"_s); }), "POST",
+                "/api/partners", R"({"uid":"u-42"})", R"({"id":3})", R"({"id":3})");
+    endpointRow("remove", call([] { return PartnerApi().removePartner(3); }), "DELETE", "/api/partners/3", {}, "",
+                "none");
+    endpointRow("recommend", call([] { return PartnerApi().recommend(); }), "GET", "/api/partners/recommend?limit=10",
+                {}, R"([{"uid":"a"}])", R"([{"uid":"a"}])");
+    endpointRow("recommend as an object", call([] { return PartnerApi().recommend(); }), "GET",
+                "/api/partners/recommend?limit=10", {}, "{}", "ParseError");
+    endpointRow("search", call([] { return PartnerApi().searchByUid(u"u+1&x"_s); }), "GET",
+                "/api/partners/search?uid=u%2B1%26x", {}, R"({"uid":"u+1&x"})", R"({"uid":"u+1&x"})");
+    endpointRow("requests", call([] { return PartnerApi().getPendingRequests(); }), "GET", "/api/partners/requests", {},
+                "[]", "[]");
+    endpointRow("accept", call([] { return PartnerApi().handleRequest(8, true); }), "PUT", "/api/partners/requests/8",
+                R"({"accept":true})", R"({"ok":1})", R"({"ok":1})");
+    endpointRow("decline", call([] { return PartnerApi().handleRequest(8, false); }), "PUT", "/api/partners/requests/8",
+                R"({"accept":false})", R"({"ok":1})", R"({"ok":1})");
+    endpointRow("conversations", call([] { return PartnerApi().getConversations(); }), "GET",
+                "/api/partners/conversations", {}, "[]", "[]");
+    endpointRow("unread", call([] { return PartnerApi().getUnreadCount(); }), "GET", "/api/partners/unread-count", {},
+                R"({"count":4})", R"({"count":4})");
+    endpointRow("unread as a number", call([] { return PartnerApi().getUnreadCount(); }), "GET",
+                "/api/partners/unread-count", {}, "4", "ParseError");
+    endpointRow("history", call([] { return PartnerApi().getMessages(3, 2); }), "GET",
+                "/api/partners/3/messages?page=2&size=30", {}, R"({"items":[]})", R"({"items":[]})");
+    endpointRow("poll", call([] { return PartnerApi().getMessages(3, 1, 10); }), "GET",
+                "/api/partners/3/messages?page=1&size=10", {}, R"({"items":[]})", R"({"items":[]})");
+    endpointRow("send text", call([] { return PartnerApi().sendMessage(3, u"你好"_s); }), "POST",
+                "/api/partners/3/messages", R"({"content":"你好","messageType":"TEXT"})", R"({"id":1})", R"({"id":1})");
+    endpointRow("send a shared post as a reply",
+                call([] { return PartnerApi().sendMessage(3, QString::fromUtf8(R"({"postId":1})"), u"SHARE"_s, 77); }),
+                "POST", "/api/partners/3/messages",
+                "{\"content\":\"{\\\"postId\\\":1}\",\"messageType\":\"SHARE\",\"replyToId\":77}", R"({"id":2})",
+                R"({"id":2})");
+    endpointRow("recall", call([] { return PartnerApi().recallMessage(3, 2); }), "PUT",
+                "/api/partners/3/messages/2/recall", {}, "{}", "{}");
+    endpointRow("clear", call([] { return PartnerApi().clearMessages(3); }), "DELETE", "/api/partners/3/messages", {},
+                R"({"deleted":5})", R"({"deleted":5})");
+    endpointRow("mark read", call([] { return PartnerApi().markAsRead(3); }), "PUT", "/api/partners/3/read", {}, "",
+                "none");
+    endpointRow("settings sheet", call([] {
+                    return PartnerApi().updatePartnerMeta(
+                        3, {.remark = u"同桌"_s, .groupName = u"考研"_s, .isPinned = true});
+                }),
+                "PUT", "/api/partners/3/meta", R"({"remark":"同桌","groupName":"考研","isPinned":true})", "{}", "{}");
+    endpointRow("unpin only", call([] { return PartnerApi().updatePartnerMeta(3, {.isPinned = false}); }), "PUT",
+                "/api/partners/3/meta", R"({"isPinned":false})", "{}", "{}");
+    endpointRow("chat background only",
+                call([] { return PartnerApi().updatePartnerMeta(3, {.chatBackground = u"/bg.png"_s}); }), "PUT",
+                "/api/partners/3/meta", R"({"chatBackground":"/bg.png"})", "{}", "{}");
+    endpointRow("nothing to change", call([] { return PartnerApi().updatePartnerMeta(3, {}); }), "PUT",
+                "/api/partners/3/meta", "{}", "{}", "{}");
+    endpointRow("profile", call([] { return PartnerApi().getProfile(3); }), "GET", "/api/partners/3/profile", {},
+                R"({"uid":"a"})", R"({"uid":"a"})");
+    endpointRow("presence", call([] { return PartnerApi().presence(3); }), "GET", "/api/partners/3/online", {},
+                R"({"online":true})", R"({"online":true})");
+    endpointRow("status", call([] { return PartnerApi().getPartnerStatus(3); }), "GET", "/api/partners/3/status", {},
+                R"({"status":"ACTIVE"})", R"({"status":"ACTIVE"})");
 }
 
 } // namespace

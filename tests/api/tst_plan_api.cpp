@@ -9,26 +9,22 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << QByteArray() << reply
-                            << QString::fromUtf8(parsed);
-    };
     const auto plans = call([] { return PlanApi().getPlans(); });
-    row("plans, first page", plans, "GET", "/api/plans?page=1&size=20",
-        R"({"items":[{"id":1,"title":"期末冲刺"},{"id":2}],"total":2})", R"([{"id":1,"title":"期末冲刺"},{"id":2}])");
-    row("plans with a text element", plans, "GET", "/api/plans?page=1&size=20", R"({"items":[{"id":1},"x"]})",
-        "ParseError");
-    row("plans without items", plans, "GET", "/api/plans?page=1&size=20", R"({"list":[]})", "ParseError");
-    row("plans as null", plans, "GET", "/api/plans?page=1&size=20", "null", "none");
+    endpointRow("plans, first page", plans, "GET", "/api/plans?page=1&size=20",
+                R"({"items":[{"id":1,"title":"期末冲刺"},{"id":2}],"total":2})",
+                R"([{"id":1,"title":"期末冲刺"},{"id":2}])");
+    endpointRow("plans with a text element", plans, "GET", "/api/plans?page=1&size=20", R"({"items":[{"id":1},"x"]})",
+                "ParseError");
+    endpointRow("plans without items", plans, "GET", "/api/plans?page=1&size=20", R"({"list":[]})", "ParseError");
+    endpointRow("plans as null", plans, "GET", "/api/plans?page=1&size=20", "null", "none");
 
-    row("plan", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4", R"({"id":4})", R"({"id":4})");
-    row("plan as a list", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4", "[]", "ParseError");
-    row("confirm", call([] { return PlanApi().confirmPlan(4); }), "PUT", "/api/plans/4/confirm",
-        R"({"id":4,"status":"CONFIRMED"})", R"({"id":4,"status":"CONFIRMED"})");
-    row("delete", call([] { return PlanApi().deletePlan(4); }), "DELETE", "/api/plans/4", "", "none");
-    row("delete keeps any data raw", call([] { return PlanApi().deletePlan(4); }), "DELETE", "/api/plans/4", "true",
-        "true");
+    endpointRow("plan", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4", R"({"id":4})", R"({"id":4})");
+    endpointRow("plan as a list", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4", "[]", "ParseError");
+    endpointRow("confirm", call([] { return PlanApi().confirmPlan(4); }), "PUT", "/api/plans/4/confirm",
+                R"({"id":4,"status":"CONFIRMED"})", R"({"id":4,"status":"CONFIRMED"})");
+    endpointRow("delete", call([] { return PlanApi().deletePlan(4); }), "DELETE", "/api/plans/4", "", "none");
+    endpointRow("delete keeps any data raw", call([] { return PlanApi().deletePlan(4); }), "DELETE", "/api/plans/4",
+                "true", "true");
 }
 
 } // namespace

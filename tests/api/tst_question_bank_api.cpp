@@ -23,40 +23,38 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
     const auto all = call([] { return QuestionBankApi().getAllBanks(); });
-    row("all", all, "GET", "/api/question-banks/all", {}, R"([{"id":1},{"id":2,"status":"READY"}])",
-        "[bank:1,bank:2]");
-    row("all as a paged object", all, "GET", "/api/question-banks/all", {}, R"({"items":[{"id":1}]})",
-        "ParseError");
-    row("all with a text element", all, "GET", "/api/question-banks/all", {}, R"(["x"])", "ParseError");
-    row("all as null", all, "GET", "/api/question-banks/all", {}, "null", "none");
+    endpointRow("all", all, "GET", "/api/question-banks/all", {}, R"([{"id":1},{"id":2,"status":"READY"}])",
+                "[bank:1,bank:2]");
+    endpointRow("all as a paged object", all, "GET", "/api/question-banks/all", {}, R"({"items":[{"id":1}]})",
+                "ParseError");
+    endpointRow("all with a text element", all, "GET", "/api/question-banks/all", {}, R"(["x"])", "ParseError");
+    endpointRow("all as null", all, "GET", "/api/question-banks/all", {}, "null", "none");
 
-    row("bank of a course", call([] { return QuestionBankApi().getBankForCourse(7); }), "GET",
-        "/api/question-banks/course/7", {}, R"({"id":3})", "bank:3");
-    row("regenerate", call([] { return QuestionBankApi().regenerate(7); }), "POST",
-        "/api/question-banks/course/7/regenerate", {}, R"({"id":3,"status":"GENERATING"})", "bank:3");
-    row("questions", call([] { return QuestionBankApi().getQuestions(3); }), "GET",
-        "/api/question-banks/3/questions", {}, R"({"id":3,"questions":[{"id":1},{"id":2}]})", "bank:3:2 questions");
-    row("questions with a bad question", call([] { return QuestionBankApi().getQuestions(3); }), "GET",
-        "/api/question-banks/3/questions", {}, R"({"id":3,"questions":[{"stem":"s"}]})", "ParseError");
+    endpointRow("bank of a course", call([] { return QuestionBankApi().getBankForCourse(7); }), "GET",
+                "/api/question-banks/course/7", {}, R"({"id":3})", "bank:3");
+    endpointRow("regenerate", call([] { return QuestionBankApi().regenerate(7); }), "POST",
+                "/api/question-banks/course/7/regenerate", {}, R"({"id":3,"status":"GENERATING"})", "bank:3");
+    endpointRow("questions", call([] { return QuestionBankApi().getQuestions(3); }), "GET",
+                "/api/question-banks/3/questions", {}, R"({"id":3,"questions":[{"id":1},{"id":2}]})",
+                "bank:3:2 questions");
+    endpointRow("questions with a bad question", call([] { return QuestionBankApi().getQuestions(3); }), "GET",
+                "/api/question-banks/3/questions", {}, R"({"id":3,"questions":[{"stem":"s"}]})", "ParseError");
 
-    row("submit", call([] {
-            return QuestionBankApi().submit(3, QJsonArray{QJsonObject{{u"questionId"_s, 1}, {u"userAnswer"_s, u"A"_s}}});
-        }),
-        "POST", "/api/question-banks/3/submit", R"({"items":[{"questionId":1,"userAnswer":"A"}]})",
-        R"({"total":1,"correct":1,"masteredCount":1})", "result:1/1");
-    row("submit answered with bad counts", call([] { return QuestionBankApi().submit(3, {}); }), "POST",
-        "/api/question-banks/3/submit", R"({"items":[]})", R"({"total":"1"})", "ParseError");
-    row("to the wrong-answer book", call([] { return QuestionBankApi().addToWrongBook(3, 11, u"B"_s); }), "POST",
-        "/api/question-banks/3/questions/11/wrong-book", R"({"userAnswer":"B"})", "", "none");
-    row("to the wrong-answer book unanswered", call([] { return QuestionBankApi().addToWrongBook(3, 11, {}); }),
-        "POST", "/api/question-banks/3/questions/11/wrong-book", R"({"userAnswer":""})", "", "none");
-    row("delete", call([] { return QuestionBankApi().deleteBank(3); }), "DELETE", "/api/question-banks/3", {}, "",
-        "none");
+    endpointRow("submit", call([] {
+                    return QuestionBankApi().submit(
+                        3, QJsonArray{QJsonObject{{u"questionId"_s, 1}, {u"userAnswer"_s, u"A"_s}}});
+                }),
+                "POST", "/api/question-banks/3/submit", R"({"items":[{"questionId":1,"userAnswer":"A"}]})",
+                R"({"total":1,"correct":1,"masteredCount":1})", "result:1/1");
+    endpointRow("submit answered with bad counts", call([] { return QuestionBankApi().submit(3, {}); }), "POST",
+                "/api/question-banks/3/submit", R"({"items":[]})", R"({"total":"1"})", "ParseError");
+    endpointRow("to the wrong-answer book", call([] { return QuestionBankApi().addToWrongBook(3, 11, u"B"_s); }),
+                "POST", "/api/question-banks/3/questions/11/wrong-book", R"({"userAnswer":"B"})", "", "none");
+    endpointRow("to the wrong-answer book unanswered", call([] { return QuestionBankApi().addToWrongBook(3, 11, {}); }),
+                "POST", "/api/question-banks/3/questions/11/wrong-book", R"({"userAnswer":""})", "", "none");
+    endpointRow("delete", call([] { return QuestionBankApi().deleteBank(3); }), "DELETE", "/api/question-banks/3", {},
+                "", "none");
 }
 
 // The parts of a multipart/form-data body: each part's headers and data.
@@ -80,7 +78,7 @@ QList<FormPart> formParts(const FakeRequest &request)
         pos += delimiter.size();
         if (request.body.mid(pos, 2) == "--")
             break;
-        pos += 2;  // CRLF after the delimiter
+        pos += 2; // CRLF after the delimiter
         const qsizetype end = request.body.indexOf("\r\n" + delimiter, pos);
         if (end < 0)
             break;
@@ -110,7 +108,7 @@ private Q_SLOTS:
     void importBank_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("sentName");  // empty: no part
+        QTest::addColumn<QByteArray>("sentName"); // empty: no part
         QTest::newRow("name") << u"线性代数"_s << QByteArray("线性代数");
         QTest::newRow("trimmed") << u"  期末题库 \n"_s << QByteArray("期末题库");
         QTest::newRow("only spaces") << u"   "_s << QByteArray();
@@ -122,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, sentName);
         m_fixture.server().clearRequests();
         static const char raw[] = "PK\x03\x04\x00\xff binary";
-        const QByteArray bytes(raw, sizeof raw - 1);  // binary, with a NUL inside
+        const QByteArray bytes(raw, sizeof raw - 1); // binary, with a NUL inside
         m_fixture.server().replyEnvelope("POST", u"/api/question-banks/import"_s, QJsonObject{{u"id"_s, 9}});
         const auto response = bm::test::waitFor(QuestionBankApi().importBank(u"期末 题库.docx"_s, bytes, name));
         QCOMPARE(describe(response), u"bank:9"_s);

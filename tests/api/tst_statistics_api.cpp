@@ -16,38 +16,33 @@ namespace {
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << QByteArray() << reply
-                            << QString::fromUtf8(parsed);
-    };
     const auto overview = call([] { return StatisticsApi().getOverview(); });
-    row("overview", overview, "GET", "/api/statistics/overview",
-        R"({"todayStudyMinutes":30,"weeklyStudyMinutes":200,"monthlyStudyMinutes":900,"todayCompletedTasks":1,)"
-        R"("todayTotalTasks":3,"weeklyCompletionRate":0.5,"streakDays":2})",
-        "stats:30:0.5");
-    row("overview without monthly minutes", overview, "GET", "/api/statistics/overview",
-        R"({"todayStudyMinutes":30,"weeklyStudyMinutes":200,"todayCompletedTasks":1,)"
-        R"("todayTotalTasks":3,"weeklyCompletionRate":0.5,"streakDays":2})",
-        "ParseError");
+    endpointRow("overview", overview, "GET", "/api/statistics/overview",
+                R"({"todayStudyMinutes":30,"weeklyStudyMinutes":200,"monthlyStudyMinutes":900,"todayCompletedTasks":1,)"
+                R"("todayTotalTasks":3,"weeklyCompletionRate":0.5,"streakDays":2})",
+                "stats:30:0.5");
+    endpointRow("overview without monthly minutes", overview, "GET", "/api/statistics/overview",
+                R"({"todayStudyMinutes":30,"weeklyStudyMinutes":200,"todayCompletedTasks":1,)"
+                R"("todayTotalTasks":3,"weeklyCompletionRate":0.5,"streakDays":2})",
+                "ParseError");
 
     const auto trend = call([] { return StatisticsApi().getTrend(); });
-    row("trend", trend, "GET", "/api/statistics/trend?type=week&days=7",
-        R"([{"date":"2026-03-01","minutes":30},{}])", R"([{"date":"2026-03-01","minutes":30},{}])");
-    row("trend with a number", trend, "GET", "/api/statistics/trend?type=week&days=7", R"([{},3])",
-        "ParseError");
-    row("trend as an object", trend, "GET", "/api/statistics/trend?type=week&days=7", R"({"items":[]})",
-        "ParseError");
+    endpointRow("trend", trend, "GET", "/api/statistics/trend?type=week&days=7",
+                R"([{"date":"2026-03-01","minutes":30},{}])", R"([{"date":"2026-03-01","minutes":30},{}])");
+    endpointRow("trend with a number", trend, "GET", "/api/statistics/trend?type=week&days=7", R"([{},3])",
+                "ParseError");
+    endpointRow("trend as an object", trend, "GET", "/api/statistics/trend?type=week&days=7", R"({"items":[]})",
+                "ParseError");
 
     const auto distribution = call([] { return StatisticsApi().getCourseDistribution(); });
     const QByteArray target = "/api/statistics/course-distribution?days=7";
-    row("distribution of pairs and odd shapes", distribution, "GET", target, R"([[5,120],[5],"x"])",
-        R"([{"courseId":5,"totalMinutes":120},{},{}])");
-    row("distribution keeps objects and the first two values", distribution, "GET", target,
-        R"([{"courseId":1,"courseName":"高数","totalMinutes":3},[2,"9",true],null,7])",
-        R"([{"courseId":1,"courseName":"高数","totalMinutes":3},{"courseId":2,"totalMinutes":"9"},{},{}])");
-    row("distribution as an object", distribution, "GET", target, R"({"items":[]})", "ParseError");
-    row("distribution as null", distribution, "GET", target, "null", "none");
+    endpointRow("distribution of pairs and odd shapes", distribution, "GET", target, R"([[5,120],[5],"x"])",
+                R"([{"courseId":5,"totalMinutes":120},{},{}])");
+    endpointRow("distribution keeps objects and the first two values", distribution, "GET", target,
+                R"([{"courseId":1,"courseName":"高数","totalMinutes":3},[2,"9",true],null,7])",
+                R"([{"courseId":1,"courseName":"高数","totalMinutes":3},{"courseId":2,"totalMinutes":"9"},{},{}])");
+    endpointRow("distribution as an object", distribution, "GET", target, R"({"items":[]})", "ParseError");
+    endpointRow("distribution as null", distribution, "GET", target, "null", "none");
 }
 
 } // namespace

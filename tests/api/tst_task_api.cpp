@@ -27,25 +27,22 @@ const QByteArray kTask8 = R"({"id":8,"title":"u","status":"DONE","taskType":"STU
 
 void rows()
 {
-    auto row = [](const char *name, EndpointCall c, const char *method, const QByteArray &target,
-                  const QByteArray &body, const QByteArray &reply, const char *parsed) {
-        QTest::newRow(name) << c << QByteArray(method) << target << body << reply << QString::fromUtf8(parsed);
-    };
     const auto today = call([] { return TaskApi().getTodayTasks(); });
-    row("today", today, "GET", "/api/tasks/today", {}, "[" + kTask + "," + kTask8 + "]", "[task:7,task:8]");
-    row("today without data", today, "GET", "/api/tasks/today", {}, "", "none");
-    row("today with null data", today, "GET", "/api/tasks/today", {}, "null", "none");
-    row("today as an object", today, "GET", "/api/tasks/today", {}, "{\"items\":[]}", "ParseError");
-    row("today with a bad task", today, "GET", "/api/tasks/today", {}, R"([{"id":7}])", "ParseError");
-    row("today with a text element", today, "GET", "/api/tasks/today", {}, R"(["t"])", "ParseError");
+    endpointRow("today", today, "GET", "/api/tasks/today", {}, "[" + kTask + "," + kTask8 + "]", "[task:7,task:8]");
+    endpointRow("today without data", today, "GET", "/api/tasks/today", {}, "", "none");
+    endpointRow("today with null data", today, "GET", "/api/tasks/today", {}, "null", "none");
+    endpointRow("today as an object", today, "GET", "/api/tasks/today", {}, "{\"items\":[]}", "ParseError");
+    endpointRow("today with a bad task", today, "GET", "/api/tasks/today", {}, R"([{"id":7}])", "ParseError");
+    endpointRow("today with a text element", today, "GET", "/api/tasks/today", {}, R"(["t"])", "ParseError");
 
     const auto all = call([] { return TaskApi().getTasks(); });
-    row("all, first page", all, "GET", "/api/tasks?page=1&size=200", {},
-        R"({"items":[)" + kTask + R"(],"total":1})", "[task:7]");
-    row("all without items", all, "GET", "/api/tasks?page=1&size=200", {}, R"({"total":0})", "ParseError");
-    row("all as a bare list", all, "GET", "/api/tasks?page=1&size=200", {}, "[" + kTask + "]", "ParseError");
+    endpointRow("all, first page", all, "GET", "/api/tasks?page=1&size=200", {},
+                R"({"items":[)" + kTask + R"(],"total":1})", "[task:7]");
+    endpointRow("all without items", all, "GET", "/api/tasks?page=1&size=200", {}, R"({"total":0})", "ParseError");
+    endpointRow("all as a bare list", all, "GET", "/api/tasks?page=1&size=200", {}, "[" + kTask + "]", "ParseError");
 
-    row("create", call([] {
+    endpointRow(
+        "create", call([] {
             return TaskApi().createTask(OrderedJsonWriter()
                                             .add(u"title"_s, u"复习极限"_s)
                                             .add(u"priority"_s, u"HIGH"_s)
@@ -56,24 +53,26 @@ void rows()
         "POST", "/api/tasks",
         R"({"title":"复习极限","priority":"HIGH","plannedDate":"2026-03-01","estimatedMinutes":30,"taskType":"STUDY"})",
         kTask, "task:7");
-    row("create answered with a bad task", call([] { return TaskApi().createTask(QJsonObject{}); }), "POST",
-        "/api/tasks", "{}", R"({"id":"7"})", "ParseError");
+    endpointRow("create answered with a bad task", call([] { return TaskApi().createTask(QJsonObject{}); }), "POST",
+                "/api/tasks", "{}", R"({"id":"7"})", "ParseError");
 
-    row("reset status", call([] { return TaskApi().updateTaskStatus(7); }), "PUT", "/api/tasks/7/status",
-        R"({"status":"TODO"})", kTask, "task:7");
+    endpointRow("reset status", call([] { return TaskApi().updateTaskStatus(7); }), "PUT", "/api/tasks/7/status",
+                R"({"status":"TODO"})", kTask, "task:7");
 
-    row("study pack", call([] { return TaskApi().getStudyPack(7, false); }), "GET",
-        "/api/tasks/7/study-pack?force=false", {}, R"({"taskId":7,"quiz":[{},{},{}]})", "pack:3:60");
-    row("fresh study pack", call([] { return TaskApi().getStudyPack(7, true); }), "GET",
-        "/api/tasks/7/study-pack?force=true", {}, R"({"taskId":7,"passScore":80})", "pack:0:80");
-    row("study pack without taskId", call([] { return TaskApi().getStudyPack(7, false); }), "GET",
-        "/api/tasks/7/study-pack?force=false", {}, R"({"summary":"s"})", "ParseError");
+    endpointRow("study pack", call([] { return TaskApi().getStudyPack(7, false); }), "GET",
+                "/api/tasks/7/study-pack?force=false", {}, R"({"taskId":7,"quiz":[{},{},{}]})", "pack:3:60");
+    endpointRow("fresh study pack", call([] { return TaskApi().getStudyPack(7, true); }), "GET",
+                "/api/tasks/7/study-pack?force=true", {}, R"({"taskId":7,"passScore":80})", "pack:0:80");
+    endpointRow("study pack without taskId", call([] { return TaskApi().getStudyPack(7, false); }), "GET",
+                "/api/tasks/7/study-pack?force=false", {}, R"({"summary":"s"})", "ParseError");
 
-    row("quiz in the pack's order", call([] { return TaskApi().submitStudyQuiz(7, {2, std::nullopt, 0}); }),
-        "POST", "/api/tasks/7/study-quiz", R"({"answers":[2,null,0]})", R"({"passed":true,"score":100})",
-        "quiz:1:100");
-    row("quiz result as a list", call([] { return TaskApi().submitStudyQuiz(7, {1}); }), "POST",
-        "/api/tasks/7/study-quiz", R"({"answers":[1]})", "[]", "ParseError");
+    endpointRow("quiz in the pack's order", call([] {
+                    return TaskApi().submitStudyQuiz(7, {2, std::nullopt, 0});
+                }),
+                "POST", "/api/tasks/7/study-quiz", R"({"answers":[2,null,0]})", R"({"passed":true,"score":100})",
+                "quiz:1:100");
+    endpointRow("quiz result as a list", call([] { return TaskApi().submitStudyQuiz(7, {1}); }), "POST",
+                "/api/tasks/7/study-quiz", R"({"answers":[1]})", "[]", "ParseError");
 }
 
 } // namespace
