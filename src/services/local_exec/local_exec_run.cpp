@@ -137,9 +137,11 @@ QCoro::Task<LocalExec::ProcessEnd> LocalExec::runProcess(QString key, QStringLis
     Timer *limit = Clock::instance().createTimer(process);
     limit->setSingleShot(true);
     connect(process, &ChildProcess::output, this, [this, key](const QString &text) { appendOutput(key, text); });
-    connect(limit, &Timer::timeout, this, [this, process, key, limitNotice] {
+    // The limit holds even when the service is gone.
+    connect(limit, &Timer::timeout, process, [owner = QPointer<LocalExec>(this), process, key, limitNotice] {
         process->terminateTree();
-        appendOutput(key, limitNotice);
+        if (owner)
+            owner->appendOutput(key, limitNotice);
     });
     const QString program = command.takeFirst();
     process->start(program, command, workingDirectory);
