@@ -56,6 +56,8 @@ public:
     LocalExec &exec() { return *m_exec; }
     TempPrefs &prefs() { return m_prefs; }
     QString workspace() const { return m_workspace.path(); }
+    // `relative` inside the workspace.
+    QString at(const QString &relative) const { return workspace() + QLatin1Char('/') + relative; }
     QString outside() const { return m_outside.path(); }
     QString binDir() const { return m_bin.path(); }
     QString programLog() const;

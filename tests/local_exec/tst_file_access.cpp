@@ -18,8 +18,6 @@ class TestFileAccess : public QObject
 {
     Q_OBJECT
 
-    QString path(const LocalExecFixture &f, const QString &rel) { return f.workspace() + QLatin1Char('/') + rel; }
-
 private Q_SLOTS:
     void readTextLimits_data()
     {
@@ -39,7 +37,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readable);
         LocalExecFixture f;
-        const QString file = writeFile(path(f, QStringLiteral("t.txt")), bytes);
+        const QString file = writeFile(f.at(QStringLiteral("t.txt")), bytes);
         const std::optional<QString> text = sync(f.exec().readText(file));
         QCOMPARE(text.has_value(), readable);
         if (readable)
@@ -49,13 +47,13 @@ private Q_SLOTS:
     void readTextRefusesWhatIsNotARegularFile()
     {
         LocalExecFixture f;
-        const QString fifo = path(f, QStringLiteral("pipe.txt"));
+        const QString fifo = f.at(QStringLiteral("pipe.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QElapsedTimer t;
         t.start();
         QVERIFY(!sync(f.exec().readText(fifo)));
         QVERIFY(!sync(f.exec().readText(f.workspace())));
-        QVERIFY(!sync(f.exec().readText(path(f, QStringLiteral("missing.txt")))));
+        QVERIFY(!sync(f.exec().readText(f.at(QStringLiteral("missing.txt")))));
         QVERIFY(!sync(f.exec().writeText(fifo, QStringLiteral("x"), QString())));
         QVERIFY(t.elapsed() < 5000);  // nothing waited for a writer
     }
@@ -84,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, newText);
         QFETCH(bool, written);
         LocalExecFixture f;
-        const QString file = writeFile(path(f, QStringLiteral("w.txt")), before);
+        const QString file = writeFile(f.at(QStringLiteral("w.txt")), before);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(sync(f.exec().writeText(file, newText, expected)), written);
         QCOMPARE(readFile(file), written ? newText.toUtf8() : before);
@@ -97,7 +95,7 @@ private Q_SLOTS:
     void writeTextNeedsAnExistingFile()
     {
         LocalExecFixture f;
-        const QString file = path(f, QStringLiteral("none.txt"));
+        const QString file = f.at(QStringLiteral("none.txt"));
         QVERIFY(!sync(f.exec().writeText(file, QStringLiteral("x"), QString())));
         QVERIFY(!QFile::exists(file));
     }
@@ -136,7 +134,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(file->name, created);
-        QCOMPARE(file->path, path(f, created));
+        QCOMPARE(file->path, f.at(created));
         QCOMPARE(file->ext, QFileInfo(created).suffix().prepend(QLatin1Char('.')).toLower());
         QCOMPARE(file->size, qint64(QByteArray("内容").size()));
         QCOMPARE(readFile(file->path), QByteArray("内容"));
@@ -145,24 +143,24 @@ private Q_SLOTS:
     void createTextFileNeverOverwrites()
     {
         LocalExecFixture f;
-        const QString existing = writeFile(path(f, QStringLiteral("a.txt")), "keep");
+        const QString existing = writeFile(f.at(QStringLiteral("a.txt")), "keep");
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("a.txt"), f.workspace(), QStringLiteral("x"))));
         QCOMPARE(readFile(existing), QByteArray("keep"));
         // Nor does it write through a link that points elsewhere.
         const QString target = f.outside() + QStringLiteral("/target.txt");
-        QVERIFY(QFile::link(target, path(f, QStringLiteral("l.txt"))));
+        QVERIFY(QFile::link(target, f.at(QStringLiteral("l.txt"))));
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("l.txt"), f.workspace(), QStringLiteral("x"))));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("b.txt"), QString(), QStringLiteral("x"))));
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("big.txt"), f.workspace(),
                                                  QString(2 * 1024 * 1024 + 1, QLatin1Char('x')))));
-        QVERIFY(!QFile::exists(path(f, QStringLiteral("big.txt"))));
+        QVERIFY(!QFile::exists(f.at(QStringLiteral("big.txt"))));
     }
 
     void findFileFacts()
     {
         LocalExecFixture f;
-        const QString plain = writeFile(path(f, QStringLiteral("v1.2/Makefile")), "all:");
+        const QString plain = writeFile(f.at(QStringLiteral("v1.2/Makefile")), "all:");
         setModified(plain, 1700000000);
         const std::optional<LocalCodeFile> file = sync(f.exec().findFile(plain));
         QVERIFY(file);
@@ -170,50 +168,50 @@ private Q_SLOTS:
         QCOMPARE(file->ext, QString());
         QCOMPARE(file->size, qint64(4));
         QCOMPARE(file->modifiedMs, qint64(1700000000) * 1000);
-        const QString upper = writeFile(path(f, QStringLiteral("A.Tar.GZ")), "");
+        const QString upper = writeFile(f.at(QStringLiteral("A.Tar.GZ")), "");
         QCOMPARE(sync(f.exec().findFile(upper))->ext, QStringLiteral(".gz"));
         QVERIFY(!sync(f.exec().findFile(f.workspace())));
-        QVERIFY(!sync(f.exec().findFile(path(f, QStringLiteral("nope.txt")))));
+        QVERIFY(!sync(f.exec().findFile(f.at(QStringLiteral("nope.txt")))));
     }
 
     void listEntriesSortsFoldersFirst()
     {
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("b.txt")), "bb");
+        writeFile(f.at(QStringLiteral("b.txt")), "bb");
         QDir(f.workspace()).mkdir(QStringLiteral("A"));
-        writeFile(path(f, QStringLiteral("a.PY")), "a");
+        writeFile(f.at(QStringLiteral("a.PY")), "a");
         QDir(f.workspace()).mkdir(QStringLiteral("c"));
-        QVERIFY(QFile::link(f.outside(), path(f, QStringLiteral("link"))));
+        QVERIFY(QFile::link(f.outside(), f.at(QStringLiteral("link"))));
         const std::optional<QList<LocalEntry>> entries = sync(f.exec().listEntries(f.workspace()));
         QVERIFY(entries);
         const QList<LocalEntry> expected{
-            {QStringLiteral("A"), path(f, QStringLiteral("A")), true, QString(), 0},
-            {QStringLiteral("c"), path(f, QStringLiteral("c")), true, QString(), 0},
-            {QStringLiteral("a.PY"), path(f, QStringLiteral("a.PY")), false, QStringLiteral(".py"), 1},
-            {QStringLiteral("b.txt"), path(f, QStringLiteral("b.txt")), false, QStringLiteral(".txt"), 2},
+            {QStringLiteral("A"), f.at(QStringLiteral("A")), true, QString(), 0},
+            {QStringLiteral("c"), f.at(QStringLiteral("c")), true, QString(), 0},
+            {QStringLiteral("a.PY"), f.at(QStringLiteral("a.PY")), false, QStringLiteral(".py"), 1},
+            {QStringLiteral("b.txt"), f.at(QStringLiteral("b.txt")), false, QStringLiteral(".txt"), 2},
         };
         QCOMPARE(*entries, expected);
-        QVERIFY(!sync(f.exec().listEntries(path(f, QStringLiteral("b.txt")))));
-        QVERIFY(!sync(f.exec().listEntries(path(f, QStringLiteral("missing")))));
+        QVERIFY(!sync(f.exec().listEntries(f.at(QStringLiteral("b.txt")))));
+        QVERIFY(!sync(f.exec().listEntries(f.at(QStringLiteral("missing")))));
     }
 
     void listCodeNewestFirst()
     {
         LocalExecFixture f;
-        setModified(writeFile(path(f, QStringLiteral("x.py")), "x"), 1700000000);
-        setModified(writeFile(path(f, QStringLiteral("sub/y.html")), "y"), 1700000100);
-        writeFile(path(f, QStringLiteral("z.exe")), "z");
+        setModified(writeFile(f.at(QStringLiteral("x.py")), "x"), 1700000000);
+        setModified(writeFile(f.at(QStringLiteral("sub/y.html")), "y"), 1700000100);
+        writeFile(f.at(QStringLiteral("z.exe")), "z");
         writeFile(f.outside() + QStringLiteral("/far.py"), "far");
-        QVERIFY(QFile::link(f.outside(), path(f, QStringLiteral("linked"))));
-        QVERIFY(QFile::link(f.outside() + QStringLiteral("/far.py"), path(f, QStringLiteral("far.py"))));
+        QVERIFY(QFile::link(f.outside(), f.at(QStringLiteral("linked"))));
+        QVERIFY(QFile::link(f.outside() + QStringLiteral("/far.py"), f.at(QStringLiteral("far.py"))));
         const QList<LocalCodeFile> files = sync(f.exec().listCode(f.workspace()));
         QCOMPARE(files.size(), 2);
         QCOMPARE(files[0].name, QStringLiteral("sub/y.html"));
-        QCOMPARE(files[0].path, path(f, QStringLiteral("sub/y.html")));
+        QCOMPARE(files[0].path, f.at(QStringLiteral("sub/y.html")));
         QCOMPARE(files[0].ext, QStringLiteral(".html"));
         QCOMPARE(files[1].name, QStringLiteral("x.py"));
         QVERIFY(sync(f.exec().listCode(QString())).isEmpty());
-        QVERIFY(sync(f.exec().listCode(path(f, QStringLiteral("missing")))).isEmpty());
+        QVERIFY(sync(f.exec().listCode(f.at(QStringLiteral("missing")))).isEmpty());
     }
 
     void listCodeSkipsAFolderItCannotRead()
@@ -221,11 +219,11 @@ private Q_SLOTS:
         if (::geteuid() == 0)
             QSKIP("permissions do not bind the superuser");
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("ok.py")), "1");
-        writeFile(path(f, QStringLiteral("locked/hidden.py")), "2");
-        QFile::setPermissions(path(f, QStringLiteral("locked")), QFileDevice::Permissions());
+        writeFile(f.at(QStringLiteral("ok.py")), "1");
+        writeFile(f.at(QStringLiteral("locked/hidden.py")), "2");
+        QFile::setPermissions(f.at(QStringLiteral("locked")), QFileDevice::Permissions());
         const QList<LocalCodeFile> files = sync(f.exec().listCode(f.workspace()));
-        QFile::setPermissions(path(f, QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(f.at(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(files.size(), 1);
         QCOMPARE(files[0].name, QStringLiteral("ok.py"));
     }
@@ -233,12 +231,12 @@ private Q_SLOTS:
     void directories()
     {
         LocalExecFixture f;
-        const QString deep = path(f, QStringLiteral("a/b/c"));
+        const QString deep = f.at(QStringLiteral("a/b/c"));
         QVERIFY(!sync(f.exec().isDirectory(deep)));
         QVERIFY(sync(f.exec().createDir(deep)));
         QVERIFY(sync(f.exec().createDir(deep)));  // already there
         QVERIFY(sync(f.exec().isDirectory(deep)));
-        const QString file = writeFile(path(f, QStringLiteral("f.txt")), "");
+        const QString file = writeFile(f.at(QStringLiteral("f.txt")), "");
         QVERIFY(!sync(f.exec().createDir(file)));
         QVERIFY(!sync(f.exec().isDirectory(file)));
     }
@@ -253,9 +251,9 @@ private Q_SLOTS:
 
         RecordingDesktopServices desktop;
         DesktopServices::setInstance(&desktop);
-        sync(f.exec().reveal(path(f, QStringLiteral("x.py"))));
+        sync(f.exec().reveal(f.at(QStringLiteral("x.py"))));
         DesktopServices::setInstance(nullptr);
-        QCOMPARE(desktop.revealedPaths, QStringList{path(f, QStringLiteral("x.py"))});
+        QCOMPARE(desktop.revealedPaths, QStringList{f.at(QStringLiteral("x.py"))});
     }
 };
 

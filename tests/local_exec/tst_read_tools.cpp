@@ -39,8 +39,6 @@ class TestReadTools : public QObject
 {
     Q_OBJECT
 
-    QString path(const LocalExecFixture &f, const QString &rel) { return f.workspace() + QLatin1Char('/') + rel; }
-
 private Q_SLOTS:
     void errors_data()
     {
@@ -108,13 +106,13 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, message);
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("a.txt")), "a");
+        writeFile(f.at(QStringLiteral("a.txt")), "a");
         QDir(f.workspace()).mkdir(QStringLiteral("sub"));
         writeFile(f.outside() + QStringLiteral("/secret.txt"), "secret");
-        QVERIFY(QFile::link(f.outside(), path(f, QStringLiteral("out"))));
-        QVERIFY(QFile::link(path(f, QStringLiteral("gone")), path(f, QStringLiteral("dangling"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(path(f, QStringLiteral("pipe"))).constData(), 0600), 0);
-        writeFile(path(f, QStringLiteral("pic.png")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QVERIFY(QFile::link(f.outside(), f.at(QStringLiteral("out"))));
+        QVERIFY(QFile::link(f.at(QStringLiteral("gone")), f.at(QStringLiteral("dangling"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(f.at(QStringLiteral("pipe"))).constData(), 0600), 0);
+        writeFile(f.at(QStringLiteral("pic.png")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         root.replace(QLatin1Char('@'), f.workspace());
 
         const WorkspaceReadResult r = run(root, tool, requested.isNull() ? QJsonObject() : withPath(requested));
@@ -129,12 +127,12 @@ private Q_SLOTS:
     void listing()
     {
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("b.txt")), "bbb");
-        writeFile(path(f, QStringLiteral("A.md")), "a");
+        writeFile(f.at(QStringLiteral("b.txt")), "bbb");
+        writeFile(f.at(QStringLiteral("A.md")), "a");
         QDir(f.workspace()).mkdir(QStringLiteral("Zed"));
         QDir(f.workspace()).mkdir(QStringLiteral("docs"));
-        writeFile(path(f, QStringLiteral("docs/inner/deep.txt")), "d");
-        QVERIFY(QFile::link(f.outside(), path(f, QStringLiteral("a-link"))));
+        writeFile(f.at(QStringLiteral("docs/inner/deep.txt")), "d");
+        QVERIFY(QFile::link(f.outside(), f.at(QStringLiteral("a-link"))));
 
         const WorkspaceReadResult all = run(f.workspace(), QStringLiteral("fs.list"), {});
         QVERIFY(all.isOk());
@@ -152,7 +150,7 @@ private Q_SLOTS:
         const WorkspaceReadResult empty = run(f.workspace(), QStringLiteral("fs.list"), withPath(QString()));
         QCOMPARE(empty.data()->value(QStringLiteral("path")).toString(), QStringLiteral("."));
         // A root that names a file works as its folder.
-        const WorkspaceReadResult viaFile = run(path(f, QStringLiteral("b.txt")), QStringLiteral("fs.list"), {});
+        const WorkspaceReadResult viaFile = run(f.at(QStringLiteral("b.txt")), QStringLiteral("fs.list"), {});
         QCOMPARE(viaFile.data()->value(QStringLiteral("total")).toInt(), 5);
     }
 
@@ -174,7 +172,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         LocalExecFixture f;
         for (int i = 0; i < 250; ++i)
-            writeFile(path(f, QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "");
+            writeFile(f.at(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "");
         QJsonObject args;
         if (!limit.isUndefined())
             args.insert(QStringLiteral("limit"), limit);
@@ -207,7 +205,7 @@ private Q_SLOTS:
         QFETCH(int, contentChars);
         QFETCH(bool, truncated);
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("dir/file.txt")), bytes);
+        writeFile(f.at(QStringLiteral("dir/file.txt")), bytes);
         const WorkspaceReadResult r =
             run(f.workspace(), QStringLiteral("fs.read"), withPath(QStringLiteral("dir\\file.txt")));
         QVERIFY2(r.isOk(), qPrintable(r.errorCode().value_or(QString())));
@@ -226,8 +224,8 @@ private Q_SLOTS:
     void linksInsideTheWorkspaceAreFollowed()
     {
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("real/notes.md")), "# n");
-        QVERIFY(QFile::link(path(f, QStringLiteral("real")), path(f, QStringLiteral("alias"))));
+        writeFile(f.at(QStringLiteral("real/notes.md")), "# n");
+        QVERIFY(QFile::link(f.at(QStringLiteral("real")), f.at(QStringLiteral("alias"))));
         const WorkspaceReadResult r =
             run(f.workspace(), QStringLiteral("fs.read"), withPath(QStringLiteral("alias/notes.md")));
         QVERIFY(r.isOk());
@@ -261,7 +259,7 @@ private Q_SLOTS:
     void nonTextPathArgument()
     {
         LocalExecFixture f;
-        writeFile(path(f, QStringLiteral("5")), "five");
+        writeFile(f.at(QStringLiteral("5")), "five");
         const WorkspaceReadResult r = run(f.workspace(), QStringLiteral("fs.read"), withPath(5));
         QVERIFY(r.isOk());
         QCOMPARE(r.data()->value(QStringLiteral("content")).toString(), QStringLiteral("five"));

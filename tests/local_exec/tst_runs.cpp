@@ -32,8 +32,6 @@ class TestRuns : public QObject
 {
     Q_OBJECT
 
-    QString path(const LocalExecFixture &f, const QString &rel) { return f.workspace() + QLatin1Char('/') + rel; }
-
 private Q_SLOTS:
     void runsCaptureOutputAndExitCode_data()
     {
@@ -67,7 +65,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         LocalExecFixture f;
         sync(f.exec().grant());
-        const LocalCodeFile file = script(path(f, name), body);
+        const LocalCodeFile file = script(f.at(name), body);
         QSignalSpy changed(&f.exec(), &LocalExec::changed);
         sync(f.exec().run(file));
         output.replace(QStringLiteral("@folder"), QFileInfo(file.path).absolutePath());
@@ -76,20 +74,20 @@ private Q_SLOTS:
         QVERIFY(f.exec().running().isEmpty());
         QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(file.path));
         QVERIFY(changed.size() >= 2);  // started, output, ended
-        QVERIFY(!QFileInfo::exists(path(f, QStringLiteral("pwned"))));
-        QVERIFY(!QFileInfo::exists(path(f, QStringLiteral("pwned2"))));
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("pwned"))));
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("pwned2"))));
     }
 
     void runNeedsConsentAndAKnownType()
     {
         LocalExecFixture f;
-        const LocalCodeFile py = script(path(f, QStringLiteral("a.py")), "echo hi");
+        const LocalCodeFile py = script(f.at(QStringLiteral("a.py")), "echo hi");
         sync(f.exec().run(py));
         QVERIFY(f.exec().outputs().isEmpty());
         QVERIFY(f.exec().exitCodes().isEmpty());
 
         sync(f.exec().grant());
-        const LocalCodeFile txt = script(path(f, QStringLiteral("notes.txt")), "x");
+        const LocalCodeFile txt = script(f.at(QStringLiteral("notes.txt")), "x");
         sync(f.exec().run(txt));
         QCOMPARE(f.exec().outputs().value(txt.path), QStringLiteral("不支持的文件类型：.txt"));
         QVERIFY(f.exec().exitCodes().contains(txt.path));
@@ -114,7 +112,7 @@ private Q_SLOTS:
         LocalExecFixture f;
         sync(f.exec().grant());
         f.removeProgram(QStringLiteral("node"));
-        const LocalCodeFile file = script(path(f, name), "echo never");
+        const LocalCodeFile file = script(f.at(name), "echo never");
         sync(f.exec().run(file));
         const QString output = f.exec().outputs().value(file.path);
         QVERIFY2(output.startsWith(QStringLiteral("无法启动 ") + program + QStringLiteral("：")), qPrintable(output));
@@ -128,14 +126,14 @@ private Q_SLOTS:
         FakeClock clock;
         LocalExecFixture f;
         sync(f.exec().grant());
-        const LocalCodeFile slow = script(path(f, QStringLiteral("slow.py")), "echo started; sleep 200");
+        const LocalCodeFile slow = script(f.at(QStringLiteral("slow.py")), "echo started; sleep 200");
         auto first = f.exec().run(slow);
         QTRY_VERIFY(f.exec().outputs().value(slow.path).contains(QStringLiteral("started")));
         QCOMPARE(f.exec().runningKeys(), QStringList{slow.path});
         sync(f.exec().run(slow));  // returns at once, changes nothing
         QCOMPARE(f.exec().outputs().value(slow.path), QStringLiteral("started\n"));
         // Another file runs beside it.
-        const LocalCodeFile quick = script(path(f, QStringLiteral("quick.py")), "echo quick");
+        const LocalCodeFile quick = script(f.at(QStringLiteral("quick.py")), "echo quick");
         sync(f.exec().run(quick));
         QCOMPARE(f.exec().outputs().value(quick.path), QStringLiteral("quick\n"));
         QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(quick.path));
@@ -166,11 +164,11 @@ private Q_SLOTS:
         FakeClock clock;
         LocalExecFixture f;
         sync(f.exec().grant());
-        const LocalCodeFile file = script(path(f, QStringLiteral("sleepy.py")), body);
+        const LocalCodeFile file = script(f.at(QStringLiteral("sleepy.py")), body);
         auto task = f.exec().run(file);
         QTRY_VERIFY(f.exec().outputs().value(file.path).contains(QStringLiteral("started")));
-        QTRY_VERIFY(!readFile(path(f, QStringLiteral("child.pid"))).isEmpty());
-        const qint64 child = readFile(path(f, QStringLiteral("child.pid"))).trimmed().toLongLong();
+        QTRY_VERIFY(!readFile(f.at(QStringLiteral("child.pid"))).isEmpty());
+        const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
         QVERIFY(processAlive(child));
 
         clock.advance(LocalExec::kRunLimitMs - 1);
@@ -192,8 +190,8 @@ private Q_SLOTS:
     {
         LocalExecFixture f;
         sync(f.exec().grant());
-        const LocalCodeFile a = script(path(f, QStringLiteral("a.py")), "echo a");
-        const LocalCodeFile b = script(path(f, QStringLiteral("b.py")), "echo b");
+        const LocalCodeFile a = script(f.at(QStringLiteral("a.py")), "echo a");
+        const LocalCodeFile b = script(f.at(QStringLiteral("b.py")), "echo b");
         sync(f.exec().run(a));
         sync(f.exec().run(b));
         QSignalSpy changed(&f.exec(), &LocalExec::changed);

@@ -27,8 +27,6 @@ class TestSaveCode : public QObject
 {
     Q_OBJECT
 
-    QString path(const LocalExecFixture &f, const QString &rel) { return f.workspace() + QLatin1Char('/') + rel; }
-
 private Q_SLOTS:
     void sameBlockTwiceWritesOneFile()
     {
@@ -37,7 +35,7 @@ private Q_SLOTS:
         const LocalCodeFile first =
             sync(f.exec().saveCode(py, QStringLiteral("print(1)\n"), QStringLiteral("main.py"), f.workspace()));
         QCOMPARE(first.name, QStringLiteral("main.py"));
-        QCOMPARE(first.path, path(f, QStringLiteral("main.py")));
+        QCOMPARE(first.path, f.at(QStringLiteral("main.py")));
         QCOMPARE(first.ext, py);
         QCOMPARE(first.size, qint64(9));
         setModified(first.path, 1700000000);
@@ -88,7 +86,7 @@ private Q_SLOTS:
         const std::optional<QString> name = blockPath == QLatin1String("-") ? std::nullopt : std::optional(blockPath);
         const LocalCodeFile file = sync(f.exec().saveCode(ext, QStringLiteral("x"), name, f.workspace()));
         QCOMPARE(file.name, expectedName);
-        QCOMPARE(file.path, path(f, expectedName));
+        QCOMPARE(file.path, f.at(expectedName));
         QCOMPARE(readFile(file.path), QByteArray("x"));
     }
 
@@ -99,12 +97,12 @@ private Q_SLOTS:
         QVERIFY(!f.exec().defaultRoot().isEmpty());
         QCOMPARE(file.path, f.exec().defaultRoot() + QStringLiteral("/acheng_generated.py"));
 
-        const QString missing = path(f, QStringLiteral("missing"));
+        const QString missing = f.at(QStringLiteral("missing"));
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), std::nullopt, missing),
                  QStringLiteral("本机工作区不可写"));
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), std::nullopt, QString()),
                  QStringLiteral("本机工作区不可写"));
-        const QString file2 = writeFile(path(f, QStringLiteral("plain.txt")), "");
+        const QString file2 = writeFile(f.at(QStringLiteral("plain.txt")), "");
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), std::nullopt, file2),
                  QStringLiteral("本机工作区不可写"));
         QVERIFY(!QFileInfo::exists(missing));
@@ -113,7 +111,7 @@ private Q_SLOTS:
     void overwriteName()
     {
         LocalExecFixture f;
-        const QString target = writeFile(path(f, QStringLiteral("app/main.py")), "old");
+        const QString target = writeFile(f.at(QStringLiteral("app/main.py")), "old");
         const LocalCodeFile file = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("new"),
                                                           QStringLiteral("other.py"), f.workspace(),
                                                           QStringLiteral("app\\main.py")));
@@ -121,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(file.path, target);
         QCOMPARE(readFile(target), QByteArray("new"));
         // With an overwrite name the identical file is not looked for.
-        writeFile(path(f, QStringLiteral("same.py")), "same");
+        writeFile(f.at(QStringLiteral("same.py")), "same");
         const LocalCodeFile over = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("same"),
                                                           std::nullopt, f.workspace(), QStringLiteral("fresh.py")));
         QCOMPARE(over.name, QStringLiteral("fresh.py"));
@@ -135,7 +133,7 @@ private Q_SLOTS:
     void linksLeadingOut()
     {
         LocalExecFixture f;
-        QVERIFY(QFile::link(f.outside(), path(f, QStringLiteral("junction"))));
+        QVERIFY(QFile::link(f.outside(), f.at(QStringLiteral("junction"))));
         const QString unsafe = QStringLiteral("代码文件路径不安全");
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), QStringLiteral("junction/x.py"),
                          f.workspace()),
@@ -145,7 +143,7 @@ private Q_SLOTS:
                  unsafe);
         // An overwrite name that names a link.
         const QString secret = writeFile(f.outside() + QStringLiteral("/secret.py"), "secret");
-        QVERIFY(QFile::link(secret, path(f, QStringLiteral("link.py"))));
+        QVERIFY(QFile::link(secret, f.at(QStringLiteral("link.py"))));
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), std::nullopt, f.workspace(),
                          QStringLiteral("link.py")),
                  unsafe);
@@ -157,11 +155,11 @@ private Q_SLOTS:
         const LocalCodeFile next =
             sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("link.py"), f.workspace()));
         QCOMPARE(next.name, QStringLiteral("link_2.py"));
-        QVERIFY(QFile::link(path(f, QStringLiteral("nowhere")), path(f, QStringLiteral("dangling.py"))));
+        QVERIFY(QFile::link(f.at(QStringLiteral("nowhere")), f.at(QStringLiteral("dangling.py"))));
         const LocalCodeFile afterDangling = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("3"),
                                                                    QStringLiteral("dangling.py"), f.workspace()));
         QCOMPARE(afterDangling.name, QStringLiteral("dangling_2.py"));
-        QVERIFY(!QFileInfo::exists(path(f, QStringLiteral("nowhere"))));
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("nowhere"))));
 
         // A workspace reached through a link is fine: both sides resolve.
         const QString viaLink = f.outside() + QStringLiteral("/ws");
@@ -169,7 +167,7 @@ private Q_SLOTS:
         const LocalCodeFile inside =
             sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("4"), QStringLiteral("in/ok.py"), viaLink));
         QCOMPARE(inside.path, viaLink + QStringLiteral("/in/ok.py"));
-        QCOMPARE(readFile(path(f, QStringLiteral("in/ok.py"))), QByteArray("4"));
+        QCOMPARE(readFile(f.at(QStringLiteral("in/ok.py"))), QByteArray("4"));
     }
 };
 
