@@ -100,15 +100,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("program");
-        QTest::newRow("batch file") << QStringLiteral("x.bat") << QStringLiteral("cmd");
-        QTest::newRow("command file") << QStringLiteral("x.cmd") << QStringLiteral("cmd");
-        QTest::newRow("PowerShell") << QStringLiteral("x.ps1") << QStringLiteral("powershell");
-        QTest::newRow("node missing") << QStringLiteral("x.js") << QStringLiteral("node");
+        QTest::addColumn<QString>("reason");  // "" for the system's
+        QTest::newRow("batch file") << QStringLiteral("x.bat") << QStringLiteral("cmd") << QString();
+        QTest::newRow("command file") << QStringLiteral("x.cmd") << QStringLiteral("cmd") << QString();
+        QTest::newRow("PowerShell") << QStringLiteral("x.ps1") << QStringLiteral("powershell") << QString();
+        QTest::newRow("node missing") << QStringLiteral("x.js") << QStringLiteral("node") << QString();
+        QTest::newRow("batch path that cmd would read as commands")
+            << QStringLiteral("a&calc %PATH%.bat") << QStringLiteral("cmd") << QStringLiteral("文件路径含有命令行特殊字符");
     }
     void programThatCannotStart()
     {
         QFETCH(QString, name);
         QFETCH(QString, program);
+        QFETCH(QString, reason);
         LocalExecFixture f;
         sync(f.exec().grant());
         f.removeProgram(QStringLiteral("node"));
@@ -116,7 +120,10 @@ private Q_SLOTS:
         sync(f.exec().run(file));
         const QString output = f.exec().outputs().value(file.path);
         QVERIFY2(output.startsWith(QStringLiteral("无法启动 ") + program + QStringLiteral("：")), qPrintable(output));
-        QVERIFY(output.size() > QStringLiteral("无法启动 ：").size() + program.size());  // the system's reason
+        if (reason.isEmpty())
+            QVERIFY(output.size() > QStringLiteral("无法启动 ：").size() + program.size());  // the system's reason
+        else
+            QCOMPARE(output, QStringLiteral("无法启动 ") + program + QStringLiteral("：") + reason);
         QCOMPARE(::exitCode(f.exec(), file.path), std::nullopt);
         QVERIFY(f.exec().running().isEmpty());
     }

@@ -40,6 +40,15 @@ std::optional<QStringList> runCommand(const QString &ext, const QString &path)
     return std::nullopt;
 }
 
+// cmd.exe parses its own command line: in a script's path these characters
+// would end the command, start another or expand a variable, so such a
+// script is not handed to it.
+bool unsafeForCommandLine(const QString &path)
+{
+    static const QString special = QStringLiteral("&|<>^%!()\"");
+    return std::any_of(path.begin(), path.end(), [](QChar c) { return special.contains(c); });
+}
+
 // The same install with package lifecycle scripts off: an automatic install
 // runs no code that came with the packages.
 LocalDependencyInstall withoutPackageScripts(LocalDependencyInstall plan)
@@ -175,6 +184,10 @@ QCoro::Task<void> LocalExec::run(LocalCodeFile file)
     }
     startOutput(key);
     RunningScope scope(this, key);
+    if (command->first() == QLatin1String("cmd") && unsafeForCommandLine(file.path)) {
+        appendOutput(key, QStringLiteral("无法启动 cmd：文件路径含有命令行特殊字符"));
+        co_return;
+    }
     const QString folder = QFileInfo(file.path).absolutePath();
     const ProcessEnd end =
         co_await runProcess(key, *command, folder, kRunLimitMs, QStringLiteral("\n[超过 120 秒，已终止进程]"));
