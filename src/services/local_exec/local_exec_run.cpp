@@ -60,8 +60,6 @@ LocalDependencyInstall withoutPackageScripts(LocalDependencyInstall plan)
     return plan;
 }
 
-const QString kUnauthorized = QStringLiteral("unauthorized");
-
 } // namespace
 
 // Takes a key out of `running` when a run or install ends, also when it
@@ -320,7 +318,7 @@ QCoro::Task<QString> LocalExec::autoInstallDependencies(QString folder)
     auto alive = QPointer<LocalExec>(this);
     co_await init();
     if (!alive || !m_consent)
-        co_return kUnauthorized;
+        co_return QStringLiteral("unauthorized");
     QList<LocalDependencyInstall> plans = dependencyInstalls(folder);
     if (plans.isEmpty())
         co_return QStringLiteral("none");
