@@ -52,6 +52,24 @@ QList<double> skeletonStops(double t)
 
 } // namespace Ds
 
+DsButtonVariant::Value DsButtonVariant::fromName(const QString &name)
+{
+    if (name == QLatin1String("secondary"))
+        return secondary;
+    if (name == QLatin1String("ghost"))
+        return ghost;
+    return primary;
+}
+
+DsBannerTone::Value DsBannerTone::fromName(const QString &name)
+{
+    if (name == QLatin1String("warning"))
+        return warning;
+    if (name == QLatin1String("danger"))
+        return danger;
+    return info;
+}
+
 DsButtonColors dsButtonColors(DsButtonVariant::Value variant, bool dark, QRgb textSecondary,
                               bool enabled)
 {

@@ -58,20 +58,19 @@ QList<double> skeletonStops(double t);
 
 } // namespace Ds
 
-// Enumerations of the design-system widgets, reachable from QML as
-// DsButtonVariant.primary and so on.
+// Enumerations of the design-system widgets. QML names the values by the
+// same words as text ("primary", "danger"), since QML enumeration keys must
+// begin with a capital.
 namespace DsButtonVariant {
-Q_NAMESPACE
-QML_ELEMENT
 enum Value { primary, secondary, ghost };
-Q_ENUM_NS(Value)
+// The value named `name`; unknown names give `primary`.
+Value fromName(const QString &name);
 } // namespace DsButtonVariant
 
 namespace DsBannerTone {
-Q_NAMESPACE
-QML_ELEMENT
 enum Value { info, warning, danger };
-Q_ENUM_NS(Value)
+// The value named `name`; unknown names give `info`.
+Value fromName(const QString &name);
 } // namespace DsBannerTone
 
 // Colours of a DsButton by variant (the primary background is the brand

@@ -436,21 +436,21 @@ QVariantList ThemeTokens::skeletonStops(double t) const
     return list;
 }
 
-QColor ThemeTokens::buttonForeground(int variant, bool dark) const
+QColor ThemeTokens::buttonForeground(const QString &variant, bool dark) const
 {
     return QColor::fromRgba(
-        dsButtonColors(DsButtonVariant::Value(variant), dark, textSecondary().rgba(), true).foreground);
+        dsButtonColors(DsButtonVariant::fromName(variant), dark, textSecondary().rgba(), true).foreground);
 }
 
-QColor ThemeTokens::buttonBackground(int variant, bool dark) const
+QColor ThemeTokens::buttonBackground(const QString &variant, bool dark) const
 {
     return QColor::fromRgba(
-        dsButtonColors(DsButtonVariant::Value(variant), dark, textSecondary().rgba(), true).background);
+        dsButtonColors(DsButtonVariant::fromName(variant), dark, textSecondary().rgba(), true).background);
 }
 
-QColor ThemeTokens::bannerColor(int tone, bool dark) const
+QColor ThemeTokens::bannerColor(const QString &tone, bool dark) const
 {
-    return QColor::fromRgba(dsBannerColor(DsBannerTone::Value(tone), dark, colors::accentColor.pick(dark)));
+    return QColor::fromRgba(dsBannerColor(DsBannerTone::fromName(tone), dark, colors::accentColor.pick(dark)));
 }
 
 Theme *Theme::instance()

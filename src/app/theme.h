@@ -329,9 +329,11 @@ public:
     Q_INVOKABLE double textSize(double requested, double scale) const;
     Q_INVOKABLE double pulseDotOpacity(double t, int index) const;
     Q_INVOKABLE QVariantList skeletonStops(double t) const;
-    Q_INVOKABLE QColor buttonForeground(int variant, bool dark) const;
-    Q_INVOKABLE QColor buttonBackground(int variant, bool dark) const;
-    Q_INVOKABLE QColor bannerColor(int tone, bool dark) const;
+    // `variant`: "primary", "secondary" or "ghost"; `tone`: "info",
+    // "warning" or "danger".
+    Q_INVOKABLE QColor buttonForeground(const QString &variant, bool dark) const;
+    Q_INVOKABLE QColor buttonBackground(const QString &variant, bool dark) const;
+    Q_INVOKABLE QColor bannerColor(const QString &tone, bool dark) const;
 
 Q_SIGNALS:
     void changed();
