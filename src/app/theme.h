@@ -350,7 +350,7 @@ private:
 };
 
 // The app-wide theme object, one per process, shared by every QML engine.
-class Theme : public ThemeTokens
+class Theme : public bm::ThemeTokens
 {
     Q_OBJECT
     QML_ELEMENT
