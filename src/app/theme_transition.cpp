@@ -40,6 +40,19 @@ ThemeReveal *ThemeReveal::create(QQmlEngine *, QJSEngine *)
     return instance();
 }
 
+Timer *ThemeReveal::freshTimer(Timer *old, bool singleShot)
+{
+    // Timers come from the clock in force when they start, so a timer is
+    // made anew for each use instead of being kept across uses.
+    if (old) {
+        old->stop();
+        old->deleteLater();
+    }
+    Timer *timer = Clock::instance().createTimer(this);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
 void ThemeReveal::setRoot(QQuickItem *root)
 {
     if (m_root == root)
@@ -74,11 +87,8 @@ QCoro::Task<void> ThemeReveal::toggleThemeWithReveal(QQuickItem *control)
 
     // The busy flag clears 800 ms after the routine ends, however it ends.
     auto scheduleBusyClear = [this] {
-        if (!m_busyClear) {
-            m_busyClear = Clock::instance().createTimer(this);
-            m_busyClear->setSingleShot(true);
-            connect(m_busyClear, &Timer::timeout, this, [this] { setBusy(false); });
-        }
+        m_busyClear = freshTimer(m_busyClear, true);
+        connect(m_busyClear, &Timer::timeout, this, [this] { setBusy(false); });
         m_busyClear->start(busyAfterMs);
     };
 
@@ -146,10 +156,8 @@ void ThemeReveal::startOverlay(QImage snapshot, QPointF centre)
     Q_EMIT activeChanged();
     Q_EMIT radiusChanged();
 
-    if (!m_frames) {
-        m_frames = Clock::instance().createTimer(this);
-        connect(m_frames, &Timer::timeout, this, &ThemeReveal::tick);
-    }
+    m_frames = freshTimer(m_frames, false);
+    connect(m_frames, &Timer::timeout, this, &ThemeReveal::tick);
     m_frames->start(frameMs);
 }
 
@@ -162,11 +170,8 @@ void ThemeReveal::tick()
     if (progress < 1.0)
         return;
     m_frames->stop();
-    if (!m_removal) {
-        m_removal = Clock::instance().createTimer(this);
-        m_removal->setSingleShot(true);
-        connect(m_removal, &Timer::timeout, this, &ThemeReveal::finishOverlay);
-    }
+    m_removal = freshTimer(m_removal, true);
+    connect(m_removal, &Timer::timeout, this, &ThemeReveal::finishOverlay);
     m_removal->start(removeAfterMs);
 }
 

@@ -85,6 +85,7 @@ Q_SIGNALS:
 private:
     using QObject::QObject;
     void setBusy(bool busy);
+    Timer *freshTimer(Timer *old, bool singleShot);
     void startOverlay(QImage snapshot, QPointF centre);
     void tick();
     void finishOverlay();
