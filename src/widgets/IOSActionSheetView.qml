@@ -23,7 +23,6 @@ FocusScope {
         color: Theme.dark ? "#7A000000" : "#33000000"
         MouseArea {
             anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
             onClicked: view.request.barrierTapped()
             onWheel: function(wheel) { wheel.accepted = true }
         }

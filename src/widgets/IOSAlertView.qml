@@ -24,7 +24,6 @@ FocusScope {
         color: Theme.dark ? "#7A000000" : "#33000000"
         MouseArea {
             anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
             onWheel: function(wheel) { wheel.accepted = true }
         }
     }
