@@ -66,9 +66,13 @@ void QmlLoadTest::loadsWithoutWarnings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("dark");
     QStringList files;
-    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files);
+    // Files in subfolders are the qualified types (reached through a
+    // directory import); they are loaded by their path under the module.
+    const QString prefix = QStringLiteral(":/Brenmoor/");
+    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
-        files.append(it.next().section(QLatin1Char('/'), -1));
+        files.append(it.next().mid(prefix.size()));
     files.sort();
     QVERIFY(files.size() > 10);
     for (const QString &file : std::as_const(files)) {
