@@ -16,7 +16,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QByteArray>("body");  // empty: the parse must fail
-        // '#' is written as \u0023 inside raw strings: moc misreads it there.
+        // '#' is written as \u0023 inside raw strings: moc reads raw strings as plain ones.
 
         QTest::newRow("full")
             << QByteArray(R"({"id":1,"name":"高等数学","teacher":"王老师","credit":3,"color":"\u00234F46E5",
