@@ -74,7 +74,7 @@ AiScheduleItem AiScheduleItem::fromJson(const QJsonValue &json)
     return s;
 }
 
-QByteArray AiScheduleItem::toJson() const
+OrderedJsonWriter AiScheduleItem::toJson() const
 {
     return ScheduleModel{dayOfWeek, startTime, endTime, location, weekRange}.toJson();
 }
@@ -92,7 +92,7 @@ AiCourseItem AiCourseItem::fromJson(const QJsonValue &json)
     return c;
 }
 
-QByteArray AiCourseItem::toJson() const
+OrderedJsonWriter AiCourseItem::toJson() const
 {
     OrderedJsonWriter w;
     w.add(QStringLiteral("name"), name);
@@ -103,7 +103,7 @@ QByteArray AiCourseItem::toJson() const
     if (schedules && !schedules->isEmpty()) {
         w.addRaw(QStringLiteral("schedules"), recordsJsonText(*schedules));
     }
-    return w.toJson();
+    return w;
 }
 
 } // namespace bm

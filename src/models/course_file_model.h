@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/json_reader.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
@@ -51,7 +53,7 @@ struct AiScheduleItem {
 
     static AiScheduleItem fromJson(const QJsonValue &json);
     // The same shape as a course's class time.
-    QByteArray toJson() const;
+    OrderedJsonWriter toJson() const;
 };
 
 // One course the server's AI proposes from a recognised timetable.
@@ -65,7 +67,7 @@ struct AiCourseItem {
     static AiCourseItem fromJson(const QJsonValue &json);
     // "name", then "teacher", "semester", "credit" when set, then
     // "schedules" only when set and not empty.
-    QByteArray toJson() const;
+    OrderedJsonWriter toJson() const;
 };
 
 } // namespace bm

@@ -17,7 +17,7 @@ ScheduleModel ScheduleModel::fromJson(const QJsonValue &json)
     return s;
 }
 
-QByteArray ScheduleModel::toJson() const
+OrderedJsonWriter ScheduleModel::toJson() const
 {
     OrderedJsonWriter w;
     w.add(QStringLiteral("dayOfWeek"), dayOfWeek);
@@ -25,7 +25,7 @@ QByteArray ScheduleModel::toJson() const
     w.add(QStringLiteral("endTime"), endTime);
     w.addOpt(QStringLiteral("location"), location);
     w.addOpt(QStringLiteral("weekRange"), weekRange);
-    return w.toJson();
+    return w;
 }
 
 ExamBrief ExamBrief::fromJson(const QJsonValue &json)
@@ -64,7 +64,7 @@ CourseModel CourseModel::fromJson(const QJsonValue &json)
     return c;
 }
 
-QByteArray CourseModel::toJson() const
+OrderedJsonWriter CourseModel::toJson() const
 {
     OrderedJsonWriter w;
     w.add(QStringLiteral("name"), name);
@@ -79,7 +79,7 @@ QByteArray CourseModel::toJson() const
     if (schedules) {
         w.addRaw(QStringLiteral("schedules"), recordsJsonText(*schedules));
     }
-    return w.toJson();
+    return w;
 }
 
 } // namespace bm

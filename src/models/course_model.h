@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/json_reader.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
@@ -19,7 +21,7 @@ struct ScheduleModel {
 
     static ScheduleModel fromJson(const QJsonValue &json);
     // {"dayOfWeek","startTime","endTime"[,"location"][,"weekRange"]}, in that order.
-    QByteArray toJson() const;
+    OrderedJsonWriter toJson() const;
 };
 
 // The next exam of a course.
@@ -52,7 +54,7 @@ struct CourseModel {
     // The body of a create or update: "name", then "teacher", "credit",
     // "color", "icon", "semester", "description" when set, then "schedules"
     // when set (also when empty). id, progress and the exam are never sent.
-    QByteArray toJson() const;
+    OrderedJsonWriter toJson() const;
 };
 
 } // namespace bm

@@ -19,14 +19,14 @@ std::optional<qint64> optTruncatedInt(const JsonReader &r, const QString &key);
 // JSON text of a list of already written JSON values: "[a,b]".
 QByteArray jsonArrayText(const QList<QByteArray> &items);
 
-// JSON text of a list of records through their toJson().
+// JSON text of a list of records through their toJson(), keys in order.
 template<class T>
 QByteArray recordsJsonText(const QList<T> &records)
 {
     QList<QByteArray> items;
     items.reserve(records.size());
     for (const T &record : records)
-        items << record.toJson();
+        items << record.toJson().toJson();
     return jsonArrayText(items);
 }
 

@@ -180,7 +180,7 @@ private Q_SLOTS:
         const auto c = tryParse<AiCourseItem>(json);
         QCOMPARE(c.has_value(), !body.isEmpty());
         if (c)
-            QCOMPARE(c->toJson(), body);
+            QCOMPARE(c->toJson().toJson(), body);
     }
 
     void aiScheduleDefaults()

@@ -80,7 +80,7 @@ private Q_SLOTS:
         const auto course = tryParse<CourseModel>(json);
         QCOMPARE(course.has_value(), !body.isEmpty());
         if (course)
-            QCOMPARE(course->toJson(), body);
+            QCOMPARE(course->toJson().toJson(), body);
     }
 
     void courseFields()
@@ -121,7 +121,7 @@ private Q_SLOTS:
                                             QStringLiteral("单周")}};
         const QByteArray body = "{\"name\":\"线代\",\"description\":\"引号\\\"与换行\\n\",\"schedules\":"
                                 "[{\"dayOfWeek\":2,\"startTime\":\"08:00\",\"endTime\":\"09:40\",\"weekRange\":\"单周\"}]}";
-        QCOMPARE(c.toJson(), body);
+        QCOMPARE(c.toJson().toJson(), body);
     }
 };
 
