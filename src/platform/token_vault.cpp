@@ -41,6 +41,7 @@ QCoro::Task<bool> runJob(QKeychain::Job *job)
     bool finished = false;
     QObject::connect(job, &QKeychain::Job::finished, timer.get(), [&finished, t = timer.get()] {
         finished = true;
+        t->stop();
         Q_EMIT t->timeout();
     });
     timer->start(kKeychainTimeoutMs);

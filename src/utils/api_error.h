@@ -16,7 +16,8 @@ public:
         ConnectTimeout,  // the connection was not made in time
         SendTimeout,     // the request could not be sent in time
         ReceiveTimeout,  // the answer did not arrive in time
-        Connection,      // refused, reset, host not found, TLS failure
+        Connection,      // refused, reset, host not found, TLS handshake failure
+        BadCertificate,  // the server's certificate was not accepted
         Cancelled,       // dropped on purpose (owner changed, screen closed)
         BadResponse,     // an HTTP status outside 200..299; see status/body
         Unknown,         // anything else (including answers that are not JSON)

@@ -1,4 +1,5 @@
 #include "support/temp_prefs.h"
+#include "support/wait_for.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ void TempPrefs::reopenWith(const QByteArray &json)
 void TempPrefs::reopen()
 {
     PreferenceStore::setShared(nullptr);
-    QCoro::waitFor(m_store->flush());
+    bm::test::waitFor(m_store->flush());
     m_store.reset();
     m_store = std::make_unique<PreferenceStore>(filePath());
     PreferenceStore::setShared(m_store.get());

@@ -1,0 +1,630 @@
+#include "api/api_client.h"
+
+#include "utils/clock.h"
+#include "utils/storage_util.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <cmath>
+#include <memory>
+
+namespace bm {
+
+namespace {
+
+constexpr qint64 kConnectTimeoutMs = 30000;
+constexpr qint64 kReceiveTimeoutMs = 120000;
+
+ApiClient *g_shared = nullptr;
+
+QString baseFromEnvironment(const char *variable, const QString &fallback)
+{
+    QString value = QString::fromUtf8(qgetenv(variable)).trimmed();
+    if (value.isEmpty())
+        value = fallback;
+    while (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    return value;
+}
+
+int portOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty()
+        && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+// Where a failure happened, for developers: never the query (it may hold a
+// token) nor user info.
+QString describe(const QByteArray &method, const QUrl &url)
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ')
+        + url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+
+QJsonValue decodeBody(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (doc.isObject())
+            return doc.object();
+        if (doc.isArray())
+            return doc.array();
+    }
+    return QString::fromUtf8(body);
+}
+
+ApiError::Kind kindOf(QNetworkReply::NetworkError error, bool certificateRejected)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::UnknownProxyError:
+        return ApiError::Kind::Connection;
+    case QNetworkReply::SslHandshakeFailedError:
+        return certificateRejected ? ApiError::Kind::BadCertificate : ApiError::Kind::Connection;
+    case QNetworkReply::TimeoutError:
+        return ApiError::Kind::ConnectTimeout;
+    case QNetworkReply::OperationCanceledError:
+        return ApiError::Kind::Cancelled;
+    default:
+        return ApiError::Kind::Unknown;
+    }
+}
+
+QByteArray quotedHeaderValue(const QString &text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + out + '"';
+}
+
+QHttpMultiPart *buildMultipart(const MultipartForm &form)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartForm::Part &part : form.parts()) {
+        QHttpPart http;
+        QByteArray disposition = "form-data; name=" + quotedHeaderValue(part.name);
+        if (!part.fileName.isNull()) {
+            disposition += "; filename=" + quotedHeaderValue(part.fileName);
+            http.setRawHeader("Content-Type",
+                              part.contentType.isEmpty() ? QByteArray("application/octet-stream")
+                                                         : part.contentType);
+        }
+        http.setRawHeader("Content-Disposition", disposition);
+        http.setBody(part.data);
+        multi->append(http);
+    }
+    return multi;
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+// One prepared HTTP exchange, free of any session logic.
+struct Exchange {
+    QByteArray method;
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool hasBody = false;
+    std::optional<MultipartForm> form;
+    qint64 connectMs = kConnectTimeoutMs;
+    qint64 receiveMs = kReceiveTimeoutMs;
+    QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy;
+    ProgressCallback onUpload;
+    ProgressCallback onDownload;
+};
+
+// Runs one exchange. The connect time-out runs until the connection shows
+// life (the request went out or an answer began); after that the receive
+// time-out runs between signs of progress in either direction. A 2xx answer
+// is returned; everything else raises ApiError.
+QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
+{
+    QNetworkRequest request(ex.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, ex.redirects);
+    for (const auto &[name, value] : std::as_const(ex.headers))
+        request.setRawHeader(name, value);
+
+    QNetworkReply *started = nullptr;
+    if (ex.form) {
+        QHttpMultiPart *multi = buildMultipart(*ex.form);
+        started = network->sendCustomRequest(request, ex.method, multi);
+        multi->setParent(started);
+    } else if (ex.hasBody) {
+        started = network->sendCustomRequest(request, ex.method, ex.body);
+    } else if (ex.method == "GET") {
+        started = network->get(request);
+    } else if (ex.method == "DELETE") {
+        started = network->deleteResource(request);
+    } else {
+        started = network->sendCustomRequest(request, ex.method, QByteArray());
+    }
+    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
+
+    // Connections and timers die with this scope, before the reply.
+    QObject scope;
+    Timer *connectTimer = Clock::instance().createTimer(&scope);
+    Timer *progressTimer = Clock::instance().createTimer(&scope);
+    connectTimer->setSingleShot(true);
+    progressTimer->setSingleShot(true);
+    std::optional<ApiError::Kind> timedOut;
+    bool requestSent = false;
+    bool certificateRejected = false;
+    QNetworkReply *r = reply.get();
+
+    auto alive = [&] {
+        connectTimer->stop();
+        progressTimer->start(ex.receiveMs);
+    };
+    // Aborting from inside a timer would resume this coroutine inside the
+    // timer's own signal; queue it instead.
+    auto abortFor = [&, r](ApiError::Kind kind) {
+        if (timedOut)
+            return;
+        timedOut = kind;
+        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(connectTimer, &Timer::timeout, &scope,
+                     [&] { abortFor(ApiError::Kind::ConnectTimeout); });
+    QObject::connect(progressTimer, &Timer::timeout, &scope, [&] {
+        abortFor(requestSent ? ApiError::Kind::ReceiveTimeout : ApiError::Kind::SendTimeout);
+    });
+    QObject::connect(r, &QNetworkReply::requestSent, &scope, [&] {
+        requestSent = true;
+        alive();
+    });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &scope, [&] {
+        requestSent = true;
+        alive();
+    });
+    QObject::connect(r, &QNetworkReply::uploadProgress, &scope, [&](qint64 sent, qint64 total) {
+        if (sent > 0)
+            alive();
+        if (ex.onUpload && total > 0)
+            ex.onUpload(sent, total);
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, &scope, [&](qint64 received, qint64 total) {
+        requestSent = true;
+        alive();
+        if (ex.onDownload)
+            ex.onDownload(received, total);
+    });
+    QObject::connect(r, &QNetworkReply::sslErrors, &scope, [&] { certificateRejected = true; });
+    connectTimer->start(ex.connectMs);
+
+    co_await r;
+
+    const QString where = describe(ex.method, ex.url);
+    if (timedOut)
+        throw ApiError(*timedOut, where + QStringLiteral(": timed out"));
+    const QVariant statusAttribute = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid() || r->error() == QNetworkReply::OperationCanceledError) {
+        const ApiError::Kind kind = kindOf(r->error(), certificateRejected);
+        throw ApiError(kind, where + QStringLiteral(": transport error %1").arg(int(r->error())));
+    }
+    RawResponse out;
+    out.status = statusAttribute.toInt();
+    out.body = r->readAll();
+    if (out.status < 200 || out.status > 299) {
+        throw ApiError(ApiError::Kind::BadResponse,
+                       where + QStringLiteral(": HTTP %1").arg(out.status), out.status,
+                       decodeBody(out.body));
+    }
+    for (const auto &pair : r->rawHeaderPairs())
+        out.headers.append(std::pair<QByteArray, QByteArray>(pair.first, pair.second));
+    co_return out;
+}
+
+QByteArray bearer(const QString &token)
+{
+    return "Bearer " + token.toUtf8();
+}
+
+} // namespace
+
+// --- Query, JsonBody, MultipartForm, RawResponse, Envelope ---------------
+
+Query::Query(std::initializer_list<std::pair<QString, QString>> items)
+    : m_items(items)
+{
+}
+
+Query &Query::addFlag(const QString &key, bool on)
+{
+    if (on)
+        m_items.append({key, QStringLiteral("true")});
+    return *this;
+}
+
+QByteArray Query::encoded() const
+{
+    QByteArray out;
+    for (const auto &[key, value] : m_items) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+JsonBody::JsonBody(const QJsonObject &object)
+    : m_present(true)
+    , m_bytes(QJsonDocument(object).toJson(QJsonDocument::Compact))
+{
+}
+
+JsonBody::JsonBody(const QJsonArray &array)
+    : m_present(true)
+    , m_bytes(QJsonDocument(array).toJson(QJsonDocument::Compact))
+{
+}
+
+JsonBody::JsonBody(const OrderedJsonWriter &writer)
+    : m_present(true)
+    , m_bytes(writer.toJson())
+{
+}
+
+MultipartForm &MultipartForm::addField(const QString &name, const QString &value)
+{
+    m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray()});
+    return *this;
+}
+
+MultipartForm &MultipartForm::addFile(const QString &name, const QString &fileName, const QByteArray &data,
+                                      const QByteArray &contentType)
+{
+    m_parts.append(Part{name, data, fileName.isNull() ? QStringLiteral("") : fileName, contentType});
+    return *this;
+}
+
+QByteArray RawResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+Envelope Envelope::fromJson(const QJsonObject &json)
+{
+    const QJsonValue code = json.value(QStringLiteral("code"));
+    if (!JsonReader::isInteger(code) || std::abs(code.toDouble()) > 2147483647.0)
+        throw ParseError("ApiResponse.code: expected an integer");
+    const QJsonValue message = json.value(QStringLiteral("message"));
+    if (!message.isString())
+        throw ParseError("ApiResponse.message: expected a text");
+    const QJsonValue timestamp = json.value(QStringLiteral("timestamp"));
+    if (!timestamp.isUndefined() && !JsonReader::isInteger(timestamp))
+        throw ParseError("ApiResponse.timestamp: expected an integer");
+    return Envelope{int(code.toDouble()), message.toString(), json.value(QStringLiteral("data"))};
+}
+
+namespace conv {
+
+QJsonObject map(const QJsonValue &data)
+{
+    if (!data.isObject())
+        throw ParseError("data: expected an object");
+    return data.toObject();
+}
+
+QJsonArray list(const QJsonValue &data)
+{
+    if (!data.isArray())
+        throw ParseError("data: expected a list");
+    return data.toArray();
+}
+
+QJsonArray lenientList(const QJsonValue &data)
+{
+    return data.isArray() ? data.toArray() : QJsonArray();
+}
+
+QJsonArray items(const QJsonValue &data)
+{
+    return JsonReader(data, "page").reqArray(QStringLiteral("items"));
+}
+
+} // namespace conv
+
+// --- ApiClient -----------------------------------------------------------
+
+// One request with its extra values, kept across its single repetition.
+struct ApiClient::Call {
+    ApiRequest request;
+    bool ownerStamped = false;           // "_requestOwner" is set
+    std::optional<QString> owner;        // "_requestOwner"
+    bool didRefresh = false;             // "_didRefresh"
+    QByteArray authorization;            // the Authorization header sent, empty when none
+    QUrl url;                            // where it was sent
+};
+
+ApiClient::ApiClient()
+    : m_apiBase(baseFromEnvironment("BM_API_BASE", QStringLiteral("https://" BM_API_HOST "/api")))
+    , m_usageBase(baseFromEnvironment("BM_USAGE_BASE", QStringLiteral("https://" BM_USAGE_HOST)))
+    , m_connectMs(kConnectTimeoutMs)
+    , m_receiveMs(kReceiveTimeoutMs)
+    , m_network(new QNetworkAccessManager(this))
+    , m_refreshNetwork(new QNetworkAccessManager(this))
+{
+}
+
+void ApiClient::init()
+{
+    if (!g_shared) {
+        g_shared = new ApiClient();
+        // Lives as long as the application object, so its network managers
+        // go before Qt's network stack does.
+        if (auto *app = QCoreApplication::instance()) {
+            g_shared->setParent(app);
+            QObject::connect(g_shared, &QObject::destroyed, [] { g_shared = nullptr; });
+        }
+        return;
+    }
+    g_shared->m_apiBase = baseFromEnvironment("BM_API_BASE", QStringLiteral("https://" BM_API_HOST "/api"));
+    g_shared->m_usageBase = baseFromEnvironment("BM_USAGE_BASE", QStringLiteral("https://" BM_USAGE_HOST));
+    g_shared->setTimeouts(kConnectTimeoutMs, kReceiveTimeoutMs);
+}
+
+ApiClient &ApiClient::shared()
+{
+    if (!g_shared)
+        init();
+    return *g_shared;
+}
+
+QString ApiClient::apiBaseUrl()
+{
+    return shared().m_apiBase;
+}
+
+QString ApiClient::usageBaseUrl()
+{
+    return shared().m_usageBase;
+}
+
+void ApiClient::setTimeouts(qint64 connectMs, qint64 receiveMs)
+{
+    m_connectMs = connectMs;
+    m_receiveMs = receiveMs;
+}
+
+QString ApiClient::resolveUrl(const QString &path)
+{
+    if (path.startsWith(QLatin1String("http")))
+        return path;
+    QString rest = path;
+    if (rest.startsWith(QLatin1String("/api/")))
+        rest.remove(0, 4);
+    return apiBaseUrl() + rest;
+}
+
+QUrl ApiClient::refreshUrlFor(const QUrl &failedUrl)
+{
+    const QUrl usageBase(usageBaseUrl());
+    const QString syncPath = usageBase.path() + QStringLiteral("/api/usage/segments");
+    if (sameOrigin(failedUrl, usageBase) && failedUrl.path() == syncPath)
+        return QUrl(usageBaseUrl() + QStringLiteral("/api/auth/refresh-token"));
+    return QUrl(apiBaseUrl() + QStringLiteral("/auth/refresh-token"));
+}
+
+bool ApiClient::carriesBearer(const QUrl &url)
+{
+    return sameOrigin(url, QUrl(apiBaseUrl())) || sameOrigin(url, QUrl(usageBaseUrl()));
+}
+
+QUrl ApiClient::urlFor(const QString &path, const Query &query) const
+{
+    QUrl url(path.startsWith(QLatin1String("http")) ? path : m_apiBase + path);
+    if (!query.isEmpty()) {
+        const QString existing = url.query(QUrl::FullyEncoded);
+        const QString added = QString::fromLatin1(query.encoded());
+        url.setQuery(existing.isEmpty() ? added : existing + QLatin1Char('&') + added, QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<RawResponse> ApiClient::fetchBytes(QByteArray method, QString path, Query query, JsonBody body,
+                                               RequestOptions options)
+{
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    request.options = std::move(options);
+    return sendRaw(std::move(request));
+}
+
+QCoro::Task<QJsonObject> ApiClient::sendForObject(ApiRequest request)
+{
+    const RawResponse response = co_await sendRaw(std::move(request));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw ParseError("the answer is not a JSON object");
+    co_return doc.object();
+}
+
+QCoro::Task<RawResponse> ApiClient::sendOnce(Call &call)
+{
+    // Request hook: stamp the owner, refuse a request whose owner has gone,
+    // add the owner's bearer for our own hosts only.
+    const std::optional<QString> current = StorageUtil::authenticatedUserId();
+    if (call.ownerStamped && call.owner != current)
+        throw ApiError(ApiError::Kind::Cancelled,
+                       describe(call.request.method, urlFor(call.request.path))
+                           + QStringLiteral(": the account that issued it is no longer signed in"));
+    call.owner = current;
+    call.ownerStamped = true;
+
+    Exchange ex;
+    ex.method = call.request.method;
+    ex.url = urlFor(call.request.path, call.request.query);
+    call.url = ex.url;
+    call.authorization.clear();
+    if (current && carriesBearer(ex.url)) {
+        if (const auto token = StorageUtil::tokenForAccount(*current))
+            call.authorization = bearer(*token);
+    }
+    for (const auto &header : std::as_const(call.request.options.headers)) {
+        if (header.first.compare("Authorization", Qt::CaseInsensitive) != 0)
+            ex.headers.append(header);
+    }
+    if (!call.request.form)
+        ex.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    if (!call.authorization.isEmpty()) {
+        ex.headers.append(std::pair<QByteArray, QByteArray>("Authorization", call.authorization));
+        // A redirect elsewhere must not take the token along.
+        ex.redirects = QNetworkRequest::SameOriginRedirectPolicy;
+    }
+    ex.hasBody = call.request.body.isPresent();
+    ex.body = call.request.body.bytes();
+    ex.form = call.request.form;
+    ex.connectMs = m_connectMs;
+    ex.receiveMs = call.request.options.receiveTimeoutMs > 0 ? call.request.options.receiveTimeoutMs
+                                                             : m_receiveMs;
+    ex.onUpload = call.request.options.onUploadProgress;
+    ex.onDownload = call.request.options.onDownloadProgress;
+    co_return co_await transfer(m_network, std::move(ex));
+}
+
+QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
+{
+    Call call;
+    call.request = std::move(request);
+    if (call.request.options.ownerAccount) {
+        call.owner = call.request.options.ownerAccount;
+        call.ownerStamped = true;
+    }
+
+    std::exception_ptr failure;
+    std::optional<ApiError> error;
+    try {
+        co_return co_await sendOnce(call);
+    } catch (const ApiError &e) {
+        failure = std::current_exception();
+        error = e;
+    }
+
+    // Error hook: one refresh, then one repetition, on a 401 for the
+    // signed-in owner that carried our bearer.
+    const bool refreshable = error->kind() == ApiError::Kind::BadResponse && error->status() == 401
+        && call.owner && call.owner == StorageUtil::authenticatedUserId() && !call.didRefresh
+        && carriesBearer(call.url);
+    if (!refreshable)
+        std::rethrow_exception(failure);
+
+    const QString owner = *call.owner;
+    auto sentIsStored = [&] {
+        const auto stored = StorageUtil::tokenForAccount(owner);
+        return stored && call.authorization == bearer(*stored);
+    };
+    // When another request already replaced the token, the refresh counts
+    // as done. A refresh that got no answer raises its own error here and
+    // leaves the session alone.
+    const bool refreshed = sentIsStored() ? co_await _tryRefreshToken(owner, call.url) : true;
+    // The account changed while refreshing: the repetition would go out for
+    // an account that is no longer signed in, so it is cancelled, and the
+    // new account's session is left alone.
+    if (owner != StorageUtil::authenticatedUserId())
+        throw ApiError(ApiError::Kind::Cancelled,
+                       describe(call.request.method, call.url)
+                           + QStringLiteral(": the account that issued it is no longer signed in"));
+    if (!refreshed) {
+        // Only a refusal of the token this request carried ends the session;
+        // a token renewed meanwhile by another request stays.
+        if (sentIsStored())
+            co_await StorageUtil::clear();
+        std::rethrow_exception(failure);
+    }
+    // Repeated once, through the request hook again: it puts the stored
+    // token in, and would cancel the request if the owner had gone.
+    call.didRefresh = true;
+    co_return co_await sendOnce(call);
+}
+
+QCoro::Task<bool> ApiClient::_tryRefreshToken(QString owner, QUrl failedUrl)
+{
+    const std::optional<QString> refreshToken = co_await StorageUtil::getRefreshToken();
+    if (!refreshToken)
+        co_return false;
+    if (StorageUtil::authenticatedUserId() != owner)
+        co_return false;
+
+    ApiClient &client = shared();
+    Exchange ex;
+    ex.method = "POST";
+    ex.url = refreshUrlFor(failedUrl);
+    ex.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    ex.hasBody = true;
+    ex.body = QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}})
+                  .toJson(QJsonDocument::Compact);
+    ex.redirects = QNetworkRequest::SameOriginRedirectPolicy;
+    ex.connectMs = client.m_connectMs;
+    ex.receiveMs = client.m_receiveMs;
+
+    RawResponse response;
+    try {
+        response = co_await transfer(client.m_refreshNetwork, std::move(ex));
+    } catch (const ApiError &e) {
+        if (e.kind() == ApiError::Kind::BadResponse)
+            co_return false;
+        throw;
+    }
+    if (StorageUtil::authenticatedUserId() != owner || response.status != 200)
+        co_return false;
+    const QJsonObject body = QJsonDocument::fromJson(response.body).object();
+    const QJsonValue code = body.value(QStringLiteral("code"));
+    if (!JsonReader::isInteger(code) || code.toDouble() != 200.0)
+        co_return false;
+    const QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    const QJsonValue token = data.value(QStringLiteral("token"));
+    const QJsonValue newRefreshToken = data.value(QStringLiteral("refreshToken"));
+    // Both are checked before either is stored: never half a pair.
+    if (!token.isString() || !newRefreshToken.isString())
+        co_return false;
+    QCoro::Task<void> accessWrite = StorageUtil::setToken(token.toString());
+    QCoro::Task<void> refreshWrite = StorageUtil::setRefreshToken(newRefreshToken.toString());
+    try {
+        co_await accessWrite;
+        co_await refreshWrite;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace bm

@@ -1,0 +1,279 @@
+#include "services/usage_segment.h"
+
+#include "utils/json_reader.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <set>
+
+namespace bm {
+
+namespace {
+
+struct ModuleInfo {
+    const char *label;
+    bool study;
+};
+
+const QHash<QString, ModuleInfo> &modules()
+{
+    static const QHash<QString, ModuleInfo> table = {
+        {QStringLiteral("startup"), {"启动", false}},
+        {QStringLiteral("home"), {"首页", false}},
+        {QStringLiteral("courses"), {"课程", true}},
+        {QStringLiteral("tasks"), {"学习任务", true}},
+        {QStringLiteral("plans"), {"学习计划", true}},
+        {QStringLiteral("practice"), {"题库刷题", true}},
+        {QStringLiteral("notes"), {"学习笔记", true}},
+        {QStringLiteral("review"), {"错题复习", true}},
+        {QStringLiteral("cet"), {"vu", true}},
+        {QStringLiteral("focus"), {"专注", true}},
+        {QStringLiteral("goals"), {"目标课程库", true}},
+        {QStringLiteral("exam"), {"考试安排", false}},
+        {QStringLiteral("study_action"), {"学习活动", true}},
+        {QStringLiteral("ai"), {"阿澄", false}},
+        {QStringLiteral("community"), {"澄区", false}},
+        {QStringLiteral("statistics"), {"学习数据", false}},
+        {QStringLiteral("checkin"), {"打卡", false}},
+        {QStringLiteral("notifications"), {"消息", false}},
+        {QStringLiteral("account"), {"账户与设置", false}},
+        {QStringLiteral("admin"), {"管理后台", false}},
+        {QStringLiteral("other"), {"其他", false}},
+    };
+    return table;
+}
+
+const QHash<QString, QString> &headToModule()
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("home"), QStringLiteral("home")},
+        {QStringLiteral("courses"), QStringLiteral("courses")},
+        {QStringLiteral("tasks"), QStringLiteral("tasks")},
+        {QStringLiteral("plans"), QStringLiteral("plans")},
+        {QStringLiteral("question-banks"), QStringLiteral("practice")},
+        {QStringLiteral("notes"), QStringLiteral("notes")},
+        {QStringLiteral("wrong-questions"), QStringLiteral("review")},
+        {QStringLiteral("mastery"), QStringLiteral("review")},
+        {QStringLiteral("cet"), QStringLiteral("cet")},
+        {QStringLiteral("focus"), QStringLiteral("focus")},
+        {QStringLiteral("goal-library"), QStringLiteral("goals")},
+        {QStringLiteral("exams"), QStringLiteral("exam")},
+        {QStringLiteral("study-action"), QStringLiteral("study_action")},
+        {QStringLiteral("acheng"), QStringLiteral("ai")},
+        {QStringLiteral("ai-chat"), QStringLiteral("ai")},
+        {QStringLiteral("community"), QStringLiteral("community")},
+        {QStringLiteral("dazi"), QStringLiteral("community")},
+        {QStringLiteral("partner-chat"), QStringLiteral("community")},
+        {QStringLiteral("partner-profile"), QStringLiteral("community")},
+        {QStringLiteral("statistics"), QStringLiteral("statistics")},
+        {QStringLiteral("check-in"), QStringLiteral("checkin")},
+        {QStringLiteral("notifications"), QStringLiteral("notifications")},
+        {QStringLiteral("login"), QStringLiteral("account")},
+        {QStringLiteral("register"), QStringLiteral("account")},
+        {QStringLiteral("password-reset"), QStringLiteral("account")},
+        {QStringLiteral("profile"), QStringLiteral("account")},
+        {QStringLiteral("settings"), QStringLiteral("account")},
+        {QStringLiteral("account"), QStringLiteral("account")},
+        {QStringLiteral("about"), QStringLiteral("account")},
+        {QStringLiteral("achievements"), QStringLiteral("account")},
+        {QStringLiteral("admin"), QStringLiteral("admin")},
+    };
+    return table;
+}
+
+QDateTime localMidnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+QByteArray UsageSegment::toJson() const
+{
+    return OrderedJsonWriter()
+        .add(QStringLiteral("id"), id)
+        .add(QStringLiteral("module"), module)
+        .add(QStringLiteral("startMs"), startMs)
+        .add(QStringLiteral("endMs"), endMs)
+        .toJson();
+}
+
+QJsonObject UsageSegment::toJsonObject() const
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("module"), module},
+            {QStringLiteral("startMs"), startMs},
+            {QStringLiteral("endMs"), endMs}};
+}
+
+UsageSegment UsageSegment::fromJson(const QJsonValue &json)
+{
+    JsonReader r(json, "UsageSegment");
+    return {r.reqString(QStringLiteral("id")), r.reqString(QStringLiteral("module")),
+            r.reqInt(QStringLiteral("startMs")), r.reqInt(QStringLiteral("endMs"))};
+}
+
+QString usageModuleLabel(const QString &module)
+{
+    const auto it = modules().constFind(module);
+    return QString::fromUtf8(it == modules().constEnd() ? "其他" : it->label);
+}
+
+bool usageModuleIsStudy(const QString &module)
+{
+    const auto it = modules().constFind(module);
+    return it != modules().constEnd() && it->study;
+}
+
+QString UsageSlice::label() const
+{
+    return usageModuleLabel(module);
+}
+
+bool UsageSlice::isStudy() const
+{
+    return usageModuleIsStudy(module);
+}
+
+QString usageModuleFor(const QString &path)
+{
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    const QString clean = q < 0 ? path : path.left(q);
+    const QStringList pieces = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString head = pieces.value(0);
+    if ((head == QLatin1String("acheng") || head == QLatin1String("ai-chat")) && pieces.size() == 2
+        && pieces[1] == QLatin1String("study"))
+        return QStringLiteral("study_action");
+    if (head.isEmpty())
+        return QStringLiteral("home");
+    return headToModule().value(head, QStringLiteral("other"));
+}
+
+QDateTime usageWindowStart(const QDateTime &now)
+{
+    return localMidnight(now.toLocalTime().date().addDays(-29));
+}
+
+QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
+{
+    // One segment per id: the last one given, at the first position.
+    QList<UsageSegment> unique;
+    unique.reserve(segments.size());
+    QHash<QString, qsizetype> positionOf;
+    positionOf.reserve(segments.size());
+    for (const UsageSegment &s : segments) {
+        const auto it = positionOf.constFind(s.id);
+        if (it == positionOf.constEnd()) {
+            positionOf.insert(s.id, unique.size());
+            unique.append(s);
+        } else {
+            unique[*it] = s;
+        }
+    }
+
+    struct Event {
+        qint64 at;
+        bool opening;
+        qsizetype index;
+    };
+    std::vector<Event> events;
+    events.reserve(size_t(unique.size()) * 2);
+    std::vector<bool> study(size_t(unique.size()));
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        const UsageSegment &s = unique[i];
+        if (s.startMs >= s.endMs)
+            continue;
+        study[size_t(i)] = usageModuleIsStudy(s.module);
+        events.push_back({s.startMs, true, i});
+        events.push_back({s.endMs, false, i});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.at < b.at; });
+
+    // Greatest = winner: study over non-study, then later start, then greater id.
+    auto less = [&](qsizetype a, qsizetype b) {
+        if (study[size_t(a)] != study[size_t(b)])
+            return !study[size_t(a)];
+        if (unique[a].startMs != unique[b].startMs)
+            return unique[a].startMs < unique[b].startMs;
+        if (unique[a].id != unique[b].id)
+            return unique[a].id < unique[b].id;
+        return a < b;
+    };
+    std::set<qsizetype, decltype(less)> active(less);
+
+    QList<UsageSlice> out;
+    // Slices are built in epoch ms and converted once at the end.
+    struct Span {
+        qsizetype winner;
+        qint64 start;
+        qint64 end;
+    };
+    std::vector<Span> spans;
+    qint64 cursor = events.empty() ? 0 : events.front().at;
+    for (const Event &e : events) {
+        if (e.at > cursor && !active.empty()) {
+            const qsizetype winner = *active.rbegin();
+            if (!spans.empty() && spans.back().end == cursor
+                && unique[spans.back().winner].module == unique[winner].module)
+                spans.back().end = e.at;
+            else
+                spans.push_back({winner, cursor, e.at});
+        }
+        if (e.opening)
+            active.insert(e.index);
+        else
+            active.erase(e.index);
+        cursor = e.at;
+    }
+    out.reserve(qsizetype(spans.size()));
+    for (const Span &s : spans)
+        out.append({unique[s.winner].module, QDateTime::fromMSecsSinceEpoch(s.start),
+                    QDateTime::fromMSecsSinceEpoch(s.end)});
+    return out;
+}
+
+UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs,
+                             int pendingCount, const std::optional<QDateTime> &lastSyncedAt)
+{
+    UsageSnapshot snap;
+    snap.sessionMs = sessionMs;
+    snap.pendingCount = pendingCount;
+    snap.lastSyncedAt = lastSyncedAt;
+    const QDateTime windowStart = usageWindowStart(now);
+    const QDateTime todayStart = localMidnight(now.toLocalTime().date());
+    const qint64 windowMs = windowStart.toMSecsSinceEpoch();
+    const qint64 todayMs = todayStart.toMSecsSinceEpoch();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+
+    for (auto it = slices.crbegin(); it != slices.crend(); ++it) {
+        const qint64 sliceEnd = it->end.toMSecsSinceEpoch();
+        if (sliceEnd <= windowMs)
+            break;
+        const qint64 start = std::max(it->start.toMSecsSinceEpoch(), windowMs);
+        const qint64 end = std::min(sliceEnd, nowMs);
+        if (start >= end)
+            continue;
+        snap.slices.append({it->module, QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end)});
+        const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
+        if (today > 0)
+            snap.todayByLabel[it->label()] += today;
+        if (!it->isStudy())
+            continue;
+        snap.todayStudyMs += today;
+        // Split at local midnights (days of 23 or 25 hours included).
+        QDate day = QDateTime::fromMSecsSinceEpoch(start).date();
+        qint64 partStart = start;
+        while (partStart < end) {
+            const QDateTime midnight = localMidnight(day);
+            const qint64 nextMidnight = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
+            const qint64 partEnd = std::min(end, nextMidnight);
+            snap.studyByDay[midnight] += partEnd - partStart;
+            partStart = partEnd;
+            day = day.addDays(1);
+        }
+    }
+    return snap;
+}
+
+} // namespace bm

@@ -1,0 +1,222 @@
+#include "utils/storage_util.h"
+
+#include "models/auth_response.h"
+#include "platform/token_vault.h"
+#include "utils/preference_store.h"
+
+
+#include <exception>
+#include <vector>
+
+namespace bm {
+
+namespace {
+
+const QString kIsLoggedIn = QStringLiteral("is_logged_in");
+const QString kUserId = QStringLiteral("user_id");
+const QString kUserRole = QStringLiteral("user_role");
+const QString kUserUid = QStringLiteral("user_uid");
+const QString kCetStage = QStringLiteral("cet_stage");
+const QString kBackgroundUrl = QStringLiteral("background_url");
+const QString kUsagePrefix = QStringLiteral("usage_v1:");
+
+bool g_ready = false;
+std::optional<QString> g_accessToken;
+std::optional<QString> g_refreshToken;
+
+// Awaits every task, then raises the first failure among them.
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
+{
+    std::exception_ptr first;
+    for (auto &task : tasks) {
+        try {
+            co_await task;
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+// Reads a token from the vault; an unreadable vault counts as no token.
+QCoro::Task<std::optional<QString>> readVault(QString key)
+{
+    try {
+        co_return co_await TokenVault::instance().read(key);
+    } catch (const std::exception &) {
+        qWarning("Session token could not be read from the protected store");
+        co_return std::nullopt;
+    }
+}
+
+// Moves a token that an older version kept in the preference file into the
+// vault and removes the key. The vault is written first, so the token is
+// never lost between the two.
+QCoro::Task<std::optional<QString>> migrateLegacy(QString key, std::optional<QString> current)
+{
+    PreferenceStore &store = PreferenceStore::shared();
+    if (!store.contains(key))
+        co_return current;
+    const std::optional<QString> legacy = store.getString(key);
+    if (legacy) {
+        current = *legacy;
+        try {
+            co_await TokenVault::instance().write(key, *legacy);
+        } catch (const std::exception &) {
+            qWarning("Session token could not be moved to the protected store; kept for this run only");
+        }
+    }
+    co_await store.remove(key);
+    co_return current;
+}
+
+} // namespace
+
+const QString StorageUtil::kAccessTokenKey = QStringLiteral("access_token");
+const QString StorageUtil::kRefreshTokenKey = QStringLiteral("refresh_token");
+
+std::function<void(const std::optional<QString> &)> StorageUtil::onAccountChanged;
+
+PreferenceStore &StorageUtil::prefs()
+{
+    return PreferenceStore::shared();
+}
+
+void StorageUtil::notifyAccount()
+{
+    if (onAccountChanged)
+        onAccountChanged(authenticatedUserId());
+}
+
+QCoro::Task<void> StorageUtil::init()
+{
+    g_ready = false;
+    prefs();  // opens the store
+    g_accessToken = co_await readVault(kAccessTokenKey);
+    g_refreshToken = co_await readVault(kRefreshTokenKey);
+    g_accessToken = co_await migrateLegacy(kAccessTokenKey, g_accessToken);
+    g_refreshToken = co_await migrateLegacy(kRefreshTokenKey, g_refreshToken);
+    g_ready = true;
+    notifyAccount();
+}
+
+bool StorageUtil::isReady()
+{
+    return g_ready;
+}
+
+std::optional<QString> StorageUtil::authenticatedUserId()
+{
+    if (!g_ready || !isLoggedIn() || !g_accessToken || g_accessToken->isEmpty())
+        return std::nullopt;
+    const auto id = userId();
+    if (!id)
+        return std::nullopt;
+    return QString::number(*id);
+}
+
+bool StorageUtil::isLoggedIn()
+{
+    return prefs().boolOr(kIsLoggedIn, false);
+}
+
+std::optional<qint64> StorageUtil::userId()
+{
+    return prefs().getInt(kUserId);
+}
+
+// QCoro moves from an lvalue given to co_return: hand it a copy.
+QCoro::Task<std::optional<QString>> StorageUtil::getToken()
+{
+    co_return std::optional<QString>(g_accessToken);
+}
+
+QCoro::Task<std::optional<QString>> StorageUtil::getRefreshToken()
+{
+    co_return std::optional<QString>(g_refreshToken);
+}
+
+QCoro::Task<void> StorageUtil::setToken(QString token)
+{
+    g_accessToken = token;
+    return TokenVault::instance().write(kAccessTokenKey, token);
+}
+
+QCoro::Task<void> StorageUtil::setRefreshToken(QString token)
+{
+    g_refreshToken = token;
+    return TokenVault::instance().write(kRefreshTokenKey, token);
+}
+
+std::optional<QString> StorageUtil::tokenForAccount(const QString &accountId)
+{
+    if (authenticatedUserId() != accountId)
+        return std::nullopt;
+    return g_accessToken;
+}
+
+std::optional<QString> StorageUtil::role()
+{
+    return prefs().getString(kUserRole);
+}
+
+bool StorageUtil::isAdmin()
+{
+    return role() == QStringLiteral("ADMIN");
+}
+
+std::optional<QString> StorageUtil::uid()
+{
+    return prefs().getString(kUserUid);
+}
+
+QString StorageUtil::cetStage()
+{
+    return prefs().stringOr(kCetStage, QStringLiteral("BASIC"));
+}
+
+QCoro::Task<void> StorageUtil::setCetStage(QString stage)
+{
+    return prefs().setString(kCetStage, stage);
+}
+
+QCoro::Task<void> StorageUtil::acceptSession(AuthResponse auth)
+{
+    PreferenceStore &store = prefs();
+    std::vector<QCoro::Task<void>> writes;
+    writes.push_back(store.setBool(kIsLoggedIn, false));
+    writes.push_back(store.setInt(kUserId, auth.userId));
+    writes.push_back(setToken(auth.token));
+    writes.push_back(setRefreshToken(auth.refreshToken));
+    writes.push_back(store.setString(kUserRole, auth.role.value_or(QStringLiteral("USER"))));
+    if (auth.uid)
+        writes.push_back(store.setString(kUserUid, *auth.uid));
+    else
+        writes.push_back(store.remove(kUserUid));
+    writes.push_back(store.setBool(kIsLoggedIn, true));
+    notifyAccount();
+    co_await awaitAll(std::move(writes));
+}
+
+QCoro::Task<void> StorageUtil::clear()
+{
+    PreferenceStore &store = prefs();
+    QStringList doomed;
+    for (const QString &key : store.keys()) {
+        if (key != kBackgroundUrl && !key.startsWith(kUsagePrefix))
+            doomed << key;
+    }
+    std::vector<QCoro::Task<void>> removals;
+    removals.push_back(store.removeKeys(doomed));
+    g_accessToken.reset();
+    g_refreshToken.reset();
+    removals.push_back(TokenVault::instance().remove(kAccessTokenKey));
+    removals.push_back(TokenVault::instance().remove(kRefreshTokenKey));
+    if (onAccountChanged)
+        onAccountChanged(std::nullopt);
+    co_await awaitAll(std::move(removals));
+}
+
+} // namespace bm

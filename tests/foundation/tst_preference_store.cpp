@@ -1,0 +1,173 @@
+#include "support/temp_prefs.h"
+#include "support/wait_for.h"
+#include "utils/preference_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <vector>
+#include <cstdio>
+
+using bm::PreferenceStore;
+using bm::PreferenceWriteError;
+using bm::test::TempPrefs;
+
+namespace {
+
+// Child process of the kill test: a burst of writes, each adding key
+// "k<i>" = i, until killed.
+int childMain()
+{
+    const QString path = qEnvironmentVariable("BM_PREF_CHILD");
+    PreferenceStore store(path);
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await store.setInt(QStringLiteral("k0"), 0);
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (int i = 1; i < 1000000; ++i) {
+            auto write = store.setInt(QStringLiteral("k%1").arg(i), i);
+            if (i % 8 == 0)
+                co_await std::move(write);
+        }
+    };
+    QCoro::waitFor(run());
+    return 0;
+}
+
+} // namespace
+
+class TestPreferenceStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typesRoundTripThroughTheFile()
+    {
+        TempPrefs prefs;
+        auto &store = prefs.store();
+        bm::test::waitFor(store.setBool(QStringLiteral("dark_mode"), true));
+        bm::test::waitFor(store.setInt(QStringLiteral("theme_color"), 0xFF7C5CFC));
+        bm::test::waitFor(store.setString(QStringLiteral("font_size"), QStringLiteral("中号")));
+        bm::test::waitFor(store.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QStringLiteral("b")}));
+        prefs.reopen();
+        auto &again = prefs.store();
+        QCOMPARE(again.getBool(QStringLiteral("dark_mode")), std::optional<bool>(true));
+        QCOMPARE(again.getInt(QStringLiteral("theme_color")), std::optional<qint64>(0xFF7C5CFC));
+        QCOMPARE(again.getString(QStringLiteral("font_size")), std::optional<QString>(QStringLiteral("中号")));
+        QCOMPARE(again.getStringList(QStringLiteral("recent")), std::optional<QStringList>({"a", "b"}));
+        // A key of another type reads as absent.
+        QCOMPARE(again.getString(QStringLiteral("dark_mode")), std::nullopt);
+        QCOMPARE(again.intOr(QStringLiteral("missing"), 7), 7);
+    }
+
+    void readsSeeWritesAtOnceAndFileEndsInCallOrder()
+    {
+        TempPrefs prefs;
+        auto &store = prefs.store();
+        std::vector<QCoro::Task<void>> pending;
+        for (int i = 0; i < 200; ++i) {
+            pending.push_back(store.setInt(QStringLiteral("n"), i));
+            QCOMPARE(store.getInt(QStringLiteral("n")), std::optional<qint64>(i));
+        }
+        pending.push_back(store.remove(QStringLiteral("n")));
+        QVERIFY(!store.contains(QStringLiteral("n")));
+        for (auto &task : pending)
+            bm::test::waitFor(std::move(task));
+        QVERIFY(!prefs.fileContents().contains(QStringLiteral("n")));
+    }
+
+    void damagedFileIsMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("bad value") << QByteArray(R"({"a":})") << true;
+        QTest::newRow("array") << QByteArray("[1,2]") << true;
+        QTest::newRow("truncated") << QByteArray(R"({"a":1)") << true;
+        QTest::newRow("sound") << QByteArray(R"({"a":1})") << false;
+    }
+    void damagedFileIsMovedAside()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, damaged);
+        TempPrefs prefs;
+        prefs.reopenWith(contents);
+        auto &store = prefs.store();
+        QCOMPARE(store.movedAsideTo().isEmpty(), !damaged);
+        if (!damaged) {
+            QCOMPARE(store.getInt(QStringLiteral("a")), std::optional<qint64>(1));
+            return;
+        }
+        QVERIFY(store.keys().isEmpty());
+        QVERIFY(store.movedAsideTo().contains(QStringLiteral("shared_preferences.json.corrupt-")));
+        QFile aside(store.movedAsideTo());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), contents);
+        // The store works on a fresh file.
+        bm::test::waitFor(store.setBool(QStringLiteral("x"), true));
+        QCOMPARE(prefs.fileContents().value(QStringLiteral("x")).toBool(), true);
+    }
+
+    void failedWriteIsReported()
+    {
+        QTemporaryDir dir;
+        // The parent "folder" is a file, so nothing can be written below it.
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreferenceStore store(dir.filePath(QStringLiteral("blocker/shared_preferences.json")));
+        QVERIFY_THROWS_EXCEPTION(PreferenceWriteError,
+                                 bm::test::waitFor(store.setBool(QStringLiteral("a"), true)));
+        // The in-memory value already holds the new state.
+        QCOMPARE(store.getBool(QStringLiteral("a")), std::optional<bool>(true));
+    }
+
+    void killedWriterLeavesAPrefixOfTheWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared_preferences.json"));
+        for (int round = 0; round < 3; ++round) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BM_PREF_CHILD"), path);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(10000));
+            // Let the burst run for a moment, then kill without warning.
+            QTest::qWait(30 + 40 * round);
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QJsonParseError error{};
+            const QJsonObject written = QJsonDocument::fromJson(file.readAll(), &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QVERIFY(written.contains(QStringLiteral("k0")));
+            // Keys k0..k(n-1), no gaps: a prefix of the writes.
+            const qsizetype n = written.size();
+            for (qsizetype i = 0; i < n; ++i)
+                QVERIFY2(written.value(QStringLiteral("k%1").arg(i)).toInteger(-1) == i,
+                         qPrintable(QStringLiteral("gap at k%1 of %2").arg(i).arg(n)));
+            QFile::remove(path);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("BM_PREF_CHILD")) {
+        QCoreApplication app(argc, argv);
+        return childMain();
+    }
+    QCoreApplication app(argc, argv);
+    TestPreferenceStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_preference_store.moc"
