@@ -1,5 +1,7 @@
 #include "api/upload_api.h"
 
+#include "api/upload_parts.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -64,6 +66,38 @@ NormalizedImage normalizeImageForUpload(const QByteArray &bytes, const QString &
     if (!image.save(&output, "JPEG", kJpegQuality) || encoded.isEmpty())
         return unchanged;
     return {encoded, jpegName(fileName), true};
+}
+
+namespace {
+// The stored file's address under "url" of `data`.
+QString urlOf(const QJsonValue &data)
+{
+    return JsonReader(data, "data").reqString(QStringLiteral("url"));
+}
+} // namespace
+
+UploadApi &UploadApi::instance()
+{
+    static UploadApi api(ApiClient::shared());
+    return api;
+}
+
+QCoro::Task<ApiResponse<QString>> UploadApi::uploadImage(QString fileName, QByteArray bytes)
+{
+    const NormalizedImage image = normalizeImageForUpload(bytes, fileName);
+    return m_client->postMultipart(QStringLiteral("/files/image"), singleFileForm(image.fileName, image.bytes), {},
+                                   &urlOf);
+}
+
+QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideo(QString fileName, QByteArray bytes)
+{
+    return m_client->postMultipart(QStringLiteral("/files/video"), singleFileForm(fileName, bytes), {}, &urlOf);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> UploadApi::uploadDocument(QString fileName, QByteArray bytes)
+{
+    return m_client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes), {},
+                                   &conv::map);
 }
 
 } // namespace bm
