@@ -317,6 +317,17 @@ MultipartForm &MultipartForm::addFile(const QString &name, const QString &fileNa
     return *this;
 }
 
+ApiRequest ApiRequest::make(QByteArray method, QString path, Query query, JsonBody body, RequestOptions options)
+{
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    request.options = std::move(options);
+    return request;
+}
+
 QByteArray RawResponse::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
@@ -467,13 +478,8 @@ QUrl ApiClient::urlFor(const QString &path, const Query &query) const
 QCoro::Task<RawResponse> ApiClient::fetchBytes(QByteArray method, QString path, Query query, JsonBody body,
                                                RequestOptions options)
 {
-    ApiRequest request;
-    request.method = std::move(method);
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.body = std::move(body);
-    request.options = std::move(options);
-    return sendRaw(std::move(request));
+    return sendRaw(
+        ApiRequest::make(std::move(method), std::move(path), std::move(query), std::move(body), std::move(options)));
 }
 
 QCoro::Task<QJsonObject> ApiClient::sendForObject(ApiRequest request)
@@ -563,7 +569,9 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
     // When another request already replaced the token, the refresh counts
     // as done. A refresh that got no answer raises its own error here and
     // leaves the session alone.
-    const bool refreshed = sentIsStored() ? co_await _tryRefreshToken(owner, call.url) : true;
+    bool refreshed = true;
+    if (sentIsStored())
+        refreshed = co_await _tryRefreshToken(owner, call.url);
     // The account changed while refreshing: the repetition would go out for
     // an account that is no longer signed in, so it is cancelled, and the
     // new account's session is left alone.

@@ -194,6 +194,9 @@ struct ApiRequest {
     JsonBody body;
     std::optional<MultipartForm> form;
     RequestOptions options;
+
+    static ApiRequest make(QByteArray method, QString path, Query query = {}, JsonBody body = {},
+                           RequestOptions options = {});
 };
 
 // A successful (2xx) answer as received.
@@ -348,12 +351,8 @@ public:
                                                              Query query = {}, Conv conv = {},
                                                              RequestOptions options = {})
     {
-        ApiRequest request;
-        request.method = "POST";
-        request.path = std::move(path);
-        request.query = std::move(query);
+        ApiRequest request = ApiRequest::make("POST", std::move(path), std::move(query), {}, std::move(options));
         request.form = std::move(form);
-        request.options = std::move(options);
         return send<Conv>(std::move(request), std::move(conv));
     }
 
@@ -380,13 +379,9 @@ private:
     QCoro::Task<ApiResponse<ConvResult<Conv>>> verb(QByteArray method, QString path, Query query,
                                                     JsonBody body, Conv conv, RequestOptions options)
     {
-        ApiRequest request;
-        request.method = std::move(method);
-        request.path = std::move(path);
-        request.query = std::move(query);
-        request.body = std::move(body);
-        request.options = std::move(options);
-        return send<Conv>(std::move(request), std::move(conv));
+        return send<Conv>(ApiRequest::make(std::move(method), std::move(path), std::move(query), std::move(body),
+                                           std::move(options)),
+                          std::move(conv));
     }
 
     struct Call;

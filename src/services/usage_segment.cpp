@@ -158,35 +158,36 @@ QDateTime usageWindowStart(const QDateTime &now)
 QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
 {
     // One segment per id: the last one given, at the first position.
-    QList<UsageSegment> unique;
-    unique.reserve(segments.size());
-    QHash<QString, qsizetype> positionOf;
+    std::vector<qsizetype> unique;  // indexes into `segments`
+    unique.reserve(size_t(segments.size()));
+    QHash<QString, size_t> positionOf;
     positionOf.reserve(segments.size());
-    for (const UsageSegment &s : segments) {
-        const auto it = positionOf.constFind(s.id);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const auto it = positionOf.constFind(segments[i].id);
         if (it == positionOf.constEnd()) {
-            positionOf.insert(s.id, unique.size());
-            unique.append(s);
+            positionOf.insert(segments[i].id, unique.size());
+            unique.push_back(i);
         } else {
-            unique[*it] = s;
+            unique[*it] = i;
         }
     }
+    auto seg = [&](qsizetype k) -> const UsageSegment & { return segments[unique[size_t(k)]]; };
 
     struct Event {
         qint64 at;
         bool opening;
-        qsizetype index;
+        qsizetype index;  // into `unique`
     };
     std::vector<Event> events;
-    events.reserve(size_t(unique.size()) * 2);
-    std::vector<bool> study(size_t(unique.size()));
-    for (qsizetype i = 0; i < unique.size(); ++i) {
-        const UsageSegment &s = unique[i];
+    events.reserve(unique.size() * 2);
+    std::vector<char> study(unique.size());
+    for (size_t k = 0; k < unique.size(); ++k) {
+        const UsageSegment &s = seg(qsizetype(k));
         if (s.startMs >= s.endMs)
             continue;
-        study[size_t(i)] = usageModuleIsStudy(s.module);
-        events.push_back({s.startMs, true, i});
-        events.push_back({s.endMs, false, i});
+        study[k] = usageModuleIsStudy(s.module);
+        events.push_back({s.startMs, true, qsizetype(k)});
+        events.push_back({s.endMs, false, qsizetype(k)});
     }
     std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.at < b.at; });
 
@@ -194,10 +195,12 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
     auto less = [&](qsizetype a, qsizetype b) {
         if (study[size_t(a)] != study[size_t(b)])
             return !study[size_t(a)];
-        if (unique[a].startMs != unique[b].startMs)
-            return unique[a].startMs < unique[b].startMs;
-        if (unique[a].id != unique[b].id)
-            return unique[a].id < unique[b].id;
+        const UsageSegment &sa = seg(a);
+        const UsageSegment &sb = seg(b);
+        if (sa.startMs != sb.startMs)
+            return sa.startMs < sb.startMs;
+        if (sa.id != sb.id)
+            return sa.id < sb.id;
         return a < b;
     };
     std::set<qsizetype, decltype(less)> active(less);
@@ -215,7 +218,7 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
         if (e.at > cursor && !active.empty()) {
             const qsizetype winner = *active.rbegin();
             if (!spans.empty() && spans.back().end == cursor
-                && unique[spans.back().winner].module == unique[winner].module)
+                && seg(spans.back().winner).module == seg(winner).module)
                 spans.back().end = e.at;
             else
                 spans.push_back({winner, cursor, e.at});
@@ -228,10 +231,38 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
     }
     out.reserve(qsizetype(spans.size()));
     for (const Span &s : spans)
-        out.append({unique[s.winner].module, QDateTime::fromMSecsSinceEpoch(s.start),
-                    QDateTime::fromMSecsSinceEpoch(s.end)});
+        out.append({seg(s.winner).module, s.start, s.end});
     return out;
 }
+
+namespace {
+// Local calendar days as epoch-ms ranges; remembers the last day asked for,
+// since slices are walked in time order.
+class LocalDays
+{
+public:
+    // [start, end) of the local day containing `ms`.
+    std::pair<qint64, qint64> dayOf(qint64 ms)
+    {
+        if (ms >= m_start && ms < m_end)
+            return {m_start, m_end};
+        m_date = QDateTime::fromMSecsSinceEpoch(ms).date();
+        m_start = localMidnight(m_date).toMSecsSinceEpoch();
+        m_end = localMidnight(m_date.addDays(1)).toMSecsSinceEpoch();
+        return {m_start, m_end};
+    }
+    QDateTime midnightOf(qint64 ms)
+    {
+        dayOf(ms);
+        return localMidnight(m_date);
+    }
+
+private:
+    QDate m_date;
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+};
+} // namespace
 
 UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs,
                              int pendingCount, const std::optional<QDateTime> &lastSyncedAt)
@@ -240,39 +271,39 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
     snap.sessionMs = sessionMs;
     snap.pendingCount = pendingCount;
     snap.lastSyncedAt = lastSyncedAt;
-    const QDateTime windowStart = usageWindowStart(now);
-    const QDateTime todayStart = localMidnight(now.toLocalTime().date());
-    const qint64 windowMs = windowStart.toMSecsSinceEpoch();
-    const qint64 todayMs = todayStart.toMSecsSinceEpoch();
+    const qint64 windowMs = usageWindowStart(now).toMSecsSinceEpoch();
+    const qint64 todayMs = localMidnight(now.toLocalTime().date()).toMSecsSinceEpoch();
     const qint64 nowMs = now.toMSecsSinceEpoch();
+    QHash<QString, qint64> byModule;
+    QHash<qint64, qint64> byDay;  // day start ms -> study ms
+    LocalDays days;
 
     for (auto it = slices.crbegin(); it != slices.crend(); ++it) {
-        const qint64 sliceEnd = it->end.toMSecsSinceEpoch();
-        if (sliceEnd <= windowMs)
+        if (it->endMs <= windowMs)
             break;
-        const qint64 start = std::max(it->start.toMSecsSinceEpoch(), windowMs);
-        const qint64 end = std::min(sliceEnd, nowMs);
+        const qint64 start = std::max(it->startMs, windowMs);
+        const qint64 end = std::min(it->endMs, nowMs);
         if (start >= end)
             continue;
-        snap.slices.append({it->module, QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end)});
+        snap.slices.append({it->module, start, end});
         const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
         if (today > 0)
-            snap.todayByLabel[it->label()] += today;
-        if (!it->isStudy())
+            byModule[it->module] += today;
+        if (!usageModuleIsStudy(it->module))
             continue;
         snap.todayStudyMs += today;
         // Split at local midnights (days of 23 or 25 hours included).
-        QDate day = QDateTime::fromMSecsSinceEpoch(start).date();
-        qint64 partStart = start;
-        while (partStart < end) {
-            const QDateTime midnight = localMidnight(day);
-            const qint64 nextMidnight = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
-            const qint64 partEnd = std::min(end, nextMidnight);
-            snap.studyByDay[midnight] += partEnd - partStart;
+        for (qint64 partStart = start; partStart < end;) {
+            const auto [dayStart, dayEnd] = days.dayOf(partStart);
+            const qint64 partEnd = std::min(end, dayEnd);
+            byDay[dayStart] += partEnd - partStart;
             partStart = partEnd;
-            day = day.addDays(1);
         }
     }
+    for (auto it = byModule.cbegin(); it != byModule.cend(); ++it)
+        snap.todayByLabel[usageModuleLabel(it.key())] += it.value();
+    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
+        snap.studyByDay[days.midnightOf(it.key())] += it.value();
     return snap;
 }
 

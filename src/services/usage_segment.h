@@ -26,17 +26,27 @@ struct UsageSegment {
     bool operator==(const UsageSegment &) const = default;
 };
 
-// One stretch of the merged timeline, in local time.
+// One stretch of the merged timeline. Kept in epoch ms; start() and end()
+// give the local date-times.
 struct UsageSlice {
     QString module;
-    QDateTime start;
-    QDateTime end;
+    qint64 startMs = 0;
+    qint64 endMs = 0;
 
+    QDateTime start() const { return QDateTime::fromMSecsSinceEpoch(startMs); }
+    QDateTime end() const { return QDateTime::fromMSecsSinceEpoch(endMs); }
     QString label() const;
     bool isStudy() const;
 
     bool operator==(const UsageSlice &) const = default;
 };
+
+} // namespace bm
+
+Q_DECLARE_TYPEINFO(bm::UsageSegment, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(bm::UsageSlice, Q_RELOCATABLE_TYPE);
+
+namespace bm {
 
 // What the statistics page shows of the usage ledger.
 struct UsageSnapshot {

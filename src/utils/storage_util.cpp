@@ -197,7 +197,7 @@ QCoro::Task<void> StorageUtil::acceptSession(AuthResponse auth)
         writes.push_back(store.remove(kUserUid));
     writes.push_back(store.setBool(kIsLoggedIn, true));
     notifyAccount();
-    co_await awaitAll(std::move(writes));
+    return awaitAll(std::move(writes));
 }
 
 QCoro::Task<void> StorageUtil::clear()
@@ -216,7 +216,7 @@ QCoro::Task<void> StorageUtil::clear()
     removals.push_back(TokenVault::instance().remove(kRefreshTokenKey));
     if (onAccountChanged)
         onAccountChanged(std::nullopt);
-    co_await awaitAll(std::move(removals));
+    return awaitAll(std::move(removals));
 }
 
 } // namespace bm

@@ -1,5 +1,5 @@
 #include "api/api_client.h"
-#include "session_fixture.h"
+#include "support/session_env.h"
 #include "support/fake_clock.h"
 #include "support/wait_for.h"
 #include "utils/error_messages.h"
@@ -407,8 +407,8 @@ void TestApiClient::lateFailedRefreshKeepsRenewedSession()
     SessionEnv env;
     env.signIn(7, QStringLiteral("old"), QStringLiteral("ref-old"));
     acceptOnly(env.api, kPath, "new");
-    QList<FakeResponder> refreshes;
-    env.api.on("POST", kRefreshPath, [&refreshes](const FakeRequest &, FakeResponder r) { refreshes << r; });
+    env.holdRefreshes();
+    QList<FakeResponder> &refreshes = env.heldRefreshes;
 
     auto first = getThings();
     auto second = getThings();
@@ -429,8 +429,8 @@ void TestApiClient::ownerChangeCancelsRepeat()
     SessionEnv env;
     env.signIn(7, QStringLiteral("tok-a"), QStringLiteral("ref-a"));
     acceptOnly(env.api, kPath, "never");
-    QList<FakeResponder> refreshes;
-    env.api.on("POST", kRefreshPath, [&refreshes](const FakeRequest &, FakeResponder r) { refreshes << r; });
+    env.holdRefreshes();
+    QList<FakeResponder> &refreshes = env.heldRefreshes;
 
     auto request = getThings();
     QVERIFY(env.api.waitForRequests(2));

@@ -1,5 +1,5 @@
 #include "models/auth_response.h"
-#include "session_fixture.h"
+#include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
 

@@ -23,8 +23,8 @@ QString describe(const QList<UsageSlice> &slices)
 {
     QStringList parts;
     for (const UsageSlice &s : slices)
-        parts << s.module + QLatin1Char(' ') + s.start.toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
-                + s.end.toString(QStringLiteral("HH:mm"));
+        parts << s.module + QLatin1Char(' ') + s.start().toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
+                + s.end().toString(QStringLiteral("HH:mm"));
     return parts.join(QStringLiteral(", "));
 }
 } // namespace
@@ -59,7 +59,7 @@ private Q_SLOTS:
 
     void labels()
     {
-        const UsageSlice unknown{QStringLiteral("nope"), {}, {}};
+        const UsageSlice unknown{QStringLiteral("nope"), 0, 0};
         QCOMPARE(unknown.label(), QStringLiteral("其他"));
         QCOMPARE(usageModuleLabel(QStringLiteral("community")), QStringLiteral("澄区"));
         for (const char *m : {"exam", "ai", "startup"})
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(snap.sessionMs, 1234);
         QCOMPARE(snap.pendingCount, 2);
         QCOMPARE(snap.slices.size(), 3);  // the old one is outside the window
-        QCOMPARE(snap.slices.first().end, now);  // cut at now, newest first
+        QCOMPARE(snap.slices.first().end(), now);  // cut at now, newest first
         QCOMPARE(snap.todayStudyMs, 2 * hour);  // 00:00-01:00 notes + 11:00-12:00 tasks
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("学习笔记")), hour);
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("首页")), hour / 2);

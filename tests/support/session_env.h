@@ -31,6 +31,9 @@ public:
     void signIn(qint64 userId, const QString &token, const QString &refreshToken);
     // Answers every refresh at the API host with these tokens.
     void serveRefresh(const QString &token, const QString &refreshToken);
+    // Keeps every refresh at the API host unanswered in heldRefreshes.
+    void holdRefreshes();
+    QList<FakeResponder> heldRefreshes;
 
     static QJsonObject tokens(const QString &token, const QString &refreshToken);
 };

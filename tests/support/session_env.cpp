@@ -1,4 +1,4 @@
-#include "session_fixture.h"
+#include "support/session_env.h"
 
 #include "api/api_client.h"
 #include "models/auth_response.h"
@@ -48,6 +48,12 @@ void SessionEnv::signIn(qint64 userId, const QString &token, const QString &refr
 void SessionEnv::serveRefresh(const QString &token, const QString &refreshToken)
 {
     api.replyEnvelope("POST", QStringLiteral("/api/auth/refresh-token"), tokens(token, refreshToken));
+}
+
+void SessionEnv::holdRefreshes()
+{
+    api.on("POST", QStringLiteral("/api/auth/refresh-token"),
+           [this](const FakeRequest &, FakeResponder r) { heldRefreshes << r; });
 }
 
 } // namespace bm::test

@@ -1,0 +1,14 @@
+#include "api/version_api.h"
+
+namespace bm {
+
+QCoro::Task<ApiResponse<QJsonObject>> VersionApi::checkUpdate(qint64 versionCode)
+{
+    return m_client->get(QStringLiteral("/version/check"),
+                         Query()
+                             .add(QStringLiteral("platform"), QStringLiteral("windows"))
+                             .add(QStringLiteral("versionCode"), versionCode),
+                         {}, conv::map);
+}
+
+} // namespace bm

@@ -1,0 +1,532 @@
+#include "services/usage_tracker.h"
+
+#include "api/api_client.h"
+#include "utils/clock.h"
+#include "utils/json_reader.h"
+#include "utils/preference_store.h"
+#include "utils/storage_util.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <stdexcept>
+#include <typeinfo>
+
+namespace bm {
+
+namespace {
+
+constexpr qint64 kDayMs = 86400000;
+constexpr qint64 kTickMs = 30000;
+constexpr qint64 kDebounceMs = 4000;
+constexpr qint64 kCutAfterMs = 180000;
+constexpr qint64 kFreshPullMs = 180000;
+constexpr qint64 kRemoteTimeoutMs = 12000;
+constexpr int kBatch = 50;
+
+UsageTracker *g_tracker = nullptr;
+std::unique_ptr<UsageTracker> g_owned;
+
+QString freshId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString usageUrl()
+{
+    return ApiClient::usageBaseUrl() + QStringLiteral("/api/usage/segments");
+}
+
+} // namespace
+
+// --- UsageRemote -----------------------------------------------------------
+
+void UsageRemote::checkOwner(const QString &account)
+{
+    if (StorageUtil::authenticatedUserId() != account)
+        throw UsageError("session changed");
+}
+
+QCoro::Task<void> UsageRemote::push(QString account, QList<UsageSegment> segments)
+{
+    checkOwner(account);
+    QByteArray list = "[";
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        list += (i ? "," : "") + segments[i].toJson();
+    list += ']';
+    RequestOptions options;
+    options.ownerAccount = account;
+    options.receiveTimeoutMs = kRemoteTimeoutMs;
+    const auto response = co_await ApiClient::shared().post(
+        usageUrl(), {}, JsonBody(OrderedJsonWriter().addRaw(QStringLiteral("segments"), list)), RawData{}, options);
+    if (response.code != 200)
+        throw UsageError("sync rejected");
+}
+
+QCoro::Task<QList<UsageSegment>> UsageRemote::pull(QString account, qint64 fromMs, qint64 toMs)
+{
+    checkOwner(account);
+    RequestOptions options;
+    options.ownerAccount = account;
+    options.receiveTimeoutMs = kRemoteTimeoutMs;
+    Query query;
+    query.add(QStringLiteral("fromMs"), fromMs).add(QStringLiteral("toMs"), toMs);
+    const auto response = co_await ApiClient::shared().get(usageUrl(), query, {}, RawData{}, options);
+    if (response.code != 200)
+        throw UsageError("sync rejected");
+    if (!response.data || !response.data->isArray())
+        throw ParseError("usage pull: data is not a list");
+    co_return JsonReader::listOf<UsageSegment>(response.data->toArray());
+}
+
+// --- Ledger ----------------------------------------------------------------
+
+QList<UsageSegment> UsageTracker::Ledger::valuesInOrder() const
+{
+    QList<UsageSegment> out;
+    out.reserve(order.size());
+    for (const QString &id : order)
+        out.append(byId.value(id));
+    return out;
+}
+
+void UsageTracker::Ledger::add(const UsageSegment &s)
+{
+    if (!byId.contains(s.id))
+        order.append(s.id);
+    byId.insert(s.id, s);
+}
+
+// --- UsageTracker ----------------------------------------------------------
+
+UsageTracker::UsageTracker(std::shared_ptr<UsageRemote> remote, QObject *parent)
+    : QObject(parent)
+    , m_remote(std::move(remote))
+    , m_ledger(std::make_shared<Ledger>())
+    , m_openId(freshId())
+{
+}
+
+UsageTracker::~UsageTracker()
+{
+    if (g_tracker == this)
+        g_tracker = nullptr;
+}
+
+UsageTracker &UsageTracker::instance()
+{
+    if (!g_tracker) {
+        g_owned = std::make_unique<UsageTracker>();
+        g_tracker = g_owned.get();
+    }
+    return *g_tracker;
+}
+
+void UsageTracker::setInstance(UsageTracker *tracker)
+{
+    if (g_owned && g_owned.get() != tracker) {
+        g_tracker = nullptr;
+        g_owned.reset();
+    }
+    g_tracker = tracker;
+}
+
+qint64 UsageTracker::now() const
+{
+    return Clock::instance().nowMs();
+}
+
+void UsageTracker::notify()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+bool UsageTracker::syncArmed() const
+{
+    return m_syncTimer && m_syncTimer->isActive();
+}
+
+void UsageTracker::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_foreground)
+        m_openStart = now();
+    m_tick = Clock::instance().createTimer(this);
+    connect(m_tick, &Timer::timeout, this, &UsageTracker::tick);
+    m_tick->start(kTickMs);
+}
+
+void UsageTracker::cut(qint64 at)
+{
+    if (m_openStart && *m_openStart < at) {
+        const qint64 start = *m_openStart;
+        for (qint64 pieceStart = start; pieceStart < at; pieceStart += kDayMs) {
+            const qint64 pieceEnd = std::min(at, pieceStart + kDayMs);
+            const UsageSegment piece{m_openId, m_module, pieceStart, pieceEnd};
+            m_ledger->add(piece);
+            if (!m_ledger->pending.contains(piece.id))
+                m_ledger->pending.append(piece.id);
+            m_openId = freshId();
+        }
+        m_sessionMs += at - start;
+        m_merged.reset();
+    }
+    if (m_foreground && m_started)
+        m_openStart = at;
+    else
+        m_openStart.reset();
+}
+
+void UsageTracker::changedStep()
+{
+    if (m_account && m_loaded) {
+        persist();
+        queueSync();
+    }
+    notify();
+}
+
+void UsageTracker::setForeground(bool foreground)
+{
+    if (foreground == m_foreground)
+        return;
+    m_foreground = foreground;
+    cut(now());
+    changedStep();
+}
+
+void UsageTracker::setRoute(const QString &path)
+{
+    const QString module = usageModuleFor(path);
+    if (module == m_module)
+        return;
+    cut(now());
+    m_module = module;
+    changedStep();
+}
+
+std::optional<UsageSegment> UsageTracker::openSegment(qint64 at) const
+{
+    if (!m_openStart || *m_openStart >= at)
+        return std::nullopt;
+    return UsageSegment{m_openId, m_module, *m_openStart, at};
+}
+
+void UsageTracker::persist()
+{
+    if (!m_loaded || !m_account)
+        return;
+    save(*m_account, *m_ledger, openSegment(now()));
+}
+
+QString UsageTracker::ledgerJson(const Ledger &ledger, const std::optional<UsageSegment> &open)
+{
+    QByteArray records = "[";
+    bool first = true;
+    for (const QString &id : ledger.order) {
+        records += (first ? "" : ",") + ledger.byId.value(id).toJson();
+        first = false;
+    }
+    records += ']';
+    OrderedJsonWriter w;
+    w.addRaw(QStringLiteral("records"), records);
+    w.add(QStringLiteral("pending"), QJsonArray::fromStringList(ledger.pending));
+    w.addRaw(QStringLiteral("open"), open ? open->toJson() : QByteArray("null"));
+    w.add(QStringLiteral("synced"), ledger.syncedMs ? QJsonValue(*ledger.syncedMs) : QJsonValue());
+    return QString::fromUtf8(w.toJson());
+}
+
+void UsageTracker::save(const QString &account, const Ledger &ledger, const std::optional<UsageSegment> &open)
+{
+    // The text is taken now: later changes do not reach this write.
+    const QString text = ledgerJson(ledger, open);
+    auto [previous, done] = m_writeChain.enqueue();
+    auto task = writeStep(previous, done, key(account), text);
+    Q_UNUSED(task)
+}
+
+QCoro::Task<void> UsageTracker::writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done,
+                                          QString key, QString text)
+{
+    co_await *previous;
+    try {
+        co_await PreferenceStore::shared().setString(key, text);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Usage cache write failed: " + QString::fromLatin1(typeid(e).name());
+    }
+    done->complete();
+}
+
+QCoro::Task<void> UsageTracker::whenWritten()
+{
+    auto tail = m_writeChain.tail();
+    co_await *tail;
+}
+
+void UsageTracker::loadLedger(const QString &account, Ledger &into)
+{
+    const auto text = PreferenceStore::shared().getString(key(account));
+    if (!text)
+        return;
+    try {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            throw ParseError("usage ledger is not a JSON object");
+        JsonReader r(doc.object(), "UsageLedger");
+        for (const QJsonValue &v : r.reqArray(QStringLiteral("records"))) {
+            const UsageSegment s = UsageSegment::fromJson(v);
+            if (s.startMs < s.endMs && !into.has(s.id))
+                into.add(s);
+        }
+        for (const QJsonValue &v : r.reqArray(QStringLiteral("pending"))) {
+            if (v.isString() && into.has(v.toString()) && !into.pending.contains(v.toString()))
+                into.pending.append(v.toString());
+        }
+        if (r.has(QStringLiteral("open"))) {
+            const UsageSegment open = UsageSegment::fromJson(r.object().value(QStringLiteral("open")));
+            if (open.startMs < open.endMs) {
+                if (!into.has(open.id))
+                    into.add(open);
+                if (!into.pending.contains(open.id))
+                    into.pending.append(open.id);
+            }
+        }
+        if (const auto synced = r.object().value(QStringLiteral("synced")); JsonReader::isInteger(synced))
+            into.syncedMs = qint64(synced.toDouble());
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Usage cache unavailable: " + QString::fromLatin1(typeid(e).name());
+    }
+}
+
+void UsageTracker::setAccount(const std::optional<QString> &account)
+{
+    if (m_accountKnown && account == m_account)
+        return;
+    const bool first = !m_accountKnown;
+    m_accountKnown = true;
+    cut(now());
+
+    if (m_account) {
+        if (m_loaded) {
+            save(*m_account, *m_ledger, std::nullopt);
+        } else {
+            auto [previous, done] = m_loadChain.enqueue();
+            auto task = saveAfterLoad(previous, done, *m_account, m_ledger);
+            Q_UNUSED(task)
+        }
+    }
+    if (!first || !account) {
+        m_ledger = std::make_shared<Ledger>();
+        m_merged.reset();
+        if (m_hadAccount)
+            m_sessionMs = 0;
+    }
+    m_hadAccount = m_hadAccount || account.has_value();
+    m_account = account;
+    m_loaded = false;
+    m_openId = freshId();
+    ++m_generation;
+    m_running.reset();
+    m_backoffUntil = 0;
+    m_failures = 0;
+    if (m_syncTimer)
+        m_syncTimer->stop();
+
+    if (account) {
+        auto [previous, done] = m_loadChain.enqueue();
+        auto task = loadStep(previous, m_writeChain.tail(), done, *account, m_ledger, m_generation);
+        Q_UNUSED(task)
+    }
+    notify();
+}
+
+QCoro::Task<void> UsageTracker::saveAfterLoad(std::shared_ptr<Completion> previousLoad,
+                                              std::shared_ptr<Completion> done, QString account,
+                                              std::shared_ptr<Ledger> ledger)
+{
+    co_await *previousLoad;
+    save(account, *ledger, std::nullopt);
+    done->complete();
+}
+
+QCoro::Task<void> UsageTracker::loadStep(std::shared_ptr<Completion> previousLoad, std::shared_ptr<Completion> writes,
+                                         std::shared_ptr<Completion> done, QString account,
+                                         std::shared_ptr<Ledger> into, quint64 generation)
+{
+    co_await *previousLoad;
+    co_await *writes;
+    loadLedger(account, *into);
+    if (current(generation)) {
+        m_loaded = true;
+        m_merged.reset();
+        persist();
+        queueSync();
+        notify();
+    }
+    done->complete();
+}
+
+void UsageTracker::queueSync()
+{
+    if (!m_account || m_disposed)
+        return;
+    if (now() < m_backoffUntil)
+        return;
+    if (syncArmed())
+        return;
+    if (!m_syncTimer) {
+        m_syncTimer = Clock::instance().createTimer(this);
+        m_syncTimer->setSingleShot(true);
+        connect(m_syncTimer, &Timer::timeout, this, [this] {
+            auto task = refresh(true);
+            Q_UNUSED(task)
+        });
+    }
+    m_syncTimer->start(kDebounceMs);
+}
+
+void UsageTracker::tick()
+{
+    if (!m_foreground || !m_account || !m_loaded)
+        return;
+    const qint64 at = now();
+    if (m_openStart && at - *m_openStart >= kCutAfterMs) {
+        cut(at);
+        queueSync();
+    }
+    persist();
+    if (m_ledger->syncedMs && at - *m_ledger->syncedMs < kFreshPullMs && m_ledger->pending.isEmpty())
+        return;
+    queueSync();
+}
+
+QCoro::Task<void> UsageTracker::refresh(bool automatic)
+{
+    QPointer<UsageTracker> alive(this);
+    const quint64 generation = m_generation;
+    auto loads = m_loadChain.tail();
+    co_await *loads;
+    if (!alive || !m_account || !m_loaded || !current(generation))
+        co_return;
+    if (!m_running) {
+        auto running = std::make_shared<Completion>();
+        m_running = running;
+        co_await exchange(generation, *m_account, automatic);
+        running->complete();
+        if (alive && m_generation == generation && m_running == running)
+            m_running.reset();
+        co_return;
+    }
+    auto running = m_running;
+    co_await *running;
+    if (!automatic && alive && current(generation))
+        co_await refresh(false);
+}
+
+QCoro::Task<void> UsageTracker::exchange(quint64 generation, QString account, bool automatic)
+{
+    QPointer<UsageTracker> alive(this);
+    try {
+        auto writes = m_writeChain.tail();
+        co_await *writes;
+        while (alive && current(generation) && !m_ledger->pending.isEmpty()) {
+            const QStringList batchIds = m_ledger->pending.mid(0, kBatch);
+            QList<UsageSegment> batch;
+            for (const QString &id : batchIds)
+                batch.append(m_ledger->byId.value(id));
+            std::shared_ptr<Ledger> ledger = m_ledger;
+            co_await m_remote->push(account, batch);
+            if (!alive || !current(generation))
+                co_return;
+            for (const QString &id : batchIds)
+                ledger->pending.removeOne(id);
+            persist();
+        }
+        if (!alive || !current(generation))
+            co_return;
+        const qint64 at = now();
+        if (automatic && m_ledger->syncedMs && at - *m_ledger->syncedMs < kFreshPullMs) {
+            m_failures = 0;
+            m_backoffUntil = 0;
+            notify();
+            co_return;
+        }
+        const qint64 from = usageWindowStart(QDateTime::fromMSecsSinceEpoch(at)).toMSecsSinceEpoch();
+        const QList<UsageSegment> pulled = co_await m_remote->pull(account, from, at);
+        if (!alive || !current(generation))
+            co_return;
+        for (const UsageSegment &s : pulled)
+            if (!m_ledger->has(s.id))
+                m_ledger->add(s);
+        QStringList keep;
+        for (const QString &id : std::as_const(m_ledger->order)) {
+            const UsageSegment &s = m_ledger->byId[id];
+            if (s.endMs <= from && !m_ledger->pending.contains(id))
+                m_ledger->byId.remove(id);
+            else
+                keep.append(id);
+        }
+        m_ledger->order = keep;
+        m_ledger->syncedMs = at;
+        m_merged.reset();
+        m_failures = 0;
+        m_backoffUntil = 0;
+        persist();
+        notify();
+    } catch (const std::exception &) {
+        if (!alive || !current(generation))
+            co_return;
+        m_failures = std::min(m_failures + 1, 5);
+        m_backoffUntil = now() + 5000LL * (1LL << m_failures);
+        notify();
+    }
+}
+
+UsageSnapshot UsageTracker::snapshot()
+{
+    const qint64 at = now();
+    const qint64 openMs = m_openStart ? std::max<qint64>(0, at - *m_openStart) : 0;
+    if (!m_merged)
+        m_merged = mergeUsage(m_ledger->valuesInOrder());
+    QList<UsageSlice> merged = *m_merged;
+    if (openMs > 0) {
+        const qint64 openStart = *m_openStart;
+        if (!merged.isEmpty() && openStart < merged.last().endMs) {
+            QList<UsageSegment> all = m_ledger->valuesInOrder();
+            all.append({m_openId, m_module, openStart, at});
+            merged = mergeUsage(all);
+        } else if (!merged.isEmpty() && merged.last().module == m_module
+                   && merged.last().endMs == openStart) {
+            merged.last().endMs = at;
+        } else {
+            merged.append({m_module, openStart, at});
+        }
+    }
+    std::optional<QDateTime> synced;
+    if (m_ledger->syncedMs)
+        synced = QDateTime::fromMSecsSinceEpoch(*m_ledger->syncedMs);
+    return summarizeUsage(merged, QDateTime::fromMSecsSinceEpoch(at), m_sessionMs + openMs,
+                          int(m_ledger->pending.size()), synced);
+}
+
+void UsageTracker::dispose()
+{
+    m_disposed = true;
+    if (m_tick)
+        m_tick->stop();
+    if (m_syncTimer)
+        m_syncTimer->stop();
+}
+
+} // namespace bm

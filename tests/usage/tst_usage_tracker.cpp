@@ -1,0 +1,329 @@
+#include "services/usage_tracker.h"
+#include "support/fake_clock.h"
+#include "support/session_env.h"
+#include "support/wait_for.h"
+#include "utils/clock.h"
+#include "utils/storage_util.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace bm;
+using bm::test::FakeClock;
+using bm::test::SessionEnv;
+
+namespace {
+
+// Answers at once; records what was asked and when (virtual time).
+class FakeRemote : public UsageRemote
+{
+public:
+    struct Call {
+        qint64 at;
+        QString account;
+        QStringList ids;  // pushes
+        bool pull = false;
+    };
+    QList<Call> calls;
+    bool fail = false;
+    QList<UsageSegment> serverSegments;
+
+    QCoro::Task<void> push(QString account, QList<UsageSegment> segments) override
+    {
+        QStringList ids;
+        for (const auto &s : segments)
+            ids << s.id;
+        calls.append({Clock::instance().nowMs(), account, ids, false});
+        if (fail)
+            throw std::runtime_error("offline");
+        co_return;
+    }
+    QCoro::Task<QList<UsageSegment>> pull(QString account, qint64, qint64) override
+    {
+        calls.append({Clock::instance().nowMs(), account, {}, true});
+        if (fail)
+            throw std::runtime_error("offline");
+        co_return serverSegments;
+    }
+    int pushes() const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [](const Call &c) { return !c.pull; }));
+    }
+};
+
+struct World {
+    SessionEnv env;
+    FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0)).toMSecsSinceEpoch()};
+    std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
+    UsageTracker tracker{remote};
+
+    void signInAs(qint64 id) { env.signIn(id, QStringLiteral("tok-%1").arg(id), QStringLiteral("ref-%1").arg(id)); }
+    void settle()
+    {
+        FakeClock::settle();
+        bm::test::waitFor(tracker.whenWritten());
+        FakeClock::settle();
+    }
+    QJsonObject stored(const QString &account)
+    {
+        bm::test::waitFor(tracker.whenWritten());
+        const auto text = PreferenceStore::shared().getString(UsageTracker::key(account));
+        return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject{};
+    }
+};
+
+} // namespace
+
+class TestUsageTracker : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void foregroundTimeIsCutIntoPendingSegments()
+    {
+        World w;
+        w.signInAs(7);
+        w.remote->fail = true;  // keep everything pending
+        w.tracker.start();
+        w.tracker.setAccount(QStringLiteral("7"));
+        w.tracker.setRoute(QStringLiteral("/courses"));
+        w.settle();
+        w.clock.advance(10 * 60 * 1000);
+        w.settle();
+        const QList<UsageSegment> records = w.tracker.records();
+        QVERIFY(records.size() >= 3);
+        QSet<QString> ids;
+        for (const UsageSegment &s : records) {
+            ids.insert(s.id);
+            QCOMPARE(s.module, QStringLiteral("courses"));
+            QVERIFY2(s.endMs - s.startMs >= 180000 && s.endMs - s.startMs <= 210000,
+                     qPrintable(QString::number(s.endMs - s.startMs)));
+        }
+        QCOMPARE(ids.size(), records.size());
+        QCOMPARE(w.tracker.pending().size(), records.size());
+        // Routes within one module do not cut.
+        const auto before = w.tracker.records().size();
+        w.tracker.setRoute(QStringLiteral("/courses/12"));
+        QCOMPARE(w.tracker.records().size(), before);
+    }
+
+    void backgroundStopsCounting()
+    {
+        World w;
+        w.tracker.start();
+        w.clock.advance(60000);
+        w.tracker.setForeground(false);
+        w.clock.advance(3600000);
+        const UsageSnapshot snap = w.tracker.snapshot();
+        QCOMPARE(snap.sessionMs, 60000);
+        w.tracker.setForeground(true);
+        w.clock.advance(5000);
+        QCOMPARE(w.tracker.snapshot().sessionMs, 65000);
+    }
+
+    void longSpanIsSplitIntoDays()
+    {
+        World w;
+        w.signInAs(1);
+        w.remote->fail = true;
+        w.tracker.start();
+        w.tracker.setAccount(QStringLiteral("1"));
+        w.settle();
+        w.tracker.dispose();  // no ticks: as if the process was suspended
+        w.clock.advance(50LL * 3600000);
+        w.tracker.setRoute(QStringLiteral("/notes"));
+        QList<qint64> lengths;
+        for (const UsageSegment &s : w.tracker.records())
+            lengths << s.endMs - s.startMs;
+        QCOMPARE(lengths, (QList<qint64>{86400000, 86400000, 7200000}));
+    }
+
+    void automaticRetriesBackOff()
+    {
+        World w;
+        w.signInAs(3);
+        w.remote->fail = true;
+        w.tracker.start();
+        w.tracker.setAccount(QStringLiteral("3"));
+        w.settle();
+        const qint64 t0 = w.clock.nowMs();
+        QList<qint64> backoffs;
+        int seen = 0;
+        for (int step = 0; step < 2000 && backoffs.size() < 6; ++step) {
+            w.clock.advance(1000);
+            w.settle();
+            if (w.remote->calls.size() > seen) {
+                const qint64 failedAt = w.remote->calls.last().at;
+                seen = int(w.remote->calls.size());
+                backoffs << (w.tracker.backoffUntil() - failedAt) / 1000;
+                // No automatic exchange before the back-off has passed.
+                QVERIFY(failedAt >= t0);
+            }
+        }
+        QCOMPARE(backoffs, (QList<qint64>{10, 20, 40, 80, 160, 160}));
+        for (qsizetype i = 1; i < w.remote->calls.size(); ++i) {
+            const qint64 gap = w.remote->calls[i].at - w.remote->calls[i - 1].at;
+            QVERIFY(gap >= 1000 * backoffs[i - 1]);
+        }
+        // A manual refresh runs at once despite the back-off; success resets it.
+        w.remote->fail = false;
+        bm::test::waitFor(w.tracker.refresh());
+        QCOMPARE(w.tracker.failures(), 0);
+        QCOMPARE(w.tracker.backoffUntil(), 0);
+        QVERIFY(w.tracker.pending().isEmpty());
+    }
+
+    void pushesInBatchesAndPullsOnlyWhenStale()
+    {
+        World w;
+        w.signInAs(5);
+        // 120 pending segments stored by an earlier run.
+        QJsonArray records, pending;
+        for (int i = 0; i < 120; ++i) {
+            const QString id = QStringLiteral("seg-%1").arg(i);
+            records.append(UsageSegment{id, QStringLiteral("home"), w.clock.nowMs() - 1000000 + i * 1000,
+                                        w.clock.nowMs() - 1000000 + i * 1000 + 500}
+                               .toJsonObject());
+            pending.append(id);
+        }
+        bm::test::waitFor(PreferenceStore::shared().setString(
+            UsageTracker::key(QStringLiteral("5")),
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}, {"pending", pending},
+                                                        {"open", QJsonValue()}, {"synced", QJsonValue()}})
+                                  .toJson())));
+        w.tracker.setAccount(QStringLiteral("5"));
+        w.settle();
+        bm::test::waitFor(w.tracker.refresh());
+        QList<int> batches;
+        for (const auto &c : w.remote->calls)
+            if (!c.pull)
+                batches << int(c.ids.size());
+        QCOMPARE(batches, (QList<int>{50, 50, 20}));
+        QVERIFY(w.remote->calls.last().pull);
+        QVERIFY(w.tracker.pending().isEmpty());
+        // Two minutes later an automatic exchange pushes but does not pull.
+        w.tracker.start();
+        w.clock.advance(120000);
+        w.remote->calls.clear();
+        bm::test::waitFor(w.tracker.refresh(true));
+        QVERIFY(std::none_of(w.remote->calls.begin(), w.remote->calls.end(), [](auto &c) { return c.pull; }));
+        bm::test::waitFor(w.tracker.refresh(false));
+        QVERIFY(w.remote->calls.last().pull);
+    }
+
+    void accountSwitchKeepsLedgersApart()
+    {
+        World w;
+        w.signInAs(1);
+        w.remote->fail = true;
+        w.tracker.start();
+        w.tracker.setAccount(QStringLiteral("1"));
+        w.settle();
+        w.clock.advance(200000);
+        w.settle();
+        const auto aRecords = w.tracker.records();
+        QVERIFY(!aRecords.isEmpty());
+        // Sign out, then in as B while A's work may still be queued.
+        bm::test::waitFor(StorageUtil::clear());
+        w.tracker.setAccount(std::nullopt);
+        QCOMPARE(w.tracker.snapshot().sessionMs, 0);
+        w.signInAs(2);
+        w.tracker.setAccount(QStringLiteral("2"));
+        w.settle();
+        w.clock.advance(200000);
+        w.settle();
+        const QJsonObject a = w.stored(QStringLiteral("1"));
+        const QJsonObject b = w.stored(QStringLiteral("2"));
+        QSet<QString> aIds, bIds;
+        for (const auto &v : a.value("records").toArray())
+            aIds.insert(v.toObject().value("id").toString());
+        for (const auto &v : b.value("records").toArray())
+            bIds.insert(v.toObject().value("id").toString());
+        QVERIFY(!aIds.isEmpty());
+        QVERIFY(!bIds.isEmpty());
+        QVERIFY(!aIds.intersects(bIds));
+        for (const auto &call : w.remote->calls)
+            if (call.at > w.clock.nowMs() - 200000)
+                QCOMPARE(call.account, QStringLiteral("2"));
+    }
+
+    void restartReadsTheLedgerAndAdoptsTheOpenSegment()
+    {
+        QJsonObject saved;
+        {
+            World w;
+            w.signInAs(9);
+            w.remote->fail = true;
+            w.tracker.start();
+            w.tracker.setAccount(QStringLiteral("9"));
+            w.settle();
+            w.clock.advance(95000);  // three ticks: persisted with an open segment
+            w.settle();
+            saved = w.stored(QStringLiteral("9"));
+            QVERIFY(saved.value("open").isObject());
+            w.env.prefs.reopen();
+            UsageTracker next(w.remote);
+            next.setAccount(QStringLiteral("9"));
+            w.settle();
+            FakeClock::settle();
+            QTRY_VERIFY(next.isLoaded());
+            const auto records = next.records();
+            QCOMPARE(records.size(), 1);
+            QCOMPARE(records[0].id, saved.value("open").toObject().value("id").toString());
+            QCOMPARE(next.pending(), QStringList{records[0].id});
+        }
+    }
+
+    void damagedLedgerIsSkipped()
+    {
+        World w;
+        w.signInAs(4);
+        bm::test::waitFor(PreferenceStore::shared().setString(UsageTracker::key(QStringLiteral("4")),
+                                                              QStringLiteral("{not json")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Usage cache unavailable: "));
+        w.tracker.setAccount(QStringLiteral("4"));
+        w.settle();
+        QTRY_VERIFY(w.tracker.isLoaded());
+        QVERIFY(w.tracker.records().isEmpty());
+    }
+
+    // Against the fake usage host: wire format, owner and a rejected answer.
+    void remoteSpeaksTheWireFormat()
+    {
+        SessionEnv env;
+        env.signIn(8, QStringLiteral("tok-8"), QStringLiteral("ref-8"));
+        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"), QJsonObject{{"code", 200}, {"message", "ok"}});
+        env.usage.replyJson("GET", QStringLiteral("/api/usage/segments"),
+                            QJsonObject{{"code", 200},
+                                        {"message", "ok"},
+                                        {"data", QJsonArray{QJsonObject{{"id", "s"}, {"module", "home"}, {"startMs", 1}, {"endMs", 2}}}}});
+        UsageRemote remote;
+        bm::test::waitFor(remote.push(QStringLiteral("8"), {UsageSegment{"x", "home", 10, 20}}));
+        const auto post = env.usage.last();
+        QCOMPARE(post.header("authorization"), QByteArray("Bearer tok-8"));
+        QCOMPARE(post.body, QByteArray(R"({"segments":[{"id":"x","module":"home","startMs":10,"endMs":20}]})"));
+        const auto pulled = bm::test::waitFor(remote.pull(QStringLiteral("8"), 100, 200));
+        QCOMPARE(pulled.size(), 1);
+        QCOMPARE(env.usage.last().query.queryItemValue("fromMs"), QStringLiteral("100"));
+        QCOMPARE(env.usage.last().query.queryItemValue("toMs"), QStringLiteral("200"));
+        // Another account: nothing is sent.
+        const int sent = int(env.usage.requests().size());
+        QVERIFY_THROWS_EXCEPTION(std::exception, bm::test::waitFor(remote.push(QStringLiteral("9"), {})));
+        QCOMPARE(int(env.usage.requests().size()), sent);
+        // HTTP 200 with code 500 is a failure.
+        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"), QJsonObject{{"code", 500}, {"message", "x"}});
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 bm::test::waitFor(remote.push(QStringLiteral("8"), {UsageSegment{"y", "home", 1, 2}})));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("TZ", "Asia/Shanghai");
+    QCoreApplication app(argc, argv);
+    TestUsageTracker test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_usage_tracker.moc"
