@@ -6,13 +6,10 @@
 // answer.
 
 #include "api/api_client.h"
-#include "models/auth_response.h"
-#include "platform/token_vault.h"
 #include "support/fake_server.h"
-#include "support/temp_prefs.h"
+#include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/json_reader.h"
-#include "utils/storage_util.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,25 +32,8 @@ class EndpointHarness
 public:
     EndpointHarness()
     {
-        TokenVault::setInstance(&vault);
-        if (!api.listen())
-            qFatal("fake server did not start");
-        qputenv("BM_API_BASE", api.url(QStringLiteral("/api")).toUtf8());
-        ApiClient::init();
-        StorageUtil::onAccountChanged = nullptr;
-        bm::test::waitFor(StorageUtil::init());
-        AuthResponse auth;
-        auth.userId = 7;
-        auth.token = QStringLiteral("tok-7");
-        auth.refreshToken = QStringLiteral("refresh-7");
-        bm::test::waitFor(StorageUtil::acceptSession(auth));
+        m_session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
         api.setFallback([this](const FakeRequest &, FakeResponder r) { r.sendEnvelope(m_data); });
-    }
-    ~EndpointHarness()
-    {
-        bm::test::waitFor(prefs.store().flush());
-        TokenVault::setInstance(nullptr);
-        qunsetenv("BM_API_BASE");
     }
 
     // `json` is the text of the envelope's data; empty leaves "data" out.
@@ -63,12 +43,12 @@ public:
                                 : QJsonDocument::fromJson('[' + json + ']').array().at(0);
     }
 
-    TempPrefs prefs;
-    MemoryTokenVault vault;
-    FakeServer api;
-
 private:
+    SessionEnv m_session;
     QJsonValue m_data = QJsonValue::Undefined;
+
+public:
+    FakeServer &api = m_session.api;
 };
 
 // Compact JSON text for table cells.
