@@ -1,5 +1,6 @@
 #include "api/course_api.h"
 
+#include "api/endpoint_support.h"
 #include "api/upload_parts.h"
 
 namespace bm {
@@ -93,7 +94,7 @@ QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getCourseVideos(qint64 courseId
 
 QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getVideoPages(qint64 courseId, QString videoId)
 {
-    return m_client->get(coursePath(courseId, QStringLiteral("/videos/") + pathSegment(videoId) + QStringLiteral("/pages")),
+    return m_client->get(coursePath(courseId, QStringLiteral("/videos") + pathSegment(videoId) + QStringLiteral("/pages")),
                          {}, {}, &conv::map);
 }
 

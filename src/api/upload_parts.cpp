@@ -24,9 +24,4 @@ QByteArray readUploadFile(const QString &localPath)
     return file.readAll();
 }
 
-QString pathSegment(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
 } // namespace bm
