@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brenmoor
 
 // The assistant's round avatar: its picture covering a circle of `size`,
@@ -19,27 +18,9 @@ Item {
         shadows: KitStyle.avatarShadows()
     }
 
-    Image {
-        id: picture
+    CircleImage {
         anchors.fill: parent
         source: "qrc:/Brenmoor/assets/images/acheng_avatar.png"
-        fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
-        smooth: true
-        visible: false
-    }
-
-    Rectangle {
-        id: circle
-        anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: picture
-        maskSource: circle
     }
 
     Rectangle {

@@ -25,7 +25,7 @@ Item {
         anchors.fill: panel
         anchors.margins: -extent
         radius: glass.radius
-        shadows: Theme.cardShadows
+        shadows: KitStyle.glassLiteShadows(Theme.dark)
     }
 
     Rectangle {
@@ -35,7 +35,7 @@ Item {
         radius: glass.radius
         color: KitStyle.glassLiteFill(Theme.dark, glass.strength)
         border.width: 1
-        border.color: Theme.cardBorderColor
+        border.color: KitStyle.glassLiteBorder(Theme.dark)
 
         Item {
             id: body

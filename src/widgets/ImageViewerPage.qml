@@ -184,6 +184,7 @@ Rectangle {
 
         DsText {
             id: counterText
+            objectName: "pageCounter"
             anchors.centerIn: parent
             text: KitStyle.pageCounterText(page.index, page.count)
             size: 13

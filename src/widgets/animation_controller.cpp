@@ -160,6 +160,8 @@ void AnimationController::forward()
     }
     setStatus(Forward);
     begin(Mode::Run);
+    if (m_runMs < frameMs)
+        m_frames->start(std::max<qint64>(1, qint64(std::ceil(m_runMs))));
 }
 
 void AnimationController::forwardFromStart()
@@ -236,6 +238,10 @@ void AnimationController::tick()
             return;
         }
         apply(clamp(m_from + (m_upper - m_from) * (t / runSeconds)));
+        // The last frame lands exactly on the end of the run.
+        const double remainingMs = m_runMs - t * 1000.0;
+        if (remainingMs < frameMs)
+            m_frames->start(std::max<qint64>(1, qint64(std::ceil(remainingMs))));
         return;
     }
     case Mode::Repeat: {

@@ -48,7 +48,7 @@ WbBreathingState::WbBreathingState(QObject *parent)
     m_ctrl.setValue(1.0);
     connect(&m_ctrl, &AnimationController::valueChanged, this, &WbBreathingState::scaleChanged);
     connect(&m_ctrl, &AnimationController::animatingChanged, this, &WbBreathingState::breathingChanged);
-    if (auto *app = qGuiApp) {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setAppResumed(state == Qt::ApplicationActive); });
     }

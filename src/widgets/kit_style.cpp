@@ -54,6 +54,18 @@ QRgb glassLiteFill(bool dark, double strength)
     return withOpacity(dark ? 0xFF1E1C1F : 0xFFFFFFFF, glassLiteOpacity(dark, strength));
 }
 
+QRgb glassLiteBorder(bool dark)
+{
+    return dark ? 0x24FFFFFF : 0xCCFFFFFF;
+}
+
+QList<BoxShadow> glassLiteShadows(bool dark)
+{
+    if (dark)
+        return {};
+    return {BoxShadow{QColor::fromRgba(0x0F47474A), 0, 3, 10, 0}};
+}
+
 QRgb glassSurfaceFill(bool dark)
 {
     return dark ? withOpacity(0xFF1E1C1F, 0.62) : withOpacity(0xFFFFFFFF, 0.55);
@@ -283,14 +295,6 @@ QColor rgba(QRgb c)
 {
     return QColor::fromRgba(c);
 }
-
-QVariantList shadowList(const QList<BoxShadow> &shadows)
-{
-    QVariantList list;
-    for (const BoxShadow &s : shadows)
-        list.append(QVariant::fromValue(s));
-    return list;
-}
 } // namespace
 
 QColor KitStyle::shimmerBase(bool dark) const
@@ -314,6 +318,16 @@ QVariantList KitStyle::shimmerBand(double v) const
 QColor KitStyle::glassLiteFill(bool dark, double strength) const
 {
     return rgba(kit::glassLiteFill(dark, strength));
+}
+
+QColor KitStyle::glassLiteBorder(bool dark) const
+{
+    return rgba(kit::glassLiteBorder(dark));
+}
+
+QVariantList KitStyle::glassLiteShadows(bool dark) const
+{
+    return shadowList(kit::glassLiteShadows(dark));
 }
 
 QColor KitStyle::glassSurfaceFill(bool dark) const

@@ -40,6 +40,9 @@ QList<BandStop> shimmerBand(double v);
 // --- Glass surfaces.
 double glassLiteOpacity(bool dark, double strength);
 QRgb glassLiteFill(bool dark, double strength);
+QRgb glassLiteBorder(bool dark);
+// One soft shadow in a light theme, none in a dark one.
+QList<BoxShadow> glassLiteShadows(bool dark);
 QRgb glassSurfaceFill(bool dark);
 // The fill of an unselected capsule chip, a segmented track and a stat
 // capsule.
@@ -124,6 +127,8 @@ public:
     Q_INVOKABLE QVariantList shimmerBand(double v) const;
 
     Q_INVOKABLE QColor glassLiteFill(bool dark, double strength) const;
+    Q_INVOKABLE QColor glassLiteBorder(bool dark) const;
+    Q_INVOKABLE QVariantList glassLiteShadows(bool dark) const;
     Q_INVOKABLE QColor glassSurfaceFill(bool dark) const;
     Q_INVOKABLE QColor capsuleFill(bool dark) const;
     Q_INVOKABLE QColor capsuleForeground(bool selected, bool hasIcon, const QColor &accent,

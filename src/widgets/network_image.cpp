@@ -175,11 +175,43 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
         done({}, QStringLiteral("unsupported address"));
         return [] {};
     }
+    // A picture in the disk cache is shown from there, however old: the
+    // network is not asked again.
+    auto *cache = qobject_cast<QNetworkDiskCache *>(m_network->cache());
+    if (cache) {
+        if (std::unique_ptr<QIODevice> stored{cache->data(url)}) {
+            const QByteArray bytes = stored->readAll();
+            QPointer<NetworkImageLoader> self(this);
+            (void)QtConcurrent::run([self, bytes, url, requested, done] {
+                QString error;
+                QImage image = decode(bytes, requested, &error);
+                if (!image.isNull() || !self) {
+                    done(std::move(image), std::move(error));
+                    return;
+                }
+                // A damaged cache entry: dropped, and the picture fetched
+                // again.
+                QMetaObject::invokeMethod(self.data(), [self, url, requested, done] {
+                    if (!self) {
+                        done({}, QStringLiteral("cancelled"));
+                        return;
+                    }
+                    if (auto *c = qobject_cast<QNetworkDiskCache *>(self->m_network->cache()))
+                        c->remove(url);
+                    (void)self->fetch(url, requested, done);
+                }, Qt::QueuedConnection);
+            });
+            return [] {};
+        }
+    }
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    // The cache is kept by hand (below): the server's cache headers decide
+    // nothing for a picture.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, requested, done] {
+    QPointer<NetworkImageLoader> self(this);
+    connect(reply, &QNetworkReply::finished, this, [self, reply, url, requested, done] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             done({}, reply->errorString());
@@ -187,10 +219,20 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
         }
         const QByteArray bytes = reply->readAll();
         // Decoding can take a while for a large picture: off the UI thread.
-        (void)QtConcurrent::run([bytes, requested, done] {
+        // A picture that decodes is kept in the cache before it is handed
+        // over, so that the next request already finds it there.
+        (void)QtConcurrent::run([self, bytes, url, requested, done] {
             QString error;
             QImage image = decode(bytes, requested, &error);
-            done(std::move(image), std::move(error));
+            if (image.isNull() || !self) {
+                done(std::move(image), std::move(error));
+                return;
+            }
+            QMetaObject::invokeMethod(self.data(), [self, bytes, url, image, done] {
+                if (self)
+                    self->store(url, bytes);
+                done(image, QString());
+            }, Qt::QueuedConnection);
         });
     });
     QPointer<QNetworkReply> guard(reply);
@@ -198,6 +240,23 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
         if (guard)
             guard->abort();
     };
+}
+
+void NetworkImageLoader::store(const QUrl &url, const QByteArray &bytes)
+{
+    auto *cache = qobject_cast<QNetworkDiskCache *>(m_network->cache());
+    if (!cache)
+        return;
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    QIODevice *device = cache->prepare(meta);
+    if (!device)
+        return;
+    if (device->write(bytes) == bytes.size())
+        cache->insert(device);
+    else
+        cache->remove(url);
 }
 
 QQuickImageResponse *NetworkImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)

@@ -45,6 +45,8 @@ public:
 
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
+    // Keeps a decoded picture's bytes in the disk cache.
+    void store(const QUrl &url, const QByteArray &bytes);
     QNetworkAccessManager *m_network;
 };
 

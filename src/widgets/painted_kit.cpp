@@ -41,6 +41,46 @@ void RadialBlob::paint(QPainter *painter)
     painter->drawEllipse(box);
 }
 
+CircleImage::CircleImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void CircleImage::setSource(const QUrl &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    // Resources ("qrc:") and local files only: nothing here reaches the
+    // network.
+    QString path;
+    if (source.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + source.path();
+    else if (source.isLocalFile())
+        path = source.toLocalFile();
+    m_image = path.isEmpty() ? QImage() : QImage(path);
+    Q_EMIT sourceChanged();
+    update();
+}
+
+void CircleImage::paint(QPainter *painter)
+{
+    const QRectF box(0, 0, width(), height());
+    if (m_image.isNull() || box.isEmpty())
+        return;
+    // Cover: the picture's centre part with the box's aspect ratio.
+    const QSizeF picture = m_image.size();
+    const QSizeF shown = box.size().scaled(picture, Qt::KeepAspectRatio);
+    const QRectF crop(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2), shown);
+    QPainterPath circle;
+    circle.addEllipse(box);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipPath(circle);
+    painter->drawImage(box, m_image, crop);
+}
+
 FlowBorderItem::FlowBorderItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QUrl>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +28,32 @@ Q_SIGNALS:
 
 private:
     QColor m_color;
+};
+
+// A picture from the app's resources or a local file, scaled to cover the
+// item, cropped and clipped to the circle that fills the item. Painted in
+// one pass, so it needs no shader and looks the same on every renderer.
+class CircleImage : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY sourceChanged)
+public:
+    explicit CircleImage(QQuickItem *parent = nullptr);
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    // The picture was read.
+    bool ready() const { return !m_image.isNull(); }
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void sourceChanged();
+
+private:
+    QUrl m_source;
+    QImage m_image;
 };
 
 // The flowing border: a rounded rectangle of the item's size, inset by half

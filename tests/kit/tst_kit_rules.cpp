@@ -65,6 +65,8 @@ void KitRulesTest::fixedColours_data()
     QTest::newRow("shimmer highlight light") << uint(kit::shimmerColors(false).highlight) << 0xFFF6F6F9u;
     QTest::newRow("glass lite dark 0.05") << uint(kit::glassLiteFill(true, 0.05)) << 0xD31E1C1Fu;
     QTest::newRow("glass lite light 0.05") << uint(kit::glassLiteFill(false, 0.05)) << 0x99FFFFFFu;
+    QTest::newRow("glass lite border dark") << uint(kit::glassLiteBorder(true)) << 0x24FFFFFFu;
+    QTest::newRow("glass lite border light") << uint(kit::glassLiteBorder(false)) << 0xCCFFFFFFu;
     QTest::newRow("glass surface dark") << uint(kit::glassSurfaceFill(true)) << 0x9E1E1C1Fu;
     QTest::newRow("glass surface light") << uint(kit::glassSurfaceFill(false)) << 0x8CFFFFFFu;
     QTest::newRow("capsule dark") << uint(kit::capsuleFill(true)) << 0xAD29262Au;
@@ -150,6 +152,16 @@ void KitRulesTest::glassLiteOpacity()
     QFETCH(double, strength);
     QFETCH(double, opacity);
     QVERIFY(std::abs(kit::glassLiteOpacity(dark, strength) - opacity) < 1e-9);
+    // One soft shadow in a light theme only.
+    const QList<BoxShadow> shadows = kit::glassLiteShadows(dark);
+    if (dark) {
+        QVERIFY(shadows.isEmpty());
+    } else {
+        QCOMPARE(shadows.size(), 1);
+        QCOMPARE(hex(shadows[0].color.rgba()), hex(0x0F47474A));
+        QCOMPARE(shadows[0].offsetY, 3.0);
+        QCOMPARE(shadows[0].blur, 10.0);
+    }
 }
 
 void KitRulesTest::haloSizes_data()

@@ -8,6 +8,7 @@
 #include "widgets/network_image.h"
 
 #include <QMutex>
+#include <QNetworkDiskCache>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void fetchesOnceWithoutCredentials();
     void failuresAreReported_data();
     void failuresAreReported();
+    void damagedCacheEntryIsFetchedAgain();
     void scalesDownToCover();
     void cancelStillFinishes();
     void networkImageInQml();
@@ -159,7 +161,37 @@ void NetworkImageTest::failuresAreReported()
     QTRY_VERIFY(finished(result));
     QVERIFY(result->image.isNull());
     QVERIFY(!result->error.isEmpty());
-    QCOMPARE(server.requests().size(), reachesServer ? 1 : 0);
+    // (The network layer may try a dropped connection once more.)
+    QCOMPARE(server.requests().isEmpty(), !reachesServer);
+}
+
+void NetworkImageTest::damagedCacheEntryIsFetchedAgain()
+{
+    bm::test::FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/kept.png"),
+              [](const FakeRequest &, FakeResponder r) { r.send(200, bm::test::pngBytes(12, 12), "image/png"); });
+    const QUrl url(server.url(QStringLiteral("/kept.png")));
+    // A cache entry for the address whose bytes are no picture.
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(m_cache.path());
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    QIODevice *device = cache.prepare(meta);
+    QVERIFY(device);
+    device->write("damaged");
+    cache.insert(device);
+
+    auto result = fetch(url.toString());
+    QTRY_VERIFY(finished(result));
+    QCOMPARE(result->image.size(), QSize(12, 12));
+    QCOMPARE(server.requests().size(), 1);
+    // Now kept whole: the next load stays off the network.
+    auto again = fetch(url.toString());
+    QTRY_VERIFY(finished(again));
+    QCOMPARE(again->image.size(), QSize(12, 12));
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void NetworkImageTest::scalesDownToCover()

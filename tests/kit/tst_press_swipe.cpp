@@ -9,6 +9,7 @@
 #include "widgets/swipe_trigger.h"
 
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QtTest>
 
