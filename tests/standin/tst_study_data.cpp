@@ -3,6 +3,9 @@
 // update check; and that none of it is given without a session.
 
 #include "api/api_client.h"
+#include "api/notification_api.h"
+#include "api/partner_api.h"
+#include "api/statistics_api.h"
 #include "api/user_api.h"
 #include "api/version_api.h"
 #include "standin_env.h"
@@ -29,11 +32,6 @@ T data(QCoro::Task<ApiResponse<T>> call)
 QJsonObject getMap(const QString &path, Query query = {})
 {
     return data(ApiClient::shared().get(path, std::move(query), {}, conv::map));
-}
-
-QJsonArray getList(const QString &path, Query query = {})
-{
-    return data(ApiClient::shared().get(path, std::move(query), {}, conv::list));
 }
 
 bool isInteger(const QJsonValue &value)
@@ -68,25 +66,21 @@ private Q_SLOTS:
     {
         StandInEnv env;
         env.signInStudent();
-        const QJsonObject overview = getMap(QStringLiteral("/statistics/overview"));
-        for (const char *key : {"todayStudyMinutes", "weeklyStudyMinutes", "monthlyStudyMinutes",
-                                "todayCompletedTasks", "todayTotalTasks", "streakDays", "totalStudyHours"})
-            QVERIFY2(isInteger(overview.value(QLatin1String(key))), key);
-        QCOMPARE(overview.value(QStringLiteral("todayStudyMinutes")).toInt(), 45);
-        QCOMPARE(overview.value(QStringLiteral("todayCompletedTasks")).toInt(), 1);
-        QCOMPARE(overview.value(QStringLiteral("todayTotalTasks")).toInt(), 4);
-        QCOMPARE(overview.value(QStringLiteral("weeklyCompletionRate")).toDouble(), 0.6);
-        QCOMPARE(overview.value(QStringLiteral("streakDays")).toInt(), 12);
+        const StatisticsModel overview = data(StatisticsApi().getOverview());
+        QCOMPARE(overview.todayStudyMinutes, qint64(45));
+        QCOMPARE(overview.todayCompletedTasks, qint64(1));
+        QCOMPARE(overview.todayTotalTasks, qint64(4));
+        QCOMPARE(overview.weeklyCompletionRate, 0.6);
+        QCOMPARE(overview.streakDays, qint64(12));
+        QVERIFY(overview.totalStudyHours);
 
-        const QJsonArray trend = getList(QStringLiteral("/statistics/trend"),
-                                         Query().add(QStringLiteral("type"), QStringLiteral("week")).add(
-                                             QStringLiteral("days"), 7));
+        const QList<QJsonObject> trend = data(StatisticsApi().getTrend());
         QCOMPARE(trend.size(), qsizetype(7));
         const QDate today = env.store().today();
         const QDate monday = today.addDays(1 - today.dayOfWeek());
-        int weekMinutes = 0;
+        qint64 weekMinutes = 0;
         for (qsizetype i = 0; i < trend.size(); ++i) {
-            const QJsonObject day = trend[i].toObject();
+            const QJsonObject &day = trend[i];
             const QDate date = QDate::fromString(day.value(QStringLiteral("date")).toString(), Qt::ISODate);
             QCOMPARE(date, monday.addDays(i));
             QVERIFY(isInteger(day.value(QStringLiteral("studyMinutes"))));
@@ -96,7 +90,7 @@ private Q_SLOTS:
                 QCOMPARE(day.value(QStringLiteral("studyMinutes")).toInt(), 45);
             weekMinutes += day.value(QStringLiteral("studyMinutes")).toInt();
         }
-        QCOMPARE(overview.value(QStringLiteral("weeklyStudyMinutes")).toInt(), weekMinutes);
+        QCOMPARE(overview.weeklyStudyMinutes, weekMinutes);
     }
 
     void quota_data()
@@ -124,16 +118,11 @@ private Q_SLOTS:
     {
         StandInEnv env;
         env.signInStudent();
-        const QJsonObject partners = getMap(QStringLiteral("/partners/unread-count"));
+        const QJsonObject partners = data(PartnerApi().getUnreadCount());
+        QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
         QCOMPARE(partners.value(QStringLiteral("count")).toInt(), 3);
-        auto count = [](const char *scope) {
-            const QJsonValue value = data(ApiClient::shared().get(QStringLiteral("/notifications/unread-count"),
-                                                                  Query().add(QStringLiteral("scope"),
-                                                                              QLatin1String(scope))));
-            return isInteger(value) ? value.toInt() : -1;
-        };
-        QCOMPARE(count("all"), 3);
-        QCOMPARE(count("community"), 2);
+        QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(3));
+        QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(2));
     }
 
     void versionCheckOffersNoUpdate()

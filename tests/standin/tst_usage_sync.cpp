@@ -64,6 +64,18 @@ private Q_SLOTS:
         QVERIFY(bm::test::waitFor(remote.pull(QString::number(demo::kAdminId), 0, kT0 * 2)).isEmpty());
     }
 
+    // The sync refreshes at the usage host, which is the stand-in too.
+    void pushWithAnExpiredToken()
+    {
+        StandInEnv env(0);
+        env.signInStudent();
+        env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
+        bm::test::waitFor(UsageRemote().push(kStudent, {segment("a", "home", 0, 10)}));
+        QCOMPARE(env.countTo(QStringLiteral("/api/auth/refresh-token")), 1);
+        QCOMPARE(env.countTo(QStringLiteral("/api/usage/segments")), 2);
+        QVERIFY(env.store().account(demo::kStudentId)->segments.contains(QStringLiteral("a")));
+    }
+
     void badBatchIsRefusedWhole_data()
     {
         QTest::addColumn<QList<UsageSegment>>("batch");
