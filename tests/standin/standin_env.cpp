@@ -1,6 +1,5 @@
 #include "standin_env.h"
 
-#include "api/api_client.h"
 #include "api/auth_api.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
@@ -20,30 +19,15 @@ standin::Options testOptions(qint64 accessTtlMs)
 
 } // namespace
 
-ClientEnv::ClientEnv()
+StandInEnv::StandInEnv(qint64 accessTtlMs)
+    : service(testOptions(accessTtlMs))
 {
-    TokenVault::setInstance(&vault);
+    if (!service.listen())
+        qFatal("the stand-in did not start");
+    pointAt(service.apiBase(), service.usageBase());
 }
 
-ClientEnv::~ClientEnv()
-{
-    StorageUtil::onAccountChanged = nullptr;
-    bm::test::waitFor(prefs.store().flush());
-    TokenVault::setInstance(nullptr);
-    qunsetenv("BM_API_BASE");
-    qunsetenv("BM_USAGE_BASE");
-}
-
-void ClientEnv::pointAt(const QString &apiBase, const QString &usageBase)
-{
-    qputenv("BM_API_BASE", apiBase.toUtf8());
-    qputenv("BM_USAGE_BASE", usageBase.toUtf8());
-    ApiClient::init();
-    StorageUtil::onAccountChanged = nullptr;
-    bm::test::waitFor(StorageUtil::init());
-}
-
-AuthResponse ClientEnv::signIn(const QString &phone, const QString &password)
+AuthResponse signIn(const QString &phone, const QString &password)
 {
     const ApiResponse<AuthResponse> response = bm::test::waitFor(AuthApi().login(phone, password));
     if (!response.isSuccess() || !response.data)
@@ -52,23 +36,15 @@ AuthResponse ClientEnv::signIn(const QString &phone, const QString &password)
     return *response.data;
 }
 
-AuthResponse ClientEnv::signInStudent()
+AuthResponse signInStudent()
 {
     return signIn(QString::fromLatin1(standin::demo::kStudentPhone),
                   QString::fromLatin1(standin::demo::kStudentPassword));
 }
 
-AuthResponse ClientEnv::signInAdmin()
+AuthResponse signInAdmin()
 {
     return signIn(QString::fromLatin1(standin::demo::kAdminPhone), QString::fromLatin1(standin::demo::kAdminPassword));
-}
-
-StandInEnv::StandInEnv(qint64 accessTtlMs)
-    : service(testOptions(accessTtlMs))
-{
-    if (!service.listen())
-        qFatal("the stand-in did not start");
-    pointAt(service.apiBase(), service.usageBase());
 }
 
 } // namespace bm::test

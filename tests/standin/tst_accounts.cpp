@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QString, nickname);
         QFETCH(bool, admin);
         StandInEnv env;
-        const AuthResponse auth = env.signIn(phone, password);
+        const AuthResponse auth = bm::test::signIn(phone, password);
         QCOMPARE(auth.userId, userId);
         QCOMPARE(auth.expiresIn, qint64(300));
         QVERIFY(auth.token != auth.refreshToken);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void expiredAccessTokenIsRefreshedOnce()
     {
         StandInEnv env(0);  // tokens of the sign-in expire at once
-        const AuthResponse auth = env.signInStudent();
+        const AuthResponse auth = bm::test::signInStudent();
         env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
 
         const ApiResponse<UserModel> profile = bm::test::waitFor(UserApi().getProfile());
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void callsExpiringTogetherAllSucceed()
     {
         StandInEnv env(0);
-        env.signInStudent();
+        bm::test::signInStudent();
         env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
         auto profile = UserApi().getProfile();
         auto summary = UserApi().getProfileSummary();
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void failedRefreshEndsTheSession()
     {
         StandInEnv env(0);
-        env.signInStudent();
+        bm::test::signInStudent();
         env.store().endSessions(demo::kStudentId);
         try {
             bm::test::waitFor(UserApi().getProfile());
@@ -243,8 +243,8 @@ private Q_SLOTS:
     void passwordReset()
     {
         StandInEnv env;
-        const QString oldToken = env.signInStudent().token;
-        env.signInAdmin();
+        const QString oldToken = bm::test::signInStudent().token;
+        bm::test::signInAdmin();
         const ApiResponse<QJsonObject> issued = bm::test::waitFor(
             AdminApi().createPasswordResetCode(demo::kStudentId, kAdminPassword, QStringLiteral("用户忘记密码")));
         QVERIFY(issued.isSuccess());
@@ -297,7 +297,7 @@ private Q_SLOTS:
     void administratorOnly()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         try {
             bm::test::waitFor(AdminApi().createPasswordResetCode(demo::kAdminId, kStudentPassword,
                                                                  QStringLiteral("试试看")));

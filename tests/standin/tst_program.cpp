@@ -33,7 +33,7 @@ private Q_SLOTS:
 
         bm::test::ClientEnv env;
         env.pointAt(origin + QStringLiteral("/api"), origin);
-        const AuthResponse auth = env.signInStudent();
+        const AuthResponse auth = bm::test::signInStudent();
         QCOMPARE(bm::test::waitFor(UserApi().getProfile()).data->id, demo::kStudentId);
 
         QByteArray log;

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void profileSummary()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         const QJsonObject summary = data(UserApi().getProfileSummary());
         for (const char *key : {"joinDays", "todayMinutes", "dailyGoalMinutes", "expInLevel", "expToNext",
                                 "achievementCount", "partnerCount", "followerCount", "followingCount"})
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void statisticsOverviewAndWeeklyTrend()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         const StatisticsModel overview = data(StatisticsApi().getOverview());
         QCOMPARE(overview.todayStudyMinutes, qint64(45));
         QCOMPARE(overview.todayCompletedTasks, qint64(1));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(bool, admin);
         QFETCH(int, remaining);
         StandInEnv env;
-        admin ? env.signInAdmin() : env.signInStudent();
+        admin ? bm::test::signInAdmin() : bm::test::signInStudent();
         const QJsonObject quota = getMap(QStringLiteral("/quota"));
         QCOMPARE(quota.value(QStringLiteral("admin")).toBool(), admin);
         QVERIFY(quota.value(QStringLiteral("checkedInToday")).isBool());
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void unreadCounts()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         const QJsonObject partners = data(PartnerApi().getUnreadCount());
         QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
         QCOMPARE(partners.value(QStringLiteral("count")).toInt(), 3);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, query);
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         try {
             bm::test::waitFor(ApiClient::shared().get(path + (query.isEmpty() ? QString() : QLatin1Char('?') + query)));
             QFAIL("accepted");

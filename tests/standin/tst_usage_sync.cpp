@@ -43,7 +43,7 @@ private Q_SLOTS:
     void pushAndPull()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         UsageRemote remote;
         const QList<UsageSegment> batch{segment("c", "courses", 30, 40), segment("a", "home", 0, 10),
                                         segment("b", "acheng", 10, 25)};
@@ -60,7 +60,7 @@ private Q_SLOTS:
                  (QStringList{"b", "c"}));
 
         // Another account sees none of them.
-        env.signInAdmin();
+        bm::test::signInAdmin();
         QVERIFY(bm::test::waitFor(remote.pull(QString::number(demo::kAdminId), 0, kT0 * 2)).isEmpty());
     }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void pushWithAnExpiredToken()
     {
         StandInEnv env(0);
-        env.signInStudent();
+        bm::test::signInStudent();
         env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
         bm::test::waitFor(UsageRemote().push(kStudent, {segment("a", "home", 0, 10)}));
         QCOMPARE(env.countTo(QStringLiteral("/api/auth/refresh-token")), 1);
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<UsageSegment>, batch);
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         try {
             bm::test::waitFor(UsageRemote().push(kStudent, batch));
             QFAIL("accepted");
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void trackerRoundTrip()
     {
         StandInEnv env;
-        env.signInStudent();
+        bm::test::signInStudent();
         bm::test::FakeClock clock(kT0);
         UsageTracker tracker(std::make_shared<UsageRemote>());
         tracker.start();

@@ -56,6 +56,22 @@ Task task(qint64 id, qint64 courseId, const char *title, const QDate &day, int m
     return t;
 }
 
+Exam exam(qint64 id, qint64 courseId, const char *name, const QDate &day, const char *start, const char *end,
+          const char *location, const char *type, const char *category)
+{
+    Exam e;
+    e.id = id;
+    e.courseId = courseId;
+    e.name = QString::fromUtf8(name);
+    e.examDate = day;
+    e.examTime = QString::fromLatin1(start);
+    e.endTime = QString::fromLatin1(end);
+    e.location = QString::fromUtf8(location);
+    e.examType = QString::fromLatin1(type);
+    e.examCategory = QString::fromUtf8(category);
+    return e;
+}
+
 Notification notice(qint64 id, const char *type, const char *title, const char *content, bool read,
                     const QDateTime &at)
 {
@@ -108,28 +124,12 @@ void Store::seedDemo()
     student.tasks[0].description = QStringLiteral("重点：全微分、复合函数求导、隐函数求导");
     student.tasks[2].description = QStringLiteral("实现先序、中序、后序和层序遍历，写实验报告");
 
-    Exam midterm;
-    midterm.id = 301;
-    midterm.courseId = 101;
-    midterm.name = QStringLiteral("高等数学（下）期中考试");
-    midterm.examDate = today.addDays(12);
-    midterm.examTime = QStringLiteral("09:00");
-    midterm.endTime = QStringLiteral("11:00");
-    midterm.location = QStringLiteral("教一-101");
-    midterm.examType = QStringLiteral("MIDTERM");
-    midterm.examCategory = QStringLiteral("课程考试");
-    midterm.notes = QStringLiteral("闭卷，可带计算器");
-    Exam cet6;
-    cet6.id = 302;
-    cet6.courseId = 102;
-    cet6.name = QStringLiteral("大学英语六级考试");
-    cet6.examDate = today.addDays(40);
-    cet6.examTime = QStringLiteral("15:00");
-    cet6.endTime = QStringLiteral("17:20");
-    cet6.location = QStringLiteral("外语楼考点");
-    cet6.examType = QStringLiteral("CERTIFICATION");
-    cet6.examCategory = QStringLiteral("英语等级考试");
-    student.exams = {midterm, cet6};
+    student.exams = {
+        exam(301, 101, "高等数学（下）期中考试", today.addDays(12), "09:00", "11:00", "教一-101", "MIDTERM", "课程考试"),
+        exam(302, 102, "大学英语六级考试", today.addDays(40), "15:00", "17:20", "外语楼考点", "CERTIFICATION",
+             "英语等级考试"),
+    };
+    student.exams[0].notes = QStringLiteral("闭卷，可带计算器");
 
     student.notifications = {
         notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true,
