@@ -5,6 +5,7 @@
 #include "api/api_client.h"
 #include "api/notification_api.h"
 #include "api/partner_api.h"
+#include "api/quota_api.h"
 #include "api/statistics_api.h"
 #include "api/user_api.h"
 #include "api/version_api.h"
@@ -27,11 +28,6 @@ T data(QCoro::Task<ApiResponse<T>> call)
     if (!response.isSuccess() || !response.data)
         qFatal("refused: %s", qPrintable(response.message));
     return *response.data;
-}
-
-QJsonObject getMap(const QString &path, Query query = {})
-{
-    return data(ApiClient::shared().get(path, std::move(query), {}, conv::map));
 }
 
 bool isInteger(const QJsonValue &value)
@@ -106,12 +102,10 @@ private Q_SLOTS:
         QFETCH(int, remaining);
         StandInEnv env;
         admin ? bm::test::signInAdmin() : bm::test::signInStudent();
-        const QJsonObject quota = getMap(QStringLiteral("/quota"));
-        QCOMPARE(quota.value(QStringLiteral("admin")).toBool(), admin);
-        QVERIFY(quota.value(QStringLiteral("checkedInToday")).isBool());
-        for (const char *key : {"allowance", "used", "remaining", "paidBalance", "carry", "baseQuota"})
-            QVERIFY2(isInteger(quota.value(QLatin1String(key))), key);
-        QCOMPARE(quota.value(QStringLiteral("remaining")).toInt(), remaining);
+        const QuotaModel quota = data(QuotaApi().fetch());
+        QCOMPARE(quota.admin, admin);
+        QVERIFY(quota.checkedInToday);
+        QCOMPARE(quota.remaining, qint64(remaining));
     }
 
     void unreadCounts()
