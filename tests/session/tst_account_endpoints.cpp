@@ -2,7 +2,7 @@
 #include "api/auth_api.h"
 #include "api/user_api.h"
 #include "api/version_api.h"
-#include "session_fixture.h"
+#include "support/session_env.h"
 #include "support/wait_for.h"
 
 #include <QJsonDocument>
