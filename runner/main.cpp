@@ -1,17 +1,6 @@
-#include "main.h"
-
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include "runner_main.h"
 
 int main(int argc, char *argv[])
 {
-    bm::setApplicationIdentity();
-    QGuiApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    QQmlApplicationEngine engine;
-    if (!bm::appMain(engine, arguments))
-        return 1;
-    return QGuiApplication::exec();
+    return bm::RunnerMain(argc, argv);
 }

@@ -3,15 +3,17 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 namespace bm {
 
-// One running instance per user session. The first instance holds the
-// guard and listens; a later start asks it to come to the front and ends.
+// One running instance per user session. The first instance holds a lock
+// on a file in the user's runtime folder and listens on a local socket
+// beside it; a later start finds the lock taken, asks the first instance
+// through that socket to bring its window to the front, and ends.
+//
+// The lock is an flock(2) lock, so the kernel drops it when the holder
+// ends, even when it crashes: a lock left behind never blocks a new start.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -22,22 +24,36 @@ public:
         Failed,          // the guard could not be made
     };
 
-    // `name` identifies the guard; the default is the product's.
+    // `name` identifies the guard (the user id is appended); `directory`
+    // is where its files live, by default the user's runtime folder.
     explicit SingleInstance(QString name = QStringLiteral("Brenmoor.SingleInstance"),
-                            QObject *parent = nullptr);
+                            QString directory = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Takes the guard. Needs no application object, so a second start can
+    // end before it connects to the display. Requests that arrive before
+    // startListening() wait in the socket's queue.
     Result acquire();
+    // Once the application object exists: delivers activation requests as
+    // activationRequested(). Only after acquire() returned First.
+    bool startListening();
     // Releases the guard early (at exit it is released anyway).
     void release();
+
+    QString lockFilePath() const;
+    QString socketPath() const;
 
 Q_SIGNALS:
     // Another start asked this instance to show its window.
     void activationRequested();
 
 private:
+    void readRequests();
+
+    QString m_directory;
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
+    int m_listenFd = -1;
     QLocalServer *m_server = nullptr;
 };
 

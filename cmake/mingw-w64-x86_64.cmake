@@ -1,0 +1,18 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (POSIX threads).
+#   cmake -S runner/win32 -B build/win -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(BM_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${BM_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${BM_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${BM_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${BM_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# No MinGW runtime DLLs beside the programs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

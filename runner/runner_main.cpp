@@ -1,0 +1,46 @@
+#include "runner_main.h"
+
+#include "command_line.h"
+#include "engine_window.h"
+#include "main.h"
+#include "platform/single_instance.h"
+#include "preference_repair.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+namespace bm {
+
+int RunnerMain(int argc, char **argv)
+{
+    // Taken before the application object removes Qt's own options from
+    // argv: the app gets the arguments exactly as given.
+    const QStringList arguments = CommandLineArguments(argc, argv);
+    setApplicationIdentity();
+
+    SingleInstance instance;
+    switch (instance.acquire()) {
+    case SingleInstance::Result::Failed:
+        return 1;
+    case SingleInstance::Result::AlreadyRunning:
+        return 0;
+    case SingleInstance::Result::First:
+        break;
+    }
+
+    RepairPreferencesFile();
+
+    QGuiApplication app(argc, argv);
+    EngineWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     &EngineWindow::activate);
+    instance.startListening();
+
+    QQmlApplicationEngine engine;
+    const int code = appMain(engine, arguments) ? QGuiApplication::exec() : 1;
+    // From here on a new start becomes the first instance.
+    instance.release();
+    return code;
+}
+
+} // namespace bm

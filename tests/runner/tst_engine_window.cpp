@@ -1,0 +1,106 @@
+#include "engine_window.h"
+
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace bm;
+
+class TestEngineWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The window exists and is mapped, but stays transparent until the
+    // first frame is on screen; then it is opaque, visible and active.
+    // Where the platform needs no concealing the opacity is not touched.
+    void revealedWithTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("conceal");
+        QTest::newRow("concealed") << true;
+        QTest::newRow("not concealed") << false;
+    }
+    void revealedWithTheFirstFrame()
+    {
+        QFETCH(bool, conceal);
+        EngineWindow main(conceal);
+        QSignalSpy revealed(&main, &EngineWindow::revealed);
+        QQuickWindow window;
+        window.setTitle(QStringLiteral("Brenmoor"));
+        window.resize(320, 200);
+        QVERIFY(!main.window());
+        int framesBeforeReveal = -1;
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        connect(&main, &EngineWindow::revealed, this, [&] { framesBeforeReveal = int(frames.size()); });
+
+        window.show();
+        QCOMPARE(main.window(), &window);
+        QCOMPARE(window.opacity(), conceal ? 0.0 : 1.0);
+        QVERIFY(!main.isRevealed());
+
+        QVERIFY(revealed.wait(10000));
+        QVERIFY(framesBeforeReveal >= 1);
+        QCOMPARE(window.opacity(), 1.0);
+        QVERIFY(window.isVisible());
+        QVERIFY(main.isRevealed());
+        // Later frames change nothing.
+        window.update();
+        QTest::qWait(50);
+        QCOMPARE(revealed.size(), 1);
+    }
+
+    // The main window is the first Qt Quick window that gets a native
+    // window; other windows are not touched.
+    void adoptsOnlyTheFirstQuickWindow()
+    {
+        EngineWindow main(true);
+        QRasterWindow plain;
+        plain.show();
+        QVERIFY(!main.window());
+        QCOMPARE(plain.opacity(), 1.0);
+
+        QQuickWindow hidden;
+        QVERIFY(!main.window());
+        QQuickWindow first;
+        first.show();
+        QQuickWindow second;
+        second.show();
+        QCOMPARE(main.window(), &first);
+        QCOMPARE(second.opacity(), 1.0);
+    }
+
+    void activateBringsTheWindowBack_data()
+    {
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("states");
+        QTest::addColumn<int>("expectedStates");
+        QTest::newRow("minimised") << true << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+        QTest::newRow("minimised from maximised")
+            << true << int(Qt::WindowMinimized | Qt::WindowMaximized) << int(Qt::WindowMaximized);
+        QTest::newRow("hidden") << false << int(Qt::WindowNoState) << int(Qt::WindowNoState);
+        QTest::newRow("behind others") << true << int(Qt::WindowNoState) << int(Qt::WindowNoState);
+    }
+    void activateBringsTheWindowBack()
+    {
+        QFETCH(bool, visible);
+        QFETCH(int, states);
+        QFETCH(int, expectedStates);
+        EngineWindow main;
+        QCOMPARE(main.activate(), false);
+
+        QQuickWindow window;
+        window.resize(320, 200);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return main.isRevealed(); }, 10000));
+        window.setWindowStates(Qt::WindowStates(states));
+        window.setVisible(visible);
+
+        QVERIFY(main.activate());
+        QVERIFY(window.isVisible());
+        QCOMPARE(int(window.windowStates()), expectedStates);
+        QTRY_VERIFY(window.isActive());
+    }
+};
+
+QTEST_MAIN(TestEngineWindow)
+#include "tst_engine_window.moc"

@@ -1,0 +1,138 @@
+// Starts the built program itself, headless, with its own data and runtime
+// folders.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+class Program
+{
+public:
+    Program(const QTemporaryDir &root, const QStringList &arguments = {},
+            const QString &runtimeDir = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                   runtimeDir.isEmpty() ? root.filePath(QStringLiteral("run")) : runtimeDir);
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.runner.debug=true"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError,
+                         [this] { m_log += m_process.readAllStandardError(); });
+        m_process.start(QStringLiteral(BM_RUNNER_PROGRAM), arguments);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess &process() { return m_process; }
+    bool waitForLog(const char *text, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return m_log.contains(text); }, timeoutMs);
+    }
+    QByteArray log() const { return m_log; }
+
+private:
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondStartActivatesTheFirstAndEnds()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("run"))));
+        QFile::setPermissions(root.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
+        const QString prefs = prefsDir + QStringLiteral("/shared_preferences.json");
+        QVERIFY(QDir().mkpath(prefsDir));
+
+        auto first = std::make_unique<Program>(root);
+        QVERIFY2(first->waitForLog("main window shown"), first->log().constData());
+
+        // Damaged, so any check of it would move it aside.
+        const QByteArray damaged("{\"is_logged_in\":true},");
+        QFile file(prefs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        QElapsedTimer took;
+        took.start();
+        Program second(root, {QStringLiteral("--open"), QStringLiteral("my notes.md")});
+        QVERIFY(second.process().waitForFinished(20000));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()).constData());
+        QVERIFY2(!second.log().contains("main window"), second.log().constData());
+        QVERIFY2(first->waitForLog("main window activated", 10000), first->log().constData());
+        QCOMPARE(readFile(prefs), damaged);
+
+        // Even a first instance that is killed frees the guard: the next
+        // start is a first instance again, and it moves the damaged file.
+        first.reset();
+        Program third(root);
+        QVERIFY2(third.waitForLog("main window shown"), third.log().constData());
+        QVERIFY(!QFile::exists(prefs));
+        const QStringList moved = QDir(prefsDir).entryList({QStringLiteral("shared_preferences.json.corrupt-*")});
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(readFile(prefsDir + QLatin1Char('/') + moved.first()), damaged);
+        QVERIFY(moved.first().mid(int(qstrlen("shared_preferences.json.corrupt-"))).toULongLong() > 0);
+    }
+
+    // A runtime folder whose path leaves no room for the socket's name.
+    void guardThatCannotBeMadeEndsWith1()
+    {
+        QTemporaryDir root;
+        const QString runtime = root.filePath(QString(110, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Program program(root, {}, runtime);
+        QVERIFY(program.process().waitForFinished(20000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 1);
+        QVERIFY2(!program.log().contains("main window"), program.log().constData());
+    }
+
+    void soundFileIsKept()
+    {
+        QTemporaryDir root;
+        const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
+        QVERIFY(QDir().mkpath(prefsDir));
+        const QByteArray sound("\n\n{\"background_url\":\"澄\x7f\"}\n\n");
+        QFile file(prefsDir + QStringLiteral("/shared_preferences.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(sound);
+        file.close();
+
+        Program program(root);
+        QVERIFY2(program.waitForLog("main window shown"), program.log().constData());
+        QCOMPARE(readFile(file.fileName()), sound);
+        QCOMPARE(QDir(prefsDir).entryList(QDir::Files).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
