@@ -229,6 +229,11 @@ void TstContainer::accountChangeResetsAccountState()
     runTimelineProvider().beginRun(42);
     QCOMPARE(runTimelineHistoryProvider().count(), 1);
 
+    QStringList bootListener;  // the boot's own listener is still told
+    StorageUtil::onAccountChanged = [&](const std::optional<QString> &account) {
+        bootListener << account.value_or(QStringLiteral("none"));
+    };
+
     // Sign-out: nothing of account 1 stays readable.
     bm::test::waitFor(StorageUtil::clear());
     QVERIFY(!user->hasUser());
@@ -255,6 +260,7 @@ void TstContainer::accountChangeResetsAccountState()
         QVERIFY(holder->hasValue());
         QVERIFY(holder->variantValue() != first.value(holder));
     }
+    QCOMPARE(bootListener, QStringList({QStringLiteral("none"), QStringLiteral("2")}));
 }
 
 void TstContainer::answerForThePreviousAccountIsDropped()
