@@ -2,6 +2,8 @@
 
 #include "api/mastery_api.h"
 #include "api/partner_api.h"
+#include "models/record_fields.h"
+#include "models/record_json.h"
 #include "providers/qml_records.h"
 #include "utils/json_reader.h"
 #include "utils/storage_util.h"
@@ -10,7 +12,6 @@
 #include <QJSEngine>
 #include <QPointer>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace bm {
@@ -19,18 +20,11 @@ namespace {
 
 QPointer<ProviderContainer> g_instance;
 
-// A count the server sends as a JSON number: truncated to an integer, 0
-// when absent or null. Anything else (a text, a number beyond the integer
-// range) fails the load.
+// A count the server sends as any JSON number, truncated to an integer; 0
+// when absent or null. Anything else fails the load.
 qint64 countOf(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return 0;
-    const double number = value.toDouble();
-    if (!value.isDouble() || !std::isfinite(number) || std::fabs(number) >= 9.0e18)
-        throw ParseError(QStringLiteral("%1: expected a number").arg(key).toStdString());
-    return qint64(std::trunc(number));
+    return optTruncatedInt(JsonReader(object, "count"), key).value_or(0);
 }
 
 qint64 addCounts(qint64 a, qint64 b)
@@ -58,6 +52,100 @@ QCoro::Task<QList<QJsonObject>> loadWeeklyTrend(std::shared_ptr<StatisticsApi> a
     auto request = api->getTrend();
     const ApiResponse<QList<QJsonObject>> response = co_await request;
     co_return response.isSuccess() && response.data ? *response.data : QList<QJsonObject>();
+}
+
+QCoro::Task<QuotaModel> loadQuota(std::shared_ptr<QuotaApi> api)
+{
+    auto request = api->fetch();
+    const ApiResponse<QuotaModel> response = co_await request;
+    co_return response.data.value_or(QuotaModel::empty());
+}
+
+QCoro::Task<QList<QJsonObject>> loadAgentModels(std::shared_ptr<AgentApi> api)
+{
+    QList<QJsonObject> models;
+    try {
+        auto request = api->agentModels();
+        const ApiResponse<QList<QJsonObject>> response = co_await request;
+        if (response.isSuccess() && response.data)
+            models = *response.data;
+    } catch (...) {
+        models.clear();
+    }
+    co_return models;
+}
+
+// The key of the model in force: `model` of the data; none without data or
+// key.
+QCoro::Task<std::optional<QString>> loadAgentModel(std::shared_ptr<AgentApi> api)
+{
+    auto request = api->agentModelInfo();
+    const ApiResponse<QJsonObject> response = co_await request;
+    std::optional<QString> model;
+    if (response.data) {
+        const QJsonValue value = response.data->value(QStringLiteral("model"));
+        if (value.isString())
+            model = value.toString();
+        else if (!value.isUndefined() && !value.isNull())
+            throw ParseError("model: expected a text");
+    }
+    co_return model;
+}
+
+QCoro::Task<std::optional<QJsonObject>> loadStudyToday(std::shared_ptr<AgentApi> api)
+{
+    std::optional<QJsonObject> today;
+    try {
+        auto request = api->studyToday();
+        const ApiResponse<QJsonObject> response = co_await request;
+        if (response.isSuccess())
+            today = response.data;
+    } catch (...) {
+        today.reset();
+    }
+    co_return today;
+}
+
+QCoro::Task<QStringList> loadAiSuggestions(std::shared_ptr<AgentApi> api)
+{
+    QStringList suggestions;
+    try {
+        auto request = api->suggestions();
+        const ApiResponse<QStringList> response = co_await request;
+        if (response.isSuccess() && response.data)
+            suggestions = *response.data;
+    } catch (...) {
+        suggestions.clear();
+    }
+    co_return suggestions;
+}
+
+// The progress through the curriculum of the first four goal subjects,
+// asked for one after another; any failure fails the whole load.
+QCoro::Task<QList<QJsonObject>> loadGoalCurriculumProgress(std::shared_ptr<AgentApi> api)
+{
+    constexpr int kSubjects = 4;
+    auto profileRequest = api->studyProfile();
+    const ApiResponse<QJsonObject> profile = co_await profileRequest;
+    QStringList subjects;
+    if (profile.data)
+        subjects = textFormList(JsonReader(*profile.data, "study profile"), QStringLiteral("subjects"));
+    QList<QJsonObject> progress;
+    for (const QString &subject : subjects.mid(0, kSubjects)) {
+        auto request = api->curriculum(subject);
+        const ApiResponse<QList<QJsonObject>> curriculum = co_await request;
+        const QList<QJsonObject> items = curriculum.data.value_or(QList<QJsonObject>());
+        qint64 done = 0;
+        for (const QJsonObject &item : items) {
+            const QString status = item.value(QStringLiteral("status")).toString();
+            if (status == QLatin1String("LEARNED") || status == QLatin1String("MASTERED"))
+                ++done;
+        }
+        progress.append(QJsonObject{{QStringLiteral("name"), subject},
+                                    {QStringLiteral("done"), done},
+                                    {QStringLiteral("total"), qint64(items.size())}});
+    }
+    co_return progress;
 }
 
 QCoro::Task<QList<ExamModel>> loadUpcomingExams(std::shared_ptr<ExamApi> api)
@@ -174,6 +262,11 @@ ProviderContainer::ProviderContainer(SettingsNotifier *settings, QObject *parent
     , m_account(StorageUtil::authenticatedUserId())
     , m_authApi(&makeApi<AuthApi>)
     , m_userApi(&makeApi<UserApi>)
+    , m_agentApi(&makeApi<AgentApi>)
+    , m_aiApi(&makeApi<AIApi>)
+    , m_quotaApi(&makeApi<QuotaApi>)
+    , m_courseApi(&makeApi<CourseApi>)
+    , m_courseFileApi(&makeApi<CourseFileApi>)
     , m_taskApi(&makeApi<TaskApi>)
     , m_examApi(&makeApi<ExamApi>)
     , m_statisticsApi(&makeApi<StatisticsApi>)
@@ -184,10 +277,18 @@ ProviderContainer::ProviderContainer(SettingsNotifier *settings, QObject *parent
     , m_wordApi(&makeApi<WordApi>)
     , m_notificationApi(&makeApi<NotificationApi>)
     , m_user([this] { return new UserNotifier(*this, this); })
+    , m_courses([this] { return new CoursesNotifier(*this, this); })
     , m_todayTasks([this] { return new TodayTasksNotifier(*this, this); })
     , m_drawerToggle(new StateCell(false, this))
     , m_statistics(asyncHolder<StatisticsModel>([this] { return loadStatistics(m_statisticsApi.shared()); }))
     , m_weeklyTrend(asyncHolder<QList<QJsonObject>>([this] { return loadWeeklyTrend(m_statisticsApi.shared()); }))
+    , m_quota(asyncHolder<QuotaModel>([this] { return loadQuota(m_quotaApi.shared()); }))
+    , m_agentModels(asyncHolder<QList<QJsonObject>>([this] { return loadAgentModels(m_agentApi.shared()); }))
+    , m_agentModel(asyncHolder<std::optional<QString>>([this] { return loadAgentModel(m_agentApi.shared()); }))
+    , m_studyToday(asyncHolder<std::optional<QJsonObject>>([this] { return loadStudyToday(m_agentApi.shared()); }))
+    , m_aiSuggestions(asyncHolder<QStringList>([this] { return loadAiSuggestions(m_agentApi.shared()); }))
+    , m_goalCurriculumProgress(
+          asyncHolder<QList<QJsonObject>>([this] { return loadGoalCurriculumProgress(m_agentApi.shared()); }))
     , m_upcomingExams(asyncHolder<QList<ExamModel>>([this] { return loadUpcomingExams(m_examApi.shared()); }))
     , m_unreadNotificationCount(
           asyncHolder<qint64>([this] { return loadUnreadNotificationCount(m_notificationApi.shared()); }))
@@ -247,6 +348,8 @@ void ProviderContainer::resetAccountState()
 {
     if (UserNotifier *user = m_user.peek())
         user->clearForAccount();
+    if (CoursesNotifier *courses = m_courses.peek())
+        courses->clearForAccount();
     if (TodayTasksNotifier *tasks = m_todayTasks.peek())
         tasks->clearForAccount();
     for (AsyncHolderBase *holder : std::as_const(m_asyncHolders))

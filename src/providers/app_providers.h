@@ -22,12 +22,17 @@
 // states, every asynchronous value and the run timeline) is reset when the
 // account changes, so nothing loaded for one account is shown to another.
 
+#include "api/agent_api.h"
+#include "api/ai_api.h"
 #include "api/auth_api.h"
 #include "api/check_in_api.h"
+#include "api/course_api.h"
+#include "api/course_file_api.h"
 #include "api/exam_api.h"
 #include "api/note_api.h"
 #include "api/notification_api.h"
 #include "api/question_bank_api.h"
+#include "api/quota_api.h"
 #include "api/statistics_api.h"
 #include "api/task_api.h"
 #include "api/user_api.h"
@@ -35,6 +40,7 @@
 #include "api/wrong_question_api.h"
 #include "models/exam_model.h"
 #include "models/mastery_summary.h"
+#include "models/quota_model.h"
 #include "models/statistics_model.h"
 #include "providers/provider_holders.h"
 #include "providers/run_timeline_provider.h"
@@ -78,12 +84,19 @@ class ProviderContainer : public QObject
     Q_PROPERTY(bm::RunTimelineHistoryNotifier *runTimelineHistoryProvider READ runTimelineHistoryProvider CONSTANT)
 
     Q_PROPERTY(bm::UserNotifier *userProvider READ userNotifier CONSTANT)
+    Q_PROPERTY(bm::CoursesNotifier *coursesProvider READ coursesNotifier CONSTANT)
     Q_PROPERTY(bm::TodayTasksNotifier *todayTasksProvider READ todayTasksNotifier CONSTANT)
 
     Q_PROPERTY(bm::StateCell *drawerToggleProvider READ drawerToggleProvider CONSTANT)
 
     Q_PROPERTY(bm::AsyncHolderBase *statisticsProvider READ statisticsProvider CONSTANT)
     Q_PROPERTY(bm::AsyncHolderBase *weeklyTrendProvider READ weeklyTrendProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *quotaProvider READ quotaProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *agentModelsProvider READ agentModelsProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *agentModelProvider READ agentModelProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *studyTodayProvider READ studyTodayProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *aiSuggestionsProvider READ aiSuggestionsProvider CONSTANT)
+    Q_PROPERTY(bm::AsyncHolderBase *goalCurriculumProgressProvider READ goalCurriculumProgressProvider CONSTANT)
     Q_PROPERTY(bm::AsyncHolderBase *upcomingExamsProvider READ upcomingExamsProvider CONSTANT)
     Q_PROPERTY(bm::AsyncHolderBase *unreadNotificationCountProvider READ unreadNotificationCountProvider CONSTANT)
     Q_PROPERTY(bm::AsyncHolderBase *unreadBadgesProvider READ unreadBadgesProvider CONSTANT)
@@ -110,6 +123,11 @@ public:
     // Instance holders: one endpoint object each over the shared client.
     InstanceHolder<AuthApi> &authApiProvider() { return m_authApi; }
     InstanceHolder<UserApi> &userApiProvider() { return m_userApi; }
+    InstanceHolder<AgentApi> &agentApiProvider() { return m_agentApi; }
+    InstanceHolder<AIApi> &aiApiProvider() { return m_aiApi; }
+    InstanceHolder<QuotaApi> &quotaApiProvider() { return m_quotaApi; }
+    InstanceHolder<CourseApi> &courseApiProvider() { return m_courseApi; }
+    InstanceHolder<CourseFileApi> &courseFileApiProvider() { return m_courseFileApi; }
     InstanceHolder<TaskApi> &taskApiProvider() { return m_taskApi; }
     InstanceHolder<ExamApi> &examApiProvider() { return m_examApi; }
     InstanceHolder<StatisticsApi> &statisticsApiProvider() { return m_statisticsApi; }
@@ -122,6 +140,7 @@ public:
 
     // Notifier holders
     NotifierHolder<UserNotifier> &userProvider() { return m_user; }
+    NotifierHolder<CoursesNotifier> &coursesProvider() { return m_courses; }
     NotifierHolder<TodayTasksNotifier> &todayTasksProvider() { return m_todayTasks; }
 
     // State cell: a one-shot request to toggle the profile drawer (bool,
@@ -131,6 +150,13 @@ public:
     // Asynchronous holders
     AsyncHolder<StatisticsModel> *statisticsProvider() const { return m_statistics; }
     AsyncHolder<QList<QJsonObject>> *weeklyTrendProvider() const { return m_weeklyTrend; }
+    AsyncHolder<QuotaModel> *quotaProvider() const { return m_quota; }
+    AsyncHolder<QList<QJsonObject>> *agentModelsProvider() const { return m_agentModels; }
+    AsyncHolder<std::optional<QString>> *agentModelProvider() const { return m_agentModel; }
+    AsyncHolder<std::optional<QJsonObject>> *studyTodayProvider() const { return m_studyToday; }
+    AsyncHolder<QStringList> *aiSuggestionsProvider() const { return m_aiSuggestions; }
+    // {name, done, total} for each of the first four goal subjects.
+    AsyncHolder<QList<QJsonObject>> *goalCurriculumProgressProvider() const { return m_goalCurriculumProgress; }
     AsyncHolder<QList<ExamModel>> *upcomingExamsProvider() const { return m_upcomingExams; }
     AsyncHolder<qint64> *unreadNotificationCountProvider() const { return m_unreadNotificationCount; }
     AsyncHolder<UnreadBadges> *unreadBadgesProvider() const { return m_unreadBadges; }
@@ -151,6 +177,7 @@ public:
 
     // QML accessors of the notifier holders.
     UserNotifier *userNotifier() { return m_user.read(); }
+    CoursesNotifier *coursesNotifier() { return m_courses.read(); }
     TodayTasksNotifier *todayTasksNotifier() { return m_todayTasks.read(); }
 
 private:
@@ -167,6 +194,11 @@ private:
 
     InstanceHolder<AuthApi> m_authApi;
     InstanceHolder<UserApi> m_userApi;
+    InstanceHolder<AgentApi> m_agentApi;
+    InstanceHolder<AIApi> m_aiApi;
+    InstanceHolder<QuotaApi> m_quotaApi;
+    InstanceHolder<CourseApi> m_courseApi;
+    InstanceHolder<CourseFileApi> m_courseFileApi;
     InstanceHolder<TaskApi> m_taskApi;
     InstanceHolder<ExamApi> m_examApi;
     InstanceHolder<StatisticsApi> m_statisticsApi;
@@ -178,12 +210,19 @@ private:
     InstanceHolder<NotificationApi> m_notificationApi;
 
     NotifierHolder<UserNotifier> m_user;
+    NotifierHolder<CoursesNotifier> m_courses;
     NotifierHolder<TodayTasksNotifier> m_todayTasks;
 
     StateCell *m_drawerToggle;
 
     AsyncHolder<StatisticsModel> *m_statistics;
     AsyncHolder<QList<QJsonObject>> *m_weeklyTrend;
+    AsyncHolder<QuotaModel> *m_quota;
+    AsyncHolder<QList<QJsonObject>> *m_agentModels;
+    AsyncHolder<std::optional<QString>> *m_agentModel;
+    AsyncHolder<std::optional<QJsonObject>> *m_studyToday;
+    AsyncHolder<QStringList> *m_aiSuggestions;
+    AsyncHolder<QList<QJsonObject>> *m_goalCurriculumProgress;
     AsyncHolder<QList<ExamModel>> *m_upcomingExams;
     AsyncHolder<qint64> *m_unreadNotificationCount;
     AsyncHolder<UnreadBadges> *m_unreadBadges;

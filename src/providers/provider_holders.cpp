@@ -233,4 +233,9 @@ QVariant toQml(bool value)
     return value;
 }
 
+QVariant toQml(double value)
+{
+    return value;
+}
+
 } // namespace bm

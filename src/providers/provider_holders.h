@@ -263,6 +263,7 @@ QVariant toQml(const QStringList &value);
 QVariant toQml(qint64 value);
 QVariant toQml(int value);
 QVariant toQml(bool value);
+QVariant toQml(double value);
 template<class U>
 QVariant toQml(const std::optional<U> &value)
 {

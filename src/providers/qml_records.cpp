@@ -1,7 +1,9 @@
 #include "providers/qml_records.h"
 
+#include "models/course_model.h"
 #include "models/exam_model.h"
 #include "models/mastery_summary.h"
+#include "models/quota_model.h"
 #include "models/statistics_model.h"
 #include "models/task_model.h"
 #include "models/user_model.h"
@@ -105,6 +107,53 @@ QVariant toQml(const MasterySummary &summary)
                        {QStringLiteral("mastered"), summary.mastered},
                        {QStringLiteral("dueReview"), summary.dueReview},
                        {QStringLiteral("points"), toQml(summary.points)}};
+}
+
+QVariant toQml(const QuotaModel &quota)
+{
+    return QVariantMap{{QStringLiteral("admin"), quota.admin},
+                       {QStringLiteral("checkedInToday"), quota.checkedInToday},
+                       {QStringLiteral("allowance"), quota.allowance},
+                       {QStringLiteral("used"), quota.used},
+                       {QStringLiteral("remaining"), quota.remaining},
+                       {QStringLiteral("paidBalance"), quota.paidBalance},
+                       {QStringLiteral("carry"), quota.carry},
+                       {QStringLiteral("baseQuota"), quota.baseQuota}};
+}
+
+QVariant toQml(const ScheduleModel &schedule)
+{
+    QVariantMap map{{QStringLiteral("dayOfWeek"), schedule.dayOfWeek},
+                    {QStringLiteral("startTime"), schedule.startTime},
+                    {QStringLiteral("endTime"), schedule.endTime}};
+    putOpt(map, "location", schedule.location);
+    putOpt(map, "weekRange", schedule.weekRange);
+    return map;
+}
+
+QVariant toQml(const ExamBrief &exam)
+{
+    QVariantMap map{{QStringLiteral("id"), exam.id},
+                    {QStringLiteral("name"), exam.name},
+                    {QStringLiteral("examDate"), exam.examDate}};
+    putOpt(map, "daysRemaining", exam.daysRemaining);
+    return map;
+}
+
+QVariant toQml(const CourseModel &course)
+{
+    QVariantMap map{{QStringLiteral("id"), course.id},
+                    {QStringLiteral("name"), course.name},
+                    {QStringLiteral("color"), course.color.toVariant()}};
+    putOpt(map, "teacher", course.teacher);
+    putOpt(map, "credit", course.credit);
+    putOpt(map, "icon", course.icon);
+    putOpt(map, "semester", course.semester);
+    putOpt(map, "progress", course.progress);
+    putOpt(map, "description", course.description);
+    putOpt(map, "schedules", course.schedules);
+    putOpt(map, "upcomingExam", course.upcomingExam);
+    return map;
 }
 
 } // namespace bm

@@ -8,9 +8,13 @@
 namespace bm {
 
 struct CourseBrief;
+struct CourseModel;
 struct ExamModel;
 struct MasteryPoint;
 struct MasterySummary;
+struct QuotaModel;
+struct ScheduleModel;
+struct ExamBrief;
 struct StatisticsModel;
 struct TaskModel;
 struct UserModel;
@@ -22,5 +26,9 @@ QVariant toQml(const StatisticsModel &statistics);
 QVariant toQml(const ExamModel &exam);
 QVariant toQml(const MasteryPoint &point);
 QVariant toQml(const MasterySummary &summary);
+QVariant toQml(const QuotaModel &quota);
+QVariant toQml(const ScheduleModel &schedule);
+QVariant toQml(const ExamBrief &exam);
+QVariant toQml(const CourseModel &course);
 
 } // namespace bm

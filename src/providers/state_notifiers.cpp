@@ -58,6 +58,99 @@ void UserNotifier::clearForAccount()
 }
 
 // ---------------------------------------------------------------------------
+// CoursesNotifier
+
+CoursesNotifier::CoursesNotifier(ProviderContainer &container, QObject *parent)
+    : QObject(parent)
+    , m_container(&container)
+{
+}
+
+QVariantList CoursesNotifier::stateVariant() const
+{
+    return toQml(m_state).toList();
+}
+
+void CoursesNotifier::setState(QList<CourseModel> state)
+{
+    m_state = std::move(state);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> CoursesNotifier::fetchCourses()
+{
+    auto alive = guard(this);
+    const quint64 epoch = m_epoch;
+    const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
+    auto request = api->getCourses();
+    const ApiResponse<QList<CourseModel>> response = co_await request;
+    if (!alive || epoch != m_epoch)
+        co_return;
+    if (response.isSuccess() && response.data)
+        setState(*response.data);
+}
+
+QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)
+{
+    auto alive = guard(this);
+    const quint64 epoch = m_epoch;
+    const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
+    auto request = api->createCourse(course.toJson());
+    const ApiResponse<CourseModel> response = co_await request;
+    if (!response.isSuccess() || !response.data)
+        co_return false;
+    if (alive && epoch == m_epoch) {
+        QList<CourseModel> next{*response.data};
+        next.append(m_state);
+        setState(std::move(next));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CoursesNotifier::updateCourse(qint64 courseId, CourseModel course)
+{
+    auto alive = guard(this);
+    const quint64 epoch = m_epoch;
+    const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
+    auto request = api->updateCourse(courseId, course.toJson());
+    const ApiResponse<CourseModel> response = co_await request;
+    if (!response.isSuccess() || !response.data)
+        co_return false;
+    if (alive && epoch == m_epoch) {
+        QList<CourseModel> next = m_state;
+        for (CourseModel &item : next) {
+            if (item.id == courseId)
+                item = *response.data;
+        }
+        setState(std::move(next));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CoursesNotifier::deleteCourse(qint64 courseId)
+{
+    auto alive = guard(this);
+    const quint64 epoch = m_epoch;
+    const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
+    auto request = api->deleteCourse(courseId);
+    const ApiResponse<QJsonValue> response = co_await request;
+    if (!response.isSuccess())
+        co_return false;
+    if (alive && epoch == m_epoch) {
+        QList<CourseModel> next = m_state;
+        next.removeIf([courseId](const CourseModel &item) { return item.id == courseId; });
+        setState(std::move(next));
+    }
+    co_return true;
+}
+
+void CoursesNotifier::clearForAccount()
+{
+    ++m_epoch;
+    setState({});
+}
+
+// ---------------------------------------------------------------------------
 // TodayTasksNotifier
 
 TodayTasksNotifier::TodayTasksNotifier(ProviderContainer &container, QObject *parent)

@@ -10,6 +10,7 @@
 // an answer to a request sent before that change no longer touches the
 // state.
 
+#include "models/course_model.h"
 #include "models/task_model.h"
 #include "models/user_model.h"
 
@@ -59,6 +60,47 @@ private:
 
     ProviderContainer *m_container;
     std::optional<UserModel> m_state;
+    quint64 m_epoch = 0;
+};
+
+// The user's courses (empty at first).
+class CoursesNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("held by the provider container")
+    // The courses as a list of maps.
+    Q_PROPERTY(QVariantList state READ stateVariant NOTIFY changed)
+
+public:
+    CoursesNotifier(ProviderContainer &container, QObject *parent = nullptr);
+
+    const QList<CourseModel> &state() const { return m_state; }
+    QVariantList stateVariant() const;
+
+    // The first page of courses: code 200 with data replaces the list;
+    // otherwise it stays.
+    QCoro::Task<void> fetchCourses();
+    // Creates the course; on code 200 with data the created course goes to
+    // the top of the list and the answer is true, otherwise false.
+    QCoro::Task<bool> addCourse(CourseModel course);
+    // Updates course `courseId`; on code 200 with data every item of that id
+    // is replaced by the returned course (order kept) and the answer is true.
+    QCoro::Task<bool> updateCourse(qint64 courseId, CourseModel course);
+    // Deletes course `courseId`; on code 200 the items of that id leave the
+    // list (whatever the data) and the answer is true.
+    QCoro::Task<bool> deleteCourse(qint64 courseId);
+
+    void clearForAccount();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setState(QList<CourseModel> state);
+
+    ProviderContainer *m_container;
+    QList<CourseModel> m_state;
     quint64 m_epoch = 0;
 };
 

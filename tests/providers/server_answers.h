@@ -21,10 +21,14 @@ struct Answer {
     static Answer ok(const QJsonValue &data) { return {200, 200, data}; }
     static Answer business(int code, const QJsonValue &data = QJsonValue::Null) { return {200, code, data}; }
     static Answer http(int status) { return {status, 0, {}}; }
+    // The connection closes without an answer: the server is unreachable.
+    static Answer unreachable() { return {0, 0, {}}; }
 
     void sendTo(FakeResponder responder) const
     {
-        if (status >= 200 && status < 300)
+        if (status == 0)
+            responder.drop();
+        else if (status >= 200 && status < 300)
             responder.sendEnvelope(data, code, code == 200 ? QStringLiteral("success") : QStringLiteral("失败"));
         else
             responder.send(status, R"({"code":500,"message":"down"})");
@@ -55,6 +59,11 @@ inline QJsonObject taskJson(qint64 id, const QString &title)
                        {QStringLiteral("status"), QStringLiteral("TODO")},
                        {QStringLiteral("taskType"), QStringLiteral("STUDY")},
                        {QStringLiteral("priority"), QStringLiteral("MEDIUM")}};
+}
+
+inline QJsonObject courseJson(qint64 id, const QString &name)
+{
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
 }
 
 inline QJsonObject examJson(qint64 id, const QString &name)
@@ -93,6 +102,26 @@ inline QJsonValue accountData(const QString &path, int n)
         return one("total", n);
     if (path == QLatin1String("/api/user/profile-summary"))
         return one("postCount", n);
+    if (path == QLatin1String("/api/courses"))
+        return one("items", QJsonArray{courseJson(n, QStringLiteral("课程%1").arg(n))});
+    if (path == QLatin1String("/api/quota"))
+        return one("remaining", n);
+    if (path == QLatin1String("/api/agent/models"))
+        return QJsonArray{one("key", QStringLiteral("m%1").arg(n))};
+    if (path == QLatin1String("/api/agent/model"))
+        return one("model", QStringLiteral("m%1").arg(n));
+    if (path == QLatin1String("/api/study/today"))
+        return one("tasks", n);
+    if (path == QLatin1String("/api/agent/suggestions"))
+        return QJsonArray{QStringLiteral("建议%1").arg(n)};
+    if (path == QLatin1String("/api/study-profile"))
+        return one("subjects", QJsonArray{QStringLiteral("科目%1").arg(n)});
+    if (path == QLatin1String("/api/study/curriculum")) {
+        QJsonArray items;
+        for (int i = 0; i < n; ++i)
+            items.append(one("status", QStringLiteral("LEARNED")));
+        return items;
+    }
     return QJsonValue::Undefined;
 }
 

@@ -50,6 +50,9 @@ private Q_SLOTS:
     void loadAndFailureRules_data();
     void loadAndFailureRules();
     void dailyWordPlanAsksForTheStoredStage();
+    void goalCurriculumAsksTheFirstFourInOrder();
+    void goalCurriculumRules_data();
+    void goalCurriculumRules();
     void unreadBadges_data();
     void unreadBadges();
     void everyHolderIsNamedForQml();
@@ -91,6 +94,85 @@ void TstAsyncHolders::loadAndFailureRules_data()
                                       << QJsonValue(QJsonArray()) << "" << "";
     QTest::newRow("trend, HTTP failure") << "weeklyTrendProvider" << trend << Answer::http(500) << error << ""
                                          << "";
+
+    const QString quota = QStringLiteral("/api/quota");
+    const QJsonObject quotaJson{{QStringLiteral("admin"), false},
+                                {QStringLiteral("checkedInToday"), true},
+                                {QStringLiteral("allowance"), 20},
+                                {QStringLiteral("used"), 5},
+                                {QStringLiteral("remaining"), 15}};
+    QJsonObject quotaSeen = quotaJson;
+    quotaSeen.insert(QStringLiteral("paidBalance"), 0);
+    quotaSeen.insert(QStringLiteral("carry"), 0);
+    quotaSeen.insert(QStringLiteral("baseQuota"), 0);
+    const QJsonObject zeroQuota{{QStringLiteral("admin"), false},     {QStringLiteral("checkedInToday"), false},
+                                {QStringLiteral("allowance"), 0},     {QStringLiteral("used"), 0},
+                                {QStringLiteral("remaining"), 0},     {QStringLiteral("paidBalance"), 0},
+                                {QStringLiteral("carry"), 0},         {QStringLiteral("baseQuota"), 0}};
+    QTest::newRow("quota") << "quotaProvider" << quota << Answer::ok(quotaJson) << QJsonValue(quotaSeen) << ""
+                           << "";
+    QTest::newRow("quota, code not looked at") << "quotaProvider" << quota << Answer::business(500, quotaJson)
+                                               << QJsonValue(quotaSeen) << "" << "";
+    QTest::newRow("quota, business failure without data")
+        << "quotaProvider" << quota << Answer::business(403) << QJsonValue(zeroQuota) << "" << "";
+    QTest::newRow("quota, HTTP failure") << "quotaProvider" << quota << Answer::http(503) << error << "" << "";
+
+    const QString models = QStringLiteral("/api/agent/models");
+    const QJsonArray modelList{QJsonObject{{QStringLiteral("key"), QStringLiteral("fast")},
+                                           {QStringLiteral("name"), QStringLiteral("快速")},
+                                           {QStringLiteral("default"), true}}};
+    QTest::newRow("models") << "agentModelsProvider" << models << Answer::ok(modelList) << QJsonValue(modelList)
+                            << "" << "";
+    QTest::newRow("models, business failure") << "agentModelsProvider" << models
+                                              << Answer::business(500, modelList) << QJsonValue(QJsonArray())
+                                              << "" << "";
+    QTest::newRow("models, null data") << "agentModelsProvider" << models << Answer::ok(QJsonValue::Null)
+                                       << QJsonValue(QJsonArray()) << "" << "";
+    QTest::newRow("models, malformed") << "agentModelsProvider" << models << Answer::ok(QJsonArray{1})
+                                       << QJsonValue(QJsonArray()) << "" << "";
+    QTest::newRow("models, server unreachable") << "agentModelsProvider" << models << Answer::unreachable()
+                                                << QJsonValue(QJsonArray()) << "" << "";
+
+    const QString model = QStringLiteral("/api/agent/model");
+    const auto modelJson = [](const QJsonValue &m) { return QJsonObject{{QStringLiteral("model"), m}}; };
+    QTest::newRow("model") << "agentModelProvider" << model << Answer::ok(modelJson(QStringLiteral("fast")))
+                           << QJsonValue(QStringLiteral("fast")) << "" << "";
+    QTest::newRow("model, code not looked at")
+        << "agentModelProvider" << model << Answer::business(500, modelJson(QStringLiteral("fast")))
+        << QJsonValue(QStringLiteral("fast")) << "" << "";
+    QTest::newRow("model, null data") << "agentModelProvider" << model << Answer::ok(QJsonValue::Null)
+                                      << QJsonValue(QJsonValue::Null) << "" << "";
+    QTest::newRow("model, no key") << "agentModelProvider" << model << Answer::ok(QJsonObject())
+                                   << QJsonValue(QJsonValue::Null) << "" << "";
+    QTest::newRow("model, not a text") << "agentModelProvider" << model << Answer::ok(modelJson(3)) << error << ""
+                                       << "";
+    QTest::newRow("model, server unreachable") << "agentModelProvider" << model << Answer::unreachable() << error
+                                               << "" << "";
+
+    const QString studyToday = QStringLiteral("/api/study/today");
+    const QJsonObject todayJson{{QStringLiteral("dueReviews"), 3}};
+    QTest::newRow("study today") << "studyTodayProvider" << studyToday << Answer::ok(todayJson)
+                                 << QJsonValue(todayJson) << "" << "";
+    QTest::newRow("study today, business failure") << "studyTodayProvider" << studyToday
+                                                   << Answer::business(500, todayJson)
+                                                   << QJsonValue(QJsonValue::Null) << "" << "";
+    QTest::newRow("study today, null data") << "studyTodayProvider" << studyToday << Answer::ok(QJsonValue::Null)
+                                            << QJsonValue(QJsonValue::Null) << "" << "";
+    QTest::newRow("study today, HTTP failure") << "studyTodayProvider" << studyToday << Answer::http(503)
+                                               << QJsonValue(QJsonValue::Null) << "" << "";
+
+    const QString suggestions = QStringLiteral("/api/agent/suggestions");
+    const QJsonArray texts{QStringLiteral("复习导数"), QStringLiteral("背 20 个单词")};
+    QTest::newRow("suggestions") << "aiSuggestionsProvider" << suggestions << Answer::ok(texts)
+                                 << QJsonValue(texts) << "" << "";
+    QTest::newRow("suggestions, business failure") << "aiSuggestionsProvider" << suggestions
+                                                   << Answer::business(500, texts) << QJsonValue(QJsonArray())
+                                                   << "" << "";
+    QTest::newRow("suggestions, null data") << "aiSuggestionsProvider" << suggestions
+                                            << Answer::ok(QJsonValue::Null) << QJsonValue(QJsonArray()) << ""
+                                            << "";
+    QTest::newRow("suggestions, HTTP failure") << "aiSuggestionsProvider" << suggestions << Answer::http(503)
+                                               << QJsonValue(QJsonArray()) << "" << "";
 
     const QString upcoming = QStringLiteral("/api/exams/upcoming");
     const QJsonArray exams{examJson(4, QStringLiteral("高数期末"))};
@@ -136,9 +218,11 @@ void TstAsyncHolders::loadAndFailureRules_data()
         << "cetTotalLearnedProvider" << stages
         << Answer::ok(QJsonArray{QJsonObject{{QStringLiteral("learnedCount"), QStringLiteral("3")}}}) << error
         << "" << "";
-    QTest::newRow("learned words, count beyond the integer range")
+    QTest::newRow("learned words, sum beyond the integer range")
         << "cetTotalLearnedProvider" << stages
-        << Answer::ok(QJsonArray{QJsonObject{{QStringLiteral("learnedCount"), 1e300}}}) << error << "" << "";
+        << Answer::ok(QJsonArray{QJsonObject{{QStringLiteral("learnedCount"), 1e300}},
+                                 QJsonObject{{QStringLiteral("learnedCount"), 1e300}}})
+        << error << "" << "";
     QTest::newRow("learned words, HTTP failure") << "cetTotalLearnedProvider" << stages << Answer::http(503)
                                                  << error << "" << "";
 
@@ -208,7 +292,8 @@ void TstAsyncHolders::loadAndFailureRules()
     QVERIFY(h);
     HolderWatch watch = h->watch();
     QTRY_VERIFY(!h->loading());
-    QCOMPARE(world.env.api.countTo(path), 1);
+    if (answer.status != 0)  // a dropped connection may be tried again
+        QCOMPARE(world.env.api.countTo(path), 1);
     if (!query.isEmpty())
         QCOMPARE(world.env.api.requestsTo(path).first().query.toString(QUrl::FullyDecoded), query);
 
@@ -231,6 +316,98 @@ void TstAsyncHolders::dailyWordPlanAsksForTheStoredStage()
     const qint64 plan = bm::test::waitFor(world.container->cetDailyWordPlanProvider()->future());
     QCOMPARE(plan, 0);
     QCOMPARE(world.env.api.last().query.toString(), QStringLiteral("level=CET6"));
+}
+
+void TstAsyncHolders::goalCurriculumAsksTheFirstFourInOrder()
+{
+    World world;
+    serve(world.env.api, "GET", QStringLiteral("/api/study-profile"),
+          Answer::ok(QJsonObject{{QStringLiteral("subjects"),
+                                  QJsonArray{QStringLiteral("高数"), QStringLiteral("线代"), 3,
+                                             QStringLiteral("英语"), QStringLiteral("政治"),
+                                             QStringLiteral("物理")}}}));
+    QStringList asked;
+    QList<FakeResponder> held;
+    world.env.api.on("GET", QStringLiteral("/api/study/curriculum"), [&](const FakeRequest &request, FakeResponder r) {
+        asked << request.query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded);
+        held << r;
+    });
+    const auto status = [](const char *s) { return QJsonObject{{QStringLiteral("status"), QLatin1String(s)}}; };
+    const QList<QJsonValue> curricula{
+        QJsonArray{status("LEARNED"), status("MASTERED"), status("LEARNING")},
+        QJsonValue::Null,
+        QJsonArray(),
+        QJsonArray{status("learned"), QJsonObject()},
+    };
+
+    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    HolderWatch watch = progress->watch();
+    for (int i = 0; i < 4; ++i) {
+        QTRY_COMPARE(held.size(), i + 1);
+        QTest::qWait(30);
+        QCOMPARE(held.size(), i + 1);  // the next one only after this one answered
+        held[i].sendEnvelope(curricula.at(i));
+    }
+    QTRY_VERIFY(!progress->loading());
+    QTest::qWait(30);
+    QCOMPARE(asked, QStringList({QStringLiteral("高数"), QStringLiteral("线代"), QStringLiteral("3"),
+                                 QStringLiteral("英语")}));
+    const auto row = [](const QString &name, int done, int total) {
+        return QJsonObject{{QStringLiteral("name"), name},
+                           {QStringLiteral("done"), done},
+                           {QStringLiteral("total"), total}};
+    };
+    QCOMPARE(settledValue(progress),
+             QJsonValue(QJsonArray{row(QStringLiteral("高数"), 2, 3), row(QStringLiteral("线代"), 0, 0),
+                                   row(QStringLiteral("3"), 0, 0), row(QStringLiteral("英语"), 0, 2)}));
+}
+
+void TstAsyncHolders::goalCurriculumRules_data()
+{
+    QTest::addColumn<Answer>("profile");
+    QTest::addColumn<Answer>("curriculum");
+    QTest::addColumn<QJsonValue>("expected");  // undefined: an error
+
+    const auto subjects = [](const QJsonValue &list) { return QJsonObject{{QStringLiteral("subjects"), list}}; };
+    const QJsonArray one{QStringLiteral("高数")};
+    const QJsonArray learned{QJsonObject{{QStringLiteral("status"), QStringLiteral("MASTERED")}}};
+    const QJsonArray row{QJsonObject{{QStringLiteral("name"), QStringLiteral("高数")},
+                                     {QStringLiteral("done"), 1},
+                                     {QStringLiteral("total"), 1}}};
+    const QJsonValue error = QJsonValue::Undefined;
+
+    QTest::newRow("one subject") << Answer::ok(subjects(one)) << Answer::ok(learned) << QJsonValue(row);
+    QTest::newRow("profile code not looked at") << Answer::business(404, subjects(one))
+                                                << Answer::business(500, learned) << QJsonValue(row);
+    QTest::newRow("no profile") << Answer::ok(QJsonValue::Null) << Answer::ok(learned) << QJsonValue(QJsonArray());
+    QTest::newRow("no subjects") << Answer::ok(QJsonObject()) << Answer::ok(learned) << QJsonValue(QJsonArray());
+    QTest::newRow("null subjects") << Answer::ok(subjects(QJsonValue::Null)) << Answer::ok(learned)
+                                   << QJsonValue(QJsonArray());
+    QTest::newRow("subjects not a list") << Answer::ok(subjects(QStringLiteral("高数"))) << Answer::ok(learned)
+                                         << error;
+    QTest::newRow("profile fails") << Answer::http(503) << Answer::ok(learned) << error;
+    QTest::newRow("curriculum fails") << Answer::ok(subjects(one)) << Answer::http(503) << error;
+    QTest::newRow("curriculum item not a map") << Answer::ok(subjects(one)) << Answer::ok(QJsonArray{1}) << error;
+}
+
+void TstAsyncHolders::goalCurriculumRules()
+{
+    QFETCH(Answer, profile);
+    QFETCH(Answer, curriculum);
+    QFETCH(QJsonValue, expected);
+
+    World world;
+    serve(world.env.api, "GET", QStringLiteral("/api/study-profile"), profile);
+    serve(world.env.api, "GET", QStringLiteral("/api/study/curriculum"), curriculum);
+    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    HolderWatch watch = progress->watch();
+    QTRY_VERIFY(!progress->loading());
+    if (expected.isUndefined()) {
+        QVERIFY(progress->hasError());
+    } else {
+        QVERIFY2(!progress->hasError(), qPrintable(progress->errorText()));
+        QCOMPARE(settledValue(progress), expected);
+    }
 }
 
 void TstAsyncHolders::unreadBadges_data()

@@ -58,6 +58,10 @@ private Q_SLOTS:
     void fetchTodayTasks();
     void updateStatus_data();
     void updateStatus();
+    void fetchCourses_data();
+    void fetchCourses();
+    void courseOperations_data();
+    void courseOperations();
     void accountChangeResetsAccountState();
     void answerForThePreviousAccountIsDropped();
     void sameAccountKeepsItsValues();
@@ -203,6 +207,98 @@ void TstContainer::updateStatus()
     QCOMPARE(put.json().toObject(), QJsonObject({{QStringLiteral("status"), QStringLiteral("TODO")}}));
 }
 
+void TstContainer::fetchCourses_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QList<qint64>>("ids");  // after the first list (1, 2)
+
+    const QJsonObject page{{QStringLiteral("items"), QJsonArray{courseJson(5, QStringLiteral("线代"))}}};
+    QTest::newRow("code 200") << Answer::ok(page) << QList<qint64>{5};
+    QTest::newRow("code 200, null data") << Answer::ok(QJsonValue::Null) << QList<qint64>{1, 2};
+    QTest::newRow("business failure") << Answer::business(500, page) << QList<qint64>{1, 2};
+}
+
+void TstContainer::fetchCourses()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QList<qint64>, ids);
+
+    World world;
+    CoursesNotifier *courses = world.container->coursesProvider().read();
+    QVERIFY(courses->state().isEmpty());
+    serve(world.env.api, "GET", QStringLiteral("/api/courses"),
+          Answer::ok(QJsonObject{{QStringLiteral("items"),
+                                  QJsonArray{courseJson(1, QStringLiteral("高数")), courseJson(2, QStringLiteral("英语"))}}}));
+    bm::test::waitFor(courses->fetchCourses());
+    QCOMPARE(world.env.api.last().query.toString(), QStringLiteral("page=1&size=20"));
+
+    serve(world.env.api, "GET", QStringLiteral("/api/courses"), answer);
+    bm::test::waitFor(courses->fetchCourses());
+    QList<qint64> seen;
+    for (const CourseModel &course : courses->state())
+        seen << course.id;
+    QCOMPARE(seen, ids);
+    QCOMPARE(courses->property("state").toList().size(), ids.size());
+}
+
+void TstContainer::courseOperations_data()
+{
+    QTest::addColumn<QString>("operation");  // add, update (of id 1) or delete (of id 1)
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<qint64>>("ids");  // the list was 2, 1, 1, 4
+
+    const QList<qint64> before{2, 1, 1, 4};
+    const QJsonObject created = courseJson(9, QStringLiteral("新课"));
+    QTest::newRow("add goes to the top") << "add" << Answer::ok(created) << true << QList<qint64>{9, 2, 1, 1, 4};
+    QTest::newRow("add, null data") << "add" << Answer::ok(QJsonValue::Null) << false << before;
+    QTest::newRow("add, business failure") << "add" << Answer::business(400, created) << false << before;
+    QTest::newRow("update replaces the id passed in")
+        << "update" << Answer::ok(created) << true << QList<qint64>{2, 9, 9, 4};
+    QTest::newRow("update, null data") << "update" << Answer::ok(QJsonValue::Null) << false << before;
+    QTest::newRow("update, business failure") << "update" << Answer::business(500, created) << false << before;
+    QTest::newRow("delete, null data") << "delete" << Answer::ok(QJsonValue::Null) << true << QList<qint64>{2, 4};
+    QTest::newRow("delete, business failure") << "delete" << Answer::business(500) << false << before;
+}
+
+void TstContainer::courseOperations()
+{
+    QFETCH(QString, operation);
+    QFETCH(Answer, answer);
+    QFETCH(bool, result);
+    QFETCH(QList<qint64>, ids);
+
+    World world;
+    serve(world.env.api, "GET", QStringLiteral("/api/courses"),
+          Answer::ok(QJsonObject{{QStringLiteral("items"),
+                                  QJsonArray{courseJson(2, QStringLiteral("B")), courseJson(1, QStringLiteral("A")),
+                                             courseJson(1, QStringLiteral("A2")), courseJson(4, QStringLiteral("D"))}}}));
+    CoursesNotifier *courses = world.container->coursesProvider().read();
+    bm::test::waitFor(courses->fetchCourses());
+
+    CourseModel course;
+    course.name = QStringLiteral("新课");
+    course.teacher = QStringLiteral("王老师");
+    bool answered = false;
+    if (operation == QLatin1String("add")) {
+        serve(world.env.api, "POST", QStringLiteral("/api/courses"), answer);
+        answered = bm::test::waitFor(courses->addCourse(course));
+    } else if (operation == QLatin1String("update")) {
+        serve(world.env.api, "PUT", QStringLiteral("/api/courses/1"), answer);
+        answered = bm::test::waitFor(courses->updateCourse(1, course));
+    } else {
+        serve(world.env.api, "DELETE", QStringLiteral("/api/courses/1"), answer);
+        answered = bm::test::waitFor(courses->deleteCourse(1));
+    }
+    QCOMPARE(answered, result);
+    QList<qint64> seen;
+    for (const CourseModel &item : courses->state())
+        seen << item.id;
+    QCOMPARE(seen, ids);
+    if (operation != QLatin1String("delete"))
+        QCOMPARE(world.env.api.last().body, course.toJson().toJson());  // the course's own body
+}
+
 void TstContainer::accountChangeResetsAccountState()
 {
     World world;
@@ -210,10 +306,13 @@ void TstContainer::accountChangeResetsAccountState()
     ProviderContainer &c = *world.container;
     UserNotifier *user = c.userProvider().read();
     TodayTasksNotifier *tasks = c.todayTasksProvider().read();
+    CoursesNotifier *courses = c.coursesProvider().read();
 
     // Everything loaded for account 1; one holder stays watched.
     bm::test::waitFor(user->fetchProfile());
     bm::test::waitFor(tasks->fetchTodayTasks());
+    bm::test::waitFor(courses->fetchCourses());
+    QCOMPARE(courses->state().size(), 1);
     HolderWatch watched = c.statisticsProvider()->watch();
     QHash<AsyncHolderBase *, QVariant> first;
     for (AsyncHolderBase *holder : c.asyncHolders()) {
@@ -238,6 +337,7 @@ void TstContainer::accountChangeResetsAccountState()
     bm::test::waitFor(StorageUtil::clear());
     QVERIFY(!user->hasUser());
     QVERIFY(tasks->state().isEmpty());
+    QVERIFY(courses->state().isEmpty());
     for (AsyncHolderBase *holder : c.asyncHolders())
         QVERIFY2(!holder->hasValue() || holder->variantValue() != first.value(holder),
                  qPrintable(holder->metaObject()->className()));
@@ -252,8 +352,10 @@ void TstContainer::accountChangeResetsAccountState()
     QCOMPARE(c.statisticsProvider()->current()->todayStudyMinutes, 20);
     bm::test::waitFor(user->fetchProfile());
     bm::test::waitFor(tasks->fetchTodayTasks());
+    bm::test::waitFor(courses->fetchCourses());
     QCOMPARE(user->state()->id, 2);
     QCOMPARE(tasks->state().first().id, 2);
+    QCOMPARE(courses->state().first().id, 2);
     for (AsyncHolderBase *holder : c.asyncHolders()) {
         HolderWatch w = holder->watch();
         QTRY_VERIFY(!holder->loading());
@@ -268,10 +370,12 @@ void TstContainer::answerForThePreviousAccountIsDropped()
     World world;
     world.env.api.stall("GET", kProfile);
     world.env.api.stall("GET", kToday);
+    world.env.api.stall("POST", QStringLiteral("/api/courses"));
     world.env.api.stall("GET", QStringLiteral("/api/statistics/overview"));
     ProviderContainer &c = *world.container;
     UserNotifier *user = c.userProvider().read();
     TodayTasksNotifier *tasks = c.todayTasksProvider().read();
+    CoursesNotifier *courses = c.coursesProvider().read();
 
     bool fetched = false;
     auto profile = [&]() -> QCoro::Task<void> {
@@ -280,20 +384,25 @@ void TstContainer::answerForThePreviousAccountIsDropped()
     };
     auto pendingProfile = profile();
     auto pendingTasks = tasks->fetchTodayTasks();
+    auto pendingCourse = courses->addCourse(CourseModel{});
     HolderWatch watch = c.statisticsProvider()->watch();
-    QVERIFY(world.env.api.waitForRequests(3));
+    QVERIFY(world.env.api.waitForRequests(4));
 
     signInAs(world.env, 2);
-    // The three answers for account 1 arrive after the change.
-    for (int i = 0; i < 3; ++i) {
+    // The answers for account 1 arrive after the change.
+    for (int i = 0; i < 4; ++i) {
         FakeResponder held = world.env.api.held().at(i);
-        held.sendEnvelope(accountData(world.env.api.requests().at(i).path, 1));
+        const QString path = world.env.api.requests().at(i).path;
+        held.sendEnvelope(path == QLatin1String("/api/courses") ? QJsonValue(courseJson(1, QStringLiteral("A")))
+                                                                : accountData(path, 1));
     }
     QTRY_VERIFY(fetched);
     bm::test::waitFor(std::move(pendingTasks));
+    QVERIFY(bm::test::waitFor(std::move(pendingCourse)));  // the server did create it
     QTest::qWait(50);
     QVERIFY(!user->hasUser());
     QVERIFY(tasks->state().isEmpty());
+    QVERIFY(courses->state().isEmpty());
     // The watched holder went on with account 2's load, still unanswered.
     QVERIFY(c.statisticsProvider()->loading());
     QVERIFY(!c.statisticsProvider()->hasValue());
