@@ -59,6 +59,15 @@ struct Probe {
     {
         held[index].sendEnvelope(text, code, code == 200 ? QStringLiteral("success") : QStringLiteral("nope"));
     }
+    // A first read whose load answers `text`; true once the value is held.
+    bool loadFirst(const QString &text)
+    {
+        holder.current();
+        if (!waitForLoads(1))
+            return false;
+        answer(0, text);
+        return QTest::qWaitFor([&] { return holder.hasValue(); }, 5000);
+    }
 
     bm::test::SessionEnv &env;
     QList<FakeResponder> held;
@@ -140,10 +149,8 @@ void TstHolders::invalidateReloadsAtNextReadWhenUnwatched()
 {
     bm::test::SessionEnv env;
     Probe probe(env);
-    probe.holder.current();
-    QVERIFY(probe.waitForLoads(1));
-    probe.answer(0, QStringLiteral("one"));
-    QTRY_VERIFY(!probe.holder.loading());
+    QVERIFY(probe.loadFirst(QStringLiteral("one")));
+    QVERIFY(!probe.holder.loading());
 
     probe.holder.invalidate();
     QTest::qWait(50);
@@ -225,10 +232,7 @@ void TstHolders::failedLoadHoldsError()
 {
     bm::test::SessionEnv env;
     Probe probe(env);
-    probe.holder.current();
-    QVERIFY(probe.waitForLoads(1));
-    probe.answer(0, QStringLiteral("one"));
-    QTRY_VERIFY(probe.holder.hasValue());
+    QVERIFY(probe.loadFirst(QStringLiteral("one")));
 
     probe.holder.invalidate();
     probe.holder.current();
@@ -275,10 +279,7 @@ void TstHolders::resetDropsThePreviousValue()
 {
     bm::test::SessionEnv env;
     Probe probe(env);
-    probe.holder.current();
-    QVERIFY(probe.waitForLoads(1));
-    probe.answer(0, QStringLiteral("one"));
-    QTRY_VERIFY(probe.holder.hasValue());
+    QVERIFY(probe.loadFirst(QStringLiteral("one")));
     QSignalSpy changed(&probe.holder, &AsyncHolderBase::changed);
     probe.holder.reset();
     QCOMPARE(changed.size(), 1);
