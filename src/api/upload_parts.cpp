@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMimeDatabase>
-#include <QUrl>
 
 #include <stdexcept>
 
@@ -22,11 +21,6 @@ QByteArray readUploadFile(const QString &localPath)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the file to upload: " + file.errorString().toStdString());
     return file.readAll();
-}
-
-QString pathSegment(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 } // namespace bm

@@ -16,8 +16,4 @@ MultipartForm singleFileForm(const QString &fileName, const QByteArray &bytes);
 // be read fails with a std::runtime_error naming it.
 QByteArray readUploadFile(const QString &localPath);
 
-// A name or id made safe to stand as one path segment ("a/b?c" becomes
-// "a%2Fb%3Fc").
-QString pathSegment(const QString &text);
-
 } // namespace bm

@@ -14,6 +14,10 @@ QString summary(const QList<ChatMessage> &messages)
         out << QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
     return out.join(QLatin1Char(','));
 }
+QString summary(const TaskModel &task)
+{
+    return QStringLiteral("%1:%2").arg(task.id).arg(task.title);
+}
 QString summary(const AgentRun &run)
 {
     return QStringLiteral("%1 %2 steps=%3").arg(run.id).arg(run.status).arg(run.steps.size());
@@ -182,6 +186,16 @@ private Q_SLOTS:
             kNoBody, "{}", "{}");
         row("generateCurriculum", call(&AgentApi::generateCurriculum, QStringLiteral("数学")), "POST",
             "/api/study/curriculum/generate", kNoQuery, R"({"subject":"数学"})", "[]", "[]");
+        row("curriculumStudyTask", call(&AgentApi::curriculumStudyTask, qint64(21)), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody,
+            R"({"task":{"id":3,"title":"导数","status":"TODO","taskType":"STUDY","priority":"HIGH"},"created":true})",
+            "3:导数");
+        row("curriculumStudyTask: task missing", call(&AgentApi::curriculumStudyTask, qint64(21)), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"id":3,"title":"导数"})", any);
+        row("curriculumStudyTask: task not a map", call(&AgentApi::curriculumStudyTask, qint64(21)), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"task":[3]})", any);
+        row("curriculumStudyTask: a bad task", call(&AgentApi::curriculumStudyTask, qint64(21)), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"task":{"id":3}})", any);
         row("startReview", call(&AgentApi::startReview, qint64(12)), "POST", "/api/study/review/start", kNoQuery,
             R"({"sessionId":12,"scope":"REVIEW"})", "{}", "{}");
         row("submitExam",
