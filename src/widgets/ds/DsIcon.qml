@@ -1,0 +1,20 @@
+import QtQuick
+import Brenmoor
+
+// An icon named by its glyph name in the Material or the iOS-style set.
+Text {
+    property string name
+    // "material" for a Material glyph name; otherwise iOS-style names first.
+    property string iconSet
+    property real size: 16
+
+    text: Icons.glyph(name, iconSet)
+    font.family: Icons.family
+    font.pixelSize: size
+    color: Theme.textPrimary
+    textFormat: Text.PlainText
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    width: size
+    height: size
+}
