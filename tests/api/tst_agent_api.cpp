@@ -307,6 +307,29 @@ private Q_SLOTS:
         QVERIFY(elsewhere.last().header("Authorization").isEmpty());
     }
 
+    // Our host sending the download on to another host does not hand that
+    // host the token: the redirect is refused or followed without it.
+    void imageRedirectToAnotherHostCarriesNoToken()
+    {
+        FakeServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setFallback([](const FakeRequest &, FakeResponder r) { r.send(200, "CDN", "image/png"); });
+        const QByteArray target = elsewhere.url(QStringLiteral("/cdn/e.png")).toUtf8();
+        m_env.server().on("GET", QStringLiteral("/files/agent-image/e.png"),
+                          [target](const FakeRequest &, FakeResponder r) {
+                              r.send(302, QByteArray(), "text/plain", {{"Location", target}});
+                          });
+        const QString stored = m_env.server().url(QStringLiteral("/uploads/agent-images/e.png"));
+        try {
+            bm::test::waitFor(AgentApi().fetchAgentImageBytes(stored));
+        } catch (const ApiError &) {
+        }
+        QCOMPARE(m_env.server().last().path, QStringLiteral("/files/agent-image/e.png"));
+        QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
+        for (const FakeRequest &request : elsewhere.requests())
+            QVERIFY(request.header("Authorization").isEmpty());
+    }
+
     void streamUrl_data()
     {
         QTest::addColumn<QString>("token");
