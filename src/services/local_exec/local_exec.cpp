@@ -7,6 +7,7 @@
 #include "services/local_exec/local_text_names.h"
 #include "utils/json_reader.h"
 #include "utils/preference_store.h"
+#include "utils/storage_util.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -106,6 +107,7 @@ LocalExecError::LocalExecError(const QString &message)
 
 LocalExec::LocalExec(QObject *parent)
     : QObject(parent)
+    , m_accountSource(&StorageUtil::authenticatedUserId)
     , m_folders(&LocalExec::systemStandardFolders)
 {
 }

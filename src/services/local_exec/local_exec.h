@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/local_exec/code_extract.h"
 #include "services/local_exec/local_code_file.h"
 
 #include <QHash>
@@ -65,8 +66,9 @@ public:
 
     static LocalExec &instance();
 
-    // Where the signed-in account comes from; without a source nobody is
-    // signed in ("anon").
+    // Where the signed-in account comes from: the session store
+    // (StorageUtil::authenticatedUserId) unless replaced; an empty source
+    // means nobody is signed in ("anon").
     void setAccountSource(AccountSource source);
     // Replaces the standard folders (tests).
     void setStandardFolders(std::function<StandardFolders()> folders);
@@ -119,11 +121,13 @@ public:
     QStringList drives() const;
     QCoro::Task<void> reveal(QString path);
 
-    // Saves a code block (its extension, its code and its file name, if any)
-    // into `folder` (the default root when none). Raises LocalExecError
-    // with "本机工作区不可写" or "代码文件路径不安全".
-    QCoro::Task<LocalCodeFile> saveCode(QString ext, QString code, std::optional<QString> blockPath,
-                                        std::optional<QString> folder = std::nullopt,
+    // Saves a code block into `folder` (the default root when none): under
+    // `overwriteName` when that is a usable file name (replacing the file
+    // there), else as an identical file already saved, else under the
+    // block's name or "acheng_generated" at the first free name. Both names
+    // pass normalizeCodeFilePath. Raises LocalExecError with "本机工作区不可写"
+    // or "代码文件路径不安全".
+    QCoro::Task<LocalCodeFile> saveCode(ExtractedCode block, std::optional<QString> folder = std::nullopt,
                                         std::optional<QString> overwriteName = std::nullopt);
 
     QCoro::Task<void> run(LocalCodeFile file);
