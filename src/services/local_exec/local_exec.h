@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QUrl>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,7 @@
 namespace bm {
 
 class ChildProcess;
+class PreviewServer;
 
 // A refusal of LocalExec, with the Chinese message that the user sees.
 class LocalExecError : public std::runtime_error
@@ -140,6 +142,19 @@ public:
     // One of "unauthorized", "none", "skipped", "installed", "failed".
     QCoro::Task<QString> autoInstallDependencies(QString folder);
 
+    // The address of an HTML page of the workspace on the loopback preview
+    // server, which serves the page's folder (one folder at a time: another
+    // folder replaces the server). An empty URL when there is no such page.
+    // Needs no consent. Raises PreviewBindError when the server cannot bind.
+    QCoro::Task<QUrl> preview(QString path);
+    // Stops the preview server, dropping its open connections.
+    QCoro::Task<void> stopPreview();
+    static bool isPreviewPath(const QString &path);
+    // The running preview server's port, 0 when none runs.
+    quint16 previewPort() const;
+    // The resolved folder being served; a null string when none.
+    QString previewRoot() const;
+
 Q_SIGNALS:
     void changed();
 
@@ -167,6 +182,7 @@ private:
                                        QString limitNotice);
     QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans);
 
+    PreviewServer *m_preview;
     AccountSource m_accountSource;
     std::function<StandardFolders()> m_folders;
     QString m_account;
