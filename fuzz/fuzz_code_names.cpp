@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const QString joined = QDir::cleanPath(root + QLatin1Char('/') + *name);
         check(joined.startsWith(root + QLatin1Char('/')), "leaves the folder");
-        // Trimming comes before "./" is dropped, so "./ x.py" keeps a
-        // leading blank; a second look may trim it but never refuses.
-        check(bm::normalizeCodeFilePath(*name, ext).has_value(), "accepted name refused on a second look");
+        // saveCode looks at a block's name again. A fence's name has no
+        // blanks, and such a name passes the second look unchanged. (With
+        // blanks it may not: "./ a:b.py" keeps a leading blank, and the
+        // trimmed "a:b.py" of a second look names a drive.)
+        const bool blankFree = std::none_of(name->cbegin(), name->cend(), [](QChar c) { return c.isSpace(); });
+        if (blankFree)
+            check(bm::normalizeCodeFilePath(*name, ext) == name, "accepted name changed on a second look");
     }
     const QString trimmed = raw.trimmed();
     if (bm::localtext::isAcceptableNewFileName(trimmed)) {

@@ -4,24 +4,27 @@
 
 #include <QPointer>
 
+#include <type_traits>
+
 namespace bm {
 
 namespace {
 
 constexpr int kGroupSize = 100;
 
-template<class T>
-std::optional<QList<T>> answered(const ApiResponse<QList<T>> &response)
+// The group's records, each converted, when the answer's code is 200 with
+// data; else none.
+template<class T, class Convert>
+auto answered(const ApiResponse<QList<T>> &response, Convert convert)
+    -> std::optional<QList<std::decay_t<std::invoke_result_t<Convert, const T &>>>>
 {
     if (response.code != 200 || !response.data)
         return std::nullopt;
-    return *response.data;
-}
-
-QCoro::Task<std::optional<QList<QJsonObject>>> loadNotes(NoteApi api)
-{
-    const ApiResponse<QList<QJsonObject>> response = co_await api.getNotes(std::nullopt, kGroupSize);
-    co_return answered(response);
+    QList<std::decay_t<std::invoke_result_t<Convert, const T &>>> out;
+    out.reserve(response.data->size());
+    for (const T &record : *response.data)
+        out << convert(record);
+    return out;
 }
 
 WrongQuestionFacts factsOf(const WrongQuestionModel &record)
@@ -38,30 +41,27 @@ WrongQuestionFacts factsOf(const WrongQuestionModel &record)
     return facts;
 }
 
+CourseFileFacts factsOf(const CourseFileModel &file)
+{
+    return {file.id, file.fileName, file.fileType, file.fileSizeDisplay()};
+}
+
+QCoro::Task<std::optional<QList<QJsonObject>>> loadNotes(NoteApi api)
+{
+    const ApiResponse<QList<QJsonObject>> response = co_await api.getNotes(std::nullopt, kGroupSize);
+    co_return answered(response, [](const QJsonObject &note) { return note; });
+}
+
 QCoro::Task<std::optional<QList<WrongQuestionFacts>>> loadWrongQuestions(WrongQuestionApi api)
 {
     const ApiResponse<QList<WrongQuestionModel>> response = co_await api.getWrongQuestions(std::nullopt, kGroupSize);
-    const auto records = answered(response);
-    if (!records)
-        co_return std::nullopt;
-    QList<WrongQuestionFacts> out;
-    out.reserve(records->size());
-    for (const WrongQuestionModel &record : *records)
-        out << factsOf(record);
-    co_return out;
+    co_return answered(response, [](const WrongQuestionModel &record) { return factsOf(record); });
 }
 
 QCoro::Task<std::optional<QList<CourseFileFacts>>> loadCourseFiles(CourseFileApi api)
 {
     const ApiResponse<QList<CourseFileModel>> response = co_await api.getUserFiles();
-    const auto records = answered(response);
-    if (!records)
-        co_return std::nullopt;
-    QList<CourseFileFacts> out;
-    out.reserve(records->size());
-    for (const CourseFileModel &file : *records)
-        out << CourseFileFacts{file.id, file.fileName, file.fileType, file.fileSizeDisplay()};
-    co_return out;
+    co_return answered(response, [](const CourseFileModel &file) { return factsOf(file); });
 }
 
 QCoro::Task<std::optional<QList<WorkspaceEntry>>> listEntries(QPointer<LocalExec> exec, QString path)
