@@ -1,0 +1,63 @@
+#include "screens/auth/auth_form_state.h"
+
+#include "api/api_client.h"
+#include "app/routes.h"
+#include "models/auth_response.h"
+#include "providers/settings_provider.h"
+#include "utils/storage_util.h"
+#include "widgets/ios_helpers.h"
+
+namespace bm {
+
+AuthFormState::AuthFormState(QObject *parent)
+    : QObject(parent)
+{
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this, &AuthFormState::backgroundUrlChanged);
+}
+
+QString AuthFormState::backgroundUrl() const
+{
+    const QString stored = SettingsNotifier::instance()->backgroundUrlText();
+    return stored.isEmpty() ? QString() : ApiClient::resolveUrl(stored);
+}
+
+void AuthFormState::goBack()
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->pop();
+}
+
+QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
+{
+    auto accepting = StorageUtil::acceptSession(std::move(auth));
+    co_await std::move(accepting);
+    // The push service's token registration joins here once it exists; on
+    // the desktop it does nothing.
+}
+
+void AuthFormState::go(const QString &location)
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->go(location);
+}
+
+void AuthFormState::push(const QString &location)
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->pushPage(location);
+}
+
+void AuthFormState::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void AuthFormState::alert(const QString &title, const QString &message)
+{
+    IOSDialog::alert(title, message);
+}
+
+} // namespace bm
