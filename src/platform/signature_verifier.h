@@ -30,8 +30,8 @@ public:
     static void setInstance(SignatureVerifier *verifier);
 };
 
-// Linux has no code-signature system for downloaded installers: every
-// check fails.
+// Where the system has no code-signature check for downloaded installers
+// (Linux): every check fails. Windows uses its Authenticode check.
 class UnavailableSignatureVerifier final : public SignatureVerifier
 {
 public:

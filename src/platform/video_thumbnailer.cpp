@@ -28,7 +28,8 @@ QCoro::Task<QByteArray> FakeVideoThumbnailer::thumbnail(VideoThumbnailRequest re
     requests.append(request);
     if (!frame)
         throw VideoThumbnailError("no frame");
-    co_return *frame;
+    QByteArray copy = *frame;
+    co_return copy;
 }
 
 } // namespace bm

@@ -8,7 +8,10 @@ import Brenmoor
 Item {
     id: layer
 
-    readonly property bool anyShown: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown || VersionCheckService.download !== null
+    readonly property DownloadProgressState download: VersionCheckService.download
+    readonly property bool failed: download !== null && download.failed
+    readonly property bool running: download !== null && download.downloading && !download.failed
+    readonly property bool anyShown: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown || download !== null
     readonly property color actionBlue: Theme.dark ? "#0A84FF" : "#007AFF"
     readonly property color separator: Theme.withOpacity(Theme.dark ? "#545458" : "#3C3C43", 0.36)
     readonly property color strongText: Theme.dark ? "#FFFFFF" : "#000000"
@@ -88,78 +91,73 @@ Item {
             }
 
             // ---- download progress ----
-            Loader {
+            Column {
+                id: progressView
                 width: content.width - 32
-                active: VersionCheckService.download !== null
-                sourceComponent: Component {
-                    Column {
-                        id: progressView
-                        readonly property DownloadProgressState download: VersionCheckService.download
-                        spacing: 12
-                        Item {
-                            width: parent.width
-                            height: 36
-                            DsIcon {
-                                anchors.centerIn: parent
-                                visible: progressView.download.failed
-                                name: "error_outline"
-                                size: 36
-                                color: "#FF3B30"
-                            }
-                            DsSpinner {
-                                anchors.centerIn: parent
-                                visible: !progressView.download.failed && progressView.download.downloading
-                                running: visible
-                                size: 28
-                            }
-                            DsIcon {
-                                anchors.centerIn: parent
-                                visible: !progressView.download.failed && !progressView.download.downloading
-                                name: "check_circle"
-                                size: 36
-                                color: "#34C759"
-                            }
-                        }
-                        DsText {
-                            width: parent.width
-                            text: progressView.download.statusText
-                            size: 15
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            color: layer.strongText
-                        }
-                        Rectangle {
-                            visible: progressView.download.downloading && !progressView.download.failed
-                            width: parent.width
-                            height: 6
-                            radius: 4
-                            color: Theme.withOpacity(layer.strongText, 0.1)
-                            Rectangle {
-                                width: parent.width * progressView.download.progress
-                                height: parent.height
-                                radius: 4
-                                color: Theme.accentColor
-                            }
-                        }
-                        DsText {
-                            visible: progressView.download.downloading && !progressView.download.failed
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: progressView.download.percentText
-                            size: 12
-                            color: Theme.textSecondary
-                        }
-                        DsText {
-                            visible: progressView.download.failed && progressView.download.hasErrorDetail
-                            width: parent.width
-                            text: progressView.download.errorDetail
-                            size: 12
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 3
-                            elide: Text.ElideRight
-                            color: Theme.textSecondary
-                        }
+                visible: layer.download !== null
+                spacing: 12
+                Item {
+                    width: parent.width
+                    height: 36
+                    DsIcon {
+                        anchors.centerIn: parent
+                        visible: layer.failed
+                        name: "error_outline"
+                        size: 36
+                        color: "#FF3B30"
                     }
+                    DsSpinner {
+                        anchors.centerIn: parent
+                        visible: layer.running
+                        running: visible
+                        size: 28
+                    }
+                    DsIcon {
+                        anchors.centerIn: parent
+                        visible: layer.download !== null && !layer.failed && !layer.download.downloading
+                        name: "check_circle"
+                        size: 36
+                        color: "#34C759"
+                    }
+                }
+                DsText {
+                    width: parent.width
+                    text: layer.download ? layer.download.statusText : ""
+                    size: 15
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: layer.strongText
+                }
+                Rectangle {
+                    visible: layer.running
+                    width: parent.width
+                    height: 6
+                    radius: 4
+                    color: Theme.withOpacity(layer.strongText, 0.1)
+                    Rectangle {
+                        width: parent.width * (layer.download ? layer.download.progress : 0)
+                        height: parent.height
+                        radius: 4
+                        color: Theme.accentColor
+                    }
+                }
+                DsText {
+                    visible: layer.running
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: layer.download ? layer.download.percentText : ""
+                    size: 12
+                    color: Theme.textSecondary
+                }
+                DsText {
+                    visible: layer.failed && layer.download.hasErrorDetail
+                    width: parent.width
+                    text: layer.download ? layer.download.errorDetail : ""
+                    size: 12
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    color: Theme.textSecondary
                 }
             }
         }
@@ -175,22 +173,22 @@ Item {
                        ? (VersionCheckService.offerForced ? [{ label: "立即更新", key: "now" }]
                                                     : [{ label: "稍后再说", key: "later" }, { label: "立即更新", key: "now" }])
                        : VersionCheckService.invalidLinkShown ? [{ label: "确定", key: "ok" }]
-                       : (VersionCheckService.download && VersionCheckService.download.failed)
+                       : layer.failed
                          ? [{ label: "关闭", key: "close" }, { label: "浏览器下载", key: "browser" }] : []
 
                 Item {
                     id: action
                     required property var modelData
                     width: actions.width
-                    height: 44.5
+                    height: 44
+                    // A hairline: one device pixel.
                     Rectangle {
                         width: parent.width
-                        height: 0.5
+                        height: 1
                         color: layer.separator
                     }
                     DsText {
                         anchors.centerIn: parent
-                        anchors.verticalCenterOffset: 0.25
                         text: action.modelData.label
                         size: 17
                         font.weight: action.modelData.key === "now" || action.modelData.key === "ok"
@@ -204,8 +202,8 @@ Item {
                             case "later": VersionCheckService.later(); break
                             case "now": VersionCheckService.updateNow(); break
                             case "ok": VersionCheckService.closeInvalidLink(); break
-                            case "close": VersionCheckService.download.close(); break
-                            case "browser": VersionCheckService.download.openInBrowser(); break
+                            case "close": layer.download.close(); break
+                            case "browser": layer.download.openInBrowser(); break
                             }
                         }
                     }

@@ -317,6 +317,11 @@ QCoro::Task<void> VersionCheckService::runDownload(QPointer<DownloadProgressStat
         SignatureVerifier &verifier = SignatureVerifier::instance();
         if (!verifier.isAvailable())
             throw DownloadFailure(UnavailableSignatureVerifier::kUnavailableText);
+        // Only a web address is fetched; anything else (a local file, a
+        // resource) would be copied and run as if downloaded.
+        const QUrl url(dialog->url());
+        if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+            throw DownloadFailure(QStringLiteral("下载链接无效"));
 
         const StandardFolders &folders = StandardFolders::instance();
         QString folder = folders.downloads();
@@ -344,12 +349,14 @@ QCoro::Task<void> VersionCheckService::runDownload(QPointer<DownloadProgressStat
         co_return;
     }
 
-    co_await Clock::instance().sleep(kCloseDelayMs);
+    auto closing = Clock::instance().sleep(kCloseDelayMs);
+    co_await std::move(closing);
     if (!dialog)
         co_return;  // closed meanwhile: nothing is started unseen
     closeDownload(dialog);
     if (ProcessLauncher::instance().startDetached(path, {})) {
-        co_await Clock::instance().sleep(kExitDelayMs);
+        auto exiting = Clock::instance().sleep(kExitDelayMs);
+        co_await std::move(exiting);
         ProcessLauncher::instance().exitApp(0);
     } else {
         DesktopServices::instance().revealFile(path);

@@ -199,7 +199,14 @@ QString plainFileName(const QString &raw, const QString &fallback)
         out.remove(0, 1);
     while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
         out.chop(1);
-    return out.isEmpty() ? fallback : out;
+    if (out.isEmpty())
+        return fallback;
+    // Windows opens a device, not a file, for these names with any extension.
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(out.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch())
+        out.prepend(QLatin1Char('_'));
+    return out;
 }
 
 QString unusedFilePath(const QString &folder, const QString &name)

@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace bm;
@@ -32,10 +34,17 @@ struct Page
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
 
+    // A page that logs QML warnings fails its test.
+    QStringList warnings;
+
     explicit Page(const QString &file, const QVariantMap &properties = {})
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        window.resize(1280, 800);
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1440, 900);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
@@ -46,7 +55,14 @@ struct Page
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(window.width(), window.height()));
         window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
+        window.requestActivate();
+        (void)QTest::qWaitForWindowActive(&window);
+    }
+
+    ~Page()
+    {
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     }
 
     template<class T>
@@ -57,9 +73,23 @@ struct Page
 
     // The visible item with `objectName`, or the text item showing `text`.
     QQuickItem *named(const QString &name) const { return item->findChild<QQuickItem *>(name); }
+    // Every item drawn under the page, in tree order (delegates of
+    // repeaters included, which are not the page's QObject children).
+    QList<QQuickItem *> drawn() const
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            out << at;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(item.get());
+        return out;
+    }
     QQuickItem *withText(const QString &text) const
     {
-        const auto all = item->findChildren<QQuickItem *>();
+        const auto all = drawn();
         for (QQuickItem *candidate : all) {
             if (candidate->property("text").toString() == text && candidate->isVisible())
                 return candidate;
@@ -69,18 +99,39 @@ struct Page
     QList<QQuickItem *> inputs() const
     {
         QList<QQuickItem *> out;
-        const auto all = item->findChildren<QQuickItem *>();
+        const auto all = drawn();
         for (QQuickItem *candidate : all) {
             if (QByteArray(candidate->metaObject()->className()).startsWith("QQuickTextInput"))
                 out << candidate;
         }
         return out;
     }
-
-    void click(QQuickItem *target)
+    // The point at the centre of `target`, which must lie in the window.
+    QPoint centreOf(QQuickItem *target) const
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        if (!QRectF(QPointF(0, 0), window.size()).contains(centre))
+            qFatal("the item to click lies outside the window");
+        return centre.toPoint();
+    }
+
+    // Clicks `target` once the window has laid out what just changed.
+    void click(QQuickItem *target)
+    {
+        settle();
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
+    }
+    // Lets the window poll and draw one frame (positioners lay out then).
+    void settle()
+    {
+        // The frame may be swapped on the render thread: the flag outlives
+        // a late queued call.
+        auto drawn = std::make_shared<bool>(false);
+        const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                                                 [drawn] { *drawn = true; });
+        window.update();
+        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
+        QObject::disconnect(connection);
     }
     void type(QQuickItem *input, const QString &text)
     {
@@ -94,7 +145,11 @@ struct Page
         const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        QTest::qWait(1700);  // let the entrance and transitions finish
+        // Let the entrance run out (frames are slow under the sanitizers),
+        // then the short transitions.
+        if (item->property("entryRun").isValid())
+            (void)QTest::qWaitFor([this] { return item->property("entryRun").toDouble() >= 1; }, 20000);
+        QTest::qWait(600);
         window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
     }
 };
@@ -106,11 +161,40 @@ class AuthPagesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void routesOpenThePages_data();
+    void routesOpenThePages();
     void signInButtonIsGreyAndInertUntilBothFieldsHoldText();
     void registrationPageCountsDown();
     void resetPageShowsItsCodeAndValidators();
     void updateDialogs();
 };
+
+void AuthPagesTest::routesOpenThePages_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("sign-in") << "/login" << QString();
+    QTest::newRow("registration") << "/register" << QString();
+    QTest::newRow("reset") << "/password-reset" << QString();
+    QTest::newRow("reset with a code") << "/password-reset?code=AB12" << "AB12";
+}
+
+// The router names each page by its component and hands over its
+// arguments as the page's initial properties.
+void AuthPagesTest::routesOpenThePages()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, code);
+    AuthWorld world;
+    const QVariantMap entry = AppRouter::resolve(location).toVariant();
+    const QString component = entry.value(QStringLiteral("component")).toString();
+    Page page(component + QStringLiteral(".qml"), entry.value(QStringLiteral("args")).toMap());
+    QVERIFY(page.item);
+    if (component == QLatin1String("PasswordResetScreen"))
+        QCOMPARE(page.state<PasswordResetScreenState>()->code(), code);
+    else
+        QVERIFY(page.state<AuthFormState>());
+}
 
 void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
 {
@@ -120,6 +204,7 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     page.screenshot(QStringLiteral("login-empty"));
     auto *state = page.state<LoginScreenState>();
     QVERIFY(state);
+    state->setReducedMotion(true);  // the form stands in place at once
     QQuickItem *label = page.withText(QStringLiteral("登  录"));
     QVERIFY(label);
     QCOMPARE(label->property("color").value<QColor>(), QColor(QStringLiteral("#A9A7A3")));

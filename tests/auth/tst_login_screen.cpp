@@ -15,7 +15,19 @@ using namespace bm;
 using namespace bm::test;
 
 namespace {
+
 const QString kLoginPath = QStringLiteral("/api/auth/login");
+
+// Fills both fields and taps the button; the request is held until the
+// test answers the returned responder.
+FakeResponder startSignIn(AuthWorld &world, LoginScreenState &state)
+{
+    state.setPhone(QStringLiteral("13800138000"));
+    state.setPassword(QStringLiteral("secret"));
+    state.submit();
+    return world.held();
+}
+
 } // namespace
 
 class LoginScreenTest : public QObject
@@ -136,10 +148,7 @@ void LoginScreenTest::homeComesNoEarlierThanTheMinimum()
     AuthWorld world;
     world.hold("POST", QStringLiteral("/auth/login"));
     LoginScreenState state;
-    state.setPhone(QStringLiteral("13800138000"));
-    state.setPassword(QStringLiteral("secret"));
-    state.submit();
-    FakeResponder answer = world.held();
+    FakeResponder answer = startSignIn(world, state);
     world.clock.advance(answerAfterMs);
     answer.sendEnvelope(AuthWorld::authData(7));
 
@@ -197,10 +206,7 @@ void LoginScreenTest::failuresShowTheirAlert()
     AuthWorld world;
     world.hold("POST", QStringLiteral("/auth/login"));
     LoginScreenState state;
-    state.setPhone(QStringLiteral("13800138000"));
-    state.setPassword(QStringLiteral("secret"));
-    state.submit();
-    FakeResponder responder = world.held();
+    FakeResponder responder = startSignIn(world, state);
     answer(responder, world);
 
     QTRY_VERIFY(!state.loading());
@@ -217,10 +223,7 @@ void LoginScreenTest::closedScreenKeepsTheSessionAndShowsNothing()
     AuthWorld world;
     world.hold("POST", QStringLiteral("/auth/login"));
     auto state = std::make_unique<LoginScreenState>();
-    state->setPhone(QStringLiteral("13800138000"));
-    state->setPassword(QStringLiteral("secret"));
-    state->submit();
-    FakeResponder answer = world.held();
+    FakeResponder answer = startSignIn(world, *state);
     state.reset();
     answer.sendEnvelope(AuthWorld::authData(9));
     QTRY_VERIFY(StorageUtil::isLoggedIn());

@@ -9,7 +9,17 @@ using namespace bm;
 using namespace bm::test;
 
 namespace {
+
 const QString kResetPath = QStringLiteral("/api/auth/password-reset");
+
+// A form that passes its validators: code AB12, new password twice.
+void fillValid(PasswordResetScreenState &state)
+{
+    state.open(QStringLiteral("AB12"));
+    state.setNewPassword(QStringLiteral("new-secret"));
+    state.setConfirmation(QStringLiteral("new-secret"));
+}
+
 } // namespace
 
 class PasswordResetScreenTest : public QObject
@@ -101,9 +111,7 @@ void PasswordResetScreenTest::successShowsTheToastAndSignInPage()
     world.router.pushPage(QStringLiteral("/password-reset?code=AB12"));
     world.env.api.replyEnvelope("POST", kResetPath, QJsonValue());
     PasswordResetScreenState state;
-    state.open(QStringLiteral("AB12"));
-    state.setNewPassword(QStringLiteral("new-secret"));
-    state.setConfirmation(QStringLiteral("new-secret"));
+    fillValid(state);
     bm::test::waitFor(state.resetPassword());
     QCOMPARE(overlay.toasts()->entries().size(), 1);
     QCOMPARE(overlay.toasts()->entries().first().message, QStringLiteral("密码已重置，请使用新密码登录"));
@@ -116,9 +124,7 @@ void PasswordResetScreenTest::secondTapWhileLoadingSendsNothing()
     AuthWorld world;
     world.hold("POST", QStringLiteral("/auth/password-reset"));
     PasswordResetScreenState state;
-    state.open(QStringLiteral("AB12"));
-    state.setNewPassword(QStringLiteral("new-secret"));
-    state.setConfirmation(QStringLiteral("new-secret"));
+    fillValid(state);
     state.submit();
     world.held();
     QVERIFY(state.loading());
@@ -155,9 +161,7 @@ void PasswordResetScreenTest::failuresShowTheirAlert()
     world.router.pushPage(QStringLiteral("/password-reset"));
     world.hold("POST", QStringLiteral("/auth/password-reset"));
     PasswordResetScreenState state;
-    state.open(QStringLiteral("AB12"));
-    state.setNewPassword(QStringLiteral("new-secret"));
-    state.setConfirmation(QStringLiteral("new-secret"));
+    fillValid(state);
     state.submit();
     FakeResponder responder = world.held();
     answer(responder, world);

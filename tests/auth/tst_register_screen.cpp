@@ -40,6 +40,7 @@ private Q_SLOTS:
     void secondTapWhileLoadingSendsNothing();
     void failedRegistrationsShowTheirAlert_data();
     void failedRegistrationsShowTheirAlert();
+    void backLeadsToTheSignInPage();
 };
 
 void RegisterScreenTest::codeRequestChecksThePhone_data()
@@ -253,6 +254,22 @@ void RegisterScreenTest::failedRegistrationsShowTheirAlert()
     QCOMPARE(state.phone(), QStringLiteral("13800138000"));
     QCOMPARE(state.nickname(), QStringLiteral("阿明"));
     QVERIFY(!StorageUtil::isLoggedIn());
+    QCOMPARE(world.router.location(), QStringLiteral("/login"));
+}
+
+void RegisterScreenTest::backLeadsToTheSignInPage()
+{
+    AuthWorld world;
+    RegisterScreenState state;
+    world.router.pushPage(QStringLiteral("/register"));
+    QCOMPARE(world.router.stack().size(), 2);
+    state.goBack();
+    QCOMPARE(world.router.location(), QStringLiteral("/login"));
+    QCOMPARE(world.router.stack().size(), 1);
+
+    // Opened as the first page: nothing below, the sign-in page replaces it.
+    world.router.go(QStringLiteral("/register"));
+    state.goBack();
     QCOMPARE(world.router.location(), QStringLiteral("/login"));
 }
 

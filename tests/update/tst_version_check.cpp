@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace bm;
 using namespace bm::test;
 
@@ -66,6 +68,22 @@ public:
         return VersionCheckService::instance()->download();
     }
 
+    // Starts the download of an installer that the server sends without a
+    // size, `first` and then nothing until the test writes more.
+    FakeResponder openInstallerStream(const QByteArray &first)
+    {
+        auto stream = std::make_shared<FakeResponder>();
+        env.api.on("GET", kFilePath, [stream, first](const FakeRequest &, FakeResponder r) {
+            *stream = r;
+            stream->startStream(200, "application/octet-stream");
+            stream->writeChunk(first);
+        });
+        offerAndUpdate();
+        [&] { QTRY_VERIFY(stream->isOpen()); }();
+        QTest::qWait(50);
+        return *stream;
+    }
+
     FakeClock clock;  // outlives the requests that the server still holds
     SessionEnv env;
     QTemporaryDir dir;
@@ -97,6 +115,7 @@ private Q_SLOTS:
     void stalledDownloadTimesOut();
     void failedDownloadsOfferTheBrowser_data();
     void failedDownloadsOfferTheBrowser();
+    void onlyWebLinksAreFetched();
     void installerThatCannotStartIsShownInTheFolder();
     void downloadNeverReplacesAFileAndFallsBackToSupportFolder();
     void installerNamesArePlainFileNames_data();
@@ -289,15 +308,8 @@ void VersionCheckTest::verifiedInstallerIsStartedAndTheAppEnds()
 void VersionCheckTest::unknownSizeShowsNoProgressUntilDone()
 {
     UpdateWorld world;
-    FakeResponder stream;
-    world.env.api.on("GET", kFilePath, [&](const FakeRequest &, FakeResponder r) {
-        stream = r;
-        stream.startStream(200, "application/octet-stream");
-        stream.writeChunk(QByteArray(4096, 'a'));
-    });
-    QPointer<DownloadProgressState> dialog = world.offerAndUpdate();
-    QTRY_VERIFY(stream.isOpen());
-    QTest::qWait(50);
+    FakeResponder stream = world.openInstallerStream(QByteArray(4096, 'a'));
+    QPointer<DownloadProgressState> dialog = VersionCheckService::instance()->download();
     QCOMPARE(dialog->statusText(), QStringLiteral("正在下载..."));
     QCOMPARE(dialog->progress(), 0.0);
     QVERIFY(dialog->downloading());
@@ -346,15 +358,8 @@ void VersionCheckTest::withoutAVerifierNothingIsDownloaded()
 void VersionCheckTest::stalledDownloadTimesOut()
 {
     UpdateWorld world;
-    FakeResponder stream;
-    world.env.api.on("GET", kFilePath, [&](const FakeRequest &, FakeResponder r) {
-        stream = r;
-        stream.startStream(200, "application/octet-stream");
-        stream.writeChunk(QByteArray(1024, 'a'));
-    });
-    QPointer<DownloadProgressState> dialog = world.offerAndUpdate();
-    QTRY_VERIFY(stream.isOpen());
-    QTest::qWait(50);
+    FakeResponder stream = world.openInstallerStream(QByteArray(1024, 'a'));
+    QPointer<DownloadProgressState> dialog = VersionCheckService::instance()->download();
     world.clock.advance(VersionCheckService::kStallTimeoutMs - 1);
     QVERIFY(!dialog->failed());
     stream.writeChunk(QByteArray(1024, 'b'));  // data arrives: the wait starts over
@@ -400,6 +405,18 @@ void VersionCheckTest::failedDownloadsOfferTheBrowser()
     dialog->openInBrowser();
     QTRY_VERIFY(!VersionCheckService::instance()->download());
     QCOMPARE(world.desktop.openedUrls.size(), 1);
+}
+
+void VersionCheckTest::onlyWebLinksAreFetched()
+{
+    UpdateWorld world;
+    QPointer<DownloadProgressState> dialog = world.offerAndUpdate(QStringLiteral("httpx://127.0.0.1/setup.exe"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->failed());
+    QCOMPARE(dialog->errorDetail(), QStringLiteral("下载链接无效"));
+    QCOMPARE(world.env.api.requests().size(), 0);
+    QVERIFY(world.verifier.checked.isEmpty());
+    QVERIFY(world.launcher.started.isEmpty());
 }
 
 void VersionCheckTest::installerThatCannotStartIsShownInTheFolder()
@@ -457,6 +474,7 @@ void VersionCheckTest::installerNamesArePlainFileNames_data()
     QTest::newRow("no path") << "https://dl.example" << "Brenmoor-Setup.exe";
     QTest::newRow("reserved characters") << "https://dl.example/a%3Ab%2A%3F%0A.exe" << "ab.exe";
     QTest::newRow("query ignored") << "https://dl.example/setup.exe?x=../../y" << "setup.exe";
+    QTest::newRow("device name") << "https://dl.example/r/NUL.exe" << "_NUL.exe";
 }
 
 void VersionCheckTest::installerNamesArePlainFileNames()

@@ -18,18 +18,19 @@ Item {
     readonly property color focusBlue: "#5B6FD2"
     readonly property real keyboardHeight: Qt.inputMethod.keyboardRectangle.height
     readonly property bool keyboardOpen: keyboardHeight > 0
+    readonly property real formMaxWidth: 420
     // Entrance progress (0..1 over 1500 ms) and the loading dots' phase;
     // both stand still when the platform asks for less motion.
     property real entryRun
     property real spinRun
-    readonly property real entry: state.reducedMotion ? 1 : entryRun
-    readonly property real spin: state.reducedMotion ? state.stillSpin : spinRun
+    readonly property real entry: login.reducedMotion ? 1 : entryRun
+    readonly property real spin: login.reducedMotion ? login.stillSpin : spinRun
 
     implicitWidth: 1280
     implicitHeight: 800
 
     LoginScreenState {
-        id: state
+        id: login
         onFocusReleased: screen.forceActiveFocus()
     }
 
@@ -37,7 +38,7 @@ Item {
         from: 0
         to: 1
         duration: 1500
-        running: !state.reducedMotion
+        running: !login.reducedMotion
     }
 
     NumberAnimation on spinRun {
@@ -45,7 +46,7 @@ Item {
         to: 1
         duration: 900
         loops: Animation.Infinite
-        running: state.spinning
+        running: login.spinning
     }
 
     // ---- background ---------------------------------------------------------
@@ -60,7 +61,7 @@ Item {
         }
 
         Repeater {
-            model: state.backgroundUrl.length === 0 ? state.blobs(screen.width, screen.height) : []
+            model: login.backgroundUrl.length === 0 ? login.blobs(screen.width, screen.height) : []
 
             Shape {
                 id: blob
@@ -96,8 +97,8 @@ Item {
         Image {
             id: picture
             anchors.fill: parent
-            visible: state.backgroundUrl.length > 0
-            source: state.backgroundUrl
+            visible: login.backgroundUrl.length > 0
+            source: login.backgroundUrl
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             cache: true
@@ -107,14 +108,14 @@ Item {
                     opacity = 1
             }
             Behavior on opacity {
-                enabled: picture.status === Image.Ready && !state.reducedMotion
+                enabled: picture.status === Image.Ready && !login.reducedMotion
                 NumberAnimation { duration: 400 }
             }
         }
 
         Rectangle {
             anchors.fill: parent
-            visible: state.backgroundUrl.length > 0
+            visible: login.backgroundUrl.length > 0
             color: Qt.rgba(1, 1, 1, 0.42)
         }
     }
@@ -126,7 +127,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 96
         spacing: 12
-        opacity: state.titleOpacity(screen.entry)
+        opacity: login.titleOpacity(screen.entry)
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -155,10 +156,10 @@ Item {
         // Reaches past the window's bottom edge by its corner radius, so that
         // only the top corners show rounded.
         readonly property real radius: 28
-        property real restingTop: state.panelTop(screen.height - screen.keyboardHeight, screen.keyboardHeight)
+        property real restingTop: login.panelTop(screen.height - screen.keyboardHeight, screen.keyboardHeight)
 
         x: 0
-        y: restingTop + state.panelOffset(screen.entry, screen.height)
+        y: restingTop + login.panelOffset(screen.entry, screen.height)
         width: screen.width
         height: screen.height - restingTop + radius
 
@@ -228,20 +229,22 @@ Item {
 
             Column {
                 id: rows
-                x: 24
+                // 24 in from both sides; on a wide desktop window the form
+                // keeps a readable width in the middle of the panel.
+                x: (form.width - width) / 2
                 y: 30
-                width: form.width - 48
+                width: Math.min(form.width - 48, screen.formMaxWidth)
 
                 Reveal {
-                    progress: state.rowProgress(screen.entry, 0)
+                    progress: login.rowProgress(screen.entry, 0)
                     width: rows.width
                     PillField {
                         id: phoneField
                         width: rows.width
                         icon: "phone_iphone"
                         placeholder: "手机号"
-                        text: state.phone
-                        onEdited: value => state.phone = value
+                        text: login.phone
+                        onEdited: value => login.phone = value
                     }
                 }
 
@@ -249,10 +252,10 @@ Item {
                 Item {
                     id: adminHint
                     width: rows.width
-                    height: state.adminHint ? 10 + adminRow.height : 0
+                    height: login.adminHint ? 10 + adminRow.height : 0
                     clip: true
                     Behavior on height {
-                        NumberAnimation { duration: state.reducedMotion ? 0 : 220; easing: Motion.pageCover }
+                        NumberAnimation { duration: login.reducedMotion ? 0 : 220; easing: Motion.pageCover }
                     }
                     Row {
                         id: adminRow
@@ -280,18 +283,18 @@ Item {
                 Item { width: 1; height: 14 }
 
                 Reveal {
-                    progress: state.rowProgress(screen.entry, 1)
+                    progress: login.rowProgress(screen.entry, 1)
                     width: rows.width
                     PillField {
                         width: rows.width
                         icon: "lock_outline"
                         placeholder: "密码"
-                        text: state.password
-                        obscure: state.passwordHidden
-                        toggleIcon: state.passwordHidden ? "visibility_off" : "visibility"
-                        onEdited: value => state.password = value
-                        onToggled: state.togglePasswordHidden()
-                        onSubmitted: state.submit()
+                        text: login.password
+                        obscure: login.passwordHidden
+                        toggleIcon: login.passwordHidden ? "visibility_off" : "visibility"
+                        onEdited: value => login.password = value
+                        onToggled: login.togglePasswordHidden()
+                        onSubmitted: login.submit()
                     }
                 }
 
@@ -314,21 +317,21 @@ Item {
                         width: forgot.width + 24
                         height: parent.height
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: state.openPasswordReset()
+                        onClicked: login.openPasswordReset()
                     }
                 }
 
                 Item { width: 1; height: 12 }
 
                 Reveal {
-                    progress: state.rowProgress(screen.entry, 2)
+                    progress: login.rowProgress(screen.entry, 2)
                     width: rows.width
                     MorphButton {
                         width: rows.width
-                        loading: state.loading
-                        ready: state.canSubmit
-                        dotOpacities: [state.dotOpacity(screen.spin, 0), state.dotOpacity(screen.spin, 1)]
-                        onTapped: state.submit()
+                        loading: login.loading
+                        ready: login.canSubmit
+                        dotOpacities: [login.dotOpacity(screen.spin, 0), login.dotOpacity(screen.spin, 1)]
+                        onTapped: login.submit()
                     }
                 }
             }
@@ -367,7 +370,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: state.openRegister()
+            onClicked: login.openRegister()
         }
     }
 

@@ -13,12 +13,12 @@ Item {
     implicitHeight: 800
 
     PasswordResetScreenState {
-        id: state
+        id: resetForm
     }
 
     Component.onCompleted: {
-        state.open(screen.code)
-        if (state.focusCodeField)
+        resetForm.open(screen.code)
+        if (resetForm.focusCodeField)
             codeField.focusInput()
     }
 
@@ -31,7 +31,7 @@ Item {
         id: bar
         width: parent.width
         title: "重置密码"
-        onBack: state.backToLogin()
+        onBack: resetForm.backToLogin()
     }
 
     Flickable {
@@ -90,9 +90,9 @@ Item {
                 width: column.width
                 label: "一次性重置码"
                 icon: "pin"
-                text: state.code
-                errorText: state.codeError
-                onEdited: value => state.code = value
+                text: resetForm.code
+                errorText: resetForm.codeError
+                onEdited: value => resetForm.code = value
             }
 
             Item { width: 1; height: 16 }
@@ -102,14 +102,14 @@ Item {
                 width: column.width
                 label: "新密码（8-72位）"
                 icon: "lock_outline"
-                obscure: state.passwordsHidden
-                toggleIcon: state.passwordsHidden ? "visibility" : "visibility_off"
-                maximumLength: state.maxPasswordLength
+                obscure: resetForm.passwordsHidden
+                toggleIcon: resetForm.passwordsHidden ? "visibility" : "visibility_off"
+                maximumLength: resetForm.maxPasswordLength
                 showCounter: true
-                text: state.newPassword
-                errorText: state.newPasswordError
-                onEdited: value => state.newPassword = value
-                onToggled: state.togglePasswordsHidden()
+                text: resetForm.newPassword
+                errorText: resetForm.newPasswordError
+                onEdited: value => resetForm.newPassword = value
+                onToggled: resetForm.togglePasswordsHidden()
             }
 
             Item { width: 1; height: 4 }
@@ -119,11 +119,11 @@ Item {
                 width: column.width
                 label: "确认新密码"
                 icon: "gpp_good"
-                obscure: state.passwordsHidden
-                text: state.confirmation
-                errorText: state.confirmationError
-                onEdited: value => state.confirmation = value
-                onSubmitted: state.submit()
+                obscure: resetForm.passwordsHidden
+                text: resetForm.confirmation
+                errorText: resetForm.confirmationError
+                onEdited: value => resetForm.confirmation = value
+                onSubmitted: resetForm.submit()
             }
 
             Item { width: 1; height: 28 }
@@ -133,11 +133,11 @@ Item {
                 width: column.width
                 height: 50
                 radius: 25
-                color: state.loading ? Theme.withOpacity(Theme.accentColor, 0.5) : Theme.accentColor
+                color: resetForm.loading ? Theme.withOpacity(Theme.accentColor, 0.5) : Theme.accentColor
 
                 DsText {
                     anchors.centerIn: parent
-                    visible: !state.loading
+                    visible: !resetForm.loading
                     text: "确认重置"
                     size: 16
                     font.weight: Font.DemiBold
@@ -150,7 +150,7 @@ Item {
                     anchors.centerIn: parent
                     width: 20
                     height: 20
-                    visible: state.loading
+                    visible: resetForm.loading
                     RotationAnimator on rotation {
                         from: 0
                         to: 360
@@ -176,9 +176,9 @@ Item {
 
                 MouseArea {
                     anchors.fill: parent
-                    enabled: !state.loading
+                    enabled: !resetForm.loading
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: state.submit()
+                    onClicked: resetForm.submit()
                 }
             }
         }

@@ -10,12 +10,12 @@ Item {
     implicitHeight: 800
 
     RegisterScreenState {
-        id: state
+        id: signup
     }
 
     AuthHaloBackdrop {
         anchors.fill: parent
-        backgroundUrl: state.backgroundUrl
+        backgroundUrl: signup.backgroundUrl
         variant: 1
     }
 
@@ -23,7 +23,7 @@ Item {
         id: bar
         width: parent.width
         title: "注册"
-        onBack: state.goBack()
+        onBack: signup.goBack()
     }
 
     Flickable {
@@ -38,7 +38,8 @@ Item {
             id: column
             x: (scroller.width - width) / 2
             y: 24
-            width: scroller.width - 48
+            // 24 in from both sides, and no wider than a readable form.
+            width: Math.min(scroller.width - 48, 480)
 
             Item { width: 1; height: 16 }
 
@@ -57,8 +58,8 @@ Item {
                         width: parent.width
                         label: "手机号"
                         icon: "phone_iphone"
-                        text: state.phone
-                        onEdited: value => state.phone = value
+                        text: signup.phone
+                        onEdited: value => signup.phone = value
                     }
 
                     Row {
@@ -69,8 +70,8 @@ Item {
                             width: parent.width - 12 - codeButton.width
                             label: "验证码"
                             icon: "shield"
-                            text: state.code
-                            onEdited: value => state.code = value
+                            text: signup.code
+                            onEdited: value => signup.code = value
                         }
 
                         Rectangle {
@@ -82,20 +83,20 @@ Item {
                             radius: 12
                             color: "transparent"
                             border.width: 1
-                            border.color: state.codeButtonEnabled ? Theme.accentColor : Theme.dividerColor
+                            border.color: signup.codeButtonEnabled ? Theme.accentColor : Theme.dividerColor
                             DsText {
                                 id: codeText
                                 anchors.centerIn: parent
-                                text: state.codeButtonText
+                                text: signup.codeButtonText
                                 size: 14
                                 font.weight: Font.Medium
-                                color: state.codeButtonEnabled ? Theme.accentColor : Theme.textTertiary
+                                color: signup.codeButtonEnabled ? Theme.accentColor : Theme.textTertiary
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                enabled: state.codeButtonEnabled
+                                enabled: signup.codeButtonEnabled
                                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                                onClicked: state.requestCode()
+                                onClicked: signup.requestCode()
                             }
                         }
                     }
@@ -104,11 +105,11 @@ Item {
                         width: parent.width
                         label: "密码"
                         icon: "lock_outline"
-                        obscure: state.passwordHidden
-                        toggleIcon: state.passwordHidden ? "visibility_off" : "visibility"
-                        text: state.password
-                        onEdited: value => state.password = value
-                        onToggled: state.togglePasswordHidden()
+                        obscure: signup.passwordHidden
+                        toggleIcon: signup.passwordHidden ? "visibility_off" : "visibility"
+                        text: signup.password
+                        onEdited: value => signup.password = value
+                        onToggled: signup.togglePasswordHidden()
                     }
 
                     AuthTextField {
@@ -116,26 +117,25 @@ Item {
                         label: "确认密码"
                         icon: "lock"
                         obscure: true
-                        text: state.confirmation
-                        onEdited: value => state.confirmation = value
+                        text: signup.confirmation
+                        onEdited: value => signup.confirmation = value
                     }
 
                     AuthTextField {
                         width: parent.width
                         label: "昵称"
                         icon: "person_outline"
-                        text: state.nickname
-                        onEdited: value => state.nickname = value
-                        onSubmitted: state.submit()
+                        text: signup.nickname
+                        onEdited: value => signup.nickname = value
+                        onSubmitted: signup.submit()
                     }
-
-                    Item { width: 1; height: 8 }
 
                     Item {
                         id: registerButton
                         objectName: "register-button"
                         width: parent.width
-                        height: 52
+                        // 24 above the button: the column's 16 and 8 more.
+                        height: 8 + 52
 
                         DsShadow {
                             anchors.fill: registerFill
@@ -145,13 +145,15 @@ Item {
                         }
                         Rectangle {
                             id: registerFill
-                            anchors.fill: parent
+                            y: 8
+                            width: parent.width
+                            height: 52
                             radius: 26
                             color: "#6B7FD7"
                         }
                         Text {
-                            anchors.centerIn: parent
-                            visible: !state.loading
+                            anchors.centerIn: registerFill
+                            visible: !signup.loading
                             text: "注 册"
                             font.family: Theme.fontFamily
                             font.pixelSize: 17
@@ -160,17 +162,17 @@ Item {
                             color: "#FFFFFF"
                         }
                         DsSpinner {
-                            anchors.centerIn: parent
-                            visible: state.loading
-                            running: state.loading
+                            anchors.centerIn: registerFill
+                            visible: signup.loading
+                            running: signup.loading
                             size: 20
                             color: "#FFFFFF"
                         }
                         MouseArea {
-                            anchors.fill: parent
-                            enabled: !state.loading
+                            anchors.fill: registerFill
+                            enabled: !signup.loading
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: state.submit()
+                            onClicked: signup.submit()
                         }
                     }
                 }
@@ -193,7 +195,7 @@ Item {
                     width: backLink.width + 24
                     height: parent.height
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: state.goBack()
+                    onClicked: signup.goBack()
                 }
             }
 

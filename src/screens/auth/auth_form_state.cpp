@@ -23,8 +23,9 @@ QString AuthFormState::backgroundUrl() const
 
 void AuthFormState::goBack()
 {
+    // Opened on its own (the first route), the page has nothing below it.
     if (AppRouter *router = AppRouter::instance())
-        router->pop();
+        router->popOrGo(QStringLiteral("/login"));
 }
 
 QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)

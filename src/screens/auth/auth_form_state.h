@@ -30,7 +30,8 @@ public:
     bool loading() const { return m_loading; }
     QString backgroundUrl() const;
 
-    // Back to the page below (the sign-in page).
+    // Back to the page below (the sign-in page), or to "/login" when
+    // there is none.
     Q_INVOKABLE void goBack();
 
     // Makes `auth` the session and tells the push service (not waited for).
