@@ -16,7 +16,7 @@ Item {
     readonly property color hint: "#A9A7A3"
     readonly property color accent: "#6B7FD7"
     readonly property color focusBlue: "#5B6FD2"
-    readonly property real keyboardHeight: Qt.inputMethod.keyboardRectangle.height
+    readonly property real keyboardHeight: login.keyboardHeight
     readonly property bool keyboardOpen: keyboardHeight > 0
     readonly property real formMaxWidth: 420
     // Entrance progress (0..1 over 1500 ms) and the loading dots' phase;

@@ -8,6 +8,9 @@
 #include "utils/guard.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,16 @@ constexpr Blob kBlobs[] = {
 LoginScreenState::LoginScreenState(QObject *parent)
     : AuthFormState(parent)
 {
+    if (QInputMethod *input = QGuiApplication::inputMethod()) {
+        connect(input, &QInputMethod::keyboardRectangleChanged, this, &LoginScreenState::keyboardHeightChanged);
+        connect(input, &QInputMethod::visibleChanged, this, &LoginScreenState::keyboardHeightChanged);
+    }
+}
+
+double LoginScreenState::keyboardHeight() const
+{
+    const QInputMethod *input = QGuiApplication::inputMethod();
+    return input && input->isVisible() ? input->keyboardRectangle().height() : 0.0;
 }
 
 void LoginScreenState::setPhone(const QString &phone)

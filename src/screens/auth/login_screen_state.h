@@ -26,6 +26,8 @@ class LoginScreenState : public bm::AuthFormState
     // The loading dots move (loading and motion allowed).
     Q_PROPERTY(bool spinning READ spinning NOTIFY spinningChanged)
     Q_PROPERTY(double stillSpin READ stillSpin CONSTANT)
+    // Height of the on-screen keyboard over the window, 0 when closed.
+    Q_PROPERTY(double keyboardHeight READ keyboardHeight NOTIFY keyboardHeightChanged)
 
 public:
     static constexpr const char *kAdminPhone = "15926374859";
@@ -48,6 +50,7 @@ public:
     void setReducedMotion(bool reduced);
     bool spinning() const { return loading() && !m_reducedMotion; }
     double stillSpin() const { return kStillSpin; }
+    double keyboardHeight() const;
 
     Q_INVOKABLE void togglePasswordHidden();
     // A tap on the button or the password field's submit key.
@@ -78,6 +81,7 @@ Q_SIGNALS:
     void passwordHiddenChanged();
     void reducedMotionChanged();
     void spinningChanged();
+    void keyboardHeightChanged();
     // The page gives up keyboard focus (the request starts).
     void focusReleased();
 
