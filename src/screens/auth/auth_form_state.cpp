@@ -3,14 +3,28 @@
 #include "api/api_client.h"
 #include "app/routes.h"
 #include "models/auth_response.h"
+#include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
 namespace bm {
 
-AuthFormState::AuthFormState(QObject *parent)
+namespace {
+
+std::shared_ptr<AuthApi> endpointsFor(AuthFormState::Endpoints endpoints)
+{
+    ProviderContainer *container = ProviderContainer::instance();
+    if (endpoints == AuthFormState::Endpoints::Shared && container)
+        return container->authApiProvider().shared();
+    return std::make_shared<AuthApi>(ApiClient::shared());
+}
+
+} // namespace
+
+AuthFormState::AuthFormState(Endpoints endpoints, QObject *parent)
     : QObject(parent)
+    , m_api(endpointsFor(endpoints))
 {
     connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this, &AuthFormState::backgroundUrlChanged);
 }

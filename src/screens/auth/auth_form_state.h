@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <memory>
 
 namespace bm {
 
@@ -25,7 +26,11 @@ class AuthFormState : public QObject
     Q_PROPERTY(QString backgroundUrl READ backgroundUrl NOTIFY backgroundUrlChanged)
 
 public:
-    explicit AuthFormState(QObject *parent = nullptr);
+    // Where the account endpoints come from: the container's shared
+    // `authApiProvider`, or an endpoint object of the screen's own.
+    enum class Endpoints { Shared, Own };
+
+    explicit AuthFormState(Endpoints endpoints, QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
     QString backgroundUrl() const;
@@ -47,7 +52,9 @@ protected:
     void setLoading(bool loading);
     static void alert(const QString &title, const QString &message);
 
-    AuthApi m_api;
+    // Held by each request too, so that it outlives a screen closed while
+    // the request runs.
+    std::shared_ptr<AuthApi> m_api;
 
 private:
     bool m_loading = false;

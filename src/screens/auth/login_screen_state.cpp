@@ -42,7 +42,7 @@ constexpr Blob kBlobs[] = {
 } // namespace
 
 LoginScreenState::LoginScreenState(QObject *parent)
-    : AuthFormState(parent)
+    : AuthFormState(Endpoints::Shared, parent)
 {
     if (QInputMethod *input = QGuiApplication::inputMethod()) {
         connect(input, &QInputMethod::keyboardRectangleChanged, this, &LoginScreenState::keyboardHeightChanged);
@@ -110,7 +110,8 @@ QCoro::Task<void> LoginScreenState::login()
     auto alive = guard(this);
     QString failure;
     try {
-        auto call = m_api.login(m_phone, m_password);
+        const std::shared_ptr<AuthApi> api = m_api;
+        auto call = api->login(m_phone, m_password);
         const ApiResponse<AuthResponse> response = co_await std::move(call);
         if (response.isSuccess() && response.data) {
             // The session is kept even when the screen was closed meanwhile.

@@ -7,7 +7,7 @@
 namespace bm {
 
 PasswordResetScreenState::PasswordResetScreenState(QObject *parent)
-    : AuthFormState(parent)
+    : AuthFormState(Endpoints::Own, parent)
 {
 }
 
@@ -75,7 +75,8 @@ QCoro::Task<void> PasswordResetScreenState::resetPassword()
     auto alive = guard(this);
     std::optional<QString> failure;
     try {
-        auto call = m_api.resetPassword(m_code.trimmed(), m_newPassword);
+        const std::shared_ptr<AuthApi> api = m_api;
+        auto call = api->resetPassword(m_code.trimmed(), m_newPassword);
         const ApiResponse<QJsonValue> response = co_await std::move(call);
         if (!alive)
             co_return;

@@ -32,7 +32,7 @@ QString sendFailureText(const std::exception &error)
 } // namespace
 
 RegisterScreenState::RegisterScreenState(QObject *parent)
-    : AuthFormState(parent)
+    : AuthFormState(Endpoints::Shared, parent)
 {
 }
 
@@ -84,7 +84,8 @@ QCoro::Task<void> RegisterScreenState::sendCode()
     }
     auto alive = guard(this);
     try {
-        auto call = m_api.sendSmsCode(phone);
+        const std::shared_ptr<AuthApi> api = m_api;
+        auto call = api->sendSmsCode(phone);
         const ApiResponse<QJsonValue> response = co_await std::move(call);
         if (!alive)
             co_return;
@@ -136,7 +137,8 @@ QCoro::Task<void> RegisterScreenState::registerAccount()
     auto alive = guard(this);
     std::optional<QString> failure;
     try {
-        auto call = m_api.register_(m_phone, m_password, m_code,
+        const std::shared_ptr<AuthApi> api = m_api;
+        auto call = api->register_(m_phone, m_password, m_code,
                                     m_nickname.isEmpty() ? std::nullopt : std::optional<QString>(m_nickname));
         const ApiResponse<AuthResponse> response = co_await std::move(call);
         if (response.isSuccess() && response.data) {
