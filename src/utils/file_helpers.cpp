@@ -1,6 +1,7 @@
 #include "utils/file_helpers.h"
 
 #include "platform/standard_folders.h"
+#include "services/local_exec/code_extract.h"
 #include "platform/video_thumbnailer.h"
 #include "utils/clock.h"
 
@@ -202,9 +203,7 @@ QString plainFileName(const QString &raw, const QString &fallback)
     if (out.isEmpty())
         return fallback;
     // Windows opens a device, not a file, for these names with any extension.
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (device.match(out.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch())
+    if (isReservedWindowsName(out))
         out.prepend(QLatin1Char('_'));
     return out;
 }

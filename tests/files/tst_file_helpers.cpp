@@ -277,6 +277,9 @@ void FileHelpersTest::plainFileNames_data()
     QTest::newRow("control characters") << QStringLiteral("a\nb\tc.png") << "abc.png";
     QTest::newRow("dots and blanks at the ends") << " ..hidden.png. " << "hidden.png";
     QTest::newRow("chinese") << QStringLiteral("截图 1.png") << QStringLiteral("截图 1.png");
+    QTest::newRow("device name") << "con.png" << "_con.png";
+    QTest::newRow("device name with a blank") << "NUL .jpg" << "_NUL .jpg";
+    QTest::newRow("device-like name") << "console.png" << "console.png";
 }
 
 void FileHelpersTest::plainFileNames()
