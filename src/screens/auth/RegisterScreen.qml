@@ -13,7 +13,7 @@ Item {
         id: signup
     }
 
-    AuthHaloBackdrop {
+    HaloBackground {
         anchors.fill: parent
         backgroundUrl: signup.backgroundUrl
         variant: 1
@@ -43,7 +43,7 @@ Item {
 
             Item { width: 1; height: 16 }
 
-            AuthGlassPanel {
+            GlassLite {
                 width: column.width
                 radius: 24
                 padding: 18

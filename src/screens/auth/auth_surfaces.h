@@ -7,8 +7,7 @@
 
 namespace bm {
 
-// The page background with soft colour halos and the light glass panel of
-// the registration page, and the fixed shadows of the sign-in page.
+// The fixed shadows of the sign-in and register buttons.
 class AuthSurfaces : public QObject
 {
     Q_OBJECT
@@ -24,16 +23,6 @@ public:
 
     QVariantList signInButtonShadows() const;
     QVariantList registerButtonShadows() const;
-
-    // The halos of a background of this size for `variant` (taken modulo 3)
-    // in light or dark: {x, y, size, color, opacity} each.
-    Q_INVOKABLE QVariantList halos(double width, double height, int variant, bool dark) const;
-    Q_INVOKABLE QColor haloBase(bool dark) const;
-
-    // The light glass panel: its fill at `strength`, border and shadows.
-    Q_INVOKABLE QColor glassFill(double strength, bool dark) const;
-    Q_INVOKABLE QColor glassBorder(bool dark) const;
-    Q_INVOKABLE QVariantList glassShadows(bool dark) const;
 
     // `argb` with its alpha replaced by round(255 × opacity).
     static QColor atOpacity(QRgb argb, double opacity);

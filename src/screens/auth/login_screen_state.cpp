@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
+#include "widgets/breathing.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ constexpr Blob kBlobs[] = {
 
 LoginScreenState::LoginScreenState(QObject *parent)
     : AuthFormState(Endpoints::Shared, parent)
+    , m_reducedMotion(MotionSettings::animationsDisabled())
 {
     if (QInputMethod *input = QGuiApplication::inputMethod()) {
         connect(input, &QInputMethod::keyboardRectangleChanged, this, &LoginScreenState::keyboardHeightChanged);
