@@ -1,0 +1,546 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
+import Brenmoor
+
+// The sign-in page: a fixed light look of its own (it follows neither dark
+// mode nor the theme colour), a soft background of colour blobs or the
+// user's picture, and a frosted panel rising from the lower part of the
+// window with the form.
+Item {
+    id: screen
+
+    readonly property color ink: "#3A3A3C"
+    readonly property color muted: "#98918A"
+    readonly property color hint: "#A9A7A3"
+    readonly property color accent: "#6B7FD7"
+    readonly property color focusBlue: "#5B6FD2"
+    readonly property real keyboardHeight: login.keyboardHeight
+    readonly property bool keyboardOpen: keyboardHeight > 0
+    readonly property real formMaxWidth: 420
+    // Entrance progress (0..1 over 1500 ms) and the loading dots' phase;
+    // both stand still when the platform asks for less motion.
+    property real entryRun
+    property real spinRun
+    readonly property real entry: login.reducedMotion ? 1 : entryRun
+    readonly property real spin: login.reducedMotion ? login.stillSpin : spinRun
+
+    implicitWidth: 1280
+    implicitHeight: 800
+
+    LoginScreenState {
+        id: login
+        onFocusReleased: screen.forceActiveFocus()
+    }
+
+    NumberAnimation on entryRun {
+        from: 0
+        to: 1
+        duration: 1500
+        running: !login.reducedMotion
+    }
+
+    NumberAnimation on spinRun {
+        from: 0
+        to: 1
+        duration: 900
+        loops: Animation.Infinite
+        running: login.spinning
+    }
+
+    // ---- background ---------------------------------------------------------
+
+    Item {
+        id: background
+        anchors.fill: parent
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#FAF6EE"
+        }
+
+        Repeater {
+            model: login.backgroundUrl.length === 0 ? login.blobs(screen.width, screen.height) : []
+
+            Shape {
+                id: blob
+                required property var modelData
+                x: modelData.x
+                y: modelData.y
+                width: modelData.size
+                height: modelData.size
+
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: RadialGradient {
+                        centerX: blob.width / 2
+                        centerY: blob.height / 2
+                        centerRadius: blob.width / 2
+                        focalX: centerX
+                        focalY: centerY
+                        GradientStop { position: 0; color: Qt.rgba(blob.modelData.color.r, blob.modelData.color.g, blob.modelData.color.b, 0.5) }
+                        GradientStop { position: 1; color: Qt.rgba(blob.modelData.color.r, blob.modelData.color.g, blob.modelData.color.b, 0) }
+                    }
+                    PathAngleArc {
+                        centerX: blob.width / 2
+                        centerY: blob.height / 2
+                        radiusX: blob.width / 2
+                        radiusY: blob.height / 2
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                }
+            }
+        }
+
+        Image {
+            id: picture
+            anchors.fill: parent
+            visible: login.backgroundUrl.length > 0
+            source: login.backgroundUrl
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            opacity: 0
+            onStatusChanged: {
+                if (status === Image.Ready)
+                    opacity = 1
+            }
+            Behavior on opacity {
+                enabled: picture.status === Image.Ready && !login.reducedMotion
+                NumberAnimation { duration: 400 }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: login.backgroundUrl.length > 0
+            color: Qt.rgba(1, 1, 1, 0.42)
+        }
+    }
+
+    // ---- title ------------------------------------------------------------------
+
+    Column {
+        id: title
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 96
+        spacing: 12
+        opacity: login.titleOpacity(screen.entry)
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Brenmoor"
+            font.family: Theme.fontFamily
+            font.pixelSize: 34
+            font.weight: Font.DemiBold
+            font.letterSpacing: -0.4
+            lineHeight: 1.1
+            color: screen.ink
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "遇见同路人，共赴知识旅途"
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            font.letterSpacing: 0.6
+            color: screen.muted
+        }
+    }
+
+    // ---- frosted panel ----------------------------------------------------------
+
+    Item {
+        id: panel
+        // Reaches past the window's bottom edge by its corner radius, so that
+        // only the top corners show rounded.
+        readonly property real radius: 28
+        property real restingTop: login.panelTop(screen.height - screen.keyboardHeight, screen.keyboardHeight)
+
+        x: 0
+        y: restingTop + login.panelOffset(screen.entry, screen.height)
+        width: screen.width
+        height: screen.height - restingTop + radius
+
+        Behavior on restingTop {
+            NumberAnimation { duration: 260; easing: Motion.pageCover }
+        }
+
+        // The soft shadow: the panel's shape tinted, 12 lower.
+        Rectangle {
+            y: 12
+            width: parent.width
+            height: parent.height
+            radius: panel.radius
+            color: "#12B29268"
+        }
+
+        Item {
+            id: frost
+            anchors.fill: parent
+            visible: GraphicsInfo.api !== GraphicsInfo.Software
+            layer.enabled: visible
+            layer.effect: Effects.OpacityMask {
+                maskSource: Rectangle {
+                    width: frost.width
+                    height: frost.height
+                    radius: panel.radius
+                }
+            }
+
+            // The whole background, placed so that the part behind the panel
+            // shows through it.
+            ShaderEffectSource {
+                id: behind
+                x: -panel.x
+                y: -panel.y
+                width: background.width
+                height: background.height
+                sourceItem: background
+                visible: false
+            }
+            Effects.GaussianBlur {
+                x: behind.x
+                y: behind.y
+                width: behind.width
+                height: behind.height
+                source: behind
+                radius: 32
+                samples: 65
+                deviation: 16
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: panel.radius
+            color: Qt.rgba(1, 1, 1, 0.76)
+        }
+
+        Flickable {
+            id: form
+            anchors.fill: parent
+            anchors.bottomMargin: panel.radius
+            contentHeight: rows.height + 30 + 88
+            boundsBehavior: Flickable.DragOverBounds
+            clip: true
+            onMovementStarted: screen.forceActiveFocus()
+
+            Column {
+                id: rows
+                // 24 in from both sides; on a wide desktop window the form
+                // keeps a readable width in the middle of the panel.
+                x: (form.width - width) / 2
+                y: 30
+                width: Math.min(form.width - 48, screen.formMaxWidth)
+
+                Reveal {
+                    progress: login.rowProgress(screen.entry, 0)
+                    width: rows.width
+                    PillField {
+                        id: phoneField
+                        width: rows.width
+                        icon: "phone_iphone"
+                        placeholder: "手机号"
+                        text: login.phone
+                        onEdited: value => login.phone = value
+                    }
+                }
+
+                // The administrator hint.
+                Item {
+                    id: adminHint
+                    width: rows.width
+                    height: login.adminHint ? 10 + adminRow.height : 0
+                    clip: true
+                    Behavior on height {
+                        NumberAnimation { duration: login.reducedMotion ? 0 : 220; easing: Motion.pageCover }
+                    }
+                    Row {
+                        id: adminRow
+                        x: 4
+                        y: 10
+                        spacing: 7
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 5
+                            height: 5
+                            radius: 2.5
+                            color: screen.accent
+                        }
+                        Text {
+                            text: "管理员账户"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            font.letterSpacing: 0.3
+                            color: screen.accent
+                        }
+                    }
+                }
+
+                Item { width: 1; height: 14 }
+
+                Reveal {
+                    progress: login.rowProgress(screen.entry, 1)
+                    width: rows.width
+                    PillField {
+                        width: rows.width
+                        icon: "lock_outline"
+                        placeholder: "密码"
+                        text: login.password
+                        obscure: login.passwordHidden
+                        toggleIcon: login.passwordHidden ? "visibility_off" : "visibility"
+                        onEdited: value => login.password = value
+                        onToggled: login.togglePasswordHidden()
+                        onSubmitted: login.submit()
+                    }
+                }
+
+                Item {
+                    width: rows.width
+                    height: forgot.implicitHeight + 16
+                    Text {
+                        id: forgot
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        y: 8
+                        text: "忘记密码？"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: screen.accent
+                    }
+                    MouseArea {
+                        x: forgot.x - 12
+                        width: forgot.width + 24
+                        height: parent.height
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: login.openPasswordReset()
+                    }
+                }
+
+                Item { width: 1; height: 12 }
+
+                Reveal {
+                    progress: login.rowProgress(screen.entry, 2)
+                    width: rows.width
+                    MorphButton {
+                        width: rows.width
+                        loading: login.loading
+                        ready: login.canSubmit
+                        dotOpacities: [login.dotOpacity(screen.spin, 0), login.dotOpacity(screen.spin, 1)]
+                        onTapped: login.submit()
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- registration row ---------------------------------------------------------
+
+    Item {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 22
+        width: parent.width
+        height: registerRow.height
+        opacity: screen.keyboardOpen ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: 180 }
+        }
+        Row {
+            id: registerRow
+            anchors.horizontalCenter: parent.horizontalCenter
+            Text {
+                text: "没有账号？"
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: screen.muted
+            }
+            Text {
+                text: "立即注册 ›"
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: screen.accent
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: login.openRegister()
+        }
+    }
+
+    // ---- building blocks ------------------------------------------------------------
+
+    // One form row's staggered entrance: fades in and rises from 0.18 of its
+    // own height below.
+    component Reveal: Item {
+        id: reveal
+        property real progress: 1
+        default property alias content: holder.data
+        height: holder.childrenRect.height
+        opacity: progress
+        Item {
+            id: holder
+            width: reveal.width
+            height: childrenRect.height
+            y: (1 - reveal.progress) * 0.18 * height
+        }
+    }
+
+    // One rounded input row.
+    component PillField: Rectangle {
+        id: field
+        property string icon
+        property string placeholder
+        property string text
+        property bool obscure: false
+        property string toggleIcon
+        signal edited(string value)
+        signal toggled()
+        signal submitted()
+
+        height: 54
+        radius: 16
+        color: "#FFFFFF"
+        border.width: 1
+        border.color: input.activeFocus ? Qt.rgba(0x5B / 255, 0x6F / 255, 0xD2 / 255, 0.55) : "#EFE9DF"
+        Behavior on border.color {
+            ColorAnimation { duration: 200; easing: Motion.pageCover }
+        }
+
+        DsIcon {
+            id: leading
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            name: field.icon
+            size: 18
+            color: "#A9A7A3"
+        }
+
+        TextInput {
+            id: input
+            anchors.left: leading.right
+            anchors.leftMargin: 11
+            anchors.right: trailing.visible ? trailing.left : parent.right
+            anchors.rightMargin: trailing.visible ? 10 : 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.text
+            echoMode: field.obscure ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "•"
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.letterSpacing: 0.3
+            color: "#3A3A3C"
+            selectByMouse: true
+            clip: true
+            onTextEdited: field.edited(text)
+            onAccepted: field.submitted()
+            cursorDelegate: Rectangle {
+                width: 1.5
+                color: "#5B6FD2"
+                visible: input.activeFocus
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: input.text.length === 0
+                text: field.placeholder
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: "#A9A7A3"
+            }
+        }
+
+        DsIcon {
+            id: trailing
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.toggleIcon.length > 0
+            name: field.toggleIcon
+            size: 18
+            color: "#A9A7A3"
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -8
+                cursorShape: Qt.PointingHandCursor
+                onClicked: field.toggled()
+            }
+        }
+    }
+
+    // The sign-in button, which shrinks into a loading capsule.
+    component MorphButton: Item {
+        id: morph
+        property bool loading: false
+        // Both fields hold text: the label turns blue and taps count.
+        property bool ready: false
+        property list<real> dotOpacities: [1, 1]
+        signal tapped()
+        height: 54
+
+        DsShadow {
+            anchors.fill: capsule
+            anchors.margins: -extent
+            radius: capsule.radius
+            shadows: AuthSurfaces.signInButtonShadows
+        }
+
+        Rectangle {
+            id: capsule
+            anchors.centerIn: parent
+            width: morph.loading ? 88 : morph.width
+            height: morph.loading ? 36 : 54
+            radius: morph.loading ? 18 : 27
+            color: "#FDFCF8"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.9)
+            clip: true
+            Behavior on width { NumberAnimation { duration: 460; easing: Motion.easeInOutCubic } }
+            Behavior on height { NumberAnimation { duration: 460; easing: Motion.easeInOutCubic } }
+            Behavior on radius { NumberAnimation { duration: 460; easing: Motion.easeInOutCubic } }
+
+            Text {
+                anchors.centerIn: parent
+                text: "登  录"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                font.letterSpacing: 6
+                color: morph.ready ? "#5B6FD2" : "#A9A7A3"
+                opacity: morph.loading ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                opacity: morph.loading ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                Repeater {
+                    model: 2
+                    Rectangle {
+                        required property int index
+                        width: 7
+                        height: 7
+                        radius: 3.5
+                        color: "#5B6FD2"
+                        opacity: morph.dotOpacities[index]
+                    }
+                }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: capsule
+            enabled: morph.ready && !morph.loading
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: morph.tapped()
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#include "screens/auth/auth_form_state.h"
+
+#include "api/api_client.h"
+#include "app/routes.h"
+#include "models/auth_response.h"
+#include "providers/app_providers.h"
+#include "providers/settings_provider.h"
+#include "utils/storage_util.h"
+#include "widgets/ios_helpers.h"
+
+namespace bm {
+
+namespace {
+
+std::shared_ptr<AuthApi> endpointsFor(AuthFormState::Endpoints endpoints)
+{
+    ProviderContainer *container = ProviderContainer::instance();
+    if (endpoints == AuthFormState::Endpoints::Shared && container)
+        return container->authApiProvider().shared();
+    return std::make_shared<AuthApi>(ApiClient::shared());
+}
+
+} // namespace
+
+AuthFormState::AuthFormState(Endpoints endpoints, QObject *parent)
+    : QObject(parent)
+    , m_api(endpointsFor(endpoints))
+{
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this, &AuthFormState::backgroundUrlChanged);
+}
+
+QString AuthFormState::backgroundUrl() const
+{
+    const QString stored = SettingsNotifier::instance()->backgroundUrlText();
+    return stored.isEmpty() ? QString() : ApiClient::resolveUrl(stored);
+}
+
+void AuthFormState::goBack()
+{
+    // Opened on its own (the first route), the page has nothing below it.
+    if (AppRouter *router = AppRouter::instance())
+        router->popOrGo(QStringLiteral("/login"));
+}
+
+QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
+{
+    auto accepting = StorageUtil::acceptSession(std::move(auth));
+    co_await std::move(accepting);
+    // The push service's token registration joins here once it exists; on
+    // the desktop it does nothing.
+}
+
+void AuthFormState::go(const QString &location)
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->go(location);
+}
+
+void AuthFormState::push(const QString &location)
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->pushPage(location);
+}
+
+void AuthFormState::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void AuthFormState::alert(const QString &title, const QString &message)
+{
+    IOSDialog::alert(title, message);
+}
+
+} // namespace bm

@@ -1,0 +1,229 @@
+#include "utils/file_helpers.h"
+
+#include "platform/standard_folders.h"
+#include "services/local_exec/code_extract.h"
+#include "platform/video_thumbnailer.h"
+#include "utils/clock.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace bm {
+
+namespace {
+
+constexpr int kMaxUploadSide = 1600;
+constexpr int kUploadJpegQuality = 85;
+
+FileFilter extensionFilter(const char *label, QStringList extensions)
+{
+    return {QString::fromLatin1(label), std::move(extensions)};
+}
+
+// "Files (*.a,*.b)" for the document pickers.
+FileFilter filesFilter(const QStringList &extensions)
+{
+    return {QStringLiteral("Files (*.") + extensions.join(QStringLiteral(",*.")) + QLatin1Char(')'), extensions};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileHelperError(QStringLiteral("无法读取所选文件：") + file.errorString());
+    return file.readAll();
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> pickWithBytes(FileFilter filter)
+{
+    auto dialog = FileDialogs::instance().openFile(std::move(filter));
+    const std::optional<QString> path = co_await std::move(dialog);
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    PickedFile file;
+    file.path = *path;
+    file.name = QFileInfo(*path).fileName();
+    file.bytes = readAll(*path);
+    file.size = file.bytes->size();
+    co_return QList<PickedFile>{file};
+}
+
+} // namespace
+
+namespace filefilters {
+
+FileFilter images()
+{
+    return extensionFilter("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)",
+                           {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
+                            QStringLiteral("jpg"), QStringLiteral("png")});
+}
+
+FileFilter videos()
+{
+    return extensionFilter("Videos (*.avi,*.flv,*.mkv,*.mov,*.mp4,*.mpeg,*.webm,*.wmv)",
+                           {QStringLiteral("avi"), QStringLiteral("flv"), QStringLiteral("mkv"),
+                            QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("mpeg"),
+                            QStringLiteral("webm"), QStringLiteral("wmv")});
+}
+
+FileFilter courseFiles()
+{
+    return filesFilter({QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+                        QStringLiteral("xlsx"), QStringLiteral("csv")});
+}
+
+FileFilter questionFiles()
+{
+    return filesFilter({QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("txt"), QStringLiteral("md")});
+}
+
+} // namespace filefilters
+
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
+                                            const QString &folder, qint64 nowMs)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return std::nullopt;
+    const int longer = std::max(image.width(), image.height());
+    if (longer <= kMaxUploadSide)
+        return std::nullopt;
+    const double factor = double(kMaxUploadSide) / longer;
+    const int width = int(std::lround(image.width() * factor));
+    const int height = int(std::lround(image.height() * factor));
+    const QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    const bool png = pickedName.toLower().endsWith(QLatin1String(".png"));
+    const QString path = folder + QLatin1Char('/') + QStringLiteral("upload_") + QString::number(nowMs)
+        + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileHelperError(QStringLiteral("无法写入临时文件：") + out.errorString());
+    const bool encoded = png ? scaled.save(&out, "PNG") : scaled.save(&out, "JPEG", kUploadJpegQuality);
+    if (!encoded || !out.commit())
+        throw FileHelperError(QStringLiteral("无法写入临时文件：") + out.errorString());
+    return path;
+}
+
+QCoro::Task<std::optional<QString>> pickImageFile()
+{
+    auto dialog = FileDialogs::instance().openFile(filefilters::images());
+    const std::optional<QString> path = co_await std::move(dialog);
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    QFile file(*path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::optional<QString> scaled = shrinkImageForUpload(
+        bytes, QFileInfo(*path).fileName(), StandardFolders::instance().temporary(), Clock::instance().nowMs());
+    co_return scaled ? scaled : path;
+}
+
+QCoro::Task<std::optional<QString>> pickVideoFile()
+{
+    auto dialog = FileDialogs::instance().openFile(filefilters::videos());
+    const std::optional<QString> path = co_await std::move(dialog);
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> pickCourseFile()
+{
+    return pickWithBytes(filefilters::courseFiles());
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> pickQuestionFile()
+{
+    return pickWithBytes(filefilters::questionFiles());
+}
+
+QCoro::Task<QString> saveImageBytes(QByteArray bytes, QString baseName)
+{
+    const StandardFolders &folders = StandardFolders::instance();
+    QString folder = folders.downloads();
+    if (folder.isEmpty())
+        folder = folders.documents();
+    if (folder.isEmpty())
+        throw FileHelperError(QStringLiteral("找不到保存图片的文件夹"));
+    const bool png = bytes.size() > 4 && quint8(bytes.at(0)) == 137 && quint8(bytes.at(1)) == 80;
+    const QString name = plainFileName(baseName, QStringLiteral("image")) + (png ? QStringLiteral(".png")
+                                                                                  : QStringLiteral(".jpg"));
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw FileHelperError(QStringLiteral("图片保存失败：") + out.errorString());
+    co_return QStringLiteral("已保存到 ") + path;
+}
+
+QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath)
+{
+    VideoThumbnailRequest request;
+    request.videoPath = videoPath;
+    request.format = QStringLiteral("jpeg");
+    request.maxWidth = 640;
+    request.maxHeight = 0;
+    request.timeMs = 500;
+    request.quality = 75;
+    try {
+        auto task = VideoThumbnailer::instance().thumbnail(request);
+        QByteArray frame = co_await std::move(task);
+        if (frame.isEmpty())
+            co_return std::nullopt;
+        co_return frame;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QString plainFileName(const QString &raw, const QString &fallback)
+{
+    // Only the last part of anything that looks like a path, in either
+    // separator style.
+    QString name = raw.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : std::as_const(name)) {
+        if (c.unicode() < 0x20 || c == QChar(0x7F) || QStringLiteral("<>:\"|?*").contains(c))
+            continue;
+        out.append(c);
+    }
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front().isSpace()))
+        out.remove(0, 1);
+    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
+        out.chop(1);
+    if (out.isEmpty())
+        return fallback;
+    // Windows opens a device, not a file, for these names with any extension.
+    if (isReservedWindowsName(out))
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+QString unusedFilePath(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    QString candidate = dir.filePath(name);
+    if (!QFileInfo::exists(candidate))
+        return candidate;
+    const QFileInfo info(name);
+    const QString stem = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
+    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
+        ? QString()
+        : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace bm

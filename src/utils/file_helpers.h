@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace bm {
+
+// A file as an open-file dialog picked it.
+struct PickedFile
+{
+    QString name;
+    QString path;
+    qint64 size = 0;
+    std::optional<QByteArray> bytes;  // present when the helper reads them
+};
+
+// A local file that could not be read or written; the text is for the user.
+class FileHelperError : public std::runtime_error
+{
+public:
+    explicit FileHelperError(const QString &text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
+};
+
+// The dialog filters of the pickers.
+namespace filefilters {
+FileFilter images();
+FileFilter videos();
+FileFilter courseFiles();
+FileFilter questionFiles();
+} // namespace filefilters
+
+// A picked image, made ready for upload: none when the dialog was
+// cancelled; the picked path when the image cannot be decoded or its longer
+// side is at most 1600 px; otherwise a copy scaled to 1600 px on its longer
+// side in the temporary folder ("upload_<epoch ms>.png" or ".jpg", JPEG at
+// quality 85 unless the name ends in ".png").
+QCoro::Task<std::optional<QString>> pickImageFile();
+// A picked video's path, or none.
+QCoro::Task<std::optional<QString>> pickVideoFile();
+// One picked document with its bytes, or none (pdf, doc, docx, xls, xlsx,
+// csv). Raises FileHelperError when the file cannot be read.
+QCoro::Task<std::optional<QList<PickedFile>>> pickCourseFile();
+// One picked question file with its bytes, or none (doc, docx, txt, md).
+QCoro::Task<std::optional<QList<PickedFile>>> pickQuestionFile();
+
+// Writes image bytes to the downloads folder (the documents folder when
+// there is none) as <baseName>.png or .jpg, by the bytes' signature,
+// replacing a file of that name. Gives "已保存到 " and the path; raises
+// FileHelperError when it cannot be written.
+QCoro::Task<QString> saveImageBytes(QByteArray bytes, QString baseName);
+
+// A JPEG frame of the video (at 500 ms, at most 640 px wide), or none when
+// the platform cannot make one.
+QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath);
+
+// The image scaling of pickImageFile, on bytes already read: the path of
+// the scaled copy written into `folder`, or none when the image stays as
+// picked.
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
+                                            const QString &folder, qint64 nowMs);
+
+// A name taken from a URL, a server or a caller reduced to one plain file
+// name: no folder parts, no characters that file systems refuse, no leading
+// or trailing dots and blanks, no bare Windows device name (CON, NUL, …;
+// such a name gets a leading "_"). `fallback` when nothing is left.
+QString plainFileName(const QString &raw, const QString &fallback);
+
+// `folder`/`name`, or "name (n).ext" with the smallest n from 1 up that
+// names no existing file.
+QString unusedFilePath(const QString &folder, const QString &name);
+
+} // namespace bm
