@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QCoreApplication>
+#include <QQmlEngine>
 
 #include <coroutine>
 #include <QUrl>
@@ -319,6 +320,13 @@ AppRouter *AppRouter::instance()
 void AppRouter::setInstance(AppRouter *router)
 {
     g_router = router;
+}
+
+AppRouter *AppRouter::create(QQmlEngine *, QJSEngine *)
+{
+    if (g_router)
+        QQmlEngine::setObjectOwnership(g_router, QQmlEngine::CppOwnership);
+    return g_router;
 }
 
 QString AppRouter::initialLocation()

@@ -1,0 +1,197 @@
+// The root app drawn offscreen: the shell around the router's pages, the
+// page widths, the community badge, the not-found page's way home, the
+// first location from BM_START and the workbench's title-bar menus.
+// With BM_SHELL_SHOTS set to a folder, "/home" is also saved there as
+// shell-home-light.png and shell-home-dark.png.
+#include "app/app.h"
+#include "app/routes.h"
+#include "app/theme.h"
+#include "app/workbench_menu.h"
+#include "support/fake_clock.h"
+#include "widgets/shell_sources.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> itemsWith(QQuickItem *root, const char *property, const QVariant &value)
+{
+    QList<QQuickItem *> out;
+    if (!root)
+        return out;
+    if (root->property(property) == value)
+        out << root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        out << itemsWith(child, property, value);
+    return out;
+}
+
+struct View
+{
+    bm::test::FakeClock clock;
+    bm::ShellSources sources;
+    bool signedIn = true;
+    bm::AppRouter router{[this] { return signedIn; }};
+    std::unique_ptr<bm::FernwickAppState> state;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+
+    explicit View(const QString &first, int width = 1280)
+    {
+        bm::ShellSources::setInstance(&sources);
+        bm::AppRouter::setInstance(&router);
+        router.go(first);
+        state = std::make_unique<bm::FernwickAppState>(&router, nullptr, nullptr);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(width, 800);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/FernwickApp.qml")));
+        root.reset(component.createWithInitialProperties({{"appState", QVariant::fromValue(state.get())}}));
+        if (!root)
+            qWarning() << component.errorString();
+        qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
+        window.show();
+        settle();
+    }
+    ~View()
+    {
+        window.hide();
+        root.reset();
+        // Items of views go with deleteLater: let them go before the window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bm::AppRouter::setInstance(nullptr);
+        bm::ShellSources::setInstance(nullptr);
+    }
+    void settle()
+    {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
+};
+
+} // namespace
+
+class TestShellView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qunsetenv("BM_START"); }
+
+    void pageWidthFollowsTheWindow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<double>("width");
+        QTest::newRow("home at 1280") << "/home" << 1280 << 984.96;
+        QTest::newRow("statistics at 1100") << "/statistics" << 1100 << 846.0;
+        QTest::newRow("question banks at 1280") << "/question-banks" << 1280 << 800.28;
+    }
+    void pageWidthFollowsTheWindow()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, window);
+        QFETCH(double, width);
+        View view(path, window);
+        QQuickItem *page = view.item(QStringLiteral("shellPage"));
+        QVERIFY(page);
+        QVERIFY2(qAbs(page->width() - width) < 1e-6, qPrintable(QString::number(page->width(), 'f', 4)));
+        const double area = window - 254.0;
+        QVERIFY(qAbs(page->x() - (area - width) / 2) < 1e-6);
+    }
+
+    void communityBadgeShowsTheSumOfBothCounts()
+    {
+        View view(QStringLiteral("/home"));
+        QQuickItem *badge = view.item(QStringLiteral("澄区Badge"));
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+        view.sources.setPartnerUnread(3);
+        view.sources.setCommunityUnread(8);
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->property("count").toInt(), 11);
+        for (const char *other : {"首页Badge", "阿澄Badge", "数据Badge"})
+            QVERIFY(!view.item(QString::fromUtf8(other))->isVisible());
+    }
+
+    void notFoundLeadsHome()
+    {
+        View view(QStringLiteral("/nowhere/at/all"));
+        QQuickItem *home = view.item(QStringLiteral("homeButton"));
+        QVERIFY(home);
+        const QPointF centre = home->mapToScene(QPointF(home->width() / 2, home->height() / 2));
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(view.router.location(), QStringLiteral("/home"));
+    }
+
+    void firstLocationFromTheEnvironmentOpensInsideTheShell()
+    {
+        qputenv("BM_START", "/courses/schedule");
+        View view(bm::AppRouter::initialLocation());
+        qunsetenv("BM_START");
+        QVERIFY(view.item(QStringLiteral("shellPage")));
+        const auto placeholders = itemsWith(view.window.contentItem(), "screenName", QStringLiteral("CourseScheduleScreen"));
+        QCOMPARE(placeholders.size(), 1);
+        QVERIFY(placeholders.first()->isVisible());
+    }
+
+    void workbenchBringsTheTitleBarMenus()
+    {
+        View view(QStringLiteral("/home"));
+        QVERIFY(!bm::WorkbenchMenuController::instance().attached());
+        view.router.go(QStringLiteral("/acheng"), 1);
+        view.settle();
+        QVERIFY(bm::WorkbenchMenuController::instance().attached());
+        QVERIFY(!view.item(QStringLiteral("shellPage"))->isVisible());
+        QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("阿澄工作区")).size(), 1);
+        QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("文件")).size(), 1);
+        view.router.go(QStringLiteral("/home"));
+        view.settle();
+        QVERIFY(!bm::WorkbenchMenuController::instance().attached());
+    }
+
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("BM_SHELL_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("BM_SHELL_SHOTS not set");
+        for (bool dark : {false, true}) {
+            bm::Theme::instance()->setDark(dark);
+            View view(QStringLiteral("/home"), 1440);
+            view.window.resize(1440, 900);
+            view.sources.setPartnerUnread(3);
+            view.sources.setCommunityUnread(8);
+            view.settle();
+            QTest::qWait(400);
+            const QImage shot = view.window.grabWindow();
+            QVERIFY(shot.save(QDir(dir).filePath(dark ? "shell-home-dark.png" : "shell-home-light.png")));
+        }
+        bm::Theme::instance()->setDark(false);
+    }
+};
+
+QTEST_MAIN(TestShellView)
+#include "tst_shell_view.moc"
