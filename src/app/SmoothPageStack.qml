@@ -12,26 +12,26 @@ StackView {
 
     pushEnter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "y"; from: stack.height * 0.022; to: 0; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageEnter }
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageEnter }
+            NumberAnimation { property: "y"; from: stack.height * 0.022; to: 0; duration: stack.transitionDuration; easing: Motion.pageEnter }
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.transitionDuration; easing: Motion.pageEnter }
         }
     }
     pushExit: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "x"; from: 0; to: -stack.width * 0.06; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageCover }
-            NumberAnimation { property: "opacity"; from: 1; to: 0.85; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageCover }
+            NumberAnimation { property: "x"; from: 0; to: -stack.width * 0.06; duration: stack.transitionDuration; easing: Motion.pageCover }
+            NumberAnimation { property: "opacity"; from: 1; to: 0.85; duration: stack.transitionDuration; easing: Motion.pageCover }
         }
     }
     popEnter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "x"; from: -stack.width * 0.06; to: 0; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageUncover }
-            NumberAnimation { property: "opacity"; from: 0.85; to: 1; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageUncover }
+            NumberAnimation { property: "x"; from: -stack.width * 0.06; to: 0; duration: stack.transitionDuration; easing: Motion.pageUncover }
+            NumberAnimation { property: "opacity"; from: 0.85; to: 1; duration: stack.transitionDuration; easing: Motion.pageUncover }
         }
     }
     popExit: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "y"; from: 0; to: stack.height * 0.022; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageLeave }
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.transitionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageLeave }
+            NumberAnimation { property: "y"; from: 0; to: stack.height * 0.022; duration: stack.transitionDuration; easing: Motion.pageLeave }
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.transitionDuration; easing: Motion.pageLeave }
         }
     }
     replaceEnter: pushEnter

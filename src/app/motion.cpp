@@ -1,5 +1,7 @@
 #include "app/motion.h"
 
+#include <QPointF>
+
 #include <cmath>
 
 namespace bm {
@@ -44,6 +46,13 @@ double Cubic::transform(double t) const
 QVariantList Cubic::spline() const
 {
     return {x1, y1, x2, y2, 1.0, 1.0};
+}
+
+QEasingCurve Cubic::easing() const
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return curve;
 }
 
 PageTransitionFrame SmoothPageTransitionsBuilder::frame(double primary, double secondary,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +33,7 @@ struct Cubic
     Cubic flipped() const { return {1 - x2, 1 - y2, 1 - x1, 1 - y1}; }
     // As a QML easing spline: [x1, y1, x2, y2, 1, 1].
     QVariantList spline() const;
+    QEasingCurve easing() const;
 };
 
 namespace curves {
@@ -61,18 +63,18 @@ public:
     static PageTransitionFrame frame(double primary, double secondary, bool primaryReversing);
 };
 
-// Motion constants for QML: the springs and the easing splines of the page
+// Motion constants for QML: the springs and the easing curves of the page
 // transitions (with their reversed forms for pops).
 class Motion : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList pageEnter READ pageEnter CONSTANT)
-    Q_PROPERTY(QVariantList pageLeave READ pageLeave CONSTANT)
-    Q_PROPERTY(QVariantList pageCover READ pageCover CONSTANT)
-    Q_PROPERTY(QVariantList pageUncover READ pageUncover CONSTANT)
-    Q_PROPERTY(QVariantList easeInOutCubic READ easeInOutCubic CONSTANT)
+    Q_PROPERTY(QEasingCurve pageEnter READ pageEnter CONSTANT)
+    Q_PROPERTY(QEasingCurve pageLeave READ pageLeave CONSTANT)
+    Q_PROPERTY(QEasingCurve pageCover READ pageCover CONSTANT)
+    Q_PROPERTY(QEasingCurve pageUncover READ pageUncover CONSTANT)
+    Q_PROPERTY(QEasingCurve easeInOutCubic READ easeInOutCubic CONSTANT)
     Q_PROPERTY(double pressStiffness READ pressStiffness CONSTANT)
     Q_PROPERTY(double pressDamping READ pressDamping CONSTANT)
     Q_PROPERTY(double sheetStiffness READ sheetStiffness CONSTANT)
@@ -81,14 +83,14 @@ public:
     using QObject::QObject;
 
     // Incoming page on push: curve of the primary animation going forward.
-    QVariantList pageEnter() const { return curves::pageEnter.spline(); }
+    QEasingCurve pageEnter() const { return curves::pageEnter.easing(); }
     // Leaving page on pop: the primary runs backwards through ease-in-cubic.
-    QVariantList pageLeave() const { return curves::easeInCubic.flipped().spline(); }
+    QEasingCurve pageLeave() const { return curves::easeInCubic.flipped().easing(); }
     // Covered page on push: the secondary animation through ease-out-cubic.
-    QVariantList pageCover() const { return curves::easeOutCubic.spline(); }
+    QEasingCurve pageCover() const { return curves::easeOutCubic.easing(); }
     // Uncovered page on pop: the same curve run backwards.
-    QVariantList pageUncover() const { return curves::easeOutCubic.flipped().spline(); }
-    QVariantList easeInOutCubic() const { return curves::easeInOutCubic.spline(); }
+    QEasingCurve pageUncover() const { return curves::easeOutCubic.flipped().easing(); }
+    QEasingCurve easeInOutCubic() const { return curves::easeInOutCubic.easing(); }
     double pressStiffness() const { return SpringMotion::press().stiffness; }
     double pressDamping() const { return SpringMotion::press().damping; }
     double sheetStiffness() const { return SpringMotion::sheet().stiffness; }

@@ -2,8 +2,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace bm {
 
@@ -48,6 +50,11 @@ bool SystemDesktopServices::revealFile(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
+#ifdef Q_OS_WIN
+    // Explorer selects the file; started directly, without a shell.
+    return QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                   {QStringLiteral("/select,"), QDir::toNativeSeparators(info.absoluteFilePath())});
+#else
     // The freedesktop file-manager interface selects the file; without it,
     // open the containing folder.
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -59,6 +66,7 @@ bool SystemDesktopServices::revealFile(const QString &path)
         return true;
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+#endif
 }
 
 bool RecordingDesktopServices::openUrl(const QUrl &url)

@@ -3,7 +3,7 @@ import Brenmoor
 
 // Draws the open dialogs over the whole window, the newest on top.
 Item {
-    id: layer
+    id: dialogLayer
 
     anchors.fill: parent
     z: 800
@@ -15,24 +15,15 @@ Item {
         model: IOSDialog
 
         Loader {
-            id: entry
-
             required property DialogRequest request
             required property int index
 
             anchors.fill: parent
             z: index
             focus: index === IOSDialog.count - 1
-            sourceComponent: request.kind === DialogRequest.ActionSheet ? sheet : alert
-
-            Component {
-                id: alert
-                IOSAlertView { request: entry.request }
-            }
-            Component {
-                id: sheet
-                IOSActionSheetView { request: entry.request }
-            }
+            Component.onCompleted: setSource(request.kind === DialogRequest.ActionSheet
+                                             ? "IOSActionSheetView.qml" : "IOSAlertView.qml",
+                                             { request: request })
         }
     }
 }

@@ -4,13 +4,13 @@ import Brenmoor
 // Where toasts of this page or window appear: stacked in the top-right
 // corner, newest uppermost, never taking input.
 ToastOverlay {
-    id: layer
+    id: toastLayer
 
     anchors.fill: parent
     z: 900
 
     Repeater {
-        model: layer.toasts
+        model: toastLayer.toasts
 
         Rectangle {
             id: toast
@@ -21,7 +21,7 @@ ToastOverlay {
             required property color dotColor
             required property color textColor
 
-            x: layer.width - 12 - width
+            x: toastLayer.width - 12 - width
             y: 46
             width: Math.min(360, row.implicitWidth + 24)
             height: Math.max(36, messageText.height + 16)

@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(m_fake->created.last(), "/data/新项目");
         QCOMPARE(store().activeName(), "新项目");
         QVERIFY(QCoro::waitFor(store().createFolder(QStringLiteral("x"), QStringLiteral("/data"))));
-        QCOMPARE(m_fake->created.last(), QStringLiteral("/data") + QString(kPathSeparator) + "x");
+        QCOMPARE(m_fake->created.last(), QStringLiteral("/data") + QString(localpath::kSeparator) + "x");
         QVERIFY(!QCoro::waitFor(store().createFolder(QStringLiteral(" "), QStringLiteral("/data"))));
         QVERIFY(!QCoro::waitFor(store().createFolder(QStringLiteral("y"), QString())));
         m_fake->createDirFails = true;

@@ -284,7 +284,7 @@ QList<WorkspaceItem> WorkspaceStore::itemsIn(const QString &groupId) const
 QString WorkspaceStore::_norm(const QString &path)
 {
     const QString norm = slashesToBackslashes(path);
-    return kPathCase == Qt::CaseInsensitive ? norm.toLower() : norm;
+    return localpath::kCase == Qt::CaseInsensitive ? norm.toLower() : norm;
 }
 
 QString WorkspaceStore::_relative(const QString &path) const
@@ -295,7 +295,7 @@ QString WorkspaceStore::_relative(const QString &path) const
         return path;
     if (!root.endsWith(u'\\'))
         root += u'\\';
-    if (p.startsWith(root, kPathCase))
+    if (p.startsWith(root, localpath::kCase))
         return p.mid(root.size()).replace(u'\\', u'/');
     return path;
 }
@@ -513,7 +513,7 @@ QCoro::Task<bool> WorkspaceStore::createFolder(QString name, QString parentPath)
     if (trimmed.isEmpty() || parentPath.isEmpty())
         co_return false;
     const bool endsWithSeparator = parentPath.endsWith(u'\\') || parentPath.endsWith(u'/');
-    const QString path = parentPath + (endsWithSeparator ? QString() : QString(kPathSeparator)) + trimmed;
+    const QString path = parentPath + (endsWithSeparator ? QString() : QString(localpath::kSeparator)) + trimmed;
     auto alive = guard(this);
     const bool created = co_await guardedCheck(m_sources.createDir, path);
     if (!alive || !created)

@@ -69,7 +69,7 @@ FileAnswer lookUpFile(const QString &root, const QString &name, bool withBody)
     const QString real = requested.canonicalFilePath();
     if (real.isEmpty())
         return failure(404);
-    if (!real.startsWith(prefix, kPathCase))
+    if (!real.startsWith(prefix, localpath::kCase))
         return failure(403);
 
     // Read what was checked: the resolved path, not the requested one.
@@ -341,7 +341,7 @@ QCoro::Task<QUrl> PreviewServer::preview(const QString &path)
     const QString real = page.canonicalFilePath();
     const QString prefix = withTrailingSlash(folder);
     // A page whose links lead out of its folder would only ever get 403.
-    if (folder.isEmpty() || !real.startsWith(prefix, kPathCase))
+    if (folder.isEmpty() || !real.startsWith(prefix, localpath::kCase))
         co_return QUrl();
 
     if (!m_server || m_root != folder) {

@@ -14,7 +14,7 @@ Item {
     readonly property bool active: enabled && !loading
     readonly property bool primaryLoading: loading && variant === "primary"
     readonly property color foreground: Theme.buttonForeground(variant, Theme.dark)
-    property real pulse: 0
+    property real pulse
 
     signal pressed()
 
@@ -42,7 +42,7 @@ Item {
         onTap: button.pressed()
 
         Behavior on height {
-            NumberAnimation { duration: 460; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.easeInOutCubic }
+            NumberAnimation { duration: 460; easing: Motion.easeInOutCubic }
         }
 
         DsShadow {

@@ -5,7 +5,7 @@ import Brenmoor
 Rectangle {
     id: skeleton
 
-    property real sweep: 0
+    property real sweep
     readonly property var stops: Theme.skeletonStops(sweep)
     readonly property color base: Theme.dark ? "#33334D" : "#EDE8F7"
     readonly property color highlight: Theme.dark ? "#3E3E5C" : "#F7F4FD"

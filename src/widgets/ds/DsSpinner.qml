@@ -8,7 +8,7 @@ Item {
     property color color: Theme.textSecondary
     property real size: 20
     property bool running: true
-    property int step: 0
+    property int step
 
     implicitWidth: size
     implicitHeight: size

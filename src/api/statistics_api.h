@@ -1,0 +1,32 @@
+#pragma once
+
+#include "api/api_client.h"
+#include "models/statistics_model.h"
+
+#include <QJsonObject>
+#include <QList>
+
+namespace bm {
+
+// The statistics overview, the weekly trend and the course distribution.
+class StatisticsApi
+{
+public:
+    explicit StatisticsApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+
+    QCoro::Task<ApiResponse<StatisticsModel>> getOverview();
+    // One object a day of the last week.
+    QCoro::Task<ApiResponse<QList<QJsonObject>>> getTrend();
+    // Minutes per course over 7 days. An element that is a pair [course,
+    // minutes] becomes {courseId, totalMinutes}; an element of any other
+    // shape becomes an empty object.
+    QCoro::Task<ApiResponse<QList<QJsonObject>>> getCourseDistribution();
+
+    // The converter of the course distribution.
+    static QList<QJsonObject> courseDistribution(const QJsonValue &data);
+
+private:
+    ApiClient *m_client;
+};
+
+} // namespace bm

@@ -1,0 +1,30 @@
+#include "api/study_api.h"
+
+#include "api/endpoint_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace bm {
+
+QCoro::Task<ApiResponse<QJsonArray>> StudyApi::mainChapters(QString level)
+{
+    return m_client->get(u"/study/main-chapters"_s, Query().add(u"level"_s, level), {}, &conv::list);
+}
+
+QCoro::Task<ApiResponse<QJsonArray>> StudyApi::subChapters(QString level, QString category)
+{
+    return m_client->get(u"/study/sub-chapters"_s, Query().add(u"level"_s, level).add(u"category"_s, category), {},
+                         &conv::list);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> StudyApi::lesson(qint64 lessonId)
+{
+    return m_client->get(u"/study/lesson"_s + pathSegment(lessonId), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> StudyApi::completeLesson(qint64 lessonId)
+{
+    return m_client->post(u"/study/lesson"_s + pathSegment(lessonId) + u"/complete"_s, {}, {}, &conv::map);
+}
+
+} // namespace bm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "api/api_client.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace bm {
+
+// Exam-English words. `level` is a stage code.
+class WordApi
+{
+public:
+    explicit WordApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+
+    QCoro::Task<ApiResponse<QJsonArray>> stages();
+    QCoro::Task<ApiResponse<QJsonObject>> todayTask(QString level);
+    QCoro::Task<ApiResponse<QJsonObject>> progress(QString level);
+    // Always 20 words.
+    QCoro::Task<ApiResponse<QJsonArray>> quizPool(QString level);
+    QCoro::Task<ApiResponse<QJsonArray>> customWords(QString level, int count);
+    QCoro::Task<ApiResponse<QJsonObject>> example(QString word);
+    // One {wordId, correct} per chosen answer, {wordId, correct, typed} per
+    // typed one.
+    QCoro::Task<ApiResponse<QJsonObject>> submitAnswers(QJsonArray answers);
+
+private:
+    ApiClient *m_client;
+};
+
+} // namespace bm

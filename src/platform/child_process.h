@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace bm {
+
+// A program started for the user: directly (never through a command shell),
+// in its own process group so that it can be ended together with every
+// process it started, with standard input reading nothing and standard output
+// and error merged into one stream of decoded text.
+class ChildProcess : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~ChildProcess() override = default;
+
+    // Starts `program` (found through the search path) with `arguments` in
+    // `workingDirectory`, inheriting the environment. The end is reported by
+    // exactly one of finished() and failedToStart().
+    virtual void start(const QString &program, const QStringList &arguments, const QString &workingDirectory) = 0;
+    // Asks the process and all of its children to end, and makes sure they
+    // do: what is still there after a short grace period is killed.
+    virtual void terminateTree() = 0;
+    virtual bool isRunning() const = 0;
+
+    // Whether finished() or failedToStart() was reported, and what it said.
+    bool hasEnded() const { return m_ended; }
+    bool started() const { return m_started; }
+    int exitCode() const { return m_exitCode; }
+    QString startError() const { return m_startError; }
+
+    // A new process object of this platform.
+    static ChildProcess *create(QObject *parent = nullptr);
+
+    // How long terminateTree() lets the processes end on their own.
+    static constexpr qint64 kGraceMs = 2000;
+
+Q_SIGNALS:
+    // A piece of output, decoded (UTF-8 on Linux, the system code page on
+    // Windows); a character split across reads is kept whole.
+    void output(const QString &text);
+    // The process ended with `exitCode` (for one ended by a signal on Linux,
+    // 128 plus the signal's number, as a shell reports it).
+    void finished(int exitCode);
+    // The program could not be started; `message` is the system's reason.
+    void failedToStart(const QString &message);
+    // Follows either of the two above.
+    void ended();
+
+protected:
+    // Report the end once; later reports are ignored.
+    void reportFinished(int exitCode);
+    void reportFailedToStart(const QString &message);
+
+private:
+    bool m_ended = false;
+    bool m_started = false;
+    int m_exitCode = 0;
+    QString m_startError;
+};
+
+} // namespace bm

@@ -1,0 +1,123 @@
+#include "services/local_exec/local_file_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace bm::localfile {
+
+ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth)
+{
+    ReadResult result;
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opening a FIFO for reading would block until a writer comes; with
+    // O_NONBLOCK it does not, and the type is checked on what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return result;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = ReadResult::NotRegular;
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return result;
+    }
+    result.size = qint64(st.st_size);
+#else
+    if (!QFileInfo(path).isFile()) {
+        result.status = QFileInfo::exists(path) ? ReadResult::NotRegular : ReadResult::Failed;
+        return result;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    result.size = file.size();
+#endif
+    const qint64 want = maxBytes + (detectGrowth ? 1 : 0);
+    result.bytes.reserve(qsizetype(std::min(want, result.size + 1)));
+    while (result.bytes.size() < want) {
+        const QByteArray chunk = file.read(std::min<qint64>(want - result.bytes.size(), 1 << 16));
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                return ReadResult{};
+            break;
+        }
+        result.bytes += chunk;
+    }
+    result.status = ReadResult::Ok;
+    return result;
+}
+
+std::optional<QString> replaceAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+CreateStatus createExclusive(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    // NewOnly is O_CREAT | O_EXCL: it fails on anything at the path, a
+    // dangling link included, with no gap between the check and the create.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const bool exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        if (error)
+            *error = file.errorString();
+        return exists ? CreateStatus::Exists : CreateStatus::Failed;
+    }
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    if (!written) {
+        if (error)
+            *error = file.errorString();
+        file.close();
+        file.remove();
+        return CreateStatus::Failed;
+    }
+    file.close();
+    return CreateStatus::Created;
+}
+
+qint64 Stat::modifiedMs() const
+{
+    return modifiedUs >= 0 ? modifiedUs / 1000 : -((-modifiedUs + 999) / 1000);
+}
+
+std::optional<Stat> statOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Stat{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000 + qint64(st.st_mtim.tv_nsec) / 1000};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return Stat{info.size(), info.lastModified().toMSecsSinceEpoch() * 1000};
+#endif
+}
+
+} // namespace bm::localfile

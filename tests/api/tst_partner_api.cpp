@@ -1,0 +1,131 @@
+#include "api/partner_api.h"
+#include "endpoint_table.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+using namespace bm;
+using namespace bm::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void rows()
+{
+    endpointRow("buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
+                R"({"items":[{"id":1}]})", R"([{"id":1}])");
+    endpointRow("buddies, 100", call([] { return PartnerApi().getPartners(100); }), "GET",
+                "/api/partners?page=1&size=100", {}, R"({"items":[]})", "[]");
+    endpointRow("buddies without items", call([] { return PartnerApi().getPartners(); }), "GET",
+                "/api/partners?page=1&size=20", {}, "{}", "ParseError");
+    endpointRow("request a buddy", call([] { return PartnerApi().addPartner(u"u-42"_s, u"一起学习"_s); }), "POST",
+                "/api/partners", R"({"uid":"u-42","message":"一起学习"})", R"({"id":3})", R"({"id":3})");
+    endpointRow("request a buddy without a message", call([] { return PartnerApi().addPartner(u"u-42"_s); }), "POST",
+                "/api/partners", R"({"uid":"u-42"})", R"({"id":3})", R"({"id":3})");
+    endpointRow("remove", call([] { return PartnerApi().removePartner(3); }), "DELETE", "/api/partners/3", {}, "",
+                "none");
+    endpointRow("recommend", call([] { return PartnerApi().recommend(); }), "GET", "/api/partners/recommend?limit=10",
+                {}, R"([{"uid":"a"}])", R"([{"uid":"a"}])");
+    endpointRow("recommend as an object", call([] { return PartnerApi().recommend(); }), "GET",
+                "/api/partners/recommend?limit=10", {}, "{}", "ParseError");
+    endpointRow("search", call([] { return PartnerApi().searchByUid(u"u+1&x"_s); }), "GET",
+                "/api/partners/search?uid=u%2B1%26x", {}, R"({"uid":"u+1&x"})", R"({"uid":"u+1&x"})");
+    endpointRow("requests", call([] { return PartnerApi().getPendingRequests(); }), "GET", "/api/partners/requests", {},
+                "[]", "[]");
+    endpointRow("accept", call([] { return PartnerApi().handleRequest(8, true); }), "PUT", "/api/partners/requests/8",
+                R"({"accept":true})", R"({"ok":1})", R"({"ok":1})");
+    endpointRow("decline", call([] { return PartnerApi().handleRequest(8, false); }), "PUT", "/api/partners/requests/8",
+                R"({"accept":false})", R"({"ok":1})", R"({"ok":1})");
+    endpointRow("conversations", call([] { return PartnerApi().getConversations(); }), "GET",
+                "/api/partners/conversations", {}, "[]", "[]");
+    endpointRow("unread", call([] { return PartnerApi().getUnreadCount(); }), "GET", "/api/partners/unread-count", {},
+                R"({"count":4})", R"({"count":4})");
+    endpointRow("unread as a number", call([] { return PartnerApi().getUnreadCount(); }), "GET",
+                "/api/partners/unread-count", {}, "4", "ParseError");
+    endpointRow("history", call([] { return PartnerApi().getMessages(3, 2); }), "GET",
+                "/api/partners/3/messages?page=2&size=30", {}, R"({"items":[]})", R"({"items":[]})");
+    endpointRow("poll", call([] { return PartnerApi().getMessages(3, 1, 10); }), "GET",
+                "/api/partners/3/messages?page=1&size=10", {}, R"({"items":[]})", R"({"items":[]})");
+    endpointRow("send text", call([] { return PartnerApi().sendMessage(3, u"你好"_s); }), "POST",
+                "/api/partners/3/messages", R"({"content":"你好","messageType":"TEXT"})", R"({"id":1})", R"({"id":1})");
+    endpointRow("send a shared post as a reply",
+                call([] { return PartnerApi().sendMessage(3, QString::fromUtf8(R"({"postId":1})"), u"SHARE"_s, 77); }),
+                "POST", "/api/partners/3/messages",
+                "{\"content\":\"{\\\"postId\\\":1}\",\"messageType\":\"SHARE\",\"replyToId\":77}", R"({"id":2})",
+                R"({"id":2})");
+    endpointRow("recall", call([] { return PartnerApi().recallMessage(3, 2); }), "PUT",
+                "/api/partners/3/messages/2/recall", {}, "{}", "{}");
+    endpointRow("clear", call([] { return PartnerApi().clearMessages(3); }), "DELETE", "/api/partners/3/messages", {},
+                R"({"deleted":5})", R"({"deleted":5})");
+    endpointRow("mark read", call([] { return PartnerApi().markAsRead(3); }), "PUT", "/api/partners/3/read", {}, "",
+                "none");
+    endpointRow("settings sheet", call([] {
+                    return PartnerApi().updatePartnerMeta(
+                        3, {.remark = u"同桌"_s, .groupName = u"考研"_s, .isPinned = true});
+                }),
+                "PUT", "/api/partners/3/meta", R"({"remark":"同桌","groupName":"考研","isPinned":true})", "{}", "{}");
+    endpointRow("unpin only", call([] { return PartnerApi().updatePartnerMeta(3, {.isPinned = false}); }), "PUT",
+                "/api/partners/3/meta", R"({"isPinned":false})", "{}", "{}");
+    endpointRow("chat background only",
+                call([] { return PartnerApi().updatePartnerMeta(3, {.chatBackground = u"/bg.png"_s}); }), "PUT",
+                "/api/partners/3/meta", R"({"chatBackground":"/bg.png"})", "{}", "{}");
+    endpointRow("nothing to change", call([] { return PartnerApi().updatePartnerMeta(3, {}); }), "PUT",
+                "/api/partners/3/meta", "{}", "{}", "{}");
+    endpointRow("profile", call([] { return PartnerApi().getProfile(3); }), "GET", "/api/partners/3/profile", {},
+                R"({"uid":"a"})", R"({"uid":"a"})");
+    endpointRow("presence", call([] { return PartnerApi().presence(3); }), "GET", "/api/partners/3/online", {},
+                R"({"online":true})", R"({"online":true})");
+    endpointRow("status", call([] { return PartnerApi().getPartnerStatus(3); }), "GET", "/api/partners/3/status", {},
+                R"({"status":"ACTIVE"})", R"({"status":"ACTIVE"})");
+}
+
+} // namespace
+
+class TestPartnerApi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void requests_data()
+    {
+        addEndpointColumns();
+        rows();
+    }
+    void requests() { m_fixture.runRow(); }
+
+    // Every character of the token reaches the server as it is: none of
+    // them may end the value, add a parameter or start a fragment.
+    void streamUrl_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("plain") << u"eyJhbGciOi.abc_DEF-123"_s;
+        QTest::newRow("plus") << u"a+b"_s;
+        QTest::newRow("ampersand and equals") << u"a&token=evil"_s;
+        QTest::newRow("percent") << u"a%2Bb%"_s;
+        QTest::newRow("hash") << u"a#b"_s;
+        QTest::newRow("slash and space") << u"a/b c"_s;
+    }
+    void streamUrl()
+    {
+        QFETCH(QString, token);
+        const QString path = PartnerApi::streamUrl(token);
+        QVERIFY(path.startsWith(u"/partners/stream?token="_s));
+        // Servers read "+" in a query as a space, so the value holds nothing
+        // but unreserved characters and escapes.
+        const QString value = path.mid(path.indexOf(u'=') + 1);
+        QVERIFY2(QRegularExpression(u"^[A-Za-z0-9._~%-]*$"_s).match(value).hasMatch(), qPrintable(value));
+        QCOMPARE(QUrl::fromPercentEncoding(value.toLatin1()), token);
+        const QUrl url(u"http://127.0.0.1/api"_s + path);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.path(), u"/api/partners/stream"_s);
+        QVERIFY(!url.hasFragment());
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems().size(), 1);
+        QCOMPARE(query.queryItemValue(u"token"_s, QUrl::FullyDecoded), token);
+    }
+
+private:
+    EndpointFixture m_fixture;
+};
+
+QTEST_GUILESS_MAIN(TestPartnerApi)
+#include "tst_partner_api.moc"

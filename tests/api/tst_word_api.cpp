@@ -1,0 +1,58 @@
+#include "api/word_api.h"
+#include "endpoint_table.h"
+
+using namespace bm;
+using namespace bm::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void rows()
+{
+    endpointRow("stages", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {}, R"(["CET4","CET6"])",
+                R"(["CET4","CET6"])");
+    endpointRow("stages as an object", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {}, "{}",
+                "ParseError");
+    endpointRow("today", call([] { return WordApi().todayTask(u"CET4"_s); }), "GET", "/api/words/today?level=CET4", {},
+                R"({"newWords":10})", R"({"newWords":10})");
+    endpointRow("progress", call([] { return WordApi().progress(u"CET6"_s); }), "GET", "/api/words/progress?level=CET6",
+                {}, R"({"learned":3})", R"({"learned":3})");
+    endpointRow("progress as a list", call([] { return WordApi().progress(u"CET6"_s); }), "GET",
+                "/api/words/progress?level=CET6", {}, "[]", "ParseError");
+    endpointRow("quiz pool", call([] { return WordApi().quizPool(u"CET4"_s); }), "GET",
+                "/api/words/quiz-pool?level=CET4&limit=20", {}, "[]", "[]");
+    endpointRow("quiz pool of another level", call([] { return WordApi().quizPool(u"CET6"_s); }), "GET",
+                "/api/words/quiz-pool?level=CET6&limit=20", {}, "null", "none");
+    endpointRow("custom words", call([] { return WordApi().customWords(u"CET4"_s, 15); }), "GET",
+                "/api/words/custom?level=CET4&count=15", {}, R"([{"id":1}])", R"([{"id":1}])");
+    endpointRow("example", call([] { return WordApi().example(u"a+b&c=d"_s); }), "GET",
+                "/api/words/example?word=a%2Bb%26c%3Dd", {}, R"({"sentence":"s"})", R"({"sentence":"s"})");
+    endpointRow("answers", call([] {
+                    return WordApi().submitAnswers(
+                        QJsonArray{QJsonObject{{u"wordId"_s, 1}, {u"correct"_s, true}},
+                                   QJsonObject{{u"wordId"_s, 2}, {u"correct"_s, false}, {u"typed"_s, u"aple"_s}}});
+                }),
+                "POST", "/api/words/answers",
+                R"({"answers":[{"correct":true,"wordId":1},{"correct":false,"typed":"aple","wordId":2}]})",
+                R"({"accuracy":50})", R"({"accuracy":50})");
+}
+
+} // namespace
+
+class TestWordApi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void requests_data()
+    {
+        addEndpointColumns();
+        rows();
+    }
+    void requests() { m_fixture.runRow(); }
+
+private:
+    EndpointFixture m_fixture;
+};
+
+QTEST_GUILESS_MAIN(TestWordApi)
+#include "tst_word_api.moc"
