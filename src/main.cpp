@@ -14,6 +14,7 @@
 #include "widgets/shell_sources.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -139,8 +140,11 @@ QMetaObject::Connection installUsageLifecycleObserver(std::function<void(bool)> 
 
 QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
 {
-    // 3: the UI bindings: the desktop fonts as the default.
+    // 3: the UI bindings: the desktop fonts at 15 px as the default text.
     DesktopTypography::installApplicationFont();
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(15);
+    QGuiApplication::setFont(font);
     // 4.
     installUsageLifecycleObserver();
     // 5, 6.

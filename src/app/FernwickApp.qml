@@ -22,5 +22,37 @@ Item {
             appState: app.appState
             shellComponent: MainScaffold {}
         }
+
+        // A change of theme fades in over 200 ms from a picture of the old.
+        ThemeFadeItem {
+            id: fade
+            anchors.fill: parent
+            appState: app.appState
+            visible: opacity > 0
+            opacity: 0
+
+            NumberAnimation {
+                id: fading
+                target: fade
+                property: "opacity"
+                from: 1
+                to: 0
+                duration: 200
+                onFinished: {
+                    if (app.appState)
+                        app.appState.themeFadeFinished()
+                }
+            }
+        }
+
+        Connections {
+            target: app.appState
+            function onThemeFadeStarted() { fading.restart() }
+        }
+    }
+
+    Component.onCompleted: {
+        if (app.appState)
+            app.appState.root = app
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -45,11 +46,59 @@ FernwickAppState::~FernwickAppState()
         ThemeReveal::instance()->setDarkModeSwitch({});
 }
 
+void FernwickAppState::setRoot(QQuickItem *root)
+{
+    if (m_root == root)
+        return;
+    m_root = root;
+    Q_EMIT rootChanged();
+}
+
 void FernwickAppState::applySettings()
 {
     Theme *theme = Theme::instance();
+    const bool changes = theme->themeColor() != m_settings->themeColor() || theme->dark() != m_settings->darkMode();
+    // A change fades over 200 ms from a picture of the old theme, unless
+    // the dark-mode reveal is already showing one.
+    QQuickWindow *window = m_root ? m_root->window() : nullptr;
+    if (changes && window && window->isExposed() && !ThemeReveal::instance()->active()) {
+        m_fadeImage = window->grabWindow();
+        if (!m_fadeImage.isNull())
+            m_fadeImage.setDevicePixelRatio(window->effectiveDevicePixelRatio());
+    }
     theme->setThemeColor(m_settings->themeColor());
     theme->setDark(m_settings->darkMode());
+    if (!m_fadeImage.isNull())
+        Q_EMIT themeFadeStarted();
+}
+
+void FernwickAppState::themeFadeFinished()
+{
+    m_fadeImage = QImage();
+}
+
+ThemeFadeItem::ThemeFadeItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void ThemeFadeItem::setAppState(FernwickAppState *state)
+{
+    if (m_state == state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (m_state)
+        connect(m_state, &FernwickAppState::themeFadeStarted, this, [this] { update(); });
+    Q_EMIT appStateChanged();
+    update();
+}
+
+void ThemeFadeItem::paint(QPainter *painter)
+{
+    if (m_state && !m_state->themeFadeImage().isNull())
+        painter->drawImage(QRectF(0, 0, width(), height()), m_state->themeFadeImage());
 }
 
 void FernwickAppState::syncRoute()

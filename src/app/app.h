@@ -2,8 +2,10 @@
 
 #include "app/page_stack.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace bm {
@@ -22,6 +24,9 @@ class FernwickAppState : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by the boot")
     Q_PROPERTY(bm::PageStackModel *pages READ pages CONSTANT)
+    // The item whose window shows the app; a change of theme fades from a
+    // picture of it.
+    Q_PROPERTY(QQuickItem *root READ root WRITE setRoot NOTIFY rootChanged)
 
 public:
     FernwickAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
@@ -29,6 +34,11 @@ public:
     ~FernwickAppState() override;
 
     PageStackModel *pages() const { return m_pages; }
+    QQuickItem *root() const { return m_root; }
+    void setRoot(QQuickItem *root);
+    // The picture of the app in the old theme while a change fades in.
+    const QImage &themeFadeImage() const { return m_fadeImage; }
+    Q_INVOKABLE void themeFadeFinished();
 
     // Reports the router's current usage path, when it has one.
     void syncRoute();
@@ -37,6 +47,11 @@ public:
     // logged (category bm.startup) once the window has drawn it.
     Q_INVOKABLE void pageLoaded(const QString &component);
 
+Q_SIGNALS:
+    void rootChanged();
+    // The theme changed; the picture of the old one is ready to fade out.
+    void themeFadeStarted();
+
 private:
     void applySettings();
 
@@ -44,7 +59,28 @@ private:
     QPointer<SettingsNotifier> m_settings;
     UsageTracker *m_tracker;
     PageStackModel *m_pages;
+    QPointer<QQuickItem> m_root;
+    QImage m_fadeImage;
     bool m_firstPageSeen = false;
+};
+
+// Draws the app state's picture of the old theme (the window's size).
+class ThemeFadeItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bm::FernwickAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+public:
+    explicit ThemeFadeItem(QQuickItem *parent = nullptr);
+    FernwickAppState *appState() const { return m_state; }
+    void setAppState(FernwickAppState *state);
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void appStateChanged();
+
+private:
+    QPointer<FernwickAppState> m_state;
 };
 
 } // namespace bm

@@ -207,7 +207,8 @@ Rectangle {
                     size: 11
                     color: frame.tokens.accentColor
                 }
-                TapHandler {}
+                // Takes its own presses: no drag from here.
+                MouseArea { anchors.fill: parent }
             }
             Item { width: 7; height: 1 }
             DsText {
@@ -216,7 +217,8 @@ Rectangle {
                 size: 12.5
                 font.weight: Font.DemiBold
                 color: frame.tokens.textPrimary
-                TapHandler {}
+                // Takes its own presses: no drag from here.
+                MouseArea { anchors.fill: parent }
             }
             Item { width: 12; height: 1 }
             Row {
@@ -234,7 +236,8 @@ Rectangle {
                 width: 1
                 height: 13
                 color: frame.tokens.cardBorderColor
-                TapHandler {}
+                // Takes its own presses: no drag from here.
+                MouseArea { anchors.fill: parent }
             }
             Item { width: 12; height: 1 }
             DsText {
@@ -248,7 +251,8 @@ Rectangle {
                 color: frame.tokens.textTertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                TapHandler {}
+                // Takes its own presses: no drag from here.
+                MouseArea { anchors.fill: parent }
             }
         }
 

@@ -7,7 +7,10 @@
 #include "app/routes.h"
 #include "app/theme.h"
 #include "app/workbench_menu.h"
+#include "providers/settings_provider.h"
 #include "support/fake_clock.h"
+#include "support/temp_prefs.h"
+#include "support/wait_for.h"
 #include "widgets/shell_sources.h"
 
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -59,12 +63,12 @@ struct View
     QQuickWindow window;
     std::unique_ptr<QObject> root;
 
-    explicit View(const QString &first, int width = 1280)
+    explicit View(const QString &first, int width = 1280, bm::SettingsNotifier *settings = nullptr)
     {
         bm::ShellSources::setInstance(&sources);
         bm::AppRouter::setInstance(&router);
         router.go(first);
-        state = std::make_unique<bm::FernwickAppState>(&router, nullptr, nullptr);
+        state = std::make_unique<bm::FernwickAppState>(&router, settings, nullptr);
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(width, 800);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/FernwickApp.qml")));
@@ -171,6 +175,25 @@ private Q_SLOTS:
         view.router.go(QStringLiteral("/home"));
         view.settle();
         QVERIFY(!bm::WorkbenchMenuController::instance().attached());
+    }
+
+    void themeChangeFadesFromAPictureOfTheOldTheme()
+    {
+        bm::test::TempPrefs prefs;
+        bm::SettingsNotifier settings;
+        bm::test::waitFor(settings.init());
+        View view(QStringLiteral("/home"), 1280, &settings);
+        QSignalSpy fades(view.state.get(), &bm::FernwickAppState::themeFadeStarted);
+        const QImage light = view.window.grabWindow();
+        bm::test::waitFor(settings.setThemeColor(0xFF22AA66));
+        QCOMPARE(fades.count(), 1);
+        const QImage picture = view.state->themeFadeImage();
+        QCOMPARE(picture.size(), light.size());
+        QCOMPARE(picture.pixel(300, 20), light.pixel(300, 20));
+        QTRY_VERIFY(view.state->themeFadeImage().isNull());  // after the 200-ms fade
+        bm::test::waitFor(settings.setThemeColor(0xFF22AA66));  // no change: no fade
+        QCOMPARE(fades.count(), 1);
+        bm::Theme::instance()->setThemeColor(QColor::fromRgba(bm::SettingsNotifier::kDefaultThemeColor));
     }
 
     void screenshots()
