@@ -23,6 +23,14 @@ Item {
             shellComponent: MainScaffold {}
         }
 
+        // Pages outside the shell have no title bar of their own: the
+        // window buttons stay at the top right over them.
+        WindowButtons {
+            anchors.right: parent.right
+            tokens: Theme
+            visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
+        }
+
         // A change of theme fades in over 200 ms from a picture of the old.
         ThemeFadeItem {
             id: fade

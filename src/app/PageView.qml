@@ -46,13 +46,13 @@ Item {
 
     ParallelAnimation {
         id: enter
-        NumberAnimation { target: view; property: "rise"; from: 0.022; to: 0; duration: view.transitionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageEnter }
-        NumberAnimation { target: view; property: "opacity"; from: 0; to: 1; duration: view.transitionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageEnter }
+        NumberAnimation { target: view; property: "rise"; from: 0.022; to: 0; duration: view.transitionMs; easing: Motion.pageEnter }
+        NumberAnimation { target: view; property: "opacity"; from: 0; to: 1; duration: view.transitionMs; easing: Motion.pageEnter }
     }
 
     ParallelAnimation {
         id: leave
-        NumberAnimation { target: view; property: "rise"; to: 0.022; duration: view.transitionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageLeave }
-        NumberAnimation { target: view; property: "opacity"; to: 0; duration: view.transitionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.pageLeave }
+        NumberAnimation { target: view; property: "rise"; to: 0.022; duration: view.transitionMs; easing: Motion.pageLeave }
+        NumberAnimation { target: view; property: "opacity"; to: 0; duration: view.transitionMs; easing: Motion.pageLeave }
     }
 }

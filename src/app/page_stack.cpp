@@ -256,15 +256,18 @@ QString PageStackModel::topPath() const
 void PageStackModel::emitTopPath()
 {
     QString path;
+    bool shell = false;
     for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it) {
         if (it->phase != Leaving && !it->entries.isEmpty()) {
             path = it->entries.last().state.matchedLocation;
+            shell = it->entries.last().shell;
             break;
         }
     }
-    if (path == m_topPath)
+    if (path == m_topPath && shell == m_topIsShell)
         return;
     m_topPath = path;
+    m_topIsShell = shell;
     Q_EMIT topPathChanged();
 }
 

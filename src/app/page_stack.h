@@ -31,6 +31,9 @@ class PageStackModel : public QAbstractListModel
     // The path (without query) of the top page that is not leaving; for the
     // scaffold's nested model, the shell's current location.
     Q_PROPERTY(QString topPath READ topPath NOTIFY topPathChanged)
+    // Whether that page is shown inside the main scaffold (whose title bar
+    // carries the window buttons).
+    Q_PROPERTY(bool topIsShell READ topIsShell NOTIFY topPathChanged)
 
 public:
     static constexpr qint64 kShellEnterMs = 680;
@@ -67,6 +70,7 @@ public:
     void follow(AppRouter *router);
 
     QString topPath() const;
+    bool topIsShell() const { return m_topIsShell; }
 
     // The QML file for a page's component: qrc:/Brenmoor/<Component>.qml
     // when the module has it, else the placeholder screen.
@@ -115,6 +119,7 @@ private:
     QList<Layer> m_layers;
     quint64 m_nextKey = 1;
     QString m_topPath;
+    bool m_topIsShell = false;
 };
 
 } // namespace bm

@@ -26,42 +26,6 @@ Rectangle {
     color: dark ? "#141315" : tokens.bgSurface
     Behavior on color { ColorAnimation { duration: 200 } }
 
-    component WindowButton: Item {
-        id: button
-
-        property string icon
-        property string label
-        property color hoverColor: frame.tokens.surfaceElevated
-        signal pressed()
-
-        width: 32
-        height: 38
-
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: button.pressed()
-
-        Rectangle {
-            anchors.fill: parent
-            color: hover.hovered ? button.hoverColor : "transparent"
-        }
-        DsIcon {
-            anchors.centerIn: parent
-            name: button.icon
-            size: 15
-            color: frame.tokens.textSecondary
-        }
-        HoverHandler {
-            id: hover
-        }
-        TapHandler {
-            onTapped: button.pressed()
-        }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: label
-    }
-
     component MenuButton: Item {
         id: menuButton
 
@@ -256,27 +220,9 @@ Rectangle {
             }
         }
 
-        Row {
-            id: buttons
+        WindowButtons {
             anchors.right: parent.right
-            height: parent.height
-
-            WindowButton {
-                icon: "remove"
-                label: "最小化"
-                onPressed: WindowControls.minimize()
-            }
-            WindowButton {
-                icon: "crop_square"
-                label: "最大化"
-                onPressed: WindowControls.toggleMaximized()
-            }
-            WindowButton {
-                icon: "close"
-                label: "关闭"
-                hoverColor: "#C42B1C"
-                onPressed: WindowControls.close()
-            }
+            tokens: frame.tokens
         }
 
         Rectangle {

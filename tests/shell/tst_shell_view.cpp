@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,6 +105,8 @@ class TestShellView : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { qunsetenv("BM_START"); }
+    // Every QML warning of the app's own files fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/"))); }
 
     void pageWidthFollowsTheWindow_data()
     {
@@ -175,6 +178,31 @@ private Q_SLOTS:
         view.router.go(QStringLiteral("/home"));
         view.settle();
         QVERIFY(!bm::WorkbenchMenuController::instance().attached());
+    }
+
+    void windowButtonsStayOverPagesOutsideTheShell()
+    {
+        View view(QStringLiteral("/home"));
+        const auto visibleCloseButtons = [&] {
+            QList<QQuickItem *> out;
+            for (QQuickItem *button : itemsWith(view.window.contentItem(), "label", QStringLiteral("关闭"))) {
+                if (button->isVisible())
+                    out << button;
+            }
+            return out;
+        };
+        const auto inShell = visibleCloseButtons();
+        QCOMPARE(inShell.size(), 1);  // the title bar's
+        view.router.pushPage(QStringLiteral("/settings"));
+        view.settle();
+        const auto overPage = visibleCloseButtons();
+        QCOMPARE(overPage.size(), 1);
+        QVERIFY(overPage.first() != inShell.first());
+        QCOMPARE(overPage.first()->mapToScene(QPointF(overPage.first()->width(), 0)),
+                 QPointF(view.window.width(), 0));
+        view.router.pop();
+        view.settle();
+        QCOMPARE(visibleCloseButtons(), inShell);
     }
 
     void themeChangeFadesFromAPictureOfTheOldTheme()

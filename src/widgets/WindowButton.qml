@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brenmoor
+
+// One of the window's own buttons (minimise, maximise, close): flat,
+// 32 x 38, its hover colour behind a 15-px icon, its label as tooltip.
+Item {
+    id: button
+
+    required property ThemeTokens tokens
+    property string icon
+    property string label
+    property color hoverColor: tokens.surfaceElevated
+    signal pressed()
+
+    width: 32
+    height: 38
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: button.pressed()
+
+    Rectangle {
+        anchors.fill: parent
+        color: hover.hovered ? button.hoverColor : "transparent"
+    }
+    DsIcon {
+        anchors.centerIn: parent
+        name: button.icon
+        size: 15
+        color: button.tokens.textSecondary
+    }
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        onTapped: button.pressed()
+    }
+    ToolTip.visible: hover.hovered
+    ToolTip.delay: 500
+    ToolTip.text: label
+}
