@@ -5,6 +5,7 @@
 #include "app/desktop_typography.h"
 #include "app/routes.h"
 #include "platform/window_controls.h"
+#include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
 #include "services/usage_tracker.h"
@@ -70,7 +71,7 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine)
 }
 
 // Step 13.
-QCoro::Task<void> initNativeServices(const BootHooks &hooks)
+QCoro::Task<void> initNativeServices(ProviderContainer *container, const BootHooks &hooks)
 {
     if (hooks.versionCheckInit)
         co_await hooks.versionCheckInit();
@@ -82,7 +83,7 @@ QCoro::Task<void> initNativeServices(const BootHooks &hooks)
         Q_UNUSED(asking)
     }
     co_await PushNotificationService::instance().init();
-    SettingsNotifier *settings = SettingsNotifier::instance();
+    SettingsNotifier *settings = container->settingsProvider();
     try {
         auto syncing = hooks.reminderSync
             ? hooks.reminderSync(settings->dailySummary(), StorageUtil::isLoggedIn(), settings->taskReminder())
@@ -93,15 +94,16 @@ QCoro::Task<void> initNativeServices(const BootHooks &hooks)
     }
 }
 
-// Step 14: the root app under the window.
-void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window)
+// Step 14: the root app under the window, reading the container's
+// holders.
+void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderContainer *container)
 {
     auto *router = new AppRouter(
         [] { return StorageUtil::isLoggedIn() && StorageUtil::hasAccessToken(); }, &engine);
     AppRouter::setInstance(router);
     router->go(AppRouter::initialLocation());
 
-    auto *state = new FernwickAppState(router, SettingsNotifier::instance(), &UsageTracker::instance(), &engine);
+    auto *state = new FernwickAppState(router, container->settingsProvider(), &UsageTracker::instance(), &engine);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/FernwickApp.qml")));
     if (!component.isReady())
         throw std::runtime_error(component.errorString().toStdString());
@@ -159,19 +161,22 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     UsageTracker::instance().setAccount(StorageUtil::authenticatedUserId());
     // 9, 10.
     QQuickWindow *window = openMainWindow(engine);
-    // 11: the shared state the shell reads, and the modal-route tracking.
-    ShellSources::instance();
+    // 11: the one shared state container; the shell reads its holders.
+    ProviderContainer *container = ProviderContainer::create();
+    ShellSources::instance().bind(container);
+    // The root navigator's modal-route observer (dialogs count as modal
+    // routes that leave the page visible).
     static const bool observing = [] {
         (new BottomBarRouteObserver)->observeDialogs(DialogStack::instance());
         return true;
     }();
     Q_UNUSED(observing)
     // 12.
-    co_await SettingsNotifier::instance()->init();
+    co_await container->settingsProvider()->init();
     // 13.
-    co_await initNativeServices(hooks);
+    co_await initNativeServices(container, hooks);
     // 14.
-    attachRoot(engine, window);
+    attachRoot(engine, window, container);
 }
 
 bool appMain(QQmlApplicationEngine &engine, const QStringList &arguments)

@@ -38,6 +38,7 @@ Item {
             appState: app.appState
             visible: opacity > 0
             opacity: 0
+            onFadeStarted: fading.restart()
 
             NumberAnimation {
                 id: fading
@@ -53,10 +54,6 @@ Item {
             }
         }
 
-        Connections {
-            target: app.appState
-            function onThemeFadeStarted() { fading.restart() }
-        }
     }
 
     Component.onCompleted: {

@@ -90,7 +90,10 @@ void ThemeFadeItem::setAppState(FernwickAppState *state)
         disconnect(m_state, nullptr, this, nullptr);
     m_state = state;
     if (m_state)
-        connect(m_state, &FernwickAppState::themeFadeStarted, this, [this] { update(); });
+        connect(m_state, &FernwickAppState::themeFadeStarted, this, [this] {
+            update();
+            Q_EMIT fadeStarted();
+        });
     Q_EMIT appStateChanged();
     update();
 }

@@ -78,6 +78,8 @@ public:
 
 Q_SIGNALS:
     void appStateChanged();
+    // A picture of the old theme is ready: fade it out.
+    void fadeStarted();
 
 private:
     QPointer<FernwickAppState> m_state;

@@ -57,7 +57,19 @@ Rectangle {
             onTapped: {
                 // The entries are built when the menu opens and kept while
                 // it is open.
-                popup.entries = menuButton.commands.slice()
+                while (popup.count > 0) {
+                    const old = popup.takeItem(0)
+                    if (old)
+                        old.destroy()
+                }
+                const commands = menuButton.commands
+                for (let i = 0; i < commands.length; ++i) {
+                    popup.addItem(entryComponent.createObject(popup, {
+                        label: String(commands[i].label),
+                        shortcut: String(commands[i].shortcut),
+                        position: i
+                    }))
+                }
                 popup.popup(menuButton, 0, menuButton.height)
             }
         }
@@ -68,8 +80,6 @@ Rectangle {
         Menu {
             id: popup
 
-            property var entries: []
-
             background: Rectangle {
                 implicitWidth: 190
                 radius: 8
@@ -77,53 +87,31 @@ Rectangle {
                 border.width: 0.8
                 border.color: frame.tokens.cardBorderColor
             }
+        }
 
-            Instantiator {
-                model: popup.entries
-                onObjectAdded: (index, object) => popup.insertItem(index, object)
-                onObjectRemoved: (index, object) => popup.removeItem(object)
+        // One entry: its command's label and shortcut; choosing it calls
+        // the command at its position in the menu's list.
+        Component {
+            id: entryComponent
 
-                delegate: MenuItem {
-                    id: entry
+            MenuItem {
+                id: entry
 
-                    required property var modelData
-                    required property int index
+                property string label
+                property string shortcut
+                property int position: -1
 
-                    implicitHeight: 34
-                    implicitWidth: Math.max(190, entryRow.implicitWidth + 24)
-                    onTriggered: WorkbenchMenuController.select(menuButton.menuName, index)
+                implicitHeight: 34
+                implicitWidth: Math.max(190, (contentItem ? contentItem.implicitWidth : 0) + leftPadding + rightPadding)
+                onTriggered: WorkbenchMenuController.select(menuButton.menuName, entry.position)
 
-                    contentItem: Item {
-                        Row {
-                            id: entryRow
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
-                            spacing: 0
-                            DsText {
-                                width: parent.width - (shortcut.visible ? shortcut.implicitWidth + 18 : 0)
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entry.modelData.label
-                                size: 12.5
-                                color: frame.tokens.dark ? "#F2EFF1" : "#3F3F43"
-                                elide: Text.ElideRight
-                            }
-                            Item {
-                                width: shortcut.visible ? 18 : 0
-                                height: 1
-                            }
-                            DsText {
-                                id: shortcut
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: String(entry.modelData.shortcut).length > 0
-                                text: entry.modelData.shortcut
-                                size: 11
-                                color: frame.tokens.dark ? "#9B949A" : "#8A8A8E"
-                            }
-                        }
-                    }
-                    background: Rectangle {
-                        color: entry.highlighted ? frame.tokens.withOpacity(frame.tokens.accentColor, 0.12) : "transparent"
-                    }
+                contentItem: TitleMenuEntry {
+                    label: entry.label
+                    shortcut: entry.shortcut
+                    dark: frame.tokens.dark
+                }
+                background: Rectangle {
+                    color: entry.highlighted ? frame.tokens.withOpacity(frame.tokens.accentColor, 0.12) : "transparent"
                 }
             }
         }
@@ -141,11 +129,12 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton
-            property point pressedAt
+            property real pressedX
+            property real pressedY
             property bool moving: false
-            onPressed: (mouse) => { pressedAt = Qt.point(mouse.x, mouse.y); moving = false }
+            onPressed: (mouse) => { pressedX = mouse.x; pressedY = mouse.y; moving = false }
             onPositionChanged: (mouse) => {
-                if (!moving && pressed && (Math.abs(mouse.x - pressedAt.x) > 3 || Math.abs(mouse.y - pressedAt.y) > 3)) {
+                if (!moving && pressed && (Math.abs(mouse.x - pressedX) > 3 || Math.abs(mouse.y - pressedY) > 3)) {
                     moving = true
                     WindowControls.startDrag()
                 }

@@ -15,6 +15,8 @@ Item {
         id: shellState
         path: scaffold.pages ? scaffold.pages.topPath : ""
         windowWidth: scaffold.width
+        // Each opening from fully closed shows the panel from its top.
+        onScrollResetsChanged: panelList.contentY = 0
     }
 
     Component.onCompleted: Qt.callLater(shellState.firstFrameDrawn)
@@ -34,16 +36,15 @@ Item {
             xAxis.enabled: true
             yAxis.enabled: false
             onActiveChanged: {
-                if (active) {
-                    drag.lastX = centroid.scenePosition.x
-                } else {
+                if (active)
+                    drag.lastX = 0
+                else
                     shellState.dragEnd(centroid.velocity.x)
-                }
             }
-            onCentroidChanged: {
+            onTranslationChanged: {
                 if (!active)
                     return
-                const x = centroid.scenePosition.x
+                const x = translation.x
                 shellState.dragUpdate(x - drag.lastX)
                 drag.lastX = x
             }
@@ -82,7 +83,7 @@ Item {
                 }
                 Image {
                     anchors.fill: parent
-                    visible: source.toString().length > 0 && status === Image.Ready
+                    visible: shellState.backgroundUrl.length > 0 && status === Image.Ready
                     source: shellState.backgroundUrl
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
@@ -184,14 +185,10 @@ Item {
                             id: profile
                             width: panelList.width
                             compact: true
-                            closeAction: function() { shellState.closeDrawer() }
+                            onClose: shellState.closeDrawer()
                         }
                     }
 
-                    Connections {
-                        target: shellState
-                        function onScrollResetsChanged() { panelList.contentY = 0 }
-                    }
 
                     // 退出登录
                     Item {

@@ -3,21 +3,20 @@ import Brenmoor
 
 // The profile block of the drawer (compact). A stand-in until the profile
 // pages bring their own: the header, the goal card and a short menu. Every
-// action that leaves the drawer first calls `closeAction`, when given, and
-// then navigates.
+// action that leaves the drawer first signals `close` (the drawer shuts
+// itself when it listens) and then navigates.
 Item {
     id: panel
 
     property bool compact: true
-    // Called before an action leaves the drawer; may be null.
-    property var closeAction: null
+    // Before an action leaves the drawer.
+    signal close()
 
     implicitHeight: content.implicitHeight + 32
     height: implicitHeight
 
     function leaveTo(path) {
-        if (panel.closeAction)
-            panel.closeAction()
+        panel.close()
         AppRouter.pushPage(path)
     }
 
@@ -26,6 +25,7 @@ Item {
     }
 
     component Card: Rectangle {
+        id: card
         default property alias content: inner.data
         signal tapped()
         width: parent ? parent.width : 0
@@ -41,7 +41,7 @@ Item {
             width: parent.width - 28
         }
         TapHandler {
-            onTapped: parent.tapped()
+            onTapped: card.tapped()
         }
     }
 

@@ -7,7 +7,7 @@ import Brenmoor
 Item {
     id: button
 
-    required property ThemeTokens tokens
+    property ThemeTokens tokens: Theme
     property string icon
     property string label
     property color hoverColor: tokens.surfaceElevated

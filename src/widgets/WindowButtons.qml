@@ -5,7 +5,7 @@ import Brenmoor
 Row {
     id: buttons
 
-    required property ThemeTokens tokens
+    property ThemeTokens tokens: Theme
 
     height: 38
 

@@ -5,6 +5,9 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <limits>
+
 namespace bm {
 
 DesktopSidebarState::DesktopSidebarState(QObject *parent)
@@ -19,11 +22,19 @@ DesktopSidebarState::DesktopSidebarState(ShellSources *sources, QObject *parent)
     connect(sources, &ShellSources::badgesChanged, this, &DesktopSidebarState::changed);
     connect(sources, &ShellSources::userChanged, this, &DesktopSidebarState::changed);
     connect(sources, &ShellSources::weeklyTrendChanged, this, &DesktopSidebarState::changed);
+    sources->beginWatch();
+}
+
+DesktopSidebarState::~DesktopSidebarState()
+{
+    if (m_sources)
+        m_sources->endWatch();
 }
 
 int DesktopSidebarState::communityBadge() const
 {
-    return m_sources ? m_sources->partnerUnread() + m_sources->communityUnread() : 0;
+    const qint64 total = m_sources ? m_sources->unreadTotal() : 0;
+    return int(std::clamp<qint64>(total, 0, std::numeric_limits<int>::max()));
 }
 
 QString DesktopSidebarState::weeklyHours() const

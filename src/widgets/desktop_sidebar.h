@@ -18,6 +18,8 @@ class DesktopSidebarState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The community entry's badge: unread buddy messages plus unread
+    // community notifications (capped at the int range).
     Q_PROPERTY(int communityBadge READ communityBadge NOTIFY changed)
     Q_PROPERTY(QString weeklyHours READ weeklyHours NOTIFY changed)
     Q_PROPERTY(QString nameLine READ nameLine NOTIFY changed)
@@ -32,7 +34,9 @@ public:
     static constexpr const char *kFallbackName = "Brenmoor 学生";
 
     explicit DesktopSidebarState(QObject *parent = nullptr);
+    // Keeps the shell's holders watched while it lives.
     DesktopSidebarState(ShellSources *sources, QObject *parent = nullptr);
+    ~DesktopSidebarState() override;
 
     int communityBadge() const;
     QString weeklyHours() const;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
@@ -14,19 +16,25 @@ class QJSEngine;
 
 namespace bm {
 
+class ProviderContainer;
+class StateCell;
+
 // What the desktop shell reads from the shared state holders and asks of
 // them: the unread badges, the drawer-toggle requests, the signed-in user's
 // profile and this week's study trend. The shell sees only this object; the
-// boot connects it to the provider container (until that exists, it holds
-// empty values and its requests do nothing). Tests set the values directly.
+// boot binds it to the provider container (unreadBadgesProvider,
+// drawerToggleProvider, userProvider, weeklyTrendProvider). While the
+// shell is shown it keeps the badge and trend holders watched, so that an
+// invalidation reloads them at once. Unbound (tests), it holds the values
+// set on it and its requests only signal.
 class ShellSources : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     // The value of the unread badges: both 0 while unknown.
-    Q_PROPERTY(int partnerUnread READ partnerUnread WRITE setPartnerUnread NOTIFY badgesChanged)
-    Q_PROPERTY(int communityUnread READ communityUnread WRITE setCommunityUnread NOTIFY badgesChanged)
+    Q_PROPERTY(qint64 partnerUnread READ partnerUnread WRITE setPartnerUnread NOTIFY badgesChanged)
+    Q_PROPERTY(qint64 communityUnread READ communityUnread WRITE setCommunityUnread NOTIFY badgesChanged)
     // A screen asks for the profile drawer by setting this to true; the
     // scaffold serves the request and sets it back to false.
     Q_PROPERTY(bool drawerToggle READ drawerToggle WRITE setDrawerToggle NOTIFY drawerToggleChanged)
@@ -49,17 +57,31 @@ public:
     };
 
     explicit ShellSources(QObject *parent = nullptr);
+    ~ShellSources() override;
 
     static ShellSources &instance();
     // Replaces the process-wide sources (tests); null restores a fresh one.
     static void setInstance(ShellSources *sources);
     static ShellSources *create(QQmlEngine *, QJSEngine *);
 
-    int partnerUnread() const { return m_partnerUnread; }
-    int communityUnread() const { return m_communityUnread; }
-    void setPartnerUnread(int count);
-    void setCommunityUnread(int count);
-    bool drawerToggle() const { return m_drawerToggle; }
+    // Reads from and asks `container`'s holders from now on.
+    void bind(ProviderContainer *container);
+    ProviderContainer *container() const;
+
+    // The shell shows what the holders hold: between the two calls the
+    // badge and trend holders are watched (counted; the first watcher
+    // starts their loads).
+    void beginWatch();
+    void endWatch();
+    int watchers() const { return m_watchers; }
+
+    qint64 partnerUnread() const { return m_partnerUnread; }
+    qint64 communityUnread() const { return m_communityUnread; }
+    // partnerUnread + communityUnread
+    qint64 unreadTotal() const;
+    void setPartnerUnread(qint64 count);
+    void setCommunityUnread(qint64 count);
+    bool drawerToggle() const;
     void setDrawerToggle(bool on);
     bool hasUser() const { return m_user.present; }
     QString nickname() const { return m_user.nickname.value_or(QString()); }
@@ -70,17 +92,14 @@ public:
     QVariantList weeklyTrend() const { return m_weeklyTrend; }
     void setWeeklyTrend(const QVariantList &days);
 
-    // The requests, forwarded to the holders by the hooks below.
+    // The requests, forwarded to the holders when bound.
     // Marks the unread badges stale so that they are fetched again.
     void invalidateBadges();
-    // Fetches the user's profile again (not awaited by the shell).
+    // Fetches the user's profile again (not awaited; a failure leaves the
+    // profile as the holder has it).
     void fetchProfile();
     // Clears the profile holder after a sign-out.
     void logout();
-
-    std::function<void()> onInvalidateBadges;
-    std::function<void()> onFetchProfile;
-    std::function<void()> onLogout;
 
 Q_SIGNALS:
     void badgesChanged();
@@ -93,8 +112,18 @@ Q_SIGNALS:
     void loggedOut();
 
 private:
-    int m_partnerUnread = 0;
-    int m_communityUnread = 0;
+    void readBadges();
+    void readUser();
+    void readWeeklyTrend();
+    void setBadges(qint64 partner, qint64 community);
+
+    QPointer<ProviderContainer> m_container;
+    QList<QMetaObject::Connection> m_bindings;
+    struct Watches;
+    std::unique_ptr<Watches> m_watches;
+    int m_watchers = 0;
+    qint64 m_partnerUnread = 0;
+    qint64 m_communityUnread = 0;
     bool m_drawerToggle = false;
     User m_user;
     QVariantList m_weeklyTrend;

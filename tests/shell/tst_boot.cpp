@@ -5,6 +5,7 @@
 #include "app/theme.h"
 #include "main.h"
 #include "platform/token_vault.h"
+#include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
 #include "services/usage_tracker.h"
@@ -12,6 +13,7 @@
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
+#include "widgets/shell_sources.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -121,6 +123,9 @@ private Q_SLOTS:
         QCOMPARE(window->contentItem()->childItems().size() > 0, true);
         QCOMPARE(bm::AppRouter::instance()->location(), QStringLiteral("/home"));
         QCOMPARE(bm::AppRouter::instance()->stack().last().shell, true);
+        // One container, the shell reading its holders.
+        QVERIFY(bm::ProviderContainer::instance());
+        QCOMPARE(bm::ShellSources::instance().container(), bm::ProviderContainer::instance());
 
         bm::NotificationService::instance().hookObserver = {};
         closeDown(engine, tracker);
