@@ -76,7 +76,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside (an inherited constructor
+    // would be public), so that QML takes the one instance from create().
+    WorkbenchMenuController()
+        : QObject(nullptr)
+    {
+    }
     static QVariantList entries(const QList<WorkbenchMenuCommand> &commands);
     const QList<WorkbenchMenuCommand> *list(const QString &menu) const;
 

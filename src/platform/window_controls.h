@@ -90,7 +90,12 @@ public:
     Q_INVOKABLE void startResize(int edges);
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside (an inherited constructor
+    // would be public), so that QML takes the one instance from create().
+    WindowControls()
+        : QObject(nullptr)
+    {
+    }
     std::shared_ptr<WindowBackend> m_backend;
 };
 

@@ -5,7 +5,7 @@ import Brenmoor
 // One of the window's own buttons (minimise, maximise, close): flat,
 // 32 x 38, its hover colour behind a 15-px icon, its label as tooltip.
 Item {
-    id: button
+    id: windowButton
 
     property ThemeTokens tokens: Theme
     property string icon
@@ -18,23 +18,23 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Accessible.onPressAction: button.pressed()
+    Accessible.onPressAction: windowButton.pressed()
 
     Rectangle {
         anchors.fill: parent
-        color: hover.hovered ? button.hoverColor : "transparent"
+        color: hover.hovered ? windowButton.hoverColor : "transparent"
     }
     DsIcon {
         anchors.centerIn: parent
-        name: button.icon
+        name: windowButton.icon
         size: 15
-        color: button.tokens.textSecondary
+        color: windowButton.tokens.textSecondary
     }
     HoverHandler {
         id: hover
     }
     TapHandler {
-        onTapped: button.pressed()
+        onTapped: windowButton.pressed()
     }
     ToolTip.visible: hover.hovered
     ToolTip.delay: 500

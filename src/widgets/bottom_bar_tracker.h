@@ -30,7 +30,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside (an inherited constructor
+    // would be public), so that QML takes the one instance from create().
+    BottomBarTracker()
+        : QObject(nullptr)
+    {
+    }
     int m_count = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "app/routes.h"
 #include "app/theme.h"
 #include "app/workbench_menu.h"
+#include "platform/window_controls.h"
 #include "providers/settings_provider.h"
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
@@ -64,8 +65,10 @@ struct View
     QQuickWindow window;
     std::unique_ptr<QObject> root;
 
-    explicit View(const QString &first, int width = 1280, bm::SettingsNotifier *settings = nullptr)
+    explicit View(const QString &first, int width = 1280, bm::SettingsNotifier *settings = nullptr,
+                  bool signedInAtStart = true)
     {
+        signedIn = signedInAtStart;
         bm::ShellSources::setInstance(&sources);
         bm::AppRouter::setInstance(&router);
         router.go(first);
@@ -180,6 +183,38 @@ private Q_SLOTS:
         QVERIFY(!bm::WorkbenchMenuController::instance().attached());
     }
 
+    void titleMenuListsTheCommandsAndRunsTheChosenOne()
+    {
+        View view(QStringLiteral("/acheng"));
+        QVERIFY(bm::WorkbenchMenuController::instance().attached());
+        // The bar shows whatever is attached: lists of our own.
+        QStringList chosen;
+        const auto command = [&chosen](const char *label, const char *shortcut = "") {
+            const QString text = QString::fromUtf8(label);
+            return bm::WorkbenchMenuCommand{text, QString::fromLatin1(shortcut), [&chosen, text] { chosen << text; }};
+        };
+        bm::WorkbenchMenuController::instance().attach(
+            {.edit = {command("保存当前文件", "Ctrl+S"), command("回退未保存修改"), command("运行当前文件", "Ctrl+Enter")}});
+        const auto menus = itemsWith(view.window.contentItem(), "label", QStringLiteral("编辑"));
+        QCOMPARE(menus.size(), 1);
+        QQuickItem *edit = menus.first();
+        QTest::mouseClick(&view.window, Qt::LeftButton, {},
+                          edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2)).toPoint());
+        // The entries carry their positions in the list.
+        QList<QQuickItem *> entries;
+        QTRY_COMPARE((entries = itemsWith(view.window.contentItem(), "position", 2)).size(), 1);
+        QQuickItem *run = entries.first();
+        QCOMPARE(run->property("label").toString(), QStringLiteral("运行当前文件"));
+        QCOMPARE(run->property("shortcut").toString(), QStringLiteral("Ctrl+Enter"));
+        QCOMPARE(itemsWith(view.window.contentItem(), "position", 1).first()->property("shortcut").toString(),
+                 QString());
+        QVERIFY(run->width() >= 190);
+        QCOMPARE(run->height(), 34.0);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {},
+                          run->mapToScene(QPointF(run->width() / 2, run->height() / 2)).toPoint());
+        QTRY_COMPARE(chosen, QStringList{QStringLiteral("运行当前文件")});
+    }
+
     void windowButtonsStayOverPagesOutsideTheShell()
     {
         View view(QStringLiteral("/home"));
@@ -203,6 +238,34 @@ private Q_SLOTS:
         view.router.pop();
         view.settle();
         QCOMPARE(visibleCloseButtons(), inShell);
+    }
+
+    void windowButtonsActOnTheWindow_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("title bar of the shell") << "/home";
+        QTest::newRow("over the sign-in page") << "/login";
+    }
+    void windowButtonsActOnTheWindow()
+    {
+        QFETCH(QString, first);
+        auto backend = std::make_shared<bm::RecordingWindowBackend>();
+        bm::WindowControls::instance().setBackend(backend);
+        View view(first, 1280, nullptr, first != QLatin1String("/login"));
+        QCOMPARE(view.router.location(), first);
+        for (const char *label : {"最小化", "最大化", "关闭"}) {
+            QQuickItem *button = nullptr;
+            for (QQuickItem *item : itemsWith(view.window.contentItem(), "label", QString::fromUtf8(label))) {
+                if (item->isVisible())
+                    button = item;
+            }
+            QVERIFY(button);
+            QTest::mouseClick(&view.window, Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        bm::WindowControls::instance().setBackend({});
+        // The maximise button asks first, then maximises.
+        QCOMPARE(backend->calls, (QStringList{"minimize", "isMaximized", "maximize", "close"}));
     }
 
     void themeChangeFadesFromAPictureOfTheOldTheme()

@@ -27,7 +27,7 @@ Rectangle {
     Component.onCompleted: Qt.callLater(workbenchState.firstFrameDrawn)
 
     component ActivityButton: Item {
-        id: button
+        id: activityButton
         property string icon
         property string label
         property string path
@@ -40,13 +40,13 @@ Rectangle {
             spacing: 3
             DsIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: button.icon
+                name: activityButton.icon
                 size: 18
                 color: hover.hovered ? darkTokens.textPrimary : darkTokens.textSecondary
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: button.label
+                text: activityButton.label
                 font.pixelSize: 10
                 color: darkTokens.textSecondary
                 textFormat: Text.PlainText
@@ -57,7 +57,7 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
         }
         TapHandler {
-            onTapped: AppRouter.go(button.path)
+            onTapped: AppRouter.go(activityButton.path)
         }
     }
 
