@@ -55,6 +55,8 @@ std::optional<Sample> runOnce(const QString &program)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The first-frame line comes on stderr: wait for that channel.
+    process.setReadChannel(QProcess::StandardError);
     QByteArray log;
     QElapsedTimer clock;
     clock.start();

@@ -1,5 +1,7 @@
 #include "app/routes.h"
 
+#include "utils/variant_number.h"
+
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -44,21 +46,6 @@ QVariant extraTextOrNone(const RouteState &s, const char *key)
 {
     const QVariant v = extraValue(s, key);
     return v.typeId() == QMetaType::QString ? v : QVariant();
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // An integer from a number (its integer part), none otherwise.

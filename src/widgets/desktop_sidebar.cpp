@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "app/design_system.h"
+#include "utils/variant_number.h"
 
 #include <QTextBoundaryFinder>
 
@@ -77,18 +78,8 @@ QString DesktopSidebarState::weeklyHoursText(const QVariantList &days)
     double minutes = 0;
     for (const QVariant &day : days) {
         const QVariant value = day.toMap().value(QStringLiteral("studyMinutes"));
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
+        if (isNumber(value))
             minutes += value.toDouble();
-            break;
-        default:
-            break;
-        }
     }
     return QString::number(minutes / 60.0, 'f', 1) + QStringLiteral(" 小时");
 }
