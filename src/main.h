@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace bm {
 
@@ -13,7 +18,31 @@ void setApplicationIdentity();
 
 // The app's entry point, called by the runner once the application object
 // and the UI engine exist. `arguments` are the program's arguments after its
-// name, unchanged. Returns false when the root page could not be loaded.
+// name, unchanged. Starts the usage tracker and the boot; returns at once.
+// A boot that fails prints "BOOT failed: " with the reason and ends the
+// event loop with 1.
 bool appMain(QQmlApplicationEngine &engine, const QStringList &arguments);
+
+// What the boot calls that tests replace.
+struct BootHooks
+{
+    // The reminder step (the daily-summary setting, signed in, the
+    // task-reminder setting).
+    std::function<QCoro::Task<void>(bool, bool, bool)> reminderSync;
+    // The update checker's start (fixes and prints the current version).
+    std::function<QCoro::Task<void>()> versionCheckInit;
+};
+
+// The boot sequence, in its fixed order, ending with the root app attached
+// to the main window. Raises when a step other than the reminder step fails.
+QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks = {});
+
+// The main window that the boot made (null before step 9).
+QQuickWindow *mainWindow(QQmlApplicationEngine &engine);
+
+// Reports the application's foreground state (true exactly while it is
+// active) to the usage tracker, or to `report` when given, from now on and
+// the current one at once.
+QMetaObject::Connection installUsageLifecycleObserver(std::function<void(bool)> report = {});
 
 } // namespace bm

@@ -1,7 +1,10 @@
 #include "app/routes.h"
 
+#include "utils/variant_number.h"
+
 #include <QRegularExpression>
 #include <QCoreApplication>
+#include <QQmlEngine>
 
 #include <coroutine>
 #include <QUrl>
@@ -43,21 +46,6 @@ QVariant extraTextOrNone(const RouteState &s, const char *key)
 {
     const QVariant v = extraValue(s, key);
     return v.typeId() == QMetaType::QString ? v : QVariant();
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // An integer from a number (its integer part), none otherwise.
@@ -319,6 +307,13 @@ AppRouter *AppRouter::instance()
 void AppRouter::setInstance(AppRouter *router)
 {
     g_router = router;
+}
+
+AppRouter *AppRouter::create(QQmlEngine *, QJSEngine *)
+{
+    if (g_router)
+        QQmlEngine::setObjectOwnership(g_router, QQmlEngine::CppOwnership);
+    return g_router;
 }
 
 QString AppRouter::initialLocation()

@@ -9,6 +9,9 @@
 
 #include <QHash>
 
+class QQmlEngine;
+class QJSEngine;
+
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -67,7 +70,7 @@ class AppRouter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The router is created by the app")
+    QML_SINGLETON
     Q_PROPERTY(QString location READ location NOTIFY changed)
     Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
     Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
@@ -89,6 +92,8 @@ public:
     // The process-wide router (created by the boot).
     static AppRouter *instance();
     static void setInstance(AppRouter *router);
+    // QML reaches the process-wide router as the singleton `AppRouter`.
+    static AppRouter *create(QQmlEngine *, QJSEngine *);
 
     // "/home" unless BM_START holds a path beginning with "/".
     static QString initialLocation();

@@ -166,6 +166,11 @@ QCoro::Task<std::optional<QString>> StorageUtil::getToken()
     co_return std::optional<QString>(g_accessToken);
 }
 
+bool StorageUtil::hasAccessToken()
+{
+    return g_accessToken.has_value();
+}
+
 QCoro::Task<std::optional<QString>> StorageUtil::getRefreshToken()
 {
     co_return std::optional<QString>(g_refreshToken);

@@ -48,6 +48,8 @@ public:
     static std::optional<qint64> userId();
 
     static QCoro::Task<std::optional<QString>> getToken();
+    // Whether an access token is stored (what getToken would give).
+    static bool hasAccessToken();
     static QCoro::Task<std::optional<QString>> getRefreshToken();
     static QCoro::Task<void> setToken(QString token);
     static QCoro::Task<void> setRefreshToken(QString token);

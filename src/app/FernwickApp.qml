@@ -1,0 +1,63 @@
+import QtQuick
+import Brenmoor
+
+// The root app: the router's pages inside the app root (dialogs, toasts and
+// the dark-mode reveal above them), on the theme's background.
+Item {
+    id: app
+
+    property FernwickAppState appState: null
+
+    anchors.fill: parent
+
+    AppRootWithTransition {
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.bgSurface
+        }
+
+        PageHost {
+            anchors.fill: parent
+            model: app.appState ? app.appState.pages : null
+            appState: app.appState
+            shellComponent: MainScaffold {}
+        }
+
+        // Pages outside the shell have no title bar of their own: the
+        // window buttons stay at the top right over them.
+        WindowButtons {
+            anchors.right: parent.right
+            tokens: Theme
+            visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
+        }
+
+        // A change of theme fades in over 200 ms from a picture of the old.
+        ThemeFadeItem {
+            id: fade
+            anchors.fill: parent
+            appState: app.appState
+            visible: opacity > 0
+            opacity: 0
+            onFadeStarted: fading.restart()
+
+            NumberAnimation {
+                id: fading
+                target: fade
+                property: "opacity"
+                from: 1
+                to: 0
+                duration: 200
+                onFinished: {
+                    if (app.appState)
+                        app.appState.themeFadeFinished()
+                }
+            }
+        }
+
+    }
+
+    Component.onCompleted: {
+        if (app.appState)
+            app.appState.root = app
+    }
+}

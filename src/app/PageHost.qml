@@ -1,0 +1,63 @@
+import QtQuick
+import Brenmoor
+
+// Draws a navigator's layers, bottom to top, as its page stack model holds
+// them: `shellComponent` for the shell's layer, a lazily loaded screen for
+// every other page. Layers hidden under a settled page are not drawn.
+Item {
+    id: host
+
+    property PageStackModel model: null
+    property FernwickAppState appState: null
+    // Draws a shell layer (the root navigator's host is given the main
+    // scaffold); given its nested pages and the app state.
+    property Component shellComponent: null
+
+    Repeater {
+        model: host.model
+
+        delegate: Item {
+            id: layer
+
+            required property int index
+            required property bool shell
+            required property var page
+            required property PageStackModel pages
+            required property int phase
+            required property bool covered
+            required property bool popped
+            required property int transitionMs
+            required property string source
+            required property var properties
+
+            width: host.width
+            height: host.height
+            z: index
+            visible: !covered
+            enabled: phase !== PageStackModel.Leaving
+
+            Loader {
+                anchors.fill: parent
+                active: layer.shell && host.shellComponent !== null
+                sourceComponent: host.shellComponent
+                onLoaded: {
+                    item.pages = layer.pages
+                    item.appState = host.appState
+                }
+            }
+
+            PageView {
+                id: view
+                anchors.fill: parent
+                active: !layer.shell
+                pageSource: layer.source
+                pageProperties: layer.properties
+                component: layer.shell ? "" : String(layer.page.component)
+                appState: host.appState
+                phase: layer.phase
+                popped: layer.popped
+                transitionMs: layer.transitionMs
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace bm {
+
+// Local notifications. The desktop build shows none: every call completes
+// at once without effect, but the calling points stay where the app needs
+// them. One per process, created on first use.
+class NotificationService
+{
+public:
+    static NotificationService &instance();
+
+    // The first call prepares scheduling and sets initialized(); later
+    // calls do nothing.
+    QCoro::Task<void> init();
+    bool initialized() const { return m_initialized; }
+    // True at once; nothing is asked on the desktop.
+    QCoro::Task<bool> requestPermission();
+    QCoro::Task<void> showFocusTimerNotification(QString title, QString body);
+
+    // The reminder hooks that ReminderScheduler::sync calls.
+    QCoro::Task<void> cancelTaskReminders();
+    QCoro::Task<void> cancelDailySummary();
+    QCoro::Task<void> scheduleTaskReminders();
+    QCoro::Task<void> scheduleDailySummary();
+
+    // Told the name of every reminder hook as it is called; a hook fails
+    // when this throws. For tests.
+    std::function<void(const QString &hook)> hookObserver;
+
+private:
+    NotificationService() = default;
+    QCoro::Task<void> hook(QString name);
+
+    bool m_initialized = false;
+};
+
+// Push messages: inert on the desktop. One per process, created on first use.
+class PushNotificationService
+{
+public:
+    static PushNotificationService &instance();
+    // The boot's initialisation step.
+    QCoro::Task<void> init();
+    // Called after a session was accepted.
+    QCoro::Task<void> registerToken();
+
+private:
+    PushNotificationService() = default;
+};
+
+// Brings the scheduled reminders in line with the settings.
+class ReminderScheduler
+{
+public:
+    ReminderScheduler() = delete;
+    // Two unconditional hook calls, then, only when signed in, one when
+    // the task reminder is on and one when the daily summary is on.
+    static QCoro::Task<void> sync(bool dailySummary, bool loggedIn, bool taskReminder);
+};
+
+} // namespace bm

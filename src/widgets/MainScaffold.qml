@@ -1,0 +1,238 @@
+import QtQuick
+import Brenmoor
+
+// The page of the shell route: the window frame with its title bar, the
+// sidebar, the current page limited in width by route, and the profile
+// drawer over them. On "/acheng" the workbench fills the window below the
+// title bar instead. The state (MainScaffoldState) decides; this draws.
+Item {
+    id: scaffold
+
+    property PageStackModel pages: null
+    property FernwickAppState appState: null
+
+    MainScaffoldState {
+        id: shellState
+        path: scaffold.pages ? scaffold.pages.topPath : ""
+        windowWidth: scaffold.width
+        // Each opening from fully closed shows the panel from its top.
+        onScrollResetsChanged: panelList.contentY = 0
+    }
+
+    Component.onCompleted: Qt.callLater(shellState.firstFrameDrawn)
+
+    // Horizontal drags move the drawer; `tapped` is a press released
+    // without a drag.
+    component DrawerDrag: Item {
+        id: drag
+
+        signal tapped()
+
+        property real lastX: 0
+
+        DragHandler {
+            id: handler
+            target: null
+            xAxis.enabled: true
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (active)
+                    drag.lastX = 0
+                else
+                    shellState.dragEnd(centroid.velocity.x)
+            }
+            onTranslationChanged: {
+                if (!active)
+                    return
+                const x = translation.x
+                shellState.dragUpdate(x - drag.lastX)
+                drag.lastX = x
+            }
+        }
+        TapHandler {
+            onTapped: drag.tapped()
+        }
+    }
+
+    DesktopWindowFrame {
+        anchors.fill: parent
+        title: shellState.title
+        dark: shellState.dark
+
+        Loader {
+            anchors.fill: parent
+            active: shellState.workbench
+            sourceComponent: AchengWorkbench {
+                reentryCounter: shellState.reentryCounter
+            }
+        }
+
+        Item {
+            id: desktop
+
+            anchors.fill: parent
+            visible: !shellState.workbench
+
+            // The page background: the user's image, or the theme's soft
+            // halo.
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Theme.bgSurface }
+                    GradientStop { position: 1.0; color: Theme.tint(Theme.accentColor, Theme.dark) }
+                }
+                Image {
+                    anchors.fill: parent
+                    visible: shellState.backgroundUrl.length > 0 && status === Image.Ready
+                    source: shellState.backgroundUrl
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    cache: true
+                }
+            }
+
+            Row {
+                anchors.fill: parent
+
+                DesktopSidebar {
+                    width: shellState.sidebarWidth
+                    height: parent.height
+                    selectedIndex: shellState.selectedIndex
+                    onNavigate: (path) => shellState.sidebarNavigate(path)
+                    onCompose: shellState.compose()
+                    onToggleDrawer: shellState.toggleDrawer()
+                }
+
+                Item {
+                    id: contentArea
+                    width: parent.width - shellState.sidebarWidth
+                    height: parent.height
+                    clip: true
+                    scale: 1 - 0.03 * shellState.drawerValue
+
+                    PageHost {
+                        objectName: "shellPage"
+                        x: (contentArea.width - width) / 2
+                        width: shellState.pageWidth
+                        height: parent.height
+                        model: shellState.workbench ? null : scaffold.pages
+                        appState: scaffold.appState
+                    }
+                }
+            }
+
+            // The scrim over sidebar and content while the drawer shows.
+            Rectangle {
+                anchors.fill: parent
+                visible: shellState.drawerValue > 0.001
+                color: Theme.dark ? Qt.rgba(0, 0, 0, 0.3 * shellState.drawerValue)
+                                  : Qt.rgba(0x47 / 255, 0x47 / 255, 0x4A / 255, 0.16 * shellState.drawerValue)
+
+                DrawerDrag {
+                    anchors.fill: parent
+                    onTapped: shellState.toggleDrawer()
+                }
+            }
+
+            // The profile drawer, sliding in from the left.
+            Item {
+                id: drawer
+
+                x: (shellState.drawerValue - 1) * shellState.drawerWidth
+                width: shellState.drawerWidth
+                height: parent.height
+                visible: shellState.drawerValue > 0.001
+
+                DsShadow {
+                    anchors.fill: panel
+                    anchors.margins: -extent
+                    radius: 28
+                    visible: !Theme.dark
+                    shadows: shellState.drawerShadows
+                }
+
+                Rectangle {
+                    id: panel
+                    anchors.fill: parent
+                    anchors.topMargin: 6
+                    anchors.bottomMargin: 6
+                    radius: 28
+                    color: Theme.dark ? "#353136" : "#F9F7F4"
+
+                    // Square left corners.
+                    Rectangle {
+                        width: 28
+                        height: parent.height
+                        color: panel.color
+                    }
+
+                    DrawerDrag {
+                        anchors.fill: parent
+                    }
+
+                    Flickable {
+                        id: panelList
+                        anchors.top: parent.top
+                        anchors.bottom: logout.top
+                        width: parent.width
+                        clip: true
+                        contentHeight: profile.height
+                        boundsBehavior: Flickable.DragAndOvershootBounds
+                        opacity: shellState.drawerEntrance
+                        x: -10 * (1 - shellState.drawerEntrance)
+
+                        ProfilePanel {
+                            id: profile
+                            width: panelList.width
+                            compact: true
+                            onClose: shellState.closeDrawer()
+                        }
+                    }
+
+
+                    // 退出登录
+                    Item {
+                        id: logout
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.leftMargin: 20
+                        anchors.rightMargin: 20
+                        anchors.bottomMargin: 8
+                        height: 4 + 13 + logoutRow.height + 13
+
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Theme.withOpacity(Theme.dividerColor, 0.55)
+                        }
+
+                        Row {
+                            id: logoutRow
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 4 + 13
+                            spacing: 8
+                            DsIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "logout"
+                                size: 16
+                                color: Theme.textSecondary
+                            }
+                            DsText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "退出登录"
+                                size: 13
+                                font.weight: Font.Medium
+                                color: Theme.textSecondary
+                            }
+                        }
+
+                        TapHandler {
+                            onTapped: shellState.signOut()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

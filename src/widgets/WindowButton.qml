@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brenmoor
+
+// One of the window's own buttons (minimise, maximise, close): flat,
+// 32 x 38, its hover colour behind a 15-px icon, its label as tooltip.
+Item {
+    id: windowButton
+
+    property ThemeTokens tokens: Theme
+    property string icon
+    property string label
+    property color hoverColor: tokens.surfaceElevated
+    signal pressed()
+
+    width: 32
+    height: 38
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: windowButton.pressed()
+
+    Rectangle {
+        anchors.fill: parent
+        color: hover.hovered ? windowButton.hoverColor : "transparent"
+    }
+    DsIcon {
+        anchors.centerIn: parent
+        name: windowButton.icon
+        size: 15
+        color: windowButton.tokens.textSecondary
+    }
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        onTapped: windowButton.pressed()
+    }
+    ToolTip.visible: hover.hovered
+    ToolTip.delay: 500
+    ToolTip.text: label
+}
