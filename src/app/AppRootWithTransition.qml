@@ -1,0 +1,28 @@
+import QtQuick
+import Brenmoor
+
+// The root of the app: the app's own content, the window's dialogs and
+// toasts above it, and the dark-mode reveal on top of everything.
+Item {
+    id: root
+
+    default property alias content: appLayer.data
+
+    anchors.fill: parent
+
+    Item {
+        id: appLayer
+        anchors.fill: parent
+    }
+
+    DialogLayer {}
+
+    ToastLayer {}
+
+    CircularRevealItem {
+        anchors.fill: parent
+        z: 1000
+    }
+
+    Component.onCompleted: ThemeReveal.root = root
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Brenmoor
+
+// A small iOS-style activity indicator: twelve ticks fading round a circle.
+Item {
+    id: spinner
+
+    property color color: Theme.textSecondary
+    property real size: 20
+    property bool running: true
+    property int step
+
+    implicitWidth: size
+    implicitHeight: size
+
+    NumberAnimation on step {
+        from: 0
+        to: 12
+        duration: 1000
+        loops: Animation.Infinite
+        running: spinner.running && spinner.visible
+    }
+
+    Repeater {
+        model: 12
+        Rectangle {
+            required property int index
+            x: spinner.width / 2 - width / 2
+            y: 0
+            width: Math.max(1.5, spinner.size * 0.09)
+            height: spinner.size * 0.28
+            radius: width / 2
+            color: spinner.color
+            opacity: 0.25 + 0.75 * (((index - spinner.step + 12) % 12) / 11)
+            transform: Rotation {
+                origin.x: width / 2
+                origin.y: spinner.height / 2
+                angle: index * 30
+            }
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Brenmoor
+
+// A small spaced caption.
+DsText {
+    property real spacing: 1.5
+
+    size: 10
+    font.weight: Font.Medium
+    font.letterSpacing: spacing
+}

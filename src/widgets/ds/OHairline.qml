@@ -1,0 +1,9 @@
+import QtQuick
+import Brenmoor
+
+// A full-width separator line in the theme's divider colour.
+Rectangle {
+    implicitWidth: parent ? parent.width : 0
+    implicitHeight: 0.6
+    color: Theme.dividerColor
+}

@@ -1,0 +1,144 @@
+#include "widgets/ds/box_shadow_item.h"
+
+#include "app/design_system.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace bm {
+
+namespace {
+
+QList<BoxShadow> toShadows(const QVariantList &list)
+{
+    QList<BoxShadow> out;
+    for (const QVariant &v : list) {
+        if (v.canConvert<BoxShadow>())
+            out.append(v.value<BoxShadow>());
+    }
+    return out;
+}
+
+void boxBlurLine(const uchar *src, uchar *dst, int n, int stride, int r)
+{
+    if (r <= 0) {
+        for (int i = 0; i < n; ++i)
+            dst[i * stride] = src[i * stride];
+        return;
+    }
+    const int window = 2 * r + 1;
+    int sum = 0;
+    for (int i = -r; i <= r; ++i)
+        sum += (i >= 0 && i < n) ? src[i * stride] : 0;
+    for (int i = 0; i < n; ++i) {
+        dst[i * stride] = uchar((sum + window / 2) / window);
+        const int out = i - r;
+        const int in = i + r + 1;
+        sum -= (out >= 0) ? src[out * stride] : 0;
+        sum += (in < n) ? src[in * stride] : 0;
+    }
+}
+
+} // namespace
+
+BoxShadowItem::BoxShadowItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void BoxShadowItem::setShadows(const QVariantList &shadows)
+{
+    if (m_shadows == shadows)
+        return;
+    m_shadows = shadows;
+    m_cache = QImage();
+    Q_EMIT shadowsChanged();
+    update();
+}
+
+void BoxShadowItem::setRadius(double radius)
+{
+    if (m_radius == radius)
+        return;
+    m_radius = radius;
+    m_cache = QImage();
+    Q_EMIT radiusChanged();
+    update();
+}
+
+double BoxShadowItem::extent() const
+{
+    double e = 0;
+    for (const BoxShadow &s : toShadows(m_shadows))
+        e = std::max(e, std::ceil(3 * sigmaForBlur(s.blur) + s.spread + std::max(std::abs(s.offsetX), std::abs(s.offsetY))));
+    return e;
+}
+
+void BoxShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        m_cache = QImage();
+}
+
+void BoxShadowItem::blurAlpha(QImage &image, double sigma)
+{
+    if (sigma <= 0 || image.isNull())
+        return;
+    // Box width per pass for three passes (Kovesi's method, simplified to
+    // one width).
+    const int r = std::max(0, int(std::lround((std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) - 1.0) / 2.0)));
+    const int w = image.width();
+    const int h = image.height();
+    QImage tmp(image.size(), QImage::Format_Alpha8);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxBlurLine(image.constScanLine(y), tmp.scanLine(y), w, 1, r);
+        const int stride = int(tmp.bytesPerLine());
+        for (int x = 0; x < w; ++x)
+            boxBlurLine(tmp.constBits() + x, image.bits() + x, h, stride, r);
+    }
+}
+
+void BoxShadowItem::paint(QPainter *painter)
+{
+    const QList<BoxShadow> shadows = toShadows(m_shadows);
+    if (shadows.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    if (m_cache.isNull()) {
+        const double e = extent();
+        const QRectF box(e, e, width() - 2 * e, height() - 2 * e);
+        QImage out(int(std::ceil(width())), int(std::ceil(height())), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter op(&out);
+        for (const BoxShadow &s : shadows) {
+            QImage mask(out.size(), QImage::Format_Alpha8);
+            mask.fill(0);
+            {
+                QPainter mp(&mask);
+                mp.setRenderHint(QPainter::Antialiasing);
+                mp.setPen(Qt::NoPen);
+                mp.setBrush(Qt::black);
+                const QRectF r = box.translated(s.offsetX, s.offsetY).adjusted(-s.spread, -s.spread, s.spread, s.spread);
+                const double radius = std::max(0.0, m_radius + s.spread);
+                mp.drawRoundedRect(r, radius, radius);
+            }
+            blurAlpha(mask, sigmaForBlur(s.blur));
+            QImage coloured(out.size(), QImage::Format_ARGB32_Premultiplied);
+            coloured.fill(s.color);
+            QPainter cp(&coloured);
+            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cp.drawImage(0, 0, mask);
+            cp.end();
+            op.drawImage(0, 0, coloured);
+        }
+        op.end();
+        m_cache = out;
+    }
+    painter->drawImage(QPointF(0, 0), m_cache);
+}
+
+} // namespace bm
