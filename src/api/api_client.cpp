@@ -296,6 +296,14 @@ JsonBody::JsonBody(const OrderedJsonWriter &writer)
 {
 }
 
+JsonBody JsonBody::fromText(QByteArray json)
+{
+    JsonBody body;
+    body.m_present = true;
+    body.m_bytes = std::move(json);
+    return body;
+}
+
 MultipartForm &MultipartForm::addField(const QString &name, const QString &value)
 {
     m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray()});

@@ -140,6 +140,8 @@ public:
     JsonBody(const QJsonObject &object);
     JsonBody(const QJsonArray &array);
     JsonBody(const OrderedJsonWriter &writer);
+    // A body already written as JSON text (a list of ordered objects).
+    static JsonBody fromText(QByteArray json);
 
     bool isPresent() const { return m_present; }
     const QByteArray &bytes() const { return m_bytes; }

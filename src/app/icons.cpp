@@ -152,7 +152,7 @@ const QHash<QString, char32_t> &Icons::codepoints()
     return table;
 }
 
-QString Icons::glyphFor(const QString &name)
+QString Icons::glyphFor(const QString &name, const QString &set)
 {
     const auto &table = codepoints();
     auto lookup = [&](const QString &n) -> QString {
@@ -162,6 +162,11 @@ QString Icons::glyphFor(const QString &name)
         const char32_t cp = *it;
         return QString::fromUcs4(&cp, 1);
     };
+    if (set != QLatin1String("material")) {
+        const auto mapped = iosToMaterial().constFind(name);
+        if (mapped != iosToMaterial().constEnd())
+            return lookup(*mapped);
+    }
     QString glyph = lookup(name);
     if (!glyph.isEmpty())
         return glyph;
@@ -173,8 +178,7 @@ QString Icons::glyphFor(const QString &name)
                 return glyph;
         }
     }
-    const auto mapped = iosToMaterial().constFind(name);
-    return mapped == iosToMaterial().constEnd() ? QString() : lookup(*mapped);
+    return {};
 }
 
 } // namespace bm

@@ -22,11 +22,16 @@ public:
     // Registers the icon font once; returns its family name.
     static QString family();
     // The character that draws `name`, or an empty text for an unknown name.
-    // Material's "_rounded", "_outlined" and "_sharp" variants use the base
-    // glyph.
-    static QString glyphFor(const QString &name);
+    // `set` "material" looks in the Material set only; otherwise an
+    // iOS-style name wins over a Material glyph of the same name (both sets
+    // have "arrow_right", drawn differently). Material's "_rounded",
+    // "_outlined" and "_sharp" variants use the base glyph.
+    static QString glyphFor(const QString &name, const QString &set = QString());
 
-    Q_INVOKABLE QString glyph(const QString &name) const { return glyphFor(name); }
+    Q_INVOKABLE QString glyph(const QString &name, const QString &set = QString()) const
+    {
+        return glyphFor(name, set);
+    }
 
 private:
     static const QHash<QString, char32_t> &codepoints();

@@ -360,7 +360,11 @@ public:
     static Theme *create(QQmlEngine *, QJSEngine *);
 
 private:
-    using ThemeTokens::ThemeTokens;
+    // Not default-constructible from outside, so that QML uses create().
+    Theme()
+        : ThemeTokens(nullptr)
+    {
+    }
 };
 
 } // namespace bm

@@ -83,7 +83,8 @@ Q_SIGNALS:
     void radiusChanged();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside, so that QML uses create().
+    ThemeReveal() = default;
     void setBusy(bool busy);
     Timer *freshTimer(Timer *old, bool singleShot);
     void startOverlay(QImage snapshot, QPointF centre);

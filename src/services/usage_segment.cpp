@@ -5,7 +5,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <set>
 
 namespace bm {
 
@@ -81,6 +80,26 @@ const QHash<QString, QString> &headToModule()
     };
     return table;
 }
+
+// Study flags of the few module keys met in one pass, without hashing each
+// lookup.
+class StudyFlags
+{
+public:
+    bool of(const QString &module)
+    {
+        for (const auto &entry : m_seen)
+            if (entry.first == module)
+                return entry.second;
+        const bool study = usageModuleIsStudy(module);
+        if (m_seen.size() < 32)
+            m_seen.emplace_back(module, study);
+        return study;
+    }
+
+private:
+    std::vector<std::pair<QString, bool>> m_seen;
+};
 
 QDateTime localMidnight(const QDate &date)
 {
@@ -178,18 +197,31 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
         bool opening;
         qsizetype index;  // into `unique`
     };
-    std::vector<Event> events;
-    events.reserve(unique.size() * 2);
+    // Openings and closings sorted by instant apart (a ledger is usually in
+    // order already), then merged; the order among events of one instant does
+    // not change the result.
+    std::vector<Event> opens;
+    std::vector<Event> closes;
+    opens.reserve(unique.size());
+    closes.reserve(unique.size());
     std::vector<char> study(unique.size());
+    StudyFlags flags;
     for (size_t k = 0; k < unique.size(); ++k) {
         const UsageSegment &s = seg(qsizetype(k));
         if (s.startMs >= s.endMs)
             continue;
-        study[k] = usageModuleIsStudy(s.module);
-        events.push_back({s.startMs, true, qsizetype(k)});
-        events.push_back({s.endMs, false, qsizetype(k)});
+        study[k] = flags.of(s.module);
+        opens.push_back({s.startMs, true, qsizetype(k)});
+        closes.push_back({s.endMs, false, qsizetype(k)});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.at < b.at; });
+    const auto byInstant = [](const Event &a, const Event &b) { return a.at < b.at; };
+    if (!std::is_sorted(opens.begin(), opens.end(), byInstant))
+        std::stable_sort(opens.begin(), opens.end(), byInstant);
+    if (!std::is_sorted(closes.begin(), closes.end(), byInstant))
+        std::stable_sort(closes.begin(), closes.end(), byInstant);
+    std::vector<Event> events;
+    events.reserve(opens.size() + closes.size());
+    std::merge(opens.begin(), opens.end(), closes.begin(), closes.end(), std::back_inserter(events), byInstant);
 
     // Greatest = winner: study over non-study, then later start, then greater id.
     auto less = [&](qsizetype a, qsizetype b) {
@@ -203,7 +235,9 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
             return sa.id < sb.id;
         return a < b;
     };
-    std::set<qsizetype, decltype(less)> active(less);
+    // The active segments, kept sorted by `less` (few overlap at a time, so
+    // a sorted vector beats a tree); the last one is the winner.
+    std::vector<qsizetype> active;
 
     QList<UsageSlice> out;
     // Slices are built in epoch ms and converted once at the end.
@@ -213,20 +247,22 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
         qint64 end;
     };
     std::vector<Span> spans;
+    spans.reserve(events.size() / 2);
     qint64 cursor = events.empty() ? 0 : events.front().at;
     for (const Event &e : events) {
         if (e.at > cursor && !active.empty()) {
-            const qsizetype winner = *active.rbegin();
+            const qsizetype winner = active.back();
             if (!spans.empty() && spans.back().end == cursor
                 && seg(spans.back().winner).module == seg(winner).module)
                 spans.back().end = e.at;
             else
                 spans.push_back({winner, cursor, e.at});
         }
+        const auto at = std::lower_bound(active.begin(), active.end(), e.index, less);
         if (e.opening)
-            active.insert(e.index);
-        else
-            active.erase(e.index);
+            active.insert(at, e.index);
+        else if (at != active.end() && *at == e.index)
+            active.erase(at);
         cursor = e.at;
     }
     out.reserve(qsizetype(spans.size()));
@@ -277,6 +313,7 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
     QHash<QString, qint64> byModule;
     QHash<qint64, qint64> byDay;  // day start ms -> study ms
     LocalDays days;
+    StudyFlags flags;
 
     for (auto it = slices.crbegin(); it != slices.crend(); ++it) {
         if (it->endMs <= windowMs)
@@ -289,7 +326,7 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
         const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
         if (today > 0)
             byModule[it->module] += today;
-        if (!usageModuleIsStudy(it->module))
+        if (!flags.of(it->module))
             continue;
         snap.todayStudyMs += today;
         // Split at local midnights (days of 23 or 25 hours included).

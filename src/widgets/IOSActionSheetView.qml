@@ -10,7 +10,7 @@ FocusScope {
     required property DialogRequest request
     readonly property color actionBlue: Theme.dark ? "#0A84FF" : "#007AFF"
     readonly property color destructiveRed: Theme.dark ? "#FF453A" : "#FF3B30"
-    readonly property color groupColor: Theme.dark ? "#F21E1E1E" : "#F7F2F2F2"
+    readonly property color groupColor: Theme.dark ? "#1E1E1E" : "#F2F2F2"
     readonly property color separator: Theme.withOpacity(Theme.dark ? "#545458" : "#3C3C43", 0.36)
     readonly property bool hasHeader: request.hasTitle || request.hasMessage
 

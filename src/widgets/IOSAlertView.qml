@@ -34,7 +34,7 @@ FocusScope {
         width: 270
         height: content.height + buttons.height
         radius: 14
-        color: Theme.dark ? "#F21E1E1E" : "#F7F2F2F2"
+        color: Theme.dark ? "#1E1E1E" : "#F2F2F2"
         clip: true
 
         MouseArea { anchors.fill: parent }
@@ -123,7 +123,7 @@ FocusScope {
                 visible: view.twoButtons
                 x: view.sideBySide ? parent.width / 2 : 0
                 y: view.sideBySide ? 0.5 : 44.5
-                width: view.sideBySide ? 0.5 : parent.width
+                width: view.sideBySide ? 1 : parent.width
                 height: view.sideBySide ? 44 : 0.5
                 color: Theme.withOpacity(view.separator, 0.36)
             }

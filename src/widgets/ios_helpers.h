@@ -232,7 +232,8 @@ Q_SIGNALS:
 private:
     friend class IOSDialog;
     friend class DialogRequest;
-    using QAbstractListModel::QAbstractListModel;
+    // Not default-constructible from outside, so that QML uses create().
+    DialogStack() = default;
     DialogRequest *open(DialogRequest *request);
     void removeClosed(DialogRequest *request);
 

@@ -3,7 +3,11 @@
 #include "support/fake_clock.h"
 #include "widgets/ios_helpers.h"
 
+#include "app/theme_transition.h"
+
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 #include <qcoro/qcorotask.h>
@@ -41,6 +45,7 @@ private Q_SLOTS:
     void actionSheetClosesWithoutAction_data();
     void actionSheetClosesWithoutAction();
     void withoutPresenterDialogsCloseUnanswered();
+    void qmlSingletonsAreTheProcessWideObjects();
 
 private:
     std::unique_ptr<test::FakeClock> m_clock;
@@ -302,6 +307,29 @@ void FeedbackTest::withoutPresenterDialogsCloseUnanswered()
     QVERIFY(!answer.has_value());
     QCOMPARE(stack->count(), 0);
     stack->attachPresenter();
+}
+
+void FeedbackTest::qmlSingletonsAreTheProcessWideObjects()
+{
+    // C++ and every QML engine must share one theme, one dialog stack and
+    // one reveal controller, or a dialog opened from C++ would never show.
+    for (int round = 0; round < 2; ++round) {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent probe(&engine);
+        probe.setData("import QtQuick\nimport Brenmoor\nQtObject { property color c: Theme.textPrimary }", QUrl());
+        std::unique_ptr<QObject> probed(probe.create());
+        QVERIFY2(probed, qPrintable(probe.errorString()));
+        auto single = [&](const char *name) {
+            const int id = qmlTypeId("Brenmoor", 1, 0, name);
+            return engine.singletonInstance<QObject *>(id);
+        };
+        QCOMPARE(single("Theme"), static_cast<QObject *>(Theme::instance()));
+        QCOMPARE(single("IOSDialog"), static_cast<QObject *>(DialogStack::instance()));
+        QCOMPARE(single("ThemeReveal"), static_cast<QObject *>(ThemeReveal::instance()));
+    }
+    // The shared objects outlive the engines.
+    QVERIFY(Theme::instance()->property("textPrimary").isValid());
 }
 
 QTEST_MAIN(FeedbackTest)

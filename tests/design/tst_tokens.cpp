@@ -375,19 +375,24 @@ void TokensTest::pageTransitionFrames()
 void TokensTest::iconGlyphs_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("sameAs");
-    QTest::newRow("material") << "info_outline" << QString(QChar(0xE88F));
-    QTest::newRow("rounded variant") << "warning_amber_rounded" << QString(QChar(0xF083));
-    QTest::newRow("ios name") << "bolt_fill" << QString(QChar(0xEA0B));
-    QTest::newRow("ios chevron") << "chevron_right" << QString(QChar(0xE5CC));
-    QTest::newRow("unknown") << "no_such_icon" << QString();
+    QTest::newRow("material") << "info_outline" << "material" << QString(QChar(0xE88F));
+    QTest::newRow("material by default") << "info_outline" << "" << QString(QChar(0xE88F));
+    QTest::newRow("rounded variant") << "warning_amber_rounded" << "material" << QString(QChar(0xF083));
+    QTest::newRow("ios name") << "bolt_fill" << "" << QString(QChar(0xEA0B));
+    QTest::newRow("ios chevron") << "chevron_right" << "" << QString(QChar(0xE5CC));
+    QTest::newRow("ios arrow") << "arrow_right" << "" << QString(QChar(0xE5C8));
+    QTest::newRow("material arrow") << "arrow_right" << "material" << QString(QChar(0xE5DF));
+    QTest::newRow("unknown") << "no_such_icon" << "" << QString();
 }
 
 void TokensTest::iconGlyphs()
 {
     QFETCH(QString, name);
+    QFETCH(QString, set);
     QFETCH(QString, sameAs);
-    QCOMPARE(Icons::glyphFor(name), sameAs);
+    QCOMPARE(Icons::glyphFor(name, set), sameAs);
 }
 
 QTEST_GUILESS_MAIN(TokensTest)

@@ -14,13 +14,11 @@ QString goldenMismatch(const QString &actual, const QString &path);
 
 } // namespace bm::test
 
-// Checks `actual` against tests/<area>/<relativePath>, found beside the test's
-// source file.
+// Checks `actual` against tests/<area>/<relativePath> (BM_TEST_AREA_DIR is
+// the test's source folder, set by the build).
 #define BM_COMPARE_GOLDEN(actual, relativePath)                                                                \
     do {                                                                                                       \
-        QString bmGoldenPath_ = QFINDTESTDATA(relativePath);                                                   \
-        if (bmGoldenPath_.isEmpty())                                                                           \
-            bmGoldenPath_ = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QLatin1Char('/') + QStringLiteral(relativePath); \
+        const QString bmGoldenPath_ = QStringLiteral(BM_TEST_AREA_DIR "/" relativePath);                       \
         const QString bmGoldenMessage_ = bm::test::goldenMismatch((actual), bmGoldenPath_);                    \
         if (!bmGoldenMessage_.isEmpty())                                                                       \
             QFAIL(qPrintable(bmGoldenMessage_));                                                               \

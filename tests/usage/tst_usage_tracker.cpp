@@ -60,6 +60,16 @@ struct World {
     UsageTracker tracker{remote};
 
     void signInAs(qint64 id) { env.signIn(id, QStringLiteral("tok-%1").arg(id), QStringLiteral("ref-%1").arg(id)); }
+    // Signed in as `id`, tracking, with the server unreachable so every
+    // segment stays pending.
+    void trackOffline(qint64 id)
+    {
+        signInAs(id);
+        remote->fail = true;
+        tracker.start();
+        tracker.setAccount(QString::number(id));
+        settle();
+    }
     void settle()
     {
         FakeClock::settle();
@@ -125,11 +135,7 @@ private Q_SLOTS:
     void longSpanIsSplitIntoDays()
     {
         World w;
-        w.signInAs(1);
-        w.remote->fail = true;
-        w.tracker.start();
-        w.tracker.setAccount(QStringLiteral("1"));
-        w.settle();
+        w.trackOffline(1);
         w.tracker.dispose();  // no ticks: as if the process was suspended
         w.clock.advance(50LL * 3600000);
         w.tracker.setRoute(QStringLiteral("/notes"));
@@ -142,11 +148,7 @@ private Q_SLOTS:
     void automaticRetriesBackOff()
     {
         World w;
-        w.signInAs(3);
-        w.remote->fail = true;
-        w.tracker.start();
-        w.tracker.setAccount(QStringLiteral("3"));
-        w.settle();
+        w.trackOffline(3);
         const qint64 t0 = w.clock.nowMs();
         QList<qint64> backoffs;
         int seen = 0;
@@ -215,11 +217,7 @@ private Q_SLOTS:
     void accountSwitchKeepsLedgersApart()
     {
         World w;
-        w.signInAs(1);
-        w.remote->fail = true;
-        w.tracker.start();
-        w.tracker.setAccount(QStringLiteral("1"));
-        w.settle();
+        w.trackOffline(1);
         w.clock.advance(200000);
         w.settle();
         const auto aRecords = w.tracker.records();
@@ -253,11 +251,7 @@ private Q_SLOTS:
         QJsonObject saved;
         {
             World w;
-            w.signInAs(9);
-            w.remote->fail = true;
-            w.tracker.start();
-            w.tracker.setAccount(QStringLiteral("9"));
-            w.settle();
+            w.trackOffline(9);
             w.clock.advance(95000);  // three ticks: persisted with an open segment
             w.settle();
             saved = w.stored(QStringLiteral("9"));

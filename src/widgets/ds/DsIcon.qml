@@ -4,9 +4,11 @@ import Brenmoor
 // An icon named by its glyph name in the Material or the iOS-style set.
 Text {
     property string name
+    // "material" for a Material glyph name; otherwise iOS-style names first.
+    property string iconSet
     property real size: 16
 
-    text: Icons.glyph(name)
+    text: Icons.glyph(name, iconSet)
     font.family: Icons.family
     font.pixelSize: size
     color: Theme.textPrimary

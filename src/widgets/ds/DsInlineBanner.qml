@@ -37,6 +37,7 @@ Rectangle {
         DsIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: banner.toneIcon
+            iconSet: "material"
             size: 14
             color: banner.toneColor
         }

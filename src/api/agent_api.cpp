@@ -1,0 +1,321 @@
+#include "api/agent_api.h"
+
+#include "api/upload_parts.h"
+#include "utils/api_error.h"
+#include "utils/json_reader.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace bm {
+
+namespace {
+
+// `data` must be a list whose every element is a map.
+QList<QJsonObject> mapList(const QJsonValue &data)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &item : conv::list(data)) {
+        if (!item.isObject())
+            throw ParseError("data: expected a list of objects");
+        out << item.toObject();
+    }
+    return out;
+}
+
+// `data` must be a list; each element becomes its text form.
+QStringList textList(const QJsonValue &data)
+{
+    QStringList out;
+    for (const QJsonValue &item : conv::list(data))
+        out << (item.isString() ? item.toString() : QString::fromUtf8(jsonValueText(item)));
+    return out;
+}
+
+QString idPath(const char *prefix, qint64 id, const char *suffix = "")
+{
+    return QString::fromLatin1(prefix) + QString::number(id) + QString::fromLatin1(suffix);
+}
+
+const QString kStoredImages = QStringLiteral("/uploads/agent-images/");
+const QString kImageFiles = QStringLiteral("/files/agent-image/");
+
+} // namespace
+
+QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::sessions(bool desktop)
+{
+    Query query;
+    if (desktop)
+        query.add(QStringLiteral("channel"), QStringLiteral("DESKTOP"));
+    return m_client->get(QStringLiteral("/agent/sessions"), query, {}, &mapList);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::createSession(bool desktop)
+{
+    QJsonObject body;
+    if (desktop)
+        body.insert(QStringLiteral("channel"), QStringLiteral("DESKTOP"));
+    return m_client->post(QStringLiteral("/agent/sessions"), {}, body, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonValue>> AgentApi::deleteSession(qint64 id)
+{
+    return m_client->del(idPath("/agent/sessions/", id));
+}
+
+QCoro::Task<ApiResponse<QList<ChatMessage>>> AgentApi::messages(qint64 sessionId)
+{
+    return m_client->get(idPath("/agent/sessions/", sessionId, "/messages"), {}, {},
+                         &conv::listOf<ChatMessage>);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::sendMessage(qint64 sessionId, QString text, QString clientMsgId,
+                                                            std::optional<QJsonObject> attachment,
+                                                            std::optional<QString> knowledgeMode, bool localTools,
+                                                            bool workspace)
+{
+    OrderedJsonWriter body;
+    body.add(QStringLiteral("text"), text).add(QStringLiteral("clientMsgId"), clientMsgId);
+    body.addOpt(QStringLiteral("attachment"), attachment).addOpt(QStringLiteral("knowledgeMode"), knowledgeMode);
+    if (localTools)
+        body.add(QStringLiteral("localTools"), true);
+    if (workspace)
+        body.add(QStringLiteral("workspace"), true);
+    return m_client->post(idPath("/agent/sessions/", sessionId, "/messages"), {}, body, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::companionGreeting()
+{
+    return m_client->get(QStringLiteral("/agent/companion/greeting"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QStringList>> AgentApi::suggestions()
+{
+    return m_client->get(QStringLiteral("/agent/suggestions"), {}, {}, &textList);
+}
+
+QCoro::Task<ApiResponse<AgentRun>> AgentApi::run(qint64 runId)
+{
+    return m_client->get(idPath("/agent/runs/", runId), {}, {}, &AgentRun::fromJson);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::cancelRun(qint64 runId)
+{
+    return m_client->post(idPath("/agent/runs/", runId, "/cancel"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::confirmAction(qint64 confirmationId)
+{
+    return m_client->post(idPath("/agent/confirmations/", confirmationId, "/confirm"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::rejectAction(qint64 confirmationId)
+{
+    return m_client->post(idPath("/agent/confirmations/", confirmationId, "/reject"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitToolResult(ToolResult result)
+{
+    OrderedJsonWriter body;
+    body.add(QStringLiteral("toolCallId"), result.toolCallId).add(QStringLiteral("ok"), result.ok);
+    if (result.data && !result.data->isNull() && !result.data->isUndefined())
+        body.add(QStringLiteral("data"), *result.data);
+    body.addOpt(QStringLiteral("errorCode"), result.errorCode)
+        .addOpt(QStringLiteral("errorMessage"), result.errorMessage);
+    return m_client->post(idPath("/agent/runs/", result.runId, "/tool-results"), {}, body, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::agentModels()
+{
+    return m_client->get(QStringLiteral("/agent/models"), {}, {}, &mapList);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::agentModelInfo()
+{
+    return m_client->get(QStringLiteral("/agent/model"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveAgentModelPreference(QString key)
+{
+    return m_client->put(QStringLiteral("/agent/model-preference"), {},
+                         OrderedJsonWriter().add(QStringLiteral("key"), key), &conv::map);
+}
+
+// The uploads are coroutines so that an unreadable file fails the returned
+// task like every other failure.
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::uploadAgentImage(QString localPath)
+{
+    ApiClient *client = m_client;  // the caller's AgentApi may be a temporary
+    const QByteArray bytes = readUploadFile(localPath);
+    co_return co_await client->postMultipart(QStringLiteral("/files/agent-image"),
+                                             singleFileForm(QFileInfo(localPath).fileName(), bytes), {},
+                                             &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::uploadDocument(QString localPath, QString fileName)
+{
+    ApiClient *client = m_client;
+    const QByteArray bytes = readUploadFile(localPath);
+    co_return co_await client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes),
+                                             {}, &conv::map);
+}
+
+QCoro::Task<QByteArray> AgentApi::downloadPpt(qint64 id)
+{
+    ApiClient *client = m_client;
+    const RawResponse response = co_await client->fetchBytes("GET", idPath("/agent/ppt/", id, "/download"));
+    co_return response.body;
+}
+
+QCoro::Task<QByteArray> AgentApi::fetchAgentImageBytes(QString path)
+{
+    ApiClient *client = m_client;
+    const qsizetype at = path.indexOf(kStoredImages);
+    if (at >= 0)
+        path.replace(at, kStoredImages.size(), kImageFiles);
+    const RawResponse response = co_await client->fetchBytes("GET", path);
+    co_return response.body;
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyToday()
+{
+    return m_client->get(QStringLiteral("/study/today"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::curriculum(QString subject)
+{
+    return m_client->get(QStringLiteral("/study/curriculum"), {{QStringLiteral("subject"), subject}}, {},
+                         &mapList);
+}
+
+QCoro::Task<ApiResponse<QStringList>> AgentApi::curriculumSubjects()
+{
+    return m_client->get(QStringLiteral("/study/curriculum/subjects"), {}, {}, &textList);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::curriculumToday()
+{
+    return m_client->post(QStringLiteral("/study/curriculum/today"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::generateCurriculum(QString subject)
+{
+    return m_client->post(QStringLiteral("/study/curriculum/generate"), {},
+                          OrderedJsonWriter().add(QStringLiteral("subject"), subject), &mapList);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::startReview(qint64 sessionId)
+{
+    return m_client->post(QStringLiteral("/study/review/start"), {},
+                          OrderedJsonWriter()
+                              .add(QStringLiteral("sessionId"), sessionId)
+                              .add(QStringLiteral("scope"), QStringLiteral("REVIEW")),
+                          &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitExam(qint64 examId, QJsonArray answers)
+{
+    return m_client->post(QStringLiteral("/study/exam/submit"), {},
+                          OrderedJsonWriter()
+                              .add(QStringLiteral("examId"), examId)
+                              .add(QStringLiteral("answers"), answers),
+                          &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyProfile()
+{
+    return m_client->get(QStringLiteral("/study-profile"), {}, {}, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveStudyProfile(StudyProfileForm form)
+{
+    OrderedJsonWriter body;
+    body.add(QStringLiteral("goalType"), form.goalType)
+        .add(QStringLiteral("school"), form.school)
+        .add(QStringLiteral("schoolCode"), form.schoolCode)
+        .add(QStringLiteral("grade"), form.grade)
+        .add(QStringLiteral("currentGrade"), form.currentGrade)
+        .add(QStringLiteral("targetYear"), form.targetYear)
+        .add(QStringLiteral("discipline"), form.discipline)
+        .add(QStringLiteral("major"), form.major)
+        .add(QStringLiteral("majorCode"), form.majorCode)
+        .add(QStringLiteral("examCode"), form.examCode)
+        .add(QStringLiteral("subjects"), QJsonArray::fromStringList(form.subjects));
+    return m_client->post(QStringLiteral("/study-profile"), {}, body, &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateSchools(QString query)
+{
+    return m_client->get(QStringLiteral("/study-profile/catalog/schools"), {{QStringLiteral("q"), query}}, {},
+                         &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateMajors(QString schoolCode, QString query)
+{
+    return m_client->get(QStringLiteral("/study-profile/catalog/majors"),
+                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("q"), query}}, {},
+                         &conv::map);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateExamOptions(QString schoolCode, QString majorCode)
+{
+    return m_client->get(QStringLiteral("/study-profile/catalog/exam-options"),
+                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("majorCode"), majorCode}},
+                         {}, &conv::map);
+}
+
+QString AgentApi::streamUrl(const QString &token)
+{
+    // Form encoding: unreserved characters stay, a space is "+", the rest
+    // (a "+" included) is percent-encoded.
+    QByteArray encoded = QUrl::toPercentEncoding(token, " ");
+    encoded.replace(' ', '+');
+    return QStringLiteral("/agent/stream?token=") + QString::fromLatin1(encoded);
+}
+
+QString AgentApi::errorMessage(const std::exception &error, const QString &fallback)
+{
+    const auto *apiError = dynamic_cast<const ApiError *>(&error);
+    if (!apiError)
+        return fallback;
+    // The server's own words, even when empty.
+    if (apiError->body().isObject()) {
+        const QJsonValue message = apiError->body().toObject().value(QStringLiteral("message"));
+        if (message.isString())
+            return message.toString();
+    }
+    const QString unreachable = QStringLiteral("连不上服务器，检查下网络再试");
+    const QString slow = QStringLiteral("服务器响应太慢，稍后再试");
+    switch (apiError->kind()) {
+    case ApiError::Kind::ConnectTimeout:
+    case ApiError::Kind::Connection:
+        return unreachable;
+    case ApiError::Kind::SendTimeout:
+    case ApiError::Kind::ReceiveTimeout:
+        return slow;
+    case ApiError::Kind::BadCertificate:
+        return QStringLiteral("安全连接失败，请稍后再试");
+    case ApiError::Kind::BadResponse:
+        return QStringLiteral("服务暂时不可用（%1）")
+            .arg(apiError->status() > 0 ? QString::number(apiError->status()) : QStringLiteral("?"));
+    case ApiError::Kind::Cancelled:
+        return QStringLiteral("已取消");
+    case ApiError::Kind::Unknown:
+        break;
+    }
+    return fallback;
+}
+
+QString AgentApi::errorMessage(const std::exception_ptr &error, const QString &fallback)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorMessage(e, fallback);
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace bm

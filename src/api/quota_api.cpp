@@ -1,0 +1,10 @@
+#include "api/quota_api.h"
+
+namespace bm {
+
+QCoro::Task<ApiResponse<QuotaModel>> QuotaApi::fetch()
+{
+    return m_client->get(QStringLiteral("/quota"), {}, {}, &QuotaModel::fromJson);
+}
+
+} // namespace bm

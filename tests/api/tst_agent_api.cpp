@@ -1,0 +1,363 @@
+#include "api/agent_api.h"
+#include "endpoint_harness.h"
+
+#include <QTemporaryDir>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace bm {
+QString summary(const QList<ChatMessage> &messages)
+{
+    QStringList out;
+    for (const ChatMessage &m : messages)
+        out << QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
+    return out.join(QLatin1Char(','));
+}
+QString summary(const AgentRun &run)
+{
+    return QStringLiteral("%1 %2 steps=%3").arg(run.id).arg(run.status).arg(run.steps.size());
+}
+} // namespace bm
+
+using Call = EndpointCall<AgentApi>;
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace {
+const QByteArray kNoBody;
+const QString kNoQuery;
+
+AgentApi::ToolResult toolResult(const char *id, bool ok)
+{
+    AgentApi::ToolResult r;
+    r.runId = 11;
+    r.toolCallId = QString::fromLatin1(id);
+    r.ok = ok;
+    return r;
+}
+
+ApiError httpError(int status, const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue decoded = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(QString::fromUtf8(body));
+    return ApiError(ApiError::Kind::BadResponse, QStringLiteral("HTTP"), status, decoded);
+}
+} // namespace
+
+class TestAgentApi : public QObject
+{
+    Q_OBJECT
+private:
+    EndpointHarness m_env;
+    QTemporaryDir m_dir;
+    QString m_photo;
+    QString m_document;
+
+    void row(const char *name, const Call &call, const char *verb, const char *path, const QString &query,
+             const QByteArray &body, const QByteArray &data, const QString &result)
+    {
+        QTest::newRow(name) << call << QByteArray(verb) << QString::fromUtf8(path) << query << body << data
+                            << result;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_photo = m_dir.filePath(QStringLiteral("照片.png"));
+        m_document = m_dir.filePath(QStringLiteral("upload.bin"));
+        for (const QString &path : {m_photo, m_document}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("12345");
+        }
+    }
+
+    void requests_data()
+    {
+        addEndpointColumns<AgentApi>();
+        const QString any = QStringLiteral("error");
+
+        // Sessions and messages.
+        row("sessions", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions", kNoQuery, kNoBody,
+            R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])",
+            R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])");
+        row("sessions on the desktop", call(&AgentApi::sessions, true), "GET", "/api/agent/sessions",
+            "channel=DESKTOP", kNoBody, "[]", "[]");
+        row("sessions: data a map", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions", kNoQuery,
+            kNoBody, R"({"id":1})", any);
+        row("sessions: element not a map", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions",
+            kNoQuery, kNoBody, R"([{"id":1},2])", any);
+        row("createSession posts {}", call(&AgentApi::createSession, false), "POST", "/api/agent/sessions",
+            kNoQuery, "{}", R"({"id":5})", R"({"id":5})");
+        row("createSession on the desktop", call(&AgentApi::createSession, true), "POST", "/api/agent/sessions",
+            kNoQuery, R"({"channel":"DESKTOP"})", R"({"id":5})", R"({"id":5})");
+        row("createSession: data a list", call(&AgentApi::createSession, false), "POST",
+            "/api/agent/sessions", kNoQuery, "{}", "[]", any);
+        row("deleteSession", call(&AgentApi::deleteSession, qint64(9)), "DELETE", "/api/agent/sessions/9",
+            kNoQuery, kNoBody, "", "none");
+        row("messages", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages", kNoQuery,
+            kNoBody, R"([{"id":1,"role":"USER","content":"你好"},{"id":2,"role":"agent","card":[]}])",
+            "1:USER:你好,2:agent:");
+        row("messages: data null", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages",
+            kNoQuery, kNoBody, "null", "none");
+        row("messages: a message without role", call(&AgentApi::messages, qint64(3)), "GET",
+            "/api/agent/sessions/3/messages", kNoQuery, kNoBody, R"([{"id":1}])", any);
+        row("messages: data a map", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages",
+            kNoQuery, kNoBody, R"({"role":"USER"})", any);
+        row("sendMessage, required keys only",
+            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("解释一下"), QStringLiteral("c-1"),
+                 std::optional<QJsonObject>(), std::optional<QString>(), false, false),
+            "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"解释一下","clientMsgId":"c-1"})",
+            R"({"runId":8,"mode":"ACTIVE"})", R"({"mode":"ACTIVE","runId":8})");
+        row("sendMessage, everything",
+            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("写个脚本"), QStringLiteral("c-2"),
+                 std::optional<QJsonObject>(QJsonObject{{QStringLiteral("url"), QStringLiteral("/u/1.png")}}),
+                 std::optional<QString>(QStringLiteral("CODE")), true, true),
+            "POST", "/api/agent/sessions/3/messages", kNoQuery,
+            R"({"text":"写个脚本","clientMsgId":"c-2","attachment":{"url":"/u/1.png"},"knowledgeMode":"CODE",)"
+            R"("localTools":true,"workspace":true})",
+            "{}", "{}");
+        row("sendMessage, one flag",
+            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("t"), QStringLiteral("c-3"),
+                 std::optional<QJsonObject>(), std::optional<QString>(), false, true),
+            "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"t","clientMsgId":"c-3","workspace":true})",
+            "{}", "{}");
+        row("companionGreeting", call(&AgentApi::companionGreeting), "GET", "/api/agent/companion/greeting",
+            kNoQuery, kNoBody, R"({"message":"早","sessionId":1})", R"({"message":"早","sessionId":1})");
+        row("suggestions in text form", call(&AgentApi::suggestions), "GET", "/api/agent/suggestions", kNoQuery,
+            kNoBody, R"(["今天学什么",2,true])", "今天学什么|2|true");
+        row("suggestions: data a text", call(&AgentApi::suggestions), "GET", "/api/agent/suggestions", kNoQuery,
+            kNoBody, R"("x")", any);
+
+        // Runs, confirmations and desktop tool results.
+        row("run", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+            R"({"id":11,"status":"RUNNING","steps":[{"tool":"fs.read"}]})", "11 RUNNING steps=1");
+        row("run: data a list", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+            "[]", any);
+        row("run: id missing", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+            R"({"status":"RUNNING"})", any);
+        row("cancelRun", call(&AgentApi::cancelRun, qint64(11)), "POST", "/api/agent/runs/11/cancel", kNoQuery,
+            kNoBody, R"({"status":"CANCELLED"})", R"({"status":"CANCELLED"})");
+        row("confirmAction", call(&AgentApi::confirmAction, qint64(4)), "POST", "/api/agent/confirmations/4/confirm",
+            kNoQuery, kNoBody, R"({"runId":11})", R"({"runId":11})");
+        row("rejectAction", call(&AgentApi::rejectAction, qint64(4)), "POST", "/api/agent/confirmations/4/reject",
+            kNoQuery, kNoBody, R"({"status":"REJECTED"})", R"({"status":"REJECTED"})");
+        {
+            AgentApi::ToolResult ok = toolResult("tc-1", true);
+            ok.data = QJsonObject{{QStringLiteral("entries"), QJsonArray{QStringLiteral("a.py")}}};
+            row("submitToolResult with data", call(&AgentApi::submitToolResult, ok), "POST",
+                "/api/agent/runs/11/tool-results", kNoQuery,
+                R"({"toolCallId":"tc-1","ok":true,"data":{"entries":["a.py"]}})", "{}", "{}");
+            AgentApi::ToolResult refused = toolResult("tc-2", false);
+            refused.data = QJsonValue(QJsonValue::Null);
+            refused.errorCode = QStringLiteral("DENIED");
+            refused.errorMessage = QStringLiteral("用户拒绝读取");
+            row("submitToolResult refused", call(&AgentApi::submitToolResult, refused), "POST",
+                "/api/agent/runs/11/tool-results", kNoQuery,
+                R"({"toolCallId":"tc-2","ok":false,"errorCode":"DENIED","errorMessage":"用户拒绝读取"})", "{}", "{}");
+        }
+
+        // Models and uploads.
+        row("agentModels", call(&AgentApi::agentModels), "GET", "/api/agent/models", kNoQuery, kNoBody,
+            R"([{"key":"m1","default":true}])", R"([{"default":true,"key":"m1"}])");
+        row("agentModelInfo", call(&AgentApi::agentModelInfo), "GET", "/api/agent/model", kNoQuery, kNoBody,
+            R"({"model":"m1"})", R"({"model":"m1"})");
+        row("saveAgentModelPreference", call(&AgentApi::saveAgentModelPreference, QStringLiteral("m2")), "PUT",
+            "/api/agent/model-preference", kNoQuery, R"({"key":"m2"})", R"({"model":"m2"})", R"({"model":"m2"})");
+        row("uploadAgentImage", call(&AgentApi::uploadAgentImage, m_photo), "POST", "/api/files/agent-image",
+            kNoQuery, "file|照片.png|image/png|5", R"({"url":"/uploads/agent-images/1.png"})",
+            R"({"url":"/uploads/agent-images/1.png"})");
+        row("uploadDocument", call(&AgentApi::uploadDocument, m_document, QStringLiteral("讲义.pdf")), "POST",
+            "/api/files/document", kNoQuery, "file|讲义.pdf|application/pdf|5", R"({"name":"讲义.pdf"})",
+            R"({"name":"讲义.pdf"})");
+
+        // Study and curriculum.
+        row("studyToday", call(&AgentApi::studyToday), "GET", "/api/study/today", kNoQuery, kNoBody, "{}", "{}");
+        row("curriculum", call(&AgentApi::curriculum, QStringLiteral("高数 A")), "GET", "/api/study/curriculum",
+            "subject=%E9%AB%98%E6%95%B0%20A", kNoBody, R"([{"status":"LEARNED"}])", R"([{"status":"LEARNED"}])");
+        row("curriculumSubjects", call(&AgentApi::curriculumSubjects), "GET", "/api/study/curriculum/subjects",
+            kNoQuery, kNoBody, R"(["数学","英语"])", "数学|英语");
+        row("curriculumToday", call(&AgentApi::curriculumToday), "POST", "/api/study/curriculum/today", kNoQuery,
+            kNoBody, "{}", "{}");
+        row("generateCurriculum", call(&AgentApi::generateCurriculum, QStringLiteral("数学")), "POST",
+            "/api/study/curriculum/generate", kNoQuery, R"({"subject":"数学"})", "[]", "[]");
+        row("startReview", call(&AgentApi::startReview, qint64(12)), "POST", "/api/study/review/start", kNoQuery,
+            R"({"sessionId":12,"scope":"REVIEW"})", "{}", "{}");
+        row("submitExam",
+            call(&AgentApi::submitExam, qint64(5), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}}}), "POST",
+            "/api/study/exam/submit", kNoQuery, R"({"examId":5,"answers":[{"index":0}]})",
+            R"({"score":90,"correct":9,"total":10})", R"({"correct":9,"score":90,"total":10})");
+
+        // The study-goal profile and catalogues.
+        row("studyProfile, none yet", call(&AgentApi::studyProfile), "GET", "/api/study-profile", kNoQuery, kNoBody,
+            "null", "none");
+        row("studyProfile", call(&AgentApi::studyProfile), "GET", "/api/study-profile", kNoQuery, kNoBody,
+            R"({"goalType":"EXAM_POSTGRAD"})", R"({"goalType":"EXAM_POSTGRAD"})");
+        {
+            const AgentApi::StudyProfileForm form{
+                QStringLiteral("EXAM_POSTGRAD"), QStringLiteral("北大"), QStringLiteral("10001"),
+                QStringLiteral("大三"), QStringLiteral("3"), QStringLiteral("2026"), QStringLiteral("工学"),
+                QStringLiteral("计算机"), QStringLiteral("081200"), QStringLiteral("408"),
+                {QStringLiteral("数学"), QStringLiteral("英语")}};
+            row("saveStudyProfile keeps the key order", call(&AgentApi::saveStudyProfile, form), "POST",
+                "/api/study-profile", kNoQuery,
+                R"({"goalType":"EXAM_POSTGRAD","school":"北大","schoolCode":"10001","grade":"大三",)"
+                R"("currentGrade":"3","targetYear":"2026","discipline":"工学","major":"计算机",)"
+                R"("majorCode":"081200","examCode":"408","subjects":["数学","英语"]})",
+                "{}", "{}");
+        }
+        row("graduateSchools", call(&AgentApi::graduateSchools, QStringLiteral("北京&大学")), "GET",
+            "/api/study-profile/catalog/schools", "q=%E5%8C%97%E4%BA%AC%26%E5%A4%A7%E5%AD%A6", kNoBody,
+            R"({"schools":[]})", R"({"schools":[]})");
+        row("graduateMajors", call(&AgentApi::graduateMajors, QStringLiteral("10001"), QStringLiteral("软件")),
+            "GET", "/api/study-profile/catalog/majors", "schoolCode=10001&q=%E8%BD%AF%E4%BB%B6", kNoBody, "{}",
+            "{}");
+        row("graduateExamOptions",
+            call(&AgentApi::graduateExamOptions, QStringLiteral("10001"), QStringLiteral("081200")), "GET",
+            "/api/study-profile/catalog/exam-options", "schoolCode=10001&majorCode=081200", kNoBody,
+            R"({"available":true})", R"({"available":true})");
+    }
+    void requests()
+    {
+        runEndpointRow<AgentApi>(m_env);
+    }
+
+    void unreadableUploadFailsTheTask()
+    {
+        m_env.api.clearRequests();
+        auto task = AgentApi().uploadAgentImage(m_dir.filePath(QStringLiteral("missing.png")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, bm::test::waitFor(std::move(task)));
+        QCOMPARE(m_env.api.requests().size(), 0);
+    }
+
+    void downloadPpt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a deck") << QByteArray::fromHex("504b030400ff7a");
+        QTest::newRow("empty body") << QByteArray();
+    }
+    void downloadPpt()
+    {
+        QFETCH(QByteArray, bytes);
+        m_env.api.on("GET", QStringLiteral("/api/agent/ppt/8/download"),
+                     [bytes](const FakeRequest &, FakeResponder r) { r.send(200, bytes, "application/octet-stream"); });
+        QCOMPARE(bm::test::waitFor(AgentApi().downloadPpt(8)), bytes);
+        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+    }
+
+    void downloadFailureIsAnHttpError()
+    {
+        m_env.api.replyStatus("GET", QStringLiteral("/api/agent/ppt/9/download"), 404, R"({"message":"不存在"})");
+        try {
+            bm::test::waitFor(AgentApi().downloadPpt(9));
+            QFAIL("the download did not fail");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.status(), 404);
+            QCOMPARE(AgentApi::errorMessage(e, QStringLiteral("下载失败，请重试")), QStringLiteral("不存在"));
+        }
+    }
+
+    void imageBytes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("requested");
+        QTest::newRow("stored image") << "/uploads/agent-images/a.png" << "/api/files/agent-image/a.png";
+        QTest::newRow("only the first occurrence")
+            << "/uploads/agent-images/x/uploads/agent-images/b.png"
+            << "/api/files/agent-image/x/uploads/agent-images/b.png";
+        QTest::newRow("other paths unchanged") << "/files/other.png" << "/api/files/other.png";
+    }
+    void imageBytes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, requested);
+        m_env.api.on("GET", requested, [](const FakeRequest &, FakeResponder r) { r.send(200, "IMG", "image/png"); });
+        QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(stored)), QByteArray("IMG"));
+        QCOMPARE(m_env.api.last().path, requested);
+        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+    }
+
+    // An absolute address keeps its host; the token goes to our host only.
+    void imageBytesFromAbsoluteUrls()
+    {
+        m_env.api.onPrefix("GET", QStringLiteral("/files/agent-image/"),
+                           [](const FakeRequest &, FakeResponder r) { r.send(200, "OWN", "image/png"); });
+        QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(m_env.api.url(QStringLiteral("/uploads/agent-images/c.png")))),
+                 QByteArray("OWN"));
+        QCOMPARE(m_env.api.last().path, QStringLiteral("/files/agent-image/c.png"));
+        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+
+        FakeServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.on("GET", QStringLiteral("/files/agent-image/d.png"),
+                     [](const FakeRequest &, FakeResponder r) { r.send(200, "CDN", "image/png"); });
+        QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(elsewhere.url(QStringLiteral("/uploads/agent-images/d.png")))),
+                 QByteArray("CDN"));
+        QCOMPARE(elsewhere.requests().size(), 1);
+        QVERIFY(elsewhere.last().header("Authorization").isEmpty());
+    }
+
+    void streamUrl_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("space and plus") << "a b+c" << "/agent/stream?token=a+b%2Bc";
+        QTest::newRow("plain token unchanged") << "eyJ.abc-DEF_123" << "/agent/stream?token=eyJ.abc-DEF_123";
+        QTest::newRow("query characters") << "x&y=z%#/?" << "/agent/stream?token=x%26y%3Dz%25%23%2F%3F";
+        QTest::newRow("non-ASCII") << "令牌" << "/agent/stream?token=%E4%BB%A4%E7%89%8C";
+        QTest::newRow("empty") << "" << "/agent/stream?token=";
+    }
+    void streamUrl()
+    {
+        QFETCH(QString, token);
+        QTEST(AgentApi::streamUrl(token), "url");
+    }
+
+    void errorMessage_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        using K = ApiError::Kind;
+        const auto kind = [](K k) { return std::make_exception_ptr(ApiError(k, QStringLiteral("x"))); };
+        const auto http = [](int status, const QByteArray &body) {
+            return std::make_exception_ptr(httpError(status, body));
+        };
+        QTest::newRow("502 without message") << http(502, R"({"code":502})") << "服务暂时不可用（502）";
+        QTest::newRow("502 with a text body") << http(502, "Bad Gateway") << "服务暂时不可用（502）";
+        QTest::newRow("message not a text") << http(500, R"({"message":5})") << "服务暂时不可用（500）";
+        QTest::newRow("no status") << http(0, "") << "服务暂时不可用（?）";
+        QTest::newRow("server's message") << http(400, R"({"message":"参数错误"})") << "参数错误";
+        QTest::newRow("empty message kept") << http(403, R"({"message":""})") << "";
+        QTest::newRow("connect time-out") << kind(K::ConnectTimeout) << "连不上服务器，检查下网络再试";
+        QTest::newRow("send time-out") << kind(K::SendTimeout) << "服务器响应太慢，稍后再试";
+        QTest::newRow("receive time-out") << kind(K::ReceiveTimeout) << "服务器响应太慢，稍后再试";
+        QTest::newRow("certificate") << kind(K::BadCertificate) << "安全连接失败，请稍后再试";
+        QTest::newRow("cancelled") << kind(K::Cancelled) << "已取消";
+        QTest::newRow("connection") << kind(K::Connection) << "连不上服务器，检查下网络再试";
+        QTest::newRow("unknown kind") << kind(K::Unknown) << "发送失败，请重试";
+        QTest::newRow("parse error") << std::make_exception_ptr(ParseError("bad")) << "发送失败，请重试";
+        QTest::newRow("other exception") << std::make_exception_ptr(std::logic_error("state"))
+                                         << "发送失败，请重试";
+        QTest::newRow("no error") << std::exception_ptr() << "发送失败，请重试";
+    }
+    void errorMessage()
+    {
+        QFETCH(std::exception_ptr, error);
+        QTEST(AgentApi::errorMessage(error, QStringLiteral("发送失败，请重试")), "text");
+    }
+
+    void errorMessageOfARealAnswer()
+    {
+        m_env.api.replyStatus("GET", QStringLiteral("/api/agent/suggestions"), 502, "<html>bad gateway</html>");
+        try {
+            bm::test::waitFor(AgentApi().suggestions());
+            QFAIL("the call did not fail");
+        } catch (const std::exception &e) {
+            QCOMPARE(AgentApi::errorMessage(e, QStringLiteral("加载失败")), QStringLiteral("服务暂时不可用（502）"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgentApi)
+#include "tst_agent_api.moc"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "utils/json_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVariant>
+
+#include <optional>
+
+namespace bm::test {
+
+// Any JSON value from its text ("3", "null", "{…}").
+inline QJsonValue jsonValue(const QByteArray &text)
+{
+    return QJsonDocument::fromJson('[' + text + ']').array().at(0);
+}
+
+// The record, or none when the strict parse refused the input.
+template<class T>
+std::optional<T> tryParse(const QByteArray &json)
+{
+    try {
+        return T::fromJson(jsonValue(json));
+    } catch (const ParseError &) {
+        return std::nullopt;
+    }
+}
+
+// An optional as a table cell: an invalid QVariant stands for none.
+template<class T>
+QVariant cell(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+} // namespace bm::test
