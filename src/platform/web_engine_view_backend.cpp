@@ -36,13 +36,6 @@ WebEngineView {
 // navigation (succeeded, failed or stopped).
 constexpr int kLoadStarted = 0;
 
-struct ScriptAwaitable {
-    std::shared_ptr<WebEngineViewBackend::ScriptWaiter> waiter;
-    bool await_ready() const noexcept { return waiter->done; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->handle = handle; }
-    QVariant await_resume() const { return waiter->result; }
-};
-
 } // namespace
 
 std::unique_ptr<WebViewBackend> WebViewBackend::createDefault()
@@ -122,11 +115,10 @@ QCoro::Task<QVariant> WebEngineViewBackend::runScript(const QString &script)
     if (!m_view)
         co_return QVariant();
     const int id = m_nextScriptId++;
-    auto waiter = std::make_shared<ScriptWaiter>();
+    auto waiter = std::make_shared<VariantWaiter>();
     m_scripts.insert(id, waiter);
     QMetaObject::invokeMethod(m_view, "runScript", Q_ARG(QVariant, id), Q_ARG(QVariant, script));
-    // A named awaitable: GCC 12 mishandles temporaries in co_await.
-    ScriptAwaitable awaitable{std::move(waiter)};
+    VariantWaiterAwaitable awaitable{std::move(waiter)};
     QVariant result = co_await awaitable;
     co_return result;
 }
@@ -145,12 +137,9 @@ void WebEngineViewBackend::finishScript(int id, const QVariant &result)
     const auto waiter = m_scripts.take(id);
     if (!waiter)
         return;
-    waiter->done = true;
-    waiter->result = result;
-    // Resumed from the event loop, so a coroutine never runs inside the
-    // view's signal or this backend's destructor.
-    if (const auto handle = waiter->handle)
-        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    // Resumed from the event loop, never inside the view's signal or this
+    // backend's destructor.
+    waiter->finish(result);
 }
 
 void WebEngineViewBackend::onViewUrlChanged()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/web_view_backend.h"
+#include "utils/variant_waiter.h"
 
 #include <QHash>
 
-#include <coroutine>
 #include <memory>
 
 class QQmlEngine;
@@ -28,13 +28,6 @@ public:
     void release() override;
     QQuickItem *view() const override;
 
-    // A script waiting for its answer from the page.
-    struct ScriptWaiter {
-        bool done = false;
-        QVariant result;
-        std::coroutine_handle<> handle;
-    };
-
 private Q_SLOTS:
     void onViewUrlChanged();
     void onLoadEvent(int status);
@@ -46,7 +39,8 @@ private:
 
     QPointer<QQuickItem> m_view;
     std::unique_ptr<QQmlEngine> m_ownEngine;
-    QHash<int, std::shared_ptr<ScriptWaiter>> m_scripts;
+    // Scripts waiting for their answers from the page.
+    QHash<int, std::shared_ptr<VariantWaiter>> m_scripts;
     int m_nextScriptId = 1;
 };
 

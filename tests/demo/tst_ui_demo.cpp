@@ -4,7 +4,7 @@
 
 #include "app/routes.h"
 #include "platform/haptics.h"
-#include "screens/demo/clock_animation.h"
+#include "screens/demo/demo_animation.h"
 #include "screens/demo/ui_demo_screen.h"
 #include "screens/demo/ui_demo_states.h"
 #include "support/fake_clock.h"
@@ -56,6 +56,8 @@ private Q_SLOTS:
     void taskTabOnThePageCountsDown();
     void everyTabDrawsWithItsTabHighlighted();
     void skeletonAlternatesEveryThreeSeconds();
+    void skeletonBlocksPulseOutOfStep_data();
+    void skeletonBlocksPulseOutOfStep();
     void leftDemosDoNothingLater();
     void checkInTapsAlternate();
     void confettiDots_data();
@@ -221,7 +223,10 @@ void UIDemoTest::everyTabDrawsWithItsTabHighlighted()
             checkIn->tapCircle();
         }
         m_clock->advance(settleMs[tab]);
-        QTest::qWait(450);  // the 350-ms cross-fade on the page's own clock
+        // The 350-ms cross-fade runs on the page's own animation clock.
+        auto *stack = findInTree<QQuickItem>(page.get(), QStringLiteral("demoStack"));
+        QVERIFY(stack);
+        QTRY_VERIFY(!stack->property("busy").toBool());
         const QImage image = window.grabWindow();
         if (!shots.isEmpty())
             image.save(QStringLiteral("%1/ui_demo_%2.png").arg(shots).arg(tab));
@@ -253,6 +258,41 @@ void UIDemoTest::skeletonAlternatesEveryThreeSeconds()
     QVERIFY(skeleton.loading());
     m_clock->advance(3000);
     QVERIFY(!skeleton.loading());
+}
+
+void UIDemoTest::skeletonBlocksPulseOutOfStep_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("phase");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("rest") << 0.0 << 0.0 << 0.108;
+    QTest::newRow("brightest") << 0.25 << 0.0 << 0.12;
+    QTest::newRow("dimmest") << 0.75 << 0.0 << 0.096;
+    QTest::newRow("phase wraps past 1") << 0.9 << 0.35 << 0.12;
+    QTest::newRow("second card, title bar") << 0.35 << 0.15 << 0.108;
+}
+
+void UIDemoTest::skeletonBlocksPulseOutOfStep()
+{
+    QFETCH(double, t);
+    QFETCH(double, phase);
+    QFETCH(double, opacity);
+    QVERIFY(std::abs(SkeletonLoadingDemoState::shimmerOpacity(t, phase) - opacity) < 1e-9);
+    // Black in a light theme, white in a dark one, at round(255 × opacity).
+    const QColor light = SkeletonLoadingDemoState::shimmerFill(false, t, phase);
+    const QColor dark = SkeletonLoadingDemoState::shimmerFill(true, t, phase);
+    QCOMPARE(light.rgb(), qRgb(0, 0, 0));
+    QCOMPARE(dark.rgb(), qRgb(255, 255, 255));
+    QCOMPARE(light.alpha(), qRound(255 * opacity));
+
+    // The demo's controller repeats every 1500 ms from the start.
+    SkeletonLoadingDemoState skeleton;
+    QCOMPARE(skeleton.shimmer(), 0.0);
+    m_clock->advance(752);
+    QVERIFY(std::abs(skeleton.shimmer() - 752.0 / 1500.0) < 1e-9);
+    m_clock->advance(1504);
+    QVERIFY(std::abs(skeleton.shimmer() - (2256.0 - 1500.0) / 1500.0) < 1e-9);
+    QVERIFY(skeleton.shimmerAnimation()->isAnimating());
 }
 
 void UIDemoTest::leftDemosDoNothingLater()
@@ -373,10 +413,10 @@ void UIDemoTest::breathingPausesAtTheEndOfABreath()
     QCOMPARE(breathing.buttonText(), QStringLiteral("继续"));
     // The rings go on until they are back at their smallest.
     QCOMPARE(breathing.caption(), QStringLiteral("吸气... 呼气..."));
-    m_clock->advance(restsAtMs - pauseAtMs - ClockAnimation::kFrameMs);
+    m_clock->advance(restsAtMs - pauseAtMs - DemoAnimation::kFrameMs);
     QVERIFY(breathing.breathing());
     QVERIFY(breathing.ringScale() > 0.6);
-    m_clock->advance(ClockAnimation::kFrameMs);
+    m_clock->advance(DemoAnimation::kFrameMs);
     QVERIFY(!breathing.breathing());
     QCOMPARE(breathing.caption(), QStringLiteral("已暂停"));
     QCOMPARE(breathing.ringScale(), 0.6);

@@ -6,6 +6,12 @@ import Brenmoor
 Item {
     id: demo
 
+    // One placeholder block, pulsing with the demo's shared controller.
+    component ShimmerBlock: Rectangle {
+        property real phase
+        color: skeletonState.shimmerFill(Theme.dark, skeletonState.shimmer, phase)
+    }
+
     SkeletonLoadingDemoState {
         id: skeletonState
     }
@@ -65,24 +71,27 @@ Item {
                             spacing: 14
                             visible: skeletonState.loading
 
-                            DsSkeleton {
+                            ShimmerBlock {
                                 width: 48
                                 height: 48
                                 radius: 12
+                                phase: 0.15 * card.index
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: placeholder.width - 48 - 14
                                 spacing: 10
-                                DsSkeleton {
+                                ShimmerBlock {
                                     width: parent.width
                                     height: 16
                                     radius: 4
+                                    phase: 0.15 * card.index + 0.1
                                 }
-                                DsSkeleton {
+                                ShimmerBlock {
                                     width: 120
                                     height: 12
                                     radius: 4
+                                    phase: 0.15 * card.index + 0.2
                                 }
                             }
                         }

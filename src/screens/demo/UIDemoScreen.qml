@@ -80,6 +80,7 @@ Rectangle {
 
     StackView {
         id: demoStack
+        objectName: "demoStack"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabStrip.bottom

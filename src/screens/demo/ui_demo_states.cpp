@@ -1,9 +1,10 @@
 #include "screens/demo/ui_demo_states.h"
 
+#include "app/colors.h"
 #include "app/design_system.h"
 #include "app/motion.h"
 #include "platform/haptics.h"
-#include "screens/demo/clock_animation.h"
+#include "screens/demo/demo_animation.h"
 #include "utils/clock.h"
 
 #include <algorithm>
@@ -31,9 +32,7 @@ double elasticOut(double t)
 
 QColor withOpacity(QRgb rgb, double opacity)
 {
-    QColor color = QColor::fromRgba(rgb);
-    color.setAlphaF(float(opacity));
-    return color;
+    return QColor::fromRgba(colors::withOpacity(rgb, opacity));
 }
 
 QVariant shadow(const QColor &color, qreal offsetY, qreal blur, qreal spread = 0)
@@ -52,8 +51,28 @@ QVariant shadow(const QColor &color, qreal offsetY, qreal blur, qreal spread = 0
 
 SkeletonLoadingDemoState::SkeletonLoadingDemoState(QObject *parent)
     : QObject(parent)
+    , m_shimmer(new DemoAnimation(kShimmerMs, this))
 {
+    connect(m_shimmer, &DemoAnimation::valueChanged, this, &SkeletonLoadingDemoState::shimmerChanged);
+    m_shimmer->repeat();
     simulateLoad();
+}
+
+double SkeletonLoadingDemoState::shimmer() const
+{
+    return m_shimmer->value();
+}
+
+double SkeletonLoadingDemoState::shimmerOpacity(double t, double phase)
+{
+    const double turn = t + phase;
+    const double wave = std::sin(2.0 * std::numbers::pi * (turn - std::floor(turn)));
+    return (0.85 + 0.15 * wave) * 0.08 + 0.04;
+}
+
+QColor SkeletonLoadingDemoState::shimmerFill(bool dark, double t, double phase)
+{
+    return withOpacity(dark ? 0xFFFFFFFF : 0xFF000000, shimmerOpacity(t, phase));
 }
 
 QVariantList SkeletonLoadingDemoState::courses()
@@ -180,11 +199,11 @@ void TaskCompletionDemoState::toggle(int row)
 
 CheckInBounceDemoState::CheckInBounceDemoState(QObject *parent)
     : QObject(parent)
-    , m_bounce(new ClockAnimation(kBounceMs, this))
-    , m_confetti(new ClockAnimation(kConfettiMs, this))
+    , m_bounce(new DemoAnimation(kBounceMs, this))
+    , m_confetti(new DemoAnimation(kConfettiMs, this))
 {
-    connect(m_bounce, &ClockAnimation::valueChanged, this, &CheckInBounceDemoState::circleScaleChanged);
-    connect(m_confetti, &ClockAnimation::valueChanged, this, &CheckInBounceDemoState::confettiChanged);
+    connect(m_bounce, &DemoAnimation::valueChanged, this, &CheckInBounceDemoState::circleScaleChanged);
+    connect(m_confetti, &DemoAnimation::valueChanged, this, &CheckInBounceDemoState::confettiChanged);
 }
 
 double CheckInBounceDemoState::bounceScale(double t)
@@ -264,10 +283,10 @@ void CheckInBounceDemoState::reset()
 
 FocusBreathingDemoState::FocusBreathingDemoState(QObject *parent)
     : QObject(parent)
-    , m_controller(new ClockAnimation(kBreathMs, this))
+    , m_controller(new DemoAnimation(kBreathMs, this))
 {
-    connect(m_controller, &ClockAnimation::valueChanged, this, &FocusBreathingDemoState::frameChanged);
-    connect(m_controller, &ClockAnimation::animatingChanged, this, &FocusBreathingDemoState::breathingChanged);
+    connect(m_controller, &DemoAnimation::valueChanged, this, &FocusBreathingDemoState::frameChanged);
+    connect(m_controller, &DemoAnimation::animatingChanged, this, &FocusBreathingDemoState::breathingChanged);
     m_controller->repeatReverse();
 }
 
@@ -325,10 +344,10 @@ void FocusBreathingDemoState::toggle()
 
 AnimatedChartDemoState::AnimatedChartDemoState(QObject *parent)
     : QObject(parent)
-    , m_controller(new ClockAnimation(kGrowMs, this))
+    , m_controller(new DemoAnimation(kGrowMs, this))
 {
-    connect(m_controller, &ClockAnimation::valueChanged, this, &AnimatedChartDemoState::barsChanged);
-    connect(m_controller, &ClockAnimation::completed, this, [this] {
+    connect(m_controller, &DemoAnimation::valueChanged, this, &AnimatedChartDemoState::barsChanged);
+    connect(m_controller, &DemoAnimation::completed, this, [this] {
         // Dropped with this state when the demo is left meanwhile.
         Clock::singleShot(kRestMs, this, [this] { m_controller->forward(0.0); });
     });

@@ -9,7 +9,7 @@
 
 namespace bm {
 
-class ClockAnimation;
+class DemoAnimation;
 
 // The fixed accent palette of the demo page.
 namespace demo_palette {
@@ -20,29 +20,43 @@ inline constexpr QRgb red = 0xFFC75B5B;
 
 // Skeleton loading: three seconds of placeholders, then three seconds of
 // content, over and over while the demo is shown.
+// The placeholders pulse with one 1500-ms controller, staggered by phase.
 class SkeletonLoadingDemoState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QVariantList courses READ courses CONSTANT)
+    Q_PROPERTY(double shimmer READ shimmer NOTIFY shimmerChanged)
 
 public:
     static constexpr qint64 kPhaseMs = 3000;
+    static constexpr qint64 kShimmerMs = 1500;
 
     explicit SkeletonLoadingDemoState(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
     // The sample cards: name, line and accent colour.
     static QVariantList courses();
+    // The shimmer controller's value t (0 to 1, over and over).
+    double shimmer() const;
+    // A placeholder block's fill at controller value `t` and `phase`: white
+    // (dark) or black (light) at (0.85 + 0.15 sin 2π((t + phase) mod 1))
+    // × 0.08 + 0.04.
+    Q_INVOKABLE static QColor shimmerFill(bool dark, double t, double phase);
+    static double shimmerOpacity(double t, double phase);
+
+    DemoAnimation *shimmerAnimation() const { return m_shimmer; }
 
 Q_SIGNALS:
     void loadingChanged();
+    void shimmerChanged();
 
 private:
     void simulateLoad();
     void setLoading(bool loading);
 
+    DemoAnimation *m_shimmer;
     bool m_loading = true;
 };
 
@@ -153,8 +167,8 @@ public:
     // The bounce's scale at controller value `t`.
     static double bounceScale(double t);
 
-    ClockAnimation *bounce() const { return m_bounce; }
-    ClockAnimation *confettiAnimation() const { return m_confetti; }
+    DemoAnimation *bounce() const { return m_bounce; }
+    DemoAnimation *confettiAnimation() const { return m_confetti; }
 
     // A tap on the circle: checks in, or resets after the check-in.
     Q_INVOKABLE void tapCircle();
@@ -168,8 +182,8 @@ Q_SIGNALS:
 private:
     void checkIn();
 
-    ClockAnimation *m_bounce;
-    ClockAnimation *m_confetti;
+    DemoAnimation *m_bounce;
+    DemoAnimation *m_confetti;
     bool m_checkedIn = false;
 };
 
@@ -208,7 +222,7 @@ public:
     static double ringScaleAt(double t);
     static double ringOpacityAt(double t);
 
-    ClockAnimation *controller() const { return m_controller; }
+    DemoAnimation *controller() const { return m_controller; }
 
     Q_INVOKABLE void toggle();
 
@@ -218,7 +232,7 @@ Q_SIGNALS:
     void frameChanged();
 
 private:
-    ClockAnimation *m_controller;
+    DemoAnimation *m_controller;
     bool m_running = true;
 };
 
@@ -247,13 +261,13 @@ public:
     static QString barLabel(double value, double t);
     static bool showsLabel(double value, double t);
 
-    ClockAnimation *controller() const { return m_controller; }
+    DemoAnimation *controller() const { return m_controller; }
 
 Q_SIGNALS:
     void barsChanged();
 
 private:
-    ClockAnimation *m_controller;
+    DemoAnimation *m_controller;
 };
 
 } // namespace bm

@@ -9,10 +9,10 @@ namespace bm {
 class Timer;
 
 // An animation value from 0 to 1 driven by the app's Clock, so timed views
-// run on virtual time in tests. It runs forward once, or forward and back
-// without end; the value follows the clock's monotonic time, sampled every
-// frame.
-class ClockAnimation : public QObject
+// run on virtual time in tests. It runs forward once, forward over and over,
+// or forward and back without end; the value follows the clock's monotonic
+// time, sampled every frame.
+class DemoAnimation : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(double value READ value NOTIFY valueChanged)
@@ -21,7 +21,7 @@ class ClockAnimation : public QObject
 public:
     static constexpr int kFrameMs = 16;
 
-    ClockAnimation(qint64 durationMs, QObject *parent = nullptr);
+    DemoAnimation(qint64 durationMs, QObject *parent = nullptr);
 
     double value() const { return m_value; }
     bool isAnimating() const { return m_mode != Mode::Idle; }
@@ -30,6 +30,8 @@ public:
     // Runs to 1 from `from` (or from where the value stands); emits
     // completed() on arrival.
     void forward(std::optional<double> from = std::nullopt);
+    // Runs from 0 to 1 over and over, starting where the value stands.
+    void repeat();
     // Runs forward and back without end, starting from where the value
     // stands (forward unless it is coming back from 1).
     void repeatReverse();
@@ -51,7 +53,7 @@ Q_SIGNALS:
     void stoppedAtStart();
 
 private:
-    enum class Mode { Idle, Forward, RepeatReverse };
+    enum class Mode { Idle, Forward, Repeat, RepeatReverse };
 
     // Position along the forward-and-back cycle: [0, 1) forward, [1, 2) back.
     double cyclePosition() const;

@@ -1,4 +1,4 @@
-#include "screens/demo/clock_animation.h"
+#include "screens/demo/demo_animation.h"
 
 #include "utils/clock.h"
 
@@ -7,21 +7,21 @@
 
 namespace bm {
 
-ClockAnimation::ClockAnimation(qint64 durationMs, QObject *parent)
+DemoAnimation::DemoAnimation(qint64 durationMs, QObject *parent)
     : QObject(parent)
     , m_durationMs(std::max<qint64>(1, durationMs))
     , m_timer(Clock::instance().createTimer(this))
 {
-    connect(m_timer, &Timer::timeout, this, &ClockAnimation::tick);
+    connect(m_timer, &Timer::timeout, this, &DemoAnimation::tick);
 }
 
-double ClockAnimation::cyclePosition() const
+double DemoAnimation::cyclePosition() const
 {
     const double elapsed = double(Clock::instance().monotonicMs() - m_anchorMs) / double(m_durationMs);
     return m_anchorPosition + elapsed;
 }
 
-void ClockAnimation::begin(Mode mode, double startPosition)
+void DemoAnimation::begin(Mode mode, double startPosition)
 {
     m_anchorMs = Clock::instance().monotonicMs();
     m_anchorPosition = startPosition;
@@ -30,7 +30,7 @@ void ClockAnimation::begin(Mode mode, double startPosition)
     m_timer->start(kFrameMs);
 }
 
-void ClockAnimation::forward(std::optional<double> from)
+void DemoAnimation::forward(std::optional<double> from)
 {
     if (from)
         setValue(std::clamp(*from, 0.0, 1.0));
@@ -43,7 +43,13 @@ void ClockAnimation::forward(std::optional<double> from)
     begin(Mode::Forward, m_value);
 }
 
-void ClockAnimation::repeatReverse()
+void DemoAnimation::repeat()
+{
+    m_forwardPass = true;
+    begin(Mode::Repeat, m_value);
+}
+
+void DemoAnimation::repeatReverse()
 {
     // Already repeating: only a pending stop is called off.
     if (m_mode == Mode::RepeatReverse) {
@@ -55,7 +61,7 @@ void ClockAnimation::repeatReverse()
     begin(Mode::RepeatReverse, backward ? 2.0 - m_value : m_value);
 }
 
-void ClockAnimation::stopAtStart()
+void DemoAnimation::stopAtStart()
 {
     if (m_mode != Mode::RepeatReverse || m_stopAtU)
         return;
@@ -65,21 +71,21 @@ void ClockAnimation::stopAtStart()
     tick();
 }
 
-void ClockAnimation::stop()
+void DemoAnimation::stop()
 {
     m_timer->stop();
     m_stopAtU.reset();
     setMode(Mode::Idle);
 }
 
-void ClockAnimation::reset(double value)
+void DemoAnimation::reset(double value)
 {
     stop();
     m_forwardPass = true;
     setValue(std::clamp(value, 0.0, 1.0));
 }
 
-void ClockAnimation::tick()
+void DemoAnimation::tick()
 {
     const double u = cyclePosition();
     switch (m_mode) {
@@ -93,6 +99,9 @@ void ClockAnimation::tick()
             return;
         }
         setValue(u);
+        return;
+    case Mode::Repeat:
+        setValue(u - std::floor(u));
         return;
     case Mode::RepeatReverse: {
         if (m_stopAtU && u >= *m_stopAtU) {
@@ -110,7 +119,7 @@ void ClockAnimation::tick()
     }
 }
 
-void ClockAnimation::setValue(double value)
+void DemoAnimation::setValue(double value)
 {
     if (value == m_value)
         return;
@@ -118,7 +127,7 @@ void ClockAnimation::setValue(double value)
     Q_EMIT valueChanged();
 }
 
-void ClockAnimation::setMode(Mode mode)
+void DemoAnimation::setMode(Mode mode)
 {
     if (mode == m_mode)
         return;
