@@ -3,6 +3,7 @@
 // its pause at the end of a breath, the chart's grow-and-rest loop).
 
 #include "app/routes.h"
+#include "app/theme.h"
 #include "platform/haptics.h"
 #include "screens/demo/demo_animation.h"
 #include "screens/demo/ui_demo_screen.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void tabsSelectByIndexAndKeepTheShownDemo();
     void taskCounterFollowsTaps();
     void taskTabOnThePageCountsDown();
+    void everyTabDrawsWithItsTabHighlighted_data();
     void everyTabDrawsWithItsTabHighlighted();
     void skeletonAlternatesEveryThreeSeconds();
     void skeletonBlocksPulseOutOfStep_data();
@@ -190,8 +192,21 @@ void UIDemoTest::taskTabOnThePageCountsDown()
     QCOMPARE(tasks->counterText(), QStringLiteral("0/5"));
 }
 
+void UIDemoTest::everyTabDrawsWithItsTabHighlighted_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
 void UIDemoTest::everyTabDrawsWithItsTabHighlighted()
 {
+    QFETCH(bool, dark);
+    Theme *theme = Theme::instance();
+    const bool wasDark = theme->dark();
+    theme->setDark(dark);
+    const auto restoreTheme = qScopeGuard([theme, wasDark] { theme->setDark(wasDark); });
+
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
@@ -229,7 +244,7 @@ void UIDemoTest::everyTabDrawsWithItsTabHighlighted()
         QTRY_VERIFY(!stack->property("busy").toBool());
         const QImage image = window.grabWindow();
         if (!shots.isEmpty())
-            image.save(QStringLiteral("%1/ui_demo_%2.png").arg(shots).arg(tab));
+            image.save(QStringLiteral("%1/ui_demo_%2_%3.png").arg(shots, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(tab));
         // The selected tab is filled indigo: the middle of its left end,
         // in the 52-high strip 8 below the 52-high top bar.
         auto *strip = findInTree<QQuickItem>(page.get(), QStringLiteral("tabStrip"));

@@ -123,7 +123,7 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: row.done ? 18 : 0
-                        name: "star"
+                        name: "star_fill"
                         size: 18
                         color: Theme.withOpacity(demo.red, 0.6)
                         visible: row.done
