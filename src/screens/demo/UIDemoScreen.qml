@@ -1,4 +1,3 @@
-import QtQml
 import QtQuick
 import QtQuick.Controls
 import Brenmoor
@@ -15,6 +14,7 @@ Rectangle {
 
     UIDemoScreenState {
         id: demoState
+        onSelectedChanged: demoStack.replace(demoStack.demoComponents[demoState.selectedKey])
     }
 
     // The top bar: the back chevron and the title.
@@ -104,13 +104,6 @@ Rectangle {
         }
         replaceExit: Transition {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 350 }
-        }
-
-        Connections {
-            target: demoState
-            function onSelectedChanged(): void {
-                demoStack.replace(demoStack.demoComponents[demoState.selectedKey])
-            }
         }
     }
 
