@@ -5,6 +5,7 @@
 #include "utils/preference_store.h"
 
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -23,6 +24,13 @@ const QString kUsagePrefix = QStringLiteral("usage_v1:");
 bool g_ready = false;
 std::optional<QString> g_accessToken;
 std::optional<QString> g_refreshToken;
+
+struct Listener {
+    int id;
+    StorageUtil::AccountListener call;
+};
+std::vector<Listener> g_listeners;
+int g_nextListenerId = 1;
 
 // Awaits every task, then raises the first failure among them.
 QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
@@ -84,10 +92,35 @@ PreferenceStore &StorageUtil::prefs()
     return PreferenceStore::shared();
 }
 
-void StorageUtil::notifyAccount()
+int StorageUtil::addAccountListener(AccountListener listener)
+{
+    const int id = g_nextListenerId++;
+    g_listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void StorageUtil::removeAccountListener(int id)
+{
+    std::erase_if(g_listeners, [id](const Listener &l) { return l.id == id; });
+}
+
+void StorageUtil::tellAccount(const std::optional<QString> &account)
 {
     if (onAccountChanged)
-        onAccountChanged(authenticatedUserId());
+        onAccountChanged(account);
+    // A listener may add or remove listeners while it is told: walk a copy.
+    const std::vector<Listener> listeners = g_listeners;
+    for (const Listener &listener : listeners) {
+        const bool stillThere = std::any_of(g_listeners.begin(), g_listeners.end(),
+                                            [&](const Listener &l) { return l.id == listener.id; });
+        if (stillThere)
+            listener.call(account);
+    }
+}
+
+void StorageUtil::notifyAccount()
+{
+    tellAccount(authenticatedUserId());
 }
 
 QCoro::Task<void> StorageUtil::init()
@@ -214,8 +247,7 @@ QCoro::Task<void> StorageUtil::clear()
     g_refreshToken.reset();
     removals.push_back(TokenVault::instance().remove(kAccessTokenKey));
     removals.push_back(TokenVault::instance().remove(kRefreshTokenKey));
-    if (onAccountChanged)
-        onAccountChanged(std::nullopt);
+    tellAccount(std::nullopt);
     return awaitAll(std::move(removals));
 }
 

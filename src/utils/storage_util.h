@@ -26,6 +26,12 @@ public:
     // nobody is signed in. Installed once by the boot.
     static std::function<void(const std::optional<QString> &)> onAccountChanged;
 
+    // Further listeners, told right after onAccountChanged with the same
+    // account id. addAccountListener returns the id that removes it again.
+    using AccountListener = std::function<void(const std::optional<QString> &)>;
+    static int addAccountListener(AccountListener listener);
+    static void removeAccountListener(int id);
+
     // Opens the preference store, loads the tokens from the vault (moving
     // tokens that an older version kept in the preference file into the
     // vault, once), becomes ready and tells onAccountChanged. Calling it
@@ -69,6 +75,7 @@ public:
 private:
     static PreferenceStore &prefs();
     static void notifyAccount();
+    static void tellAccount(const std::optional<QString> &account);
 };
 
 } // namespace bm

@@ -66,7 +66,7 @@ private:
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests (port chosen by the
-// system). It records every request, answers through handlers registered by
+// system unless one is given). It records every request, answers through handlers registered by
 // method and path, and answers 404 to anything else.
 class FakeServer : public QObject
 {
@@ -77,7 +77,8 @@ public:
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
 
-    bool listen();
+    // Listens on 127.0.0.1 only; port 0 lets the system choose.
+    bool listen(quint16 port = 0);
     quint16 port() const;
     QString baseUrl() const;  // "http://127.0.0.1:<port>"
     QString url(const QString &path) const { return baseUrl() + path; }

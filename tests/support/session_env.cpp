@@ -1,6 +1,5 @@
 #include "support/session_env.h"
 
-#include "api/api_client.h"
 #include "models/auth_response.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
@@ -11,23 +10,9 @@ namespace bm::test {
 
 SessionEnv::SessionEnv()
 {
-    TokenVault::setInstance(&vault);
     if (!api.listen() || !usage.listen())
         qFatal("fake servers did not start");
-    qputenv("BM_API_BASE", api.url(QStringLiteral("/api")).toUtf8());
-    qputenv("BM_USAGE_BASE", usage.baseUrl().toUtf8());
-    ApiClient::init();
-    StorageUtil::onAccountChanged = nullptr;
-    bm::test::waitFor(StorageUtil::init());
-}
-
-SessionEnv::~SessionEnv()
-{
-    StorageUtil::onAccountChanged = nullptr;
-    bm::test::waitFor(prefs.store().flush());
-    TokenVault::setInstance(nullptr);
-    qunsetenv("BM_API_BASE");
-    qunsetenv("BM_USAGE_BASE");
+    pointAt(api.url(QStringLiteral("/api")), usage.baseUrl());
 }
 
 QJsonObject SessionEnv::tokens(const QString &token, const QString &refreshToken)

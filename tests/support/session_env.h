@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/token_vault.h"
+#include "support/client_env.h"
 #include "support/fake_server.h"
-#include "support/temp_prefs.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -16,14 +15,11 @@ namespace bm::test {
 // in-memory token vault, a fake API host and a fake usage host, and the
 // shared client pointed at them with the session store ready and nobody
 // signed in.
-class SessionEnv
+class SessionEnv : public ClientEnv
 {
 public:
     SessionEnv();
-    ~SessionEnv();
 
-    TempPrefs prefs;
-    MemoryTokenVault vault;
     FakeServer api;    // serves "/api/..."
     FakeServer usage;  // the usage host
 

@@ -1,0 +1,178 @@
+// What the shell and the home screen read of the demo data: profile
+// summary, statistics overview and weekly trend, quota, unread counts, the
+// update check; and that none of it is given without a session.
+
+#include "api/api_client.h"
+#include "api/notification_api.h"
+#include "api/partner_api.h"
+#include "api/quota_api.h"
+#include "api/statistics_api.h"
+#include "api/user_api.h"
+#include "api/version_api.h"
+#include "standin_env.h"
+#include "support/wait_for.h"
+#include "utils/api_error.h"
+#include "utils/error_messages.h"
+
+#include <QTest>
+
+using namespace bm;
+using bm::test::StandInEnv;
+
+namespace {
+
+template<class T>
+T data(QCoro::Task<ApiResponse<T>> call)
+{
+    ApiResponse<T> response = bm::test::waitFor(std::move(call));
+    if (!response.isSuccess() || !response.data)
+        qFatal("refused: %s", qPrintable(response.message));
+    return *response.data;
+}
+
+bool isInteger(const QJsonValue &value)
+{
+    return JsonReader::isInteger(value);
+}
+
+} // namespace
+
+class TestStudyData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void profileSummary()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        const QJsonObject summary = data(UserApi().getProfileSummary());
+        for (const char *key : {"joinDays", "todayMinutes", "dailyGoalMinutes", "expInLevel", "expToNext",
+                                "achievementCount", "partnerCount", "followerCount", "followingCount"})
+            QVERIFY2(isInteger(summary.value(QLatin1String(key))), key);
+        QCOMPARE(summary.value(QStringLiteral("phoneMasked")).toString(), QStringLiteral("138****8000"));
+        QCOMPARE(summary.value(QStringLiteral("todayMinutes")).toInt(), 45);
+        QCOMPARE(summary.value(QStringLiteral("dailyGoalMinutes")).toInt(), 120);
+        QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 2);
+    }
+
+    // The overview's week and the trend that the sidebar sums as "本周学习"
+    // tell the same minutes.
+    void statisticsOverviewAndWeeklyTrend()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        const StatisticsModel overview = data(StatisticsApi().getOverview());
+        QCOMPARE(overview.todayStudyMinutes, qint64(45));
+        QCOMPARE(overview.todayCompletedTasks, qint64(1));
+        QCOMPARE(overview.todayTotalTasks, qint64(4));
+        QCOMPARE(overview.weeklyCompletionRate, 0.6);
+        QCOMPARE(overview.streakDays, qint64(12));
+        QVERIFY(overview.totalStudyHours);
+
+        const QList<QJsonObject> trend = data(StatisticsApi().getTrend());
+        QCOMPARE(trend.size(), qsizetype(7));
+        const QDate today = env.store().today();
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        qint64 weekMinutes = 0;
+        for (qsizetype i = 0; i < trend.size(); ++i) {
+            const QJsonObject &day = trend[i];
+            const QDate date = QDate::fromString(day.value(QStringLiteral("date")).toString(), Qt::ISODate);
+            QCOMPARE(date, monday.addDays(i));
+            QVERIFY(isInteger(day.value(QStringLiteral("studyMinutes"))));
+            if (date > today)
+                QCOMPARE(day.value(QStringLiteral("studyMinutes")).toInt(), 0);
+            if (date == today)
+                QCOMPARE(day.value(QStringLiteral("studyMinutes")).toInt(), 45);
+            weekMinutes += day.value(QStringLiteral("studyMinutes")).toInt();
+        }
+        QCOMPARE(overview.weeklyStudyMinutes, weekMinutes);
+    }
+
+    void quota_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("student") << false << 42;
+        QTest::newRow("administrator") << true << -1;
+    }
+    void quota()
+    {
+        QFETCH(bool, admin);
+        QFETCH(int, remaining);
+        StandInEnv env;
+        admin ? bm::test::signInAdmin() : bm::test::signInStudent();
+        const QuotaModel quota = data(QuotaApi().fetch());
+        QCOMPARE(quota.admin, admin);
+        QVERIFY(quota.checkedInToday);
+        QCOMPARE(quota.remaining, qint64(remaining));
+    }
+
+    void unreadCounts()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        const QJsonObject partners = data(PartnerApi().getUnreadCount());
+        QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
+        QCOMPARE(partners.value(QStringLiteral("count")).toInt(), 3);
+        QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(3));
+        QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(2));
+    }
+
+    void versionCheckOffersNoUpdate()
+    {
+        StandInEnv env;
+        const QJsonObject check = data(VersionApi().checkUpdate(224));
+        QCOMPARE(check.value(QStringLiteral("hasUpdate")).toBool(true), false);
+        QCOMPARE(check.value(QStringLiteral("forceUpdate")).toBool(true), false);
+        QCOMPARE(check.value(QStringLiteral("versionCode")).toInt(), 224);
+    }
+
+    void signedInOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path : {"/user/profile", "/user/profile-summary", "/statistics/overview",
+                                 "/statistics/trend", "/quota", "/partners/unread-count",
+                                 "/notifications/unread-count", "/usage/segments?fromMs=0&toMs=1"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void signedInOnly()
+    {
+        QFETCH(QString, path);
+        StandInEnv env;
+        try {
+            bm::test::waitFor(ApiClient::shared().get(path));
+            QFAIL("answered without a session");
+        } catch (const ApiError &error) {
+            QCOMPARE(error.status(), 401);
+            QCOMPARE(friendlyErrorMessage(error, QString()), QStringLiteral("请先登录"));
+        }
+    }
+
+    void badQueries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("trend of 0 days") << QStringLiteral("/statistics/trend") << QStringLiteral("type=week&days=0");
+        QTest::newRow("trend of an unknown type") << QStringLiteral("/statistics/trend") << QStringLiteral("type=year");
+        QTest::newRow("unknown scope") << QStringLiteral("/notifications/unread-count") << QStringLiteral("scope=x");
+        QTest::newRow("no route") << QStringLiteral("/nothing/here") << QString();
+    }
+    void badQueries()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        StandInEnv env;
+        bm::test::signInStudent();
+        try {
+            bm::test::waitFor(ApiClient::shared().get(path + (query.isEmpty() ? QString() : QLatin1Char('?') + query)));
+            QFAIL("accepted");
+        } catch (const ApiError &error) {
+            QVERIFY(error.status() == 400 || error.status() == 404);
+            QVERIFY(!friendlyErrorMessage(error, QString()).isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStudyData)
+#include "tst_study_data.moc"

@@ -1,0 +1,32 @@
+#include "support/client_env.h"
+
+#include "api/api_client.h"
+#include "support/wait_for.h"
+#include "utils/storage_util.h"
+
+namespace bm::test {
+
+ClientEnv::ClientEnv()
+{
+    TokenVault::setInstance(&vault);
+}
+
+ClientEnv::~ClientEnv()
+{
+    StorageUtil::onAccountChanged = nullptr;
+    bm::test::waitFor(prefs.store().flush());
+    TokenVault::setInstance(nullptr);
+    qunsetenv("BM_API_BASE");
+    qunsetenv("BM_USAGE_BASE");
+}
+
+void ClientEnv::pointAt(const QString &apiBase, const QString &usageBase)
+{
+    qputenv("BM_API_BASE", apiBase.toUtf8());
+    qputenv("BM_USAGE_BASE", usageBase.toUtf8());
+    ApiClient::init();
+    StorageUtil::onAccountChanged = nullptr;
+    bm::test::waitFor(StorageUtil::init());
+}
+
+} // namespace bm::test

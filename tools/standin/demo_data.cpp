@@ -1,0 +1,173 @@
+// The demo data set: a student with courses, a timetable, today's tasks,
+// exams, notifications, study buddies and a month of study minutes, and an
+// administrator. Dates are laid out around the day the stand-in starts.
+// The phone numbers and passwords are in store.h (demo) and the README.
+
+#include "store.h"
+
+namespace bm::standin {
+
+namespace {
+
+// Minutes studied today, yesterday, … (30 days).
+constexpr int kStudentMinutes[] = {45,  95, 120, 60, 85, 130, 70, 55, 110, 90, 75, 40, 0,  65, 100,
+                                   120, 80, 0,   50, 95, 140, 60, 0, 35,  80, 105, 70, 90, 0, 45};
+
+QString semesterOf(const QDate &day)
+{
+    const int year = day.year();
+    if (day.month() >= 8)
+        return QStringLiteral("%1-%2 学年第一学期").arg(year).arg(year + 1);
+    return QStringLiteral("%1-%2 学年第二学期").arg(year - 1).arg(year);
+}
+
+Course course(qint64 id, const char *name, const char *teacher, double credit, const char *color, int progress,
+              QList<Schedule> schedules, const QString &semester)
+{
+    Course c;
+    c.id = id;
+    c.name = QString::fromUtf8(name);
+    c.teacher = QString::fromUtf8(teacher);
+    c.credit = credit;
+    c.color = QString::fromLatin1(color);
+    c.progress = progress;
+    c.schedules = std::move(schedules);
+    c.semester = semester;
+    return c;
+}
+
+Schedule slot(int day, const char *start, const char *end, const char *location)
+{
+    return Schedule{day, QString::fromLatin1(start), QString::fromLatin1(end), QString::fromUtf8(location),
+                    QStringLiteral("1-16周")};
+}
+
+Task task(qint64 id, qint64 courseId, const char *title, const QDate &day, int minutes, const char *priority,
+          bool done)
+{
+    Task t;
+    t.id = id;
+    t.courseId = courseId;
+    t.title = QString::fromUtf8(title);
+    t.plannedDate = day;
+    t.estimatedMinutes = minutes;
+    t.priority = QString::fromLatin1(priority);
+    t.status = done ? QStringLiteral("DONE") : QStringLiteral("TODO");
+    return t;
+}
+
+Exam exam(qint64 id, qint64 courseId, const char *name, const QDate &day, const char *start, const char *end,
+          const char *location, const char *type, const char *category)
+{
+    Exam e;
+    e.id = id;
+    e.courseId = courseId;
+    e.name = QString::fromUtf8(name);
+    e.examDate = day;
+    e.examTime = QString::fromLatin1(start);
+    e.endTime = QString::fromLatin1(end);
+    e.location = QString::fromUtf8(location);
+    e.examType = QString::fromLatin1(type);
+    e.examCategory = QString::fromUtf8(category);
+    return e;
+}
+
+Notification notice(qint64 id, const char *type, const char *title, const char *content, bool read,
+                    const QDateTime &at)
+{
+    return Notification{id, QString::fromUtf8(title), QString::fromUtf8(content), QString::fromLatin1(type), read,
+                        at};
+}
+
+} // namespace
+
+void Store::seedDemo()
+{
+    const QDate today = this->today();
+    const QDateTime now = this->now();
+    const QString semester = semesterOf(today);
+
+    Account student;
+    student.id = demo::kStudentId;
+    student.uid = QStringLiteral("20240817");
+    student.phone = QString::fromLatin1(demo::kStudentPhone);
+    student.nickname = QStringLiteral("林知夏");
+    student.email = QStringLiteral("zhixia.lin@example.com");
+    student.studyGoal = QStringLiteral("期末绩点 3.8，六月通过英语六级");
+    student.dailyAvailableTime = 120;
+    student.createdAt = now.addDays(-86);
+
+    student.courses = {
+        course(101, "高等数学（下）", "王建国", 5, "#4F46E5", 58,
+               {slot(1, "08:00", "09:40", "教三-201"), slot(3, "10:00", "11:40", "教三-201")}, semester),
+        course(102, "大学英语（四）", "陈雨桐", 2, "#10B981", 64,
+               {slot(2, "08:00", "09:40", "外语楼-305"), slot(4, "14:00", "15:40", "外语楼-305")}, semester),
+        course(103, "数据结构", "刘思远", 4, "#F59E0B", 47,
+               {slot(2, "10:00", "11:40", "信息楼-502"), slot(5, "08:00", "09:40", "信息楼机房三")}, semester),
+        course(104, "大学物理", "赵明", 3.5, "#EF4444", 39, {slot(3, "14:00", "15:40", "理学楼-108")}, semester),
+    };
+    student.courses[0].description = QStringLiteral("多元函数微积分、重积分与曲线曲面积分");
+    student.courses[2].description = QStringLiteral("线性表、树、图与常用查找排序算法");
+
+    student.tasks = {
+        task(201, 101, "复习高数第九章：多元函数微分", today, 45, "HIGH", true),
+        task(202, 102, "背诵六级核心词汇 50 个", today, 30, "MEDIUM", false),
+        task(203, 103, "完成数据结构实验三：二叉树遍历", today, 90, "HIGH", false),
+        task(204, 104, "整理大学物理电磁学笔记", today, 40, "LOW", false),
+        task(211, 101, "高数习题 9.3：偏导数计算", today.addDays(-1), 60, "HIGH", true),
+        task(212, 102, "六级听力真题一套", today.addDays(-1), 40, "MEDIUM", true),
+        task(213, 103, "预习二叉搜索树", today.addDays(-2), 30, "MEDIUM", true),
+        task(214, 104, "物理作业：静电场", today.addDays(-3), 50, "HIGH", false),
+        task(215, 102, "英语作文：校园生活", today.addDays(-4), 45, "MEDIUM", true),
+        task(216, 101, "整理第八章错题", today.addDays(-5), 35, "LOW", true),
+    };
+    student.tasks[0].description = QStringLiteral("重点：全微分、复合函数求导、隐函数求导");
+    student.tasks[2].description = QStringLiteral("实现先序、中序、后序和层序遍历，写实验报告");
+
+    student.exams = {
+        exam(301, 101, "高等数学（下）期中考试", today.addDays(12), "09:00", "11:00", "教一-101", "MIDTERM", "课程考试"),
+        exam(302, 102, "大学英语六级考试", today.addDays(40), "15:00", "17:20", "外语楼考点", "CERTIFICATION",
+             "英语等级考试"),
+    };
+    student.exams[0].notes = QStringLiteral("闭卷，可带计算器");
+
+    student.notifications = {
+        notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true,
+               now.addDays(-86)),
+        notice(402, "TASK", "今日任务提醒", "你今天还有 3 项学习任务未完成，加油！", false, now.addSecs(-2 * 3600)),
+        notice(403, "LIKE", "有人赞了你的帖子", "周雨晴 赞了你的帖子《高数期中复习提纲分享》", false,
+               now.addSecs(-5 * 3600)),
+        notice(404, "COMMENT", "新的评论", "陈子墨 评论了你的帖子：太有用了，感谢分享！", false,
+               now.addSecs(-7 * 3600)),
+        notice(405, "EXAM", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
+    };
+    student.partners = {
+        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2},
+        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1},
+    };
+    for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
+        student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
+    student.earlierStudyHours = 96;
+    student.quota = Quota{true, 50, 10, 18, 0};
+    student.followers = 12;
+    student.following = 9;
+    student.achievements = 6;
+    student.exp = 2340;
+    addAccount(std::move(student), QString::fromLatin1(demo::kStudentPassword));
+
+    Account admin;
+    admin.id = demo::kAdminId;
+    admin.uid = QStringLiteral("10000001");
+    admin.phone = QString::fromLatin1(demo::kAdminPhone);
+    admin.nickname = QStringLiteral("澄屿管理员");
+    admin.role = QStringLiteral("ADMIN");
+    admin.createdAt = now.addDays(-200);
+    admin.notifications = {notice(601, "SYSTEM", "系统通知", "本地演示服务已启动。", false, now)};
+    admin.studyMinutes.insert(today, 20);
+    admin.quota = Quota{true, 0, 0, 35, 0};
+    addAccount(std::move(admin), QString::fromLatin1(demo::kAdminPassword));
+
+    m_lastId = std::max<qint64>(m_lastId, 100000);
+}
+
+} // namespace bm::standin

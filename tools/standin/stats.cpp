@@ -1,0 +1,114 @@
+// The statistics overview and the study trend, computed from the account's
+// study minutes and tasks.
+
+#include "router.h"
+
+#include <QJsonArray>
+
+namespace bm::standin {
+
+namespace {
+
+constexpr qint64 kMaxTrendDays = 90;
+
+int minutesBetween(const Account &a, const QDate &from, const QDate &to)
+{
+    int sum = 0;
+    for (auto it = a.studyMinutes.lowerBound(from); it != a.studyMinutes.end() && it.key() <= to; ++it)
+        sum += it.value();
+    return sum;
+}
+
+int completedOn(const Account &a, const QDate &day)
+{
+    int count = 0;
+    for (const Task &task : a.tasks)
+        count += task.plannedDate == day && task.isDone();
+    return count;
+}
+
+QDate mondayOf(const QDate &day)
+{
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+Reply overview(Call &call)
+{
+    const Account &a = call.me();
+    const QDate today = call.store.today();
+
+    int todayTotal = 0;
+    int todayDone = 0;
+    int weekTotal = 0;
+    int weekDone = 0;
+    for (const Task &task : a.tasks) {
+        if (task.plannedDate == today) {
+            ++todayTotal;
+            todayDone += task.isDone();
+        }
+        if (task.plannedDate > today.addDays(-7) && task.plannedDate <= today) {
+            ++weekTotal;
+            weekDone += task.isDone();
+        }
+    }
+    // Today counts once studied; until then the streak ends yesterday.
+    int streak = 0;
+    for (QDate day = a.studyMinutes.value(today) > 0 ? today : today.addDays(-1);
+         a.studyMinutes.value(day) > 0; day = day.addDays(-1))
+        ++streak;
+    int allMinutes = 0;
+    for (const int minutes : a.studyMinutes)
+        allMinutes += minutes;
+
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("todayStudyMinutes"), a.studyMinutes.value(today)},
+        {QStringLiteral("weeklyStudyMinutes"), minutesBetween(a, mondayOf(today), today)},
+        {QStringLiteral("monthlyStudyMinutes"), minutesBetween(a, QDate(today.year(), today.month(), 1), today)},
+        {QStringLiteral("todayCompletedTasks"), todayDone},
+        {QStringLiteral("todayTotalTasks"), todayTotal},
+        {QStringLiteral("weeklyCompletionRate"), weekTotal == 0 ? 0.0 : double(weekDone) / weekTotal},
+        {QStringLiteral("streakDays"), streak},
+        {QStringLiteral("totalStudyHours"), a.earlierStudyHours + allMinutes / 60},
+    });
+}
+
+// type "week": the days of the current week from Monday (later days of the
+// week with 0 minutes); type "day": the last `days` days up to today.
+Reply trend(Call &call)
+{
+    const Account &a = call.me();
+    const QDate today = call.store.today();
+    const QString type = call.query(QStringLiteral("type")).value_or(QStringLiteral("week"));
+    const qint64 days = call.query(QStringLiteral("days")) ? call.queryInt(QStringLiteral("days")) : 7;
+    if (days < 1 || days > kMaxTrendDays)
+        return Reply::error(400, QStringLiteral("参数 days 需在 1 到 90 之间"));
+    QDate first;
+    if (type == QLatin1String("week"))
+        first = mondayOf(today);
+    else if (type == QLatin1String("day"))
+        first = today.addDays(1 - days);
+    else
+        return Reply::error(400, QStringLiteral("不支持的统计类型"));
+
+    QJsonArray list;
+    for (qint64 i = 0; i < days; ++i) {
+        const QDate day = first.addDays(i);
+        list.append(QJsonObject{{QStringLiteral("date"), day.toString(Qt::ISODate)},
+                                {QStringLiteral("dayOfWeek"), day.dayOfWeek()},
+                                {QStringLiteral("studyMinutes"), a.studyMinutes.value(day)},
+                                {QStringLiteral("completedTasks"), completedOn(a, day)}});
+    }
+    return Reply::ok(list);
+}
+
+void setup(Router &router)
+{
+    router.add("GET", QStringLiteral("/statistics/overview"), Access::SignedIn, overview);
+    router.add("GET", QStringLiteral("/statistics/trend"), Access::SignedIn, trend);
+}
+
+const Area area("statistics", setup);
+
+} // namespace
+
+} // namespace bm::standin

@@ -1,0 +1,249 @@
+#pragma once
+
+// The stand-in's in-memory data: accounts with their hashed passwords, the
+// sessions (short-lived access tokens and rotating refresh tokens), the
+// one-time password-reset codes, and each account's study data. Nothing is
+// written to disk; a restart brings back the demo data set (demo_data.cpp).
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace bm::standin {
+
+// One weekly class time of a course.
+struct Schedule {
+    int dayOfWeek = 1;  // 1 = Monday … 7 = Sunday
+    QString startTime;  // "08:00"
+    QString endTime;
+    QString location;
+    QString weekRange;  // "1-16周"
+};
+
+struct Course {
+    qint64 id = 0;
+    QString name;
+    QString teacher;
+    double credit = 0;
+    QString color;  // "#4F46E5"
+    QString semester;
+    QString description;
+    int progress = 0;  // percent
+    QList<Schedule> schedules;
+};
+
+struct Task {
+    qint64 id = 0;
+    qint64 courseId = 0;  // 0: none
+    QString title;
+    QString description;
+    QString status = QStringLiteral("TODO");  // TODO, DONE
+    QString priority = QStringLiteral("MEDIUM");
+    QString taskType = QStringLiteral("STUDY");
+    QDate plannedDate;
+    int estimatedMinutes = 0;
+
+    bool isDone() const { return status == QLatin1String("DONE"); }
+};
+
+struct Exam {
+    qint64 id = 0;
+    qint64 courseId = 0;
+    QString name;
+    QDate examDate;
+    QString examTime;  // "09:00"
+    QString endTime;
+    QString location;
+    QString examType = QStringLiteral("OTHER");  // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
+    QString examCategory;
+    QString status = QStringLiteral("UPCOMING");
+    QString notes;
+};
+
+struct Notification {
+    qint64 id = 0;
+    QString title;
+    QString content;
+    QString notificationType;  // SYSTEM, TASK, EXAM, LIKE, COMMENT, FOLLOW, MENTION
+    bool isRead = false;
+    QDateTime createdAt;
+
+    // Likes, comments, follows and mentions come from the community.
+    bool isCommunity() const;
+};
+
+// A study buddy and the messages from them that are not read yet.
+struct Partner {
+    qint64 id = 0;
+    QString nickname;
+    QString uid;
+    int unread = 0;
+};
+
+// One stretch of foreground time as the usage sync sends it.
+struct Segment {
+    QString id;
+    QString module;
+    qint64 startMs = 0;
+    qint64 endMs = 0;
+};
+
+struct Quota {
+    bool checkedInToday = false;
+    qint64 baseQuota = 0;  // what one day's check-in adds
+    qint64 carry = 0;      // unused free quota of earlier days
+    qint64 used = 0;       // used today
+    qint64 paidBalance = 0;
+};
+
+struct Account {
+    qint64 id = 0;
+    QString uid;
+    QString phone;
+    QString nickname;
+    QString role = QStringLiteral("USER");  // or "ADMIN"
+    QString email;
+    QString avatarUrl;
+    QString backgroundUrl;
+    QString studyGoal;
+    int dailyAvailableTime = 0;  // minutes a day; 0: not set
+    QDateTime createdAt;
+
+    QByteArray salt;
+    QByteArray passwordHash;
+
+    QList<Course> courses;
+    QList<Task> tasks;
+    QList<Exam> exams;
+    QList<Notification> notifications;
+    QList<Partner> partners;
+    QMap<QDate, int> studyMinutes;  // local day -> minutes studied
+    int earlierStudyHours = 0;      // hours studied before the days above
+    Quota quota;
+    int followers = 0;
+    int following = 0;
+    int achievements = 0;
+    int exp = 0;
+
+    QHash<QString, Segment> segments;  // by id
+    QStringList segmentOrder;          // ids in the order received
+
+    bool isAdmin() const { return role == QLatin1String("ADMIN"); }
+};
+
+struct Tokens {
+    QString token;
+    QString refreshToken;
+    qint64 expiresIn = 0;  // seconds the access token lives
+};
+
+// The demo accounts of seedDemo().
+namespace demo {
+inline constexpr qint64 kStudentId = 10001;
+inline constexpr char kStudentPhone[] = "13800138000";
+inline constexpr char kStudentPassword[] = "chengyu2024";
+inline constexpr qint64 kAdminId = 10000;
+inline constexpr char kAdminPhone[] = "15926374859";  // the sign-in page marks it as the administrator's
+inline constexpr char kAdminPassword[] = "admin-chengyu";
+} // namespace demo
+
+class Store
+{
+public:
+    static constexpr qint64 kDefaultAccessTtlMs = 5 * 60 * 1000;
+    static constexpr qint64 kRefreshTtlMs = 7LL * 24 * 3600 * 1000;
+    // A refresh token that was just replaced still gives the pair that
+    // replaced it for this long, so that requests that all found the access
+    // token expired at the same moment each get through their own refresh.
+    static constexpr qint64 kRefreshGraceMs = 30 * 1000;
+    static constexpr qint64 kResetCodeTtlMs = 15 * 60 * 1000;
+    static constexpr qint64 kSmsIntervalMs = 60 * 1000;
+    // The most segments kept per account; the oldest go first.
+    static constexpr int kMaxSegments = 20000;
+
+    explicit Store(qint64 accessTtlMs = kDefaultAccessTtlMs);
+
+    // Time. Wall-clock by default; tests may set their own source.
+    qint64 nowMs() const { return m_clock(); }
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+    QDate today() const { return now().date(); }
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    qint64 accessTtlMs() const { return m_accessTtlMs; }
+    void setAccessTtlMs(qint64 ms) { m_accessTtlMs = ms; }
+
+    // Accounts.
+    Account *account(qint64 id);
+    Account *accountByPhone(const QString &phone);
+    Account &addAccount(Account account, const QString &password);
+    bool checkPassword(const Account &account, const QString &password) const;
+    void setPassword(Account &account, const QString &password);
+    qint64 nextId() { return ++m_lastId; }
+
+    // Sessions.
+    enum class TokenState { Valid, Expired, Unknown };
+    Tokens openSession(const Account &account);
+    Account *accountForToken(const QString &accessToken, TokenState *state = nullptr);
+    // New tokens for a live refresh token, which is used up; none otherwise.
+    std::optional<Tokens> refresh(const QString &refreshToken);
+    // Ends every session of the account (all of its tokens).
+    void endSessions(qint64 accountId);
+
+    // One-time password-reset codes.
+    struct ResetCode {
+        QString code;
+        QDateTime expiresAt;
+    };
+    ResetCode issueResetCode(const Account &account);
+    // The account of a live code, which is used up; none otherwise.
+    Account *takeResetCode(const QString &code);
+
+    // Registration codes by text message: false while the phone asked less
+    // than a minute ago.
+    bool allowSmsCode(const QString &phone);
+
+    // Fills the store with the demo accounts and their data.
+    void seedDemo();
+
+    static QString maskedPhone(const QString &phone);
+
+private:
+    struct Session {
+        qint64 accountId = 0;
+        qint64 expiresAtMs = 0;
+    };
+    struct Rotated {
+        QString refreshToken;  // the one that replaced it
+        qint64 untilMs = 0;
+    };
+    struct PendingReset {
+        qint64 accountId = 0;
+        qint64 expiresAtMs = 0;
+    };
+
+    static QString randomToken(const char *prefix);
+    QByteArray hashPassword(const QString &password, const QByteArray &salt) const;
+    void dropExpired();
+
+    std::function<qint64()> m_clock;
+    qint64 m_accessTtlMs;
+    qint64 m_lastId = 10000;
+    std::map<qint64, Account> m_accounts;
+    QHash<QString, Session> m_access;      // access token -> session
+    QHash<QString, Session> m_refresh;     // refresh token -> session
+    QHash<QString, Rotated> m_rotated;     // replaced refresh token -> successor
+    QHash<QString, QString> m_issuedWith;  // refresh token -> its access token
+    QHash<QString, PendingReset> m_resetCodes;
+    QHash<QString, qint64> m_smsSentAt;
+};
+
+} // namespace bm::standin

@@ -1,0 +1,34 @@
+// The update check. The stand-in offers no update: the running build is
+// always the latest.
+
+#include "router.h"
+
+namespace bm::standin {
+
+namespace {
+
+Reply check(Call &call)
+{
+    const QString platform = call.query(QStringLiteral("platform")).value_or(QString());
+    if (platform.isEmpty())
+        return Reply::error(400, QStringLiteral("缺少参数 platform"));
+    const qint64 versionCode = call.queryInt(QStringLiteral("versionCode"));
+    return Reply::ok(QJsonObject{{QStringLiteral("hasUpdate"), false},
+                                 {QStringLiteral("version"), QStringLiteral(BM_STANDIN_APP_VERSION)},
+                                 {QStringLiteral("versionCode"), versionCode},
+                                 {QStringLiteral("changelog"), QJsonValue()},
+                                 {QStringLiteral("downloadUrl"), QJsonValue()},
+                                 {QStringLiteral("forceUpdate"), false},
+                                 {QStringLiteral("fileSize"), QJsonValue()}});
+}
+
+void setup(Router &router)
+{
+    router.add("GET", QStringLiteral("/version/check"), Access::Public, check);
+}
+
+const Area area("version", setup);
+
+} // namespace
+
+} // namespace bm::standin
