@@ -1,11 +1,13 @@
 #include "api/admin_api.h"
 
+#include "api/endpoint_support.h"
+
 namespace bm {
 
 namespace {
 QString userPath(qint64 userId)
 {
-    return QStringLiteral("/admin/users/") + QString::number(userId);
+    return QStringLiteral("/admin/users") + pathSegment(userId);
 }
 Query lastWeek()
 {

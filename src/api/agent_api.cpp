@@ -1,5 +1,6 @@
 #include "api/agent_api.h"
 
+#include "api/endpoint_support.h"
 #include "api/upload_parts.h"
 #include "utils/api_error.h"
 #include "utils/json_reader.h"
@@ -11,18 +12,6 @@ namespace bm {
 
 namespace {
 
-// `data` must be a list whose every element is a map.
-QList<QJsonObject> mapList(const QJsonValue &data)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &item : conv::list(data)) {
-        if (!item.isObject())
-            throw ParseError("data: expected a list of objects");
-        out << item.toObject();
-    }
-    return out;
-}
-
 // `data` must be a list; each element becomes its text form.
 QStringList textList(const QJsonValue &data)
 {
@@ -32,9 +21,15 @@ QStringList textList(const QJsonValue &data)
     return out;
 }
 
+// The task under `task` of `data`.
+TaskModel taskOf(const QJsonValue &data)
+{
+    return TaskModel::fromJson(JsonReader(data, "data").reqObject(QStringLiteral("task")));
+}
+
 QString idPath(const char *prefix, qint64 id, const char *suffix = "")
 {
-    return QString::fromLatin1(prefix) + QString::number(id) + QString::fromLatin1(suffix);
+    return QString::fromLatin1(prefix) + pathSegment(id) + QString::fromLatin1(suffix);
 }
 
 const QString kStoredImages = QStringLiteral("/uploads/agent-images/");
@@ -47,7 +42,7 @@ QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::sessions(bool desktop)
     Query query;
     if (desktop)
         query.add(QStringLiteral("channel"), QStringLiteral("DESKTOP"));
-    return m_client->get(QStringLiteral("/agent/sessions"), query, {}, &mapList);
+    return m_client->get(QStringLiteral("/agent/sessions"), query, {}, &conv::mapList);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::createSession(bool desktop)
@@ -60,12 +55,12 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::createSession(bool desktop)
 
 QCoro::Task<ApiResponse<QJsonValue>> AgentApi::deleteSession(qint64 id)
 {
-    return m_client->del(idPath("/agent/sessions/", id));
+    return m_client->del(idPath("/agent/sessions", id));
 }
 
 QCoro::Task<ApiResponse<QList<ChatMessage>>> AgentApi::messages(qint64 sessionId)
 {
-    return m_client->get(idPath("/agent/sessions/", sessionId, "/messages"), {}, {},
+    return m_client->get(idPath("/agent/sessions", sessionId, "/messages"), {}, {},
                          &conv::listOf<ChatMessage>);
 }
 
@@ -81,7 +76,7 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::sendMessage(qint64 sessionId, QS
         body.add(QStringLiteral("localTools"), true);
     if (workspace)
         body.add(QStringLiteral("workspace"), true);
-    return m_client->post(idPath("/agent/sessions/", sessionId, "/messages"), {}, body, &conv::map);
+    return m_client->post(idPath("/agent/sessions", sessionId, "/messages"), {}, body, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::companionGreeting()
@@ -96,22 +91,22 @@ QCoro::Task<ApiResponse<QStringList>> AgentApi::suggestions()
 
 QCoro::Task<ApiResponse<AgentRun>> AgentApi::run(qint64 runId)
 {
-    return m_client->get(idPath("/agent/runs/", runId), {}, {}, &AgentRun::fromJson);
+    return m_client->get(idPath("/agent/runs", runId), {}, {}, &AgentRun::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::cancelRun(qint64 runId)
 {
-    return m_client->post(idPath("/agent/runs/", runId, "/cancel"), {}, {}, &conv::map);
+    return m_client->post(idPath("/agent/runs", runId, "/cancel"), {}, {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::confirmAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations/", confirmationId, "/confirm"), {}, {}, &conv::map);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/confirm"), {}, {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::rejectAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations/", confirmationId, "/reject"), {}, {}, &conv::map);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/reject"), {}, {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitToolResult(ToolResult result)
@@ -122,12 +117,12 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitToolResult(ToolResult resu
         body.add(QStringLiteral("data"), *result.data);
     body.addOpt(QStringLiteral("errorCode"), result.errorCode)
         .addOpt(QStringLiteral("errorMessage"), result.errorMessage);
-    return m_client->post(idPath("/agent/runs/", result.runId, "/tool-results"), {}, body, &conv::map);
+    return m_client->post(idPath("/agent/runs", result.runId, "/tool-results"), {}, body, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::agentModels()
 {
-    return m_client->get(QStringLiteral("/agent/models"), {}, {}, &mapList);
+    return m_client->get(QStringLiteral("/agent/models"), {}, {}, &conv::mapList);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::agentModelInfo()
@@ -163,7 +158,7 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::uploadDocument(QString localPath
 QCoro::Task<QByteArray> AgentApi::downloadPpt(qint64 id)
 {
     ApiClient *client = m_client;
-    const RawResponse response = co_await client->fetchBytes("GET", idPath("/agent/ppt/", id, "/download"));
+    const RawResponse response = co_await client->fetchBytes("GET", idPath("/agent/ppt", id, "/download"));
     co_return response.body;
 }
 
@@ -185,7 +180,7 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyToday()
 QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::curriculum(QString subject)
 {
     return m_client->get(QStringLiteral("/study/curriculum"), {{QStringLiteral("subject"), subject}}, {},
-                         &mapList);
+                         &conv::mapList);
 }
 
 QCoro::Task<ApiResponse<QStringList>> AgentApi::curriculumSubjects()
@@ -201,7 +196,12 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::curriculumToday()
 QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::generateCurriculum(QString subject)
 {
     return m_client->post(QStringLiteral("/study/curriculum/generate"), {},
-                          OrderedJsonWriter().add(QStringLiteral("subject"), subject), &mapList);
+                          OrderedJsonWriter().add(QStringLiteral("subject"), subject), &conv::mapList);
+}
+
+QCoro::Task<ApiResponse<TaskModel>> AgentApi::curriculumStudyTask(qint64 itemId)
+{
+    return m_client->post(idPath("/study/curriculum", itemId, "/study-task"), {}, {}, &taskOf);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::startReview(qint64 sessionId)

@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "models/agent_models.h"
+#include "models/task_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,6 +73,8 @@ public:
     QCoro::Task<ApiResponse<QStringList>> curriculumSubjects();
     QCoro::Task<ApiResponse<QJsonObject>> curriculumToday();
     QCoro::Task<ApiResponse<QList<QJsonObject>>> generateCurriculum(QString subject);
+    // The study task of one curriculum item (under "task" of the answer).
+    QCoro::Task<ApiResponse<TaskModel>> curriculumStudyTask(qint64 itemId);
     QCoro::Task<ApiResponse<QJsonObject>> startReview(qint64 sessionId);
     QCoro::Task<ApiResponse<QJsonObject>> submitExam(qint64 examId, QJsonArray answers);
 

@@ -1,32 +1,26 @@
 #include "api/course_api.h"
 
 #include "api/endpoint_support.h"
-#include "api/upload_parts.h"
 
 namespace bm {
 
 namespace {
 QString coursePath(qint64 courseId, const QString &rest = {})
 {
-    return QStringLiteral("/courses/") + QString::number(courseId) + rest;
+    return QStringLiteral("/courses") + pathSegment(courseId) + rest;
 }
 
 QString chapterPath(qint64 courseId, qint64 chapter, const char *action)
 {
-    return coursePath(courseId, QStringLiteral("/chapter-practice/") + QString::number(chapter)
-                                    + QLatin1Char('/') + QLatin1String(action));
-}
-
-QList<CourseModel> firstPage(const QJsonValue &data)
-{
-    return JsonReader::listOf<CourseModel>(conv::items(data));
+    return coursePath(courseId, QStringLiteral("/chapter-practice") + pathSegment(chapter) + QLatin1Char('/')
+                                    + QLatin1String(action));
 }
 } // namespace
 
 QCoro::Task<ApiResponse<QList<CourseModel>>> CourseApi::getCourses()
 {
-    return m_client->get(QStringLiteral("/courses"), Query().add(QStringLiteral("page"), 1).add(QStringLiteral("size"), 20),
-                         {}, &firstPage);
+    // The first page only: a user with more courses sees 20 of them.
+    return m_client->get(QStringLiteral("/courses"), paged(1, 20), {}, &conv::itemsListOf<CourseModel>);
 }
 
 QCoro::Task<ApiResponse<CourseModel>> CourseApi::getCourse(qint64 courseId)

@@ -1,5 +1,6 @@
 #include "api/course_file_api.h"
 
+#include "api/endpoint_support.h"
 #include "api/upload_parts.h"
 #include "models/record_json.h"
 
@@ -8,7 +9,7 @@ namespace bm {
 namespace {
 QString filesPath(const char *action, qint64 id)
 {
-    return QStringLiteral("/course-files/") + QLatin1String(action) + QLatin1Char('/') + QString::number(id);
+    return QStringLiteral("/course-files/") + QLatin1String(action) + pathSegment(id);
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMimeDatabase>
-#include <QUrl>
 
 #include <stdexcept>
 

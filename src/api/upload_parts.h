@@ -16,5 +16,4 @@ MultipartForm singleFileForm(const QString &fileName, const QByteArray &bytes);
 // be read fails with a std::runtime_error naming it.
 QByteArray readUploadFile(const QString &localPath);
 
-
 } // namespace bm

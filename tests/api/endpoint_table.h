@@ -6,6 +6,7 @@
 
 #include "api/api_client.h"
 #include "support/fake_server.h"
+#include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/json_reader.h"
 
@@ -38,6 +39,10 @@ inline QString describe(const QJsonArray &v)
 inline QString describe(qint64 v)
 {
     return QString::number(v);
+}
+inline QString describe(const QString &v)
+{
+    return v;
 }
 template<class T>
 QString describe(const QList<T> &list)
@@ -99,6 +104,100 @@ inline void endpointRow(const char *name, const EndpointCall &call, const char *
     endpointRow(name, call, method, target, QByteArray(), reply, parsed);
 }
 
+// The parts of a multipart/form-data body: each part's headers and data.
+struct FormPart {
+    QByteArray headers;
+    QByteArray data;
+
+    // A quoted parameter of the Content-Disposition header ("name",
+    // "filename"); empty when absent.
+    QByteArray disposition(const QByteArray &key) const
+    {
+        const QByteArray marker = "; " + key + "=\"";
+        const qsizetype at = headers.indexOf(marker);
+        if (at < 0)
+            return {};
+        const qsizetype from = at + marker.size();
+        return headers.mid(from, headers.indexOf('"', from) - from);
+    }
+    QByteArray contentType() const
+    {
+        for (const QByteArray &line : headers.split('\n')) {
+            if (line.toLower().startsWith("content-type:"))
+                return line.mid(13).trimmed();
+        }
+        return {};
+    }
+};
+inline QList<FormPart> formParts(const FakeRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0)
+        return {};
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    QList<FormPart> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = request.body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (request.body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF after the delimiter
+        const qsizetype end = request.body.indexOf("\r\n" + delimiter, pos);
+        if (end < 0)
+            break;
+        const QByteArray part = request.body.mid(pos, end - pos);
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        parts.append({part.left(split), part.mid(split + 4)});
+        pos = end + 2;
+    }
+    return parts;
+}
+
+// The body as a table cell: the bytes sent, or for a multipart form
+// "<name>|<file name>|<media type>|<size>" per part, joined by ";".
+inline QByteArray bodyCell(const FakeRequest &request)
+{
+    if (!request.header("Content-Type").startsWith("multipart/form-data"))
+        return request.body;
+    QList<QByteArray> cells;
+    for (const FormPart &part : formParts(request))
+        cells << part.disposition("name") + '|' + part.disposition("filename") + '|' + part.contentType() + '|'
+                     + QByteArray::number(part.data.size());
+    return cells.join(';');
+}
+
+// Runs the current row: `data` becomes the envelope's data that `server`
+// answers with, then the request that went out and the parse are checked.
+inline void runEndpointRow(FakeServer &server, QJsonValue &data)
+{
+    QFETCH(EndpointCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, parsed);
+    server.clearRequests();
+    data = replyData(reply);
+    QString got;
+    try {
+        got = call();
+    } catch (const ParseError &) {
+        got = QStringLiteral("ParseError");
+    }
+    QCOMPARE(server.requests().size(), 1);
+    const FakeRequest request = server.last();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.target, target);
+    QCOMPARE(bodyCell(request), body);
+    if (!body.isEmpty() && !request.header("Content-Type").startsWith("multipart/form-data"))
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(got, parsed);
+}
+
 // A fake server that answers every request with an envelope around the
 // current row's data, with the client pointed at it.
 class EndpointFixture
@@ -115,34 +214,38 @@ public:
 
     FakeServer &server() { return m_server; }
 
-    void runRow()
-    {
-        QFETCH(EndpointCall, call);
-        QFETCH(QByteArray, method);
-        QFETCH(QByteArray, target);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, reply);
-        QFETCH(QString, parsed);
-        m_server.clearRequests();
-        m_data = replyData(reply);
-        QString got;
-        try {
-            got = call();
-        } catch (const ParseError &) {
-            got = QStringLiteral("ParseError");
-        }
-        QCOMPARE(m_server.requests().size(), 1);
-        const FakeRequest request = m_server.last();
-        QCOMPARE(request.method, method);
-        QCOMPARE(request.target, target);
-        QCOMPARE(request.body, body);
-        if (!body.isEmpty())
-            QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(got, parsed);
-    }
+    void runRow() { runEndpointRow(m_server, m_data); }
 
 private:
     FakeServer m_server;
+    QJsonValue m_data;
+};
+
+// The same with user 7 signed in (token "tok-7"): every row's request must
+// also carry that bearer. answerWith() sets the data of answers outside a
+// table.
+class SignedInEndpointFixture
+{
+public:
+    static constexpr const char *bearer = "Bearer tok-7";
+
+    SignedInEndpointFixture()
+    {
+        m_session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
+        m_session.api.setFallback([this](const FakeRequest &, FakeResponder r) { r.sendEnvelope(m_data); });
+    }
+
+    FakeServer &server() { return m_session.api; }
+    void answerWith(const QByteArray &reply) { m_data = replyData(reply); }
+
+    void runRow()
+    {
+        runEndpointRow(m_session.api, m_data);
+        QCOMPARE(m_session.api.last().header("Authorization"), QByteArray(bearer));
+    }
+
+private:
+    SessionEnv m_session;
     QJsonValue m_data;
 };
 

@@ -1,5 +1,5 @@
 #include "api/agent_api.h"
-#include "endpoint_harness.h"
+#include "endpoint_table.h"
 
 #include <QTemporaryDir>
 
@@ -7,21 +7,20 @@ using namespace bm;
 using namespace bm::test;
 
 namespace bm {
-QString summary(const QList<ChatMessage> &messages)
+QString describe(const ChatMessage &m)
 {
-    QStringList out;
-    for (const ChatMessage &m : messages)
-        out << QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
-    return out.join(QLatin1Char(','));
+    return QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
 }
-QString summary(const AgentRun &run)
+QString describe(const TaskModel &task)
+{
+    return QStringLiteral("%1:%2").arg(task.id).arg(task.title);
+}
+QString describe(const AgentRun &run)
 {
     return QStringLiteral("%1 %2 steps=%3").arg(run.id).arg(run.status).arg(run.steps.size());
 }
 } // namespace bm
 
-using Call = EndpointCall<AgentApi>;
-Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
@@ -49,16 +48,16 @@ class TestAgentApi : public QObject
 {
     Q_OBJECT
 private:
-    EndpointHarness m_env;
+    SignedInEndpointFixture m_env;
     QTemporaryDir m_dir;
     QString m_photo;
     QString m_document;
 
-    void row(const char *name, const Call &call, const char *verb, const char *path, const QString &query,
-             const QByteArray &body, const QByteArray &data, const QString &result)
+    static void row(const char *name, const EndpointCall &call, const char *verb, const char *path,
+                    const QString &query, const QByteArray &body, const QByteArray &data, const QString &result)
     {
-        QTest::newRow(name) << call << QByteArray(verb) << QString::fromUtf8(path) << query << body << data
-                            << result;
+        const QByteArray target = query.isEmpty() ? QByteArray(path) : path + ('?' + query.toUtf8());
+        QTest::newRow(name) << call << QByteArray(verb) << target << body << data << result;
     }
 
 private Q_SLOTS:
@@ -75,124 +74,134 @@ private Q_SLOTS:
 
     void requests_data()
     {
-        addEndpointColumns<AgentApi>();
-        const QString any = QStringLiteral("error");
+        addEndpointColumns();
+        const QString any = QStringLiteral("ParseError");
 
         // Sessions and messages.
-        row("sessions", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions", kNoQuery, kNoBody,
+        row("sessions", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions", kNoQuery, kNoBody,
             R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])",
             R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])");
-        row("sessions on the desktop", call(&AgentApi::sessions, true), "GET", "/api/agent/sessions",
+        row("sessions on the desktop", call([=] { return AgentApi().sessions(true); }), "GET", "/api/agent/sessions",
             "channel=DESKTOP", kNoBody, "[]", "[]");
-        row("sessions: data a map", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions", kNoQuery,
+        row("sessions: data a map", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions", kNoQuery,
             kNoBody, R"({"id":1})", any);
-        row("sessions: element not a map", call(&AgentApi::sessions, false), "GET", "/api/agent/sessions",
+        row("sessions: element not a map", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions",
             kNoQuery, kNoBody, R"([{"id":1},2])", any);
-        row("createSession posts {}", call(&AgentApi::createSession, false), "POST", "/api/agent/sessions",
+        row("createSession posts {}", call([=] { return AgentApi().createSession(false); }), "POST", "/api/agent/sessions",
             kNoQuery, "{}", R"({"id":5})", R"({"id":5})");
-        row("createSession on the desktop", call(&AgentApi::createSession, true), "POST", "/api/agent/sessions",
+        row("createSession on the desktop", call([=] { return AgentApi().createSession(true); }), "POST", "/api/agent/sessions",
             kNoQuery, R"({"channel":"DESKTOP"})", R"({"id":5})", R"({"id":5})");
-        row("createSession: data a list", call(&AgentApi::createSession, false), "POST",
+        row("createSession: data a list", call([=] { return AgentApi().createSession(false); }), "POST",
             "/api/agent/sessions", kNoQuery, "{}", "[]", any);
-        row("deleteSession", call(&AgentApi::deleteSession, qint64(9)), "DELETE", "/api/agent/sessions/9",
+        row("deleteSession", call([=] { return AgentApi().deleteSession(qint64(9)); }), "DELETE", "/api/agent/sessions/9",
             kNoQuery, kNoBody, "", "none");
-        row("messages", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages", kNoQuery,
+        row("messages", call([=] { return AgentApi().messages(qint64(3)); }), "GET", "/api/agent/sessions/3/messages", kNoQuery,
             kNoBody, R"([{"id":1,"role":"USER","content":"你好"},{"id":2,"role":"agent","card":[]}])",
-            "1:USER:你好,2:agent:");
-        row("messages: data null", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages",
+            "[1:USER:你好,2:agent:]");
+        row("messages: data null", call([=] { return AgentApi().messages(qint64(3)); }), "GET", "/api/agent/sessions/3/messages",
             kNoQuery, kNoBody, "null", "none");
-        row("messages: a message without role", call(&AgentApi::messages, qint64(3)), "GET",
+        row("messages: a message without role", call([=] { return AgentApi().messages(qint64(3)); }), "GET",
             "/api/agent/sessions/3/messages", kNoQuery, kNoBody, R"([{"id":1}])", any);
-        row("messages: data a map", call(&AgentApi::messages, qint64(3)), "GET", "/api/agent/sessions/3/messages",
+        row("messages: data a map", call([=] { return AgentApi().messages(qint64(3)); }), "GET", "/api/agent/sessions/3/messages",
             kNoQuery, kNoBody, R"({"role":"USER"})", any);
         row("sendMessage, required keys only",
-            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("解释一下"), QStringLiteral("c-1"),
-                 std::optional<QJsonObject>(), std::optional<QString>(), false, false),
+            call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("解释一下"), QStringLiteral("c-1"),
+                 std::optional<QJsonObject>(), std::optional<QString>(), false, false); }),
             "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"解释一下","clientMsgId":"c-1"})",
             R"({"runId":8,"mode":"ACTIVE"})", R"({"mode":"ACTIVE","runId":8})");
         row("sendMessage, everything",
-            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("写个脚本"), QStringLiteral("c-2"),
+            call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("写个脚本"), QStringLiteral("c-2"),
                  std::optional<QJsonObject>(QJsonObject{{QStringLiteral("url"), QStringLiteral("/u/1.png")}}),
-                 std::optional<QString>(QStringLiteral("CODE")), true, true),
+                 std::optional<QString>(QStringLiteral("CODE")), true, true); }),
             "POST", "/api/agent/sessions/3/messages", kNoQuery,
             R"({"text":"写个脚本","clientMsgId":"c-2","attachment":{"url":"/u/1.png"},"knowledgeMode":"CODE",)"
             R"("localTools":true,"workspace":true})",
             "{}", "{}");
         row("sendMessage, one flag",
-            call(&AgentApi::sendMessage, qint64(3), QStringLiteral("t"), QStringLiteral("c-3"),
-                 std::optional<QJsonObject>(), std::optional<QString>(), false, true),
+            call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("t"), QStringLiteral("c-3"),
+                 std::optional<QJsonObject>(), std::optional<QString>(), false, true); }),
             "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"t","clientMsgId":"c-3","workspace":true})",
             "{}", "{}");
-        row("companionGreeting", call(&AgentApi::companionGreeting), "GET", "/api/agent/companion/greeting",
+        row("companionGreeting", call([=] { return AgentApi().companionGreeting(); }), "GET", "/api/agent/companion/greeting",
             kNoQuery, kNoBody, R"({"message":"早","sessionId":1})", R"({"message":"早","sessionId":1})");
-        row("suggestions in text form", call(&AgentApi::suggestions), "GET", "/api/agent/suggestions", kNoQuery,
-            kNoBody, R"(["今天学什么",2,true])", "今天学什么|2|true");
-        row("suggestions: data a text", call(&AgentApi::suggestions), "GET", "/api/agent/suggestions", kNoQuery,
+        row("suggestions in text form", call([=] { return AgentApi().suggestions(); }), "GET", "/api/agent/suggestions", kNoQuery,
+            kNoBody, R"(["今天学什么",2,true])", "[今天学什么,2,true]");
+        row("suggestions: data a text", call([=] { return AgentApi().suggestions(); }), "GET", "/api/agent/suggestions", kNoQuery,
             kNoBody, R"("x")", any);
 
         // Runs, confirmations and desktop tool results.
-        row("run", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+        row("run", call([=] { return AgentApi().run(qint64(11)); }), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
             R"({"id":11,"status":"RUNNING","steps":[{"tool":"fs.read"}]})", "11 RUNNING steps=1");
-        row("run: data a list", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+        row("run: data a list", call([=] { return AgentApi().run(qint64(11)); }), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
             "[]", any);
-        row("run: id missing", call(&AgentApi::run, qint64(11)), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
+        row("run: id missing", call([=] { return AgentApi().run(qint64(11)); }), "GET", "/api/agent/runs/11", kNoQuery, kNoBody,
             R"({"status":"RUNNING"})", any);
-        row("cancelRun", call(&AgentApi::cancelRun, qint64(11)), "POST", "/api/agent/runs/11/cancel", kNoQuery,
+        row("cancelRun", call([=] { return AgentApi().cancelRun(qint64(11)); }), "POST", "/api/agent/runs/11/cancel", kNoQuery,
             kNoBody, R"({"status":"CANCELLED"})", R"({"status":"CANCELLED"})");
-        row("confirmAction", call(&AgentApi::confirmAction, qint64(4)), "POST", "/api/agent/confirmations/4/confirm",
+        row("confirmAction", call([=] { return AgentApi().confirmAction(qint64(4)); }), "POST", "/api/agent/confirmations/4/confirm",
             kNoQuery, kNoBody, R"({"runId":11})", R"({"runId":11})");
-        row("rejectAction", call(&AgentApi::rejectAction, qint64(4)), "POST", "/api/agent/confirmations/4/reject",
+        row("rejectAction", call([=] { return AgentApi().rejectAction(qint64(4)); }), "POST", "/api/agent/confirmations/4/reject",
             kNoQuery, kNoBody, R"({"status":"REJECTED"})", R"({"status":"REJECTED"})");
         {
             AgentApi::ToolResult ok = toolResult("tc-1", true);
             ok.data = QJsonObject{{QStringLiteral("entries"), QJsonArray{QStringLiteral("a.py")}}};
-            row("submitToolResult with data", call(&AgentApi::submitToolResult, ok), "POST",
+            row("submitToolResult with data", call([=] { return AgentApi().submitToolResult(ok); }), "POST",
                 "/api/agent/runs/11/tool-results", kNoQuery,
                 R"({"toolCallId":"tc-1","ok":true,"data":{"entries":["a.py"]}})", "{}", "{}");
             AgentApi::ToolResult refused = toolResult("tc-2", false);
             refused.data = QJsonValue(QJsonValue::Null);
             refused.errorCode = QStringLiteral("DENIED");
             refused.errorMessage = QStringLiteral("用户拒绝读取");
-            row("submitToolResult refused", call(&AgentApi::submitToolResult, refused), "POST",
+            row("submitToolResult refused", call([=] { return AgentApi().submitToolResult(refused); }), "POST",
                 "/api/agent/runs/11/tool-results", kNoQuery,
                 R"({"toolCallId":"tc-2","ok":false,"errorCode":"DENIED","errorMessage":"用户拒绝读取"})", "{}", "{}");
         }
 
         // Models and uploads.
-        row("agentModels", call(&AgentApi::agentModels), "GET", "/api/agent/models", kNoQuery, kNoBody,
+        row("agentModels", call([=] { return AgentApi().agentModels(); }), "GET", "/api/agent/models", kNoQuery, kNoBody,
             R"([{"key":"m1","default":true}])", R"([{"default":true,"key":"m1"}])");
-        row("agentModelInfo", call(&AgentApi::agentModelInfo), "GET", "/api/agent/model", kNoQuery, kNoBody,
+        row("agentModelInfo", call([=] { return AgentApi().agentModelInfo(); }), "GET", "/api/agent/model", kNoQuery, kNoBody,
             R"({"model":"m1"})", R"({"model":"m1"})");
-        row("saveAgentModelPreference", call(&AgentApi::saveAgentModelPreference, QStringLiteral("m2")), "PUT",
+        row("saveAgentModelPreference", call([=] { return AgentApi().saveAgentModelPreference(QStringLiteral("m2")); }), "PUT",
             "/api/agent/model-preference", kNoQuery, R"({"key":"m2"})", R"({"model":"m2"})", R"({"model":"m2"})");
-        row("uploadAgentImage", call(&AgentApi::uploadAgentImage, m_photo), "POST", "/api/files/agent-image",
+        row("uploadAgentImage", call([=, this] { return AgentApi().uploadAgentImage(m_photo); }), "POST", "/api/files/agent-image",
             kNoQuery, "file|照片.png|image/png|5", R"({"url":"/uploads/agent-images/1.png"})",
             R"({"url":"/uploads/agent-images/1.png"})");
-        row("uploadDocument", call(&AgentApi::uploadDocument, m_document, QStringLiteral("讲义.pdf")), "POST",
+        row("uploadDocument", call([=, this] { return AgentApi().uploadDocument(m_document, QStringLiteral("讲义.pdf")); }), "POST",
             "/api/files/document", kNoQuery, "file|讲义.pdf|application/pdf|5", R"({"name":"讲义.pdf"})",
             R"({"name":"讲义.pdf"})");
 
         // Study and curriculum.
-        row("studyToday", call(&AgentApi::studyToday), "GET", "/api/study/today", kNoQuery, kNoBody, "{}", "{}");
-        row("curriculum", call(&AgentApi::curriculum, QStringLiteral("高数 A")), "GET", "/api/study/curriculum",
+        row("studyToday", call([=] { return AgentApi().studyToday(); }), "GET", "/api/study/today", kNoQuery, kNoBody, "{}", "{}");
+        row("curriculum", call([=] { return AgentApi().curriculum(QStringLiteral("高数 A")); }), "GET", "/api/study/curriculum",
             "subject=%E9%AB%98%E6%95%B0%20A", kNoBody, R"([{"status":"LEARNED"}])", R"([{"status":"LEARNED"}])");
-        row("curriculumSubjects", call(&AgentApi::curriculumSubjects), "GET", "/api/study/curriculum/subjects",
-            kNoQuery, kNoBody, R"(["数学","英语"])", "数学|英语");
-        row("curriculumToday", call(&AgentApi::curriculumToday), "POST", "/api/study/curriculum/today", kNoQuery,
+        row("curriculumSubjects", call([=] { return AgentApi().curriculumSubjects(); }), "GET", "/api/study/curriculum/subjects",
+            kNoQuery, kNoBody, R"(["数学","英语"])", "[数学,英语]");
+        row("curriculumToday", call([=] { return AgentApi().curriculumToday(); }), "POST", "/api/study/curriculum/today", kNoQuery,
             kNoBody, "{}", "{}");
-        row("generateCurriculum", call(&AgentApi::generateCurriculum, QStringLiteral("数学")), "POST",
+        row("generateCurriculum", call([=] { return AgentApi().generateCurriculum(QStringLiteral("数学")); }), "POST",
             "/api/study/curriculum/generate", kNoQuery, R"({"subject":"数学"})", "[]", "[]");
-        row("startReview", call(&AgentApi::startReview, qint64(12)), "POST", "/api/study/review/start", kNoQuery,
+        row("curriculumStudyTask", call([=] { return AgentApi().curriculumStudyTask(qint64(21)); }), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody,
+            R"({"task":{"id":3,"title":"导数","status":"TODO","taskType":"STUDY","priority":"HIGH"},"created":true})",
+            "3:导数");
+        row("curriculumStudyTask: task missing", call([=] { return AgentApi().curriculumStudyTask(qint64(21)); }), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"id":3,"title":"导数"})", any);
+        row("curriculumStudyTask: task not a map", call([=] { return AgentApi().curriculumStudyTask(qint64(21)); }), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"task":[3]})", any);
+        row("curriculumStudyTask: a bad task", call([=] { return AgentApi().curriculumStudyTask(qint64(21)); }), "POST",
+            "/api/study/curriculum/21/study-task", kNoQuery, kNoBody, R"({"task":{"id":3}})", any);
+        row("startReview", call([=] { return AgentApi().startReview(qint64(12)); }), "POST", "/api/study/review/start", kNoQuery,
             R"({"sessionId":12,"scope":"REVIEW"})", "{}", "{}");
         row("submitExam",
-            call(&AgentApi::submitExam, qint64(5), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}}}), "POST",
+            call([=] { return AgentApi().submitExam(qint64(5), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}}}); }), "POST",
             "/api/study/exam/submit", kNoQuery, R"({"examId":5,"answers":[{"index":0}]})",
             R"({"score":90,"correct":9,"total":10})", R"({"correct":9,"score":90,"total":10})");
 
         // The study-goal profile and catalogues.
-        row("studyProfile, none yet", call(&AgentApi::studyProfile), "GET", "/api/study-profile", kNoQuery, kNoBody,
+        row("studyProfile, none yet", call([=] { return AgentApi().studyProfile(); }), "GET", "/api/study-profile", kNoQuery, kNoBody,
             "null", "none");
-        row("studyProfile", call(&AgentApi::studyProfile), "GET", "/api/study-profile", kNoQuery, kNoBody,
+        row("studyProfile", call([=] { return AgentApi().studyProfile(); }), "GET", "/api/study-profile", kNoQuery, kNoBody,
             R"({"goalType":"EXAM_POSTGRAD"})", R"({"goalType":"EXAM_POSTGRAD"})");
         {
             const AgentApi::StudyProfileForm form{
@@ -200,35 +209,35 @@ private Q_SLOTS:
                 QStringLiteral("大三"), QStringLiteral("3"), QStringLiteral("2026"), QStringLiteral("工学"),
                 QStringLiteral("计算机"), QStringLiteral("081200"), QStringLiteral("408"),
                 {QStringLiteral("数学"), QStringLiteral("英语")}};
-            row("saveStudyProfile keeps the key order", call(&AgentApi::saveStudyProfile, form), "POST",
+            row("saveStudyProfile keeps the key order", call([=] { return AgentApi().saveStudyProfile(form); }), "POST",
                 "/api/study-profile", kNoQuery,
                 R"({"goalType":"EXAM_POSTGRAD","school":"北大","schoolCode":"10001","grade":"大三",)"
                 R"("currentGrade":"3","targetYear":"2026","discipline":"工学","major":"计算机",)"
                 R"("majorCode":"081200","examCode":"408","subjects":["数学","英语"]})",
                 "{}", "{}");
         }
-        row("graduateSchools", call(&AgentApi::graduateSchools, QStringLiteral("北京&大学")), "GET",
+        row("graduateSchools", call([=] { return AgentApi().graduateSchools(QStringLiteral("北京&大学")); }), "GET",
             "/api/study-profile/catalog/schools", "q=%E5%8C%97%E4%BA%AC%26%E5%A4%A7%E5%AD%A6", kNoBody,
             R"({"schools":[]})", R"({"schools":[]})");
-        row("graduateMajors", call(&AgentApi::graduateMajors, QStringLiteral("10001"), QStringLiteral("软件")),
+        row("graduateMajors", call([=] { return AgentApi().graduateMajors(QStringLiteral("10001"), QStringLiteral("软件")); }),
             "GET", "/api/study-profile/catalog/majors", "schoolCode=10001&q=%E8%BD%AF%E4%BB%B6", kNoBody, "{}",
             "{}");
         row("graduateExamOptions",
-            call(&AgentApi::graduateExamOptions, QStringLiteral("10001"), QStringLiteral("081200")), "GET",
+            call([=] { return AgentApi().graduateExamOptions(QStringLiteral("10001"), QStringLiteral("081200")); }), "GET",
             "/api/study-profile/catalog/exam-options", "schoolCode=10001&majorCode=081200", kNoBody,
             R"({"available":true})", R"({"available":true})");
     }
     void requests()
     {
-        runEndpointRow<AgentApi>(m_env);
+        m_env.runRow();
     }
 
     void unreadableUploadFailsTheTask()
     {
-        m_env.api.clearRequests();
+        m_env.server().clearRequests();
         auto task = AgentApi().uploadAgentImage(m_dir.filePath(QStringLiteral("missing.png")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, bm::test::waitFor(std::move(task)));
-        QCOMPARE(m_env.api.requests().size(), 0);
+        QCOMPARE(m_env.server().requests().size(), 0);
     }
 
     void downloadPpt_data()
@@ -240,15 +249,15 @@ private Q_SLOTS:
     void downloadPpt()
     {
         QFETCH(QByteArray, bytes);
-        m_env.api.on("GET", QStringLiteral("/api/agent/ppt/8/download"),
+        m_env.server().on("GET", QStringLiteral("/api/agent/ppt/8/download"),
                      [bytes](const FakeRequest &, FakeResponder r) { r.send(200, bytes, "application/octet-stream"); });
         QCOMPARE(bm::test::waitFor(AgentApi().downloadPpt(8)), bytes);
-        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+        QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
     }
 
     void downloadFailureIsAnHttpError()
     {
-        m_env.api.replyStatus("GET", QStringLiteral("/api/agent/ppt/9/download"), 404, R"({"message":"不存在"})");
+        m_env.server().replyStatus("GET", QStringLiteral("/api/agent/ppt/9/download"), 404, R"({"message":"不存在"})");
         try {
             bm::test::waitFor(AgentApi().downloadPpt(9));
             QFAIL("the download did not fail");
@@ -272,21 +281,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(QString, requested);
-        m_env.api.on("GET", requested, [](const FakeRequest &, FakeResponder r) { r.send(200, "IMG", "image/png"); });
+        m_env.server().on("GET", requested, [](const FakeRequest &, FakeResponder r) { r.send(200, "IMG", "image/png"); });
         QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(stored)), QByteArray("IMG"));
-        QCOMPARE(m_env.api.last().path, requested);
-        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+        QCOMPARE(m_env.server().last().path, requested);
+        QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
     }
 
     // An absolute address keeps its host; the token goes to our host only.
     void imageBytesFromAbsoluteUrls()
     {
-        m_env.api.onPrefix("GET", QStringLiteral("/files/agent-image/"),
+        m_env.server().onPrefix("GET", QStringLiteral("/files/agent-image/"),
                            [](const FakeRequest &, FakeResponder r) { r.send(200, "OWN", "image/png"); });
-        QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(m_env.api.url(QStringLiteral("/uploads/agent-images/c.png")))),
+        QCOMPARE(bm::test::waitFor(AgentApi().fetchAgentImageBytes(m_env.server().url(QStringLiteral("/uploads/agent-images/c.png")))),
                  QByteArray("OWN"));
-        QCOMPARE(m_env.api.last().path, QStringLiteral("/files/agent-image/c.png"));
-        QCOMPARE(m_env.api.last().header("Authorization"), kBearer);
+        QCOMPARE(m_env.server().last().path, QStringLiteral("/files/agent-image/c.png"));
+        QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
 
         FakeServer elsewhere;
         QVERIFY(elsewhere.listen());
@@ -296,6 +305,29 @@ private Q_SLOTS:
                  QByteArray("CDN"));
         QCOMPARE(elsewhere.requests().size(), 1);
         QVERIFY(elsewhere.last().header("Authorization").isEmpty());
+    }
+
+    // Our host sending the download on to another host does not hand that
+    // host the token: the redirect is refused or followed without it.
+    void imageRedirectToAnotherHostCarriesNoToken()
+    {
+        FakeServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setFallback([](const FakeRequest &, FakeResponder r) { r.send(200, "CDN", "image/png"); });
+        const QByteArray target = elsewhere.url(QStringLiteral("/cdn/e.png")).toUtf8();
+        m_env.server().on("GET", QStringLiteral("/files/agent-image/e.png"),
+                          [target](const FakeRequest &, FakeResponder r) {
+                              r.send(302, QByteArray(), "text/plain", {{"Location", target}});
+                          });
+        const QString stored = m_env.server().url(QStringLiteral("/uploads/agent-images/e.png"));
+        try {
+            bm::test::waitFor(AgentApi().fetchAgentImageBytes(stored));
+        } catch (const ApiError &) {
+        }
+        QCOMPARE(m_env.server().last().path, QStringLiteral("/files/agent-image/e.png"));
+        QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
+        for (const FakeRequest &request : elsewhere.requests())
+            QVERIFY(request.header("Authorization").isEmpty());
     }
 
     void streamUrl_data()
@@ -349,7 +381,7 @@ private Q_SLOTS:
 
     void errorMessageOfARealAnswer()
     {
-        m_env.api.replyStatus("GET", QStringLiteral("/api/agent/suggestions"), 502, "<html>bad gateway</html>");
+        m_env.server().replyStatus("GET", QStringLiteral("/api/agent/suggestions"), 502, "<html>bad gateway</html>");
         try {
             bm::test::waitFor(AgentApi().suggestions());
             QFAIL("the call did not fail");

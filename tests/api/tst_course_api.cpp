@@ -1,25 +1,16 @@
 #include "api/course_api.h"
-#include "endpoint_harness.h"
+#include "endpoint_table.h"
 
 using namespace bm;
 using namespace bm::test;
 
 namespace bm {
-QString summary(const CourseModel &c)
+QString describe(const CourseModel &c)
 {
     return QStringLiteral("%1:%2").arg(c.id).arg(c.name);
 }
-QString summary(const QList<CourseModel> &courses)
-{
-    QStringList out;
-    for (const CourseModel &c : courses)
-        out << summary(c);
-    return out.join(QLatin1Char(','));
-}
 } // namespace bm
 
-using Call = EndpointCall<CourseApi>;
-Q_DECLARE_METATYPE(Call)
 
 namespace {
 CourseModel sampleCourse()
@@ -39,86 +30,86 @@ class TestCourseApi : public QObject
 {
     Q_OBJECT
 private:
-    EndpointHarness m_env;
+    SignedInEndpointFixture m_env;
 
-    static void row(const char *name, const Call &call, const char *verb, const char *path, const QString &query,
+    static void row(const char *name, const EndpointCall &call, const char *verb, const char *path, const QString &query,
                     const QByteArray &body, const QByteArray &data, const QString &result)
     {
-        QTest::newRow(name) << call << QByteArray(verb) << QString::fromUtf8(path) << query << body << data
-                            << result;
+        const QByteArray target = query.isEmpty() ? QByteArray(path) : path + ('?' + query.toUtf8());
+        QTest::newRow(name) << call << QByteArray(verb) << target << body << data << result;
     }
 
 private Q_SLOTS:
     void requests_data()
     {
-        addEndpointColumns<CourseApi>();
+        addEndpointColumns();
         const QString none;
-        const QString error = QStringLiteral("error");
+        const QString error = QStringLiteral("ParseError");
         const QByteArray noBody;
         const QByteArray course = R"({"id":5,"name":"高等数学","credit":4})";
         const QByteArray courseBody = sampleCourse().toJson().toJson();
 
-        row("getCourses asks for the first 20", call(&CourseApi::getCourses), "GET", "/api/courses",
+        row("getCourses asks for the first 20", call([=] { return CourseApi().getCourses(); }), "GET", "/api/courses",
             "page=1&size=20", noBody, R"({"items":[{"id":1,"name":"英语"},{"id":2,"name":"物理"}],"total":45})",
-            "1:英语,2:物理");
-        row("getCourses: data a list", call(&CourseApi::getCourses), "GET", "/api/courses", "page=1&size=20",
+            "[1:英语,2:物理]");
+        row("getCourses: data a list", call([=] { return CourseApi().getCourses(); }), "GET", "/api/courses", "page=1&size=20",
             noBody, R"([{"id":1,"name":"英语"}])", error);
-        row("getCourses: items missing", call(&CourseApi::getCourses), "GET", "/api/courses", "page=1&size=20",
+        row("getCourses: items missing", call([=] { return CourseApi().getCourses(); }), "GET", "/api/courses", "page=1&size=20",
             noBody, R"({"total":0})", error);
-        row("getCourses: a bad course", call(&CourseApi::getCourses), "GET", "/api/courses", "page=1&size=20",
+        row("getCourses: a bad course", call([=] { return CourseApi().getCourses(); }), "GET", "/api/courses", "page=1&size=20",
             noBody, R"({"items":[{"id":"1","name":"英语"}]})", error);
-        row("getCourses: data null", call(&CourseApi::getCourses), "GET", "/api/courses", "page=1&size=20", noBody,
+        row("getCourses: data null", call([=] { return CourseApi().getCourses(); }), "GET", "/api/courses", "page=1&size=20", noBody,
             "null", "none");
-        row("getCourse", call(&CourseApi::getCourse, qint64(5)), "GET", "/api/courses/5", none, noBody, course,
+        row("getCourse", call([=] { return CourseApi().getCourse(qint64(5)); }), "GET", "/api/courses/5", none, noBody, course,
             "5:高等数学");
-        row("getCourse: name missing", call(&CourseApi::getCourse, qint64(5)), "GET", "/api/courses/5", none,
+        row("getCourse: name missing", call([=] { return CourseApi().getCourse(qint64(5)); }), "GET", "/api/courses/5", none,
             noBody, R"({"id":5})", error);
-        row("createCourse", call(&CourseApi::createCourse, JsonBody(sampleCourse().toJson())), "POST",
+        row("createCourse", call([=] { return CourseApi().createCourse(JsonBody(sampleCourse().toJson())); }), "POST",
             "/api/courses", none, courseBody, course, "5:高等数学");
-        row("updateCourse", call(&CourseApi::updateCourse, qint64(5), JsonBody(sampleCourse().toJson())), "PUT",
+        row("updateCourse", call([=] { return CourseApi().updateCourse(qint64(5), JsonBody(sampleCourse().toJson())); }), "PUT",
             "/api/courses/5", none, courseBody, course, "5:高等数学");
-        row("updateCourse: data a list", call(&CourseApi::updateCourse, qint64(5), JsonBody(sampleCourse().toJson())),
+        row("updateCourse: data a list", call([=] { return CourseApi().updateCourse(qint64(5), JsonBody(sampleCourse().toJson())); }),
             "PUT", "/api/courses/5", none, courseBody, "[]", error);
-        row("deleteCourse takes any data", call(&CourseApi::deleteCourse, qint64(5)), "DELETE", "/api/courses/5",
+        row("deleteCourse takes any data", call([=] { return CourseApi().deleteCourse(qint64(5)); }), "DELETE", "/api/courses/5",
             none, noBody, R"("deleted")", R"("deleted")");
-        row("getMaterialsStatus", call(&CourseApi::getMaterialsStatus, qint64(5)), "GET", "/api/courses/5/materials",
+        row("getMaterialsStatus", call([=] { return CourseApi().getMaterialsStatus(qint64(5)); }), "GET", "/api/courses/5/materials",
             none, noBody, R"({"status":"READY"})", R"({"status":"READY"})");
-        row("getMaterialsStatus: data a list", call(&CourseApi::getMaterialsStatus, qint64(5)), "GET",
+        row("getMaterialsStatus: data a list", call([=] { return CourseApi().getMaterialsStatus(qint64(5)); }), "GET",
             "/api/courses/5/materials", none, noBody, "[]", error);
-        row("generateMaterials", call(&CourseApi::generateMaterials, qint64(5)), "POST", "/api/courses/5/materials",
+        row("generateMaterials", call([=] { return CourseApi().generateMaterials(qint64(5)); }), "POST", "/api/courses/5/materials",
             none, noBody, R"({"status":"GENERATING"})", R"({"status":"GENERATING"})");
-        row("getMaterialContent", call(&CourseApi::getMaterialContent, qint64(5)), "GET",
+        row("getMaterialContent", call([=] { return CourseApi().getMaterialContent(qint64(5)); }), "GET",
             "/api/courses/5/materials/content", none, noBody, R"({"chapters":[]})", R"({"chapters":[]})");
-        row("getChapterPractice", call(&CourseApi::getChapterPractice, qint64(5)), "GET",
+        row("getChapterPractice", call([=] { return CourseApi().getChapterPractice(qint64(5)); }), "GET",
             "/api/courses/5/chapter-practice", none, noBody, "{}", "{}");
-        row("generateChapterPractice", call(&CourseApi::generateChapterPractice, qint64(5)), "POST",
+        row("generateChapterPractice", call([=] { return CourseApi().generateChapterPractice(qint64(5)); }), "POST",
             "/api/courses/5/chapter-practice/generate", none, noBody, "{}", "{}");
-        row("getChapterQuestions", call(&CourseApi::getChapterQuestions, qint64(5), qint64(2)), "GET",
+        row("getChapterQuestions", call([=] { return CourseApi().getChapterQuestions(qint64(5), qint64(2)); }), "GET",
             "/api/courses/5/chapter-practice/2/questions", none, noBody, R"({"questions":[]})",
             R"({"questions":[]})");
         row("submitChapterPractice",
-            call(&CourseApi::submitChapterPractice, qint64(5), qint64(2),
-                 QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("answer"), QStringLiteral("B")}}}),
+            call([=] { return CourseApi().submitChapterPractice(qint64(5), qint64(2),
+                 QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("answer"), QStringLiteral("B")}}}); }),
             "POST", "/api/courses/5/chapter-practice/2/submit", none, R"({"answers":[{"answer":"B","index":0}]})",
             R"({"correct":1})", R"({"correct":1})");
-        row("getCourseVideos", call(&CourseApi::getCourseVideos, qint64(5)), "GET", "/api/courses/5/videos", none,
+        row("getCourseVideos", call([=] { return CourseApi().getCourseVideos(qint64(5)); }), "GET", "/api/courses/5/videos", none,
             noBody, R"({"videos":[]})", R"({"videos":[]})");
-        row("getVideoPages", call(&CourseApi::getVideoPages, qint64(5), QStringLiteral("BV1xK4y1")), "GET",
+        row("getVideoPages", call([=] { return CourseApi().getVideoPages(qint64(5), QStringLiteral("BV1xK4y1")); }), "GET",
             "/api/courses/5/videos/BV1xK4y1/pages", none, noBody, R"({"pages":[]})", R"({"pages":[]})");
         row("getVideoPages: the id stays one segment",
-            call(&CourseApi::getVideoPages, qint64(5), QStringLiteral("a/b?c")), "GET",
-            "/api/courses/5/videos/a/b?c/pages", none, noBody, "{}", "{}");
+            call([=] { return CourseApi().getVideoPages(qint64(5), QStringLiteral("a/b?c")); }), "GET",
+            "/api/courses/5/videos/a%2Fb%3Fc/pages", none, noBody, "{}", "{}");
     }
     void requests()
     {
-        runEndpointRow<CourseApi>(m_env);
+        m_env.runRow();
     }
 
     void videoIdIsPercentEncoded()
     {
         m_env.answerWith("{}");
         bm::test::waitFor(CourseApi().getVideoPages(5, QStringLiteral("a/b?c#d")));
-        QCOMPARE(m_env.api.last().target, QByteArray("/api/courses/5/videos/a%2Fb%3Fc%23d/pages"));
+        QCOMPARE(m_env.server().last().target, QByteArray("/api/courses/5/videos/a%2Fb%3Fc%23d/pages"));
     }
 };
 

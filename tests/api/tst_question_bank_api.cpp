@@ -57,39 +57,6 @@ void rows()
                 "", "none");
 }
 
-// The parts of a multipart/form-data body: each part's headers and data.
-struct FormPart {
-    QByteArray headers;
-    QByteArray data;
-};
-QList<FormPart> formParts(const FakeRequest &request)
-{
-    const QByteArray type = request.header("Content-Type");
-    const qsizetype at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0)
-        return {};
-    QByteArray boundary = type.mid(at + 9);
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    QList<FormPart> parts;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = request.body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (request.body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF after the delimiter
-        const qsizetype end = request.body.indexOf("\r\n" + delimiter, pos);
-        if (end < 0)
-            break;
-        const QByteArray part = request.body.mid(pos, end - pos);
-        const qsizetype split = part.indexOf("\r\n\r\n");
-        parts.append({part.left(split), part.mid(split + 4)});
-        pos = end + 2;
-    }
-    return parts;
-}
-
 } // namespace
 
 class TestQuestionBankApi : public QObject

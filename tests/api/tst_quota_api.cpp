@@ -1,11 +1,11 @@
 #include "api/quota_api.h"
-#include "endpoint_harness.h"
+#include "endpoint_table.h"
 
 using namespace bm;
 using namespace bm::test;
 
 namespace bm {
-QString summary(const QuotaModel &q)
+QString describe(const QuotaModel &q)
 {
     return QStringLiteral("admin=%1 checkedIn=%2 remaining=%3 allowance=%4")
         .arg(q.admin)
@@ -15,33 +15,31 @@ QString summary(const QuotaModel &q)
 }
 } // namespace bm
 
-using Call = EndpointCall<QuotaApi>;
-Q_DECLARE_METATYPE(Call)
 
 class TestQuotaApi : public QObject
 {
     Q_OBJECT
 private:
-    EndpointHarness m_env;
+    SignedInEndpointFixture m_env;
 
 private Q_SLOTS:
     void quota_data()
     {
-        addEndpointColumns<QuotaApi>();
+        addEndpointColumns();
         const auto row = [](const char *name, const char *data, const char *result) {
-            QTest::newRow(name) << call(&QuotaApi::fetch) << QByteArray("GET") << "/api/quota" << QString()
+            QTest::newRow(name) << call([=] { return QuotaApi().fetch(); }) << QByteArray("GET") << QByteArray("/api/quota")
                                 << QByteArray() << QByteArray(data) << result;
         };
         row("quota", R"({"admin":false,"checkedInToday":true,"allowance":20,"remaining":4.5})",
             "admin=0 checkedIn=1 remaining=4 allowance=20");
         row("no data", "null", "none");
         row("data absent", "", "none");
-        row("data a list", "[]", "error");
-        row("admin as text", R"({"admin":"yes"})", "error");
+        row("data a list", "[]", "ParseError");
+        row("admin as text", R"({"admin":"yes"})", "ParseError");
     }
     void quota()
     {
-        runEndpointRow<QuotaApi>(m_env);
+        m_env.runRow();
     }
 };
 

@@ -1,5 +1,5 @@
 #include "api/upload_api.h"
-#include "endpoint_harness.h"
+#include "endpoint_table.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -10,8 +10,6 @@
 using namespace bm;
 using namespace bm::test;
 
-using Call = EndpointCall<UploadApi>;
-Q_DECLARE_METATYPE(Call)
 
 namespace {
 QByteArray encode(const QImage &image, const char *format,
@@ -54,13 +52,12 @@ class TestUploadApi : public QObject
 {
     Q_OBJECT
 private:
-    EndpointHarness m_env;
+    SignedInEndpointFixture m_env;
 
-    static void row(const char *name, const Call &call, const char *path, const QByteArray &body,
+    static void row(const char *name, const EndpointCall &call, const char *path, const QByteArray &body,
                     const QByteArray &data, const QString &result)
     {
-        QTest::newRow(name) << call << QByteArray("POST") << QString::fromUtf8(path) << QString() << body << data
-                            << result;
+        QTest::newRow(name) << call << QByteArray("POST") << QByteArray(path) << body << data << result;
     }
 
 private Q_SLOTS:
@@ -116,29 +113,29 @@ private Q_SLOTS:
 
     void requests_data()
     {
-        addEndpointColumns<UploadApi>();
+        addEndpointColumns();
         const QByteArray stored = R"({"url":"/files/u/1","name":"笔记.docx"})";
         row("uploadImage of bytes that are no image",
-            call(&UploadApi::uploadImage, QStringLiteral("a.png"), QByteArray("abc")), "/api/files/image",
+            call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }), "/api/files/image",
             "file|a.png|image/png|3", stored, "/files/u/1");
-        row("uploadImage: url missing", call(&UploadApi::uploadImage, QStringLiteral("a.png"), QByteArray("abc")),
-            "/api/files/image", "file|a.png|image/png|3", R"({"name":"a"})", "error");
-        row("uploadVideo", call(&UploadApi::uploadVideo, QStringLiteral("clip.mp4"), QByteArray("VIDEO")),
+        row("uploadImage: url missing", call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }),
+            "/api/files/image", "file|a.png|image/png|3", R"({"name":"a"})", "ParseError");
+        row("uploadVideo", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
             "/api/files/video", "file|clip.mp4|video/mp4|5", stored, "/files/u/1");
-        row("uploadVideo: url null", call(&UploadApi::uploadVideo, QStringLiteral("clip.mp4"), QByteArray("VIDEO")),
-            "/api/files/video", "file|clip.mp4|video/mp4|5", R"({"url":null})", "error");
-        row("uploadVideo: data a text", call(&UploadApi::uploadVideo, QStringLiteral("clip.mp4"), QByteArray("V")),
-            "/api/files/video", "file|clip.mp4|video/mp4|1", R"("/files/u/1")", "error");
-        row("uploadDocument", call(&UploadApi::uploadDocument, QStringLiteral("笔记.docx"), QByteArray("DOCX")),
+        row("uploadVideo: url null", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
+            "/api/files/video", "file|clip.mp4|video/mp4|5", R"({"url":null})", "ParseError");
+        row("uploadVideo: data a text", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("V")); }),
+            "/api/files/video", "file|clip.mp4|video/mp4|1", R"("/files/u/1")", "ParseError");
+        row("uploadDocument", call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("笔记.docx"), QByteArray("DOCX")); }),
             "/api/files/document",
             "file|笔记.docx|application/vnd.openxmlformats-officedocument.wordprocessingml.document|4", stored,
             R"({"name":"笔记.docx","url":"/files/u/1"})");
-        row("uploadDocument: data null", call(&UploadApi::uploadDocument, QStringLiteral("a.txt"), QByteArray("t")),
+        row("uploadDocument: data null", call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("a.txt"), QByteArray("t")); }),
             "/api/files/document", "file|a.txt|text/plain|1", "null", "none");
     }
     void requests()
     {
-        runEndpointRow<UploadApi>(m_env);
+        m_env.runRow();
     }
 
     // A re-encoded photo goes up as what it now is.
@@ -148,11 +145,11 @@ private Q_SLOTS:
         const auto answer =
             bm::test::waitFor(UploadApi::instance().uploadImage(QStringLiteral("photo.png"), largePng()));
         QCOMPARE(*answer.data, QStringLiteral("/files/u/2"));
-        const QList<ReceivedPart> parts = multipartParts(m_env.api.last());
+        const QList<FormPart> parts = formParts(m_env.server().last());
         QCOMPARE(parts.size(), 1);
-        QCOMPARE(parts[0].name, QByteArray("file"));
-        QCOMPARE(parts[0].fileName, QByteArray("photo.jpg"));
-        QCOMPARE(parts[0].contentType, QByteArray("image/jpeg"));
+        QCOMPARE(parts[0].disposition("name"), QByteArray("file"));
+        QCOMPARE(parts[0].disposition("filename"), QByteArray("photo.jpg"));
+        QCOMPARE(parts[0].contentType(), QByteArray("image/jpeg"));
         QCOMPARE(QImage::fromData(parts[0].data, "JPEG").size(), QSize(1600, 1200));
     }
 

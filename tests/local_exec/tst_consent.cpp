@@ -1,8 +1,10 @@
 #include "local_exec_fixture.h"
+#include "support/session_env.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace bm;
@@ -161,6 +163,27 @@ private Q_SLOTS:
         f.exec().setAccountSource([] { return std::optional<QString>(QStringLiteral("9")); });
         sync(f.exec().init());
         QCOMPARE(f.exec().defaultRoot(), QString());
+    }
+
+    // Unwired, the service follows the session store's signed-in account.
+    void theSessionStoreNamesTheAccount()
+    {
+        SessionEnv session;
+        session.prefs.reopenWith(prefsJson({{QStringLiteral("local_exec_consent_v1:7"), true}}));
+        QTemporaryDir data;
+        LocalExec exec;
+        exec.setStandardFolders([path = data.path()] {
+            return LocalExec::StandardFolders{path + QStringLiteral("/Documents"), {}, {}, {}};
+        });
+        sync(exec.init());
+        QVERIFY(!exec.consent());  // nobody signed in: the "anon" key
+
+        session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
+        sync(exec.init());
+        QVERIFY(exec.consent());
+        sync(exec.revoke());
+        QCOMPARE(session.prefs.fileContents().value(QStringLiteral("local_exec_consent_v1:7")), QJsonValue(false));
+        QVERIFY(!session.prefs.fileContents().contains(QStringLiteral("local_exec_consent_v1:anon")));
     }
 };
 

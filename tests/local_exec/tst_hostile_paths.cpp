@@ -57,7 +57,7 @@ private Q_SLOTS:
 
         // A block's own name.
         try {
-            const LocalCodeFile saved = sync(f.exec().saveCode(py, QStringLiteral("pwned"), name, f.workspace()));
+            const LocalCodeFile saved = sync(f.exec().saveCode({py, QStringLiteral("pwned"), name}, f.workspace()));
             QVERIFY2(!blockRefused, "saved under a hostile name");
             QCOMPARE(saved.path, f.workspace() + QLatin1Char('/') + name);
             QVERIFY(QFile::remove(saved.path));
@@ -73,7 +73,7 @@ private Q_SLOTS:
         // one that leads out through a link is refused.
         try {
             const LocalCodeFile saved =
-                sync(f.exec().saveCode(py, QStringLiteral("pwned"), std::nullopt, f.workspace(), name));
+                sync(f.exec().saveCode({py, QStringLiteral("pwned"), std::nullopt}, f.workspace(), name));
             QCOMPARE(saved.path, f.workspace() + QLatin1Char('/')
                                      + (blockRefused ? QStringLiteral("acheng_generated.py") : name));
             QVERIFY(QFile::remove(saved.path));

@@ -4,49 +4,36 @@
 
 using namespace bm::localtext;
 
+// The names accepted for a new text file: one plain name in its folder.
 class TestNameRules : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void codeFileNames_data()
+    void newFileNames_data()
     {
-        QTest::addColumn<QString>("raw");
-        QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("expected");  // "-" when refused
-        const QString py = QStringLiteral(".py");
-        QTest::newRow("plain") << QStringLiteral("main.py") << py << QStringLiteral("main.py");
-        QTest::newRow("backslashes") << QStringLiteral("src\\index.html") << QStringLiteral(".html")
-                                     << QStringLiteral("src/index.html");
-        QTest::newRow("leading ./ twice") << QStringLiteral("././a.py") << py << QStringLiteral("a.py");
-        QTest::newRow("extension any case") << QStringLiteral("A.PY") << py << QStringLiteral("A.PY");
-        QTest::newRow("colon inside") << QStringLiteral("ab:c.py") << py << QStringLiteral("ab:c.py");
-        QTest::newRow("com10") << QStringLiteral("com10.py") << py << QStringLiteral("com10.py");
-        QTest::newRow("console") << QStringLiteral("console.py") << py << QStringLiteral("console.py");
-        QTest::newRow("240 characters") << QString(237, QLatin1Char('a')) + py << py
-                                        << QString(237, QLatin1Char('a')) + py;
-        QTest::newRow("241 characters") << QString(238, QLatin1Char('a')) + py << py << QStringLiteral("-");
-        QTest::newRow("wrong extension") << QStringLiteral("main.py") << QStringLiteral(".js") << QStringLiteral("-");
-        QTest::newRow("con") << QStringLiteral("con.py") << py << QStringLiteral("-");
-        QTest::newRow("lpt1") << QStringLiteral("lpt1.txt") << QStringLiteral(".txt") << QStringLiteral("-");
-        QTest::newRow("aux with more dots") << QStringLiteral("aux.tar.py") << py << QStringLiteral("-");
-        QTest::newRow("reserved folder") << QStringLiteral("NUL/a.py") << py << QStringLiteral("-");
-        QTest::newRow("dot dot") << QStringLiteral("../x.py") << py << QStringLiteral("-");
-        QTest::newRow("empty part") << QStringLiteral("a//b.py") << py << QStringLiteral("-");
-        QTest::newRow("dot part") << QStringLiteral("a/./b.py") << py << QStringLiteral("-");
-        QTest::newRow("drive") << QStringLiteral("C:x.py") << py << QStringLiteral("-");
-        QTest::newRow("absolute") << QStringLiteral("/x.py") << py << QStringLiteral("-");
-        QTest::newRow("star") << QStringLiteral("a*b.py") << py << QStringLiteral("-");
-        QTest::newRow("question mark") << QStringLiteral("a?.py") << py << QStringLiteral("-");
-        QTest::newRow("control character") << QStringLiteral("a\tb.py") << py << QStringLiteral("-");
-        QTest::newRow("nothing left") << QStringLiteral(" ./ ") << py << QStringLiteral("-");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QStringLiteral("notes.md") << true;
+        QTest::newRow("Chinese") << QStringLiteral("复习笔记.md") << true;
+        QTest::newRow("console is no device") << QStringLiteral("console.md") << true;
+        QTest::newRow("80 characters") << QString(77, QLatin1Char('a')) + QStringLiteral(".md") << true;
+        QTest::newRow("81 characters") << QString(78, QLatin1Char('a')) + QStringLiteral(".md") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("slash") << QStringLiteral("a/b.md") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b.md") << false;
+        QTest::newRow("colon") << QStringLiteral("a:b.md") << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("device") << QStringLiteral("con.md") << false;
+        QTest::newRow("device with blanks") << QStringLiteral("nul .md") << false;
+        QTest::newRow("device with a superscript digit") << QStringLiteral("lpt\u00b2.md") << false;
+        QTest::newRow("tab") << QStringLiteral("a\tb.md") << false;
+        QTest::newRow("delete character") << QStringLiteral("a\u007fb.md") << false;
     }
-    void codeFileNames()
+    void newFileNames()
     {
-        QFETCH(QString, raw);
-        QFETCH(QString, ext);
-        QFETCH(QString, expected);
-        const std::optional<QString> name = codeFileName(raw, ext);
-        QCOMPARE(name.value_or(QStringLiteral("-")), expected);
+        QFETCH(QString, name);
+        QTEST(isAcceptableNewFileName(name), "accepted");
     }
 };
 

@@ -14,7 +14,7 @@ QString refusal(LocalExec &exec, const QString &ext, const QString &code, const 
                 const std::optional<QString> &folder, const std::optional<QString> &overwrite = std::nullopt)
 {
     try {
-        sync(exec.saveCode(ext, code, path, folder, overwrite));
+        sync(exec.saveCode({ext, code, path}, folder, overwrite));
     } catch (const LocalExecError &e) {
         return e.message();
     }
@@ -33,30 +33,30 @@ private Q_SLOTS:
         LocalExecFixture f;
         const QString py = QStringLiteral(".py");
         const LocalCodeFile first =
-            sync(f.exec().saveCode(py, QStringLiteral("print(1)\n"), QStringLiteral("main.py"), f.workspace()));
+            sync(f.exec().saveCode({py, QStringLiteral("print(1)\n"), QStringLiteral("main.py")}, f.workspace()));
         QCOMPARE(first.name, QStringLiteral("main.py"));
         QCOMPARE(first.path, f.at(QStringLiteral("main.py")));
         QCOMPARE(first.ext, py);
         QCOMPARE(first.size, qint64(9));
         setModified(first.path, 1700000000);
         const LocalCodeFile again =
-            sync(f.exec().saveCode(py, QStringLiteral("print(1)\n"), QStringLiteral("other.py"), f.workspace()));
+            sync(f.exec().saveCode({py, QStringLiteral("print(1)\n"), QStringLiteral("other.py")}, f.workspace()));
         QCOMPARE(again.path, first.path);
         QCOMPARE(again.modifiedMs, qint64(1700000000) * 1000);  // not written again
         QCOMPARE(QDir(f.workspace()).entryList(QDir::Files).size(), 1);
 
         // Different code under the same name: main_2.py, then main_3.py.
         const LocalCodeFile second =
-            sync(f.exec().saveCode(py, QStringLiteral("print(2)\n"), QStringLiteral("main.py"), f.workspace()));
+            sync(f.exec().saveCode({py, QStringLiteral("print(2)\n"), QStringLiteral("main.py")}, f.workspace()));
         QCOMPARE(second.name, QStringLiteral("main_2.py"));
         const LocalCodeFile third =
-            sync(f.exec().saveCode(py, QStringLiteral("print(3)\n"), QStringLiteral("main.py"), f.workspace()));
+            sync(f.exec().saveCode({py, QStringLiteral("print(3)\n"), QStringLiteral("main.py")}, f.workspace()));
         QCOMPARE(third.name, QStringLiteral("main_3.py"));
         QCOMPARE(readFile(first.path), QByteArray("print(1)\n"));
         QCOMPARE(readFile(third.path), QByteArray("print(3)\n"));
         // Same code as an existing file but another extension is not reused.
         const LocalCodeFile js =
-            sync(f.exec().saveCode(QStringLiteral(".js"), QStringLiteral("print(1)\n"), std::nullopt, f.workspace()));
+            sync(f.exec().saveCode({QStringLiteral(".js"), QStringLiteral("print(1)\n"), std::nullopt}, f.workspace()));
         QCOMPARE(js.name, QStringLiteral("acheng_generated.js"));
     }
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedName);
         LocalExecFixture f;
         const std::optional<QString> name = blockPath == QLatin1String("-") ? std::nullopt : std::optional(blockPath);
-        const LocalCodeFile file = sync(f.exec().saveCode(ext, QStringLiteral("x"), name, f.workspace()));
+        const LocalCodeFile file = sync(f.exec().saveCode({ext, QStringLiteral("x"), name}, f.workspace()));
         QCOMPARE(file.name, expectedName);
         QCOMPARE(file.path, f.at(expectedName));
         QCOMPARE(readFile(file.path), QByteArray("x"));
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void defaultRootAndUnusableFolders()
     {
         LocalExecFixture f;
-        const LocalCodeFile file = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("1"), std::nullopt));
+        const LocalCodeFile file = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("1"), std::nullopt}));
         QVERIFY(!f.exec().defaultRoot().isEmpty());
         QCOMPARE(file.path, f.exec().defaultRoot() + QStringLiteral("/acheng_generated.py"));
 
@@ -112,20 +112,17 @@ private Q_SLOTS:
     {
         LocalExecFixture f;
         const QString target = writeFile(f.at(QStringLiteral("app/main.py")), "old");
-        const LocalCodeFile file = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("new"),
-                                                          QStringLiteral("other.py"), f.workspace(),
+        const LocalCodeFile file = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("new"), QStringLiteral("other.py")}, f.workspace(),
                                                           QStringLiteral("app\\main.py")));
         QCOMPARE(file.name, QStringLiteral("app/main.py"));
         QCOMPARE(file.path, target);
         QCOMPARE(readFile(target), QByteArray("new"));
         // With an overwrite name the identical file is not looked for.
         writeFile(f.at(QStringLiteral("same.py")), "same");
-        const LocalCodeFile over = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("same"),
-                                                          std::nullopt, f.workspace(), QStringLiteral("fresh.py")));
+        const LocalCodeFile over = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("same"), std::nullopt}, f.workspace(), QStringLiteral("fresh.py")));
         QCOMPARE(over.name, QStringLiteral("fresh.py"));
         // A refused overwrite name counts as none.
-        const LocalCodeFile refused = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("third"),
-                                                             QStringLiteral("main.py"), f.workspace(),
+        const LocalCodeFile refused = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("third"), QStringLiteral("main.py")}, f.workspace(),
                                                              QStringLiteral("x.js")));
         QCOMPARE(refused.name, QStringLiteral("main.py"));
     }
@@ -153,11 +150,10 @@ private Q_SLOTS:
         // Without an overwrite name a link takes its name, and the next one
         // is used.
         const LocalCodeFile next =
-            sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("link.py"), f.workspace()));
+            sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("link.py")}, f.workspace()));
         QCOMPARE(next.name, QStringLiteral("link_2.py"));
         QVERIFY(QFile::link(f.at(QStringLiteral("nowhere")), f.at(QStringLiteral("dangling.py"))));
-        const LocalCodeFile afterDangling = sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("3"),
-                                                                   QStringLiteral("dangling.py"), f.workspace()));
+        const LocalCodeFile afterDangling = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("3"), QStringLiteral("dangling.py")}, f.workspace()));
         QCOMPARE(afterDangling.name, QStringLiteral("dangling_2.py"));
         QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("nowhere"))));
 
@@ -165,7 +161,7 @@ private Q_SLOTS:
         const QString viaLink = f.outside() + QStringLiteral("/ws");
         QVERIFY(QFile::link(f.workspace(), viaLink));
         const LocalCodeFile inside =
-            sync(f.exec().saveCode(QStringLiteral(".py"), QStringLiteral("4"), QStringLiteral("in/ok.py"), viaLink));
+            sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("4"), QStringLiteral("in/ok.py")}, viaLink));
         QCOMPARE(inside.path, viaLink + QStringLiteral("/in/ok.py"));
         QCOMPARE(readFile(f.at(QStringLiteral("in/ok.py"))), QByteArray("4"));
     }

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "utils/json_reader.h"
+#include "record_check.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QVariant>
 
 #include <optional>
 
 namespace bm::test {
-
-// Any JSON value from its text ("3", "null", "{…}").
-inline QJsonValue jsonValue(const QByteArray &text)
-{
-    return QJsonDocument::fromJson('[' + text + ']').array().at(0);
-}
 
 // The record, or none when the strict parse refused the input.
 template<class T>

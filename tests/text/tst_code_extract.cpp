@@ -138,6 +138,7 @@ private Q_SLOTS:
         QTest::newRow("com10 is no device") << "com10.py" << ".py" << "com10.py";
         QTest::newRow("console is no device") << "console.py" << ".py" << "console.py";
         QTest::newRow("colon after a folder") << "src/a:b.py" << ".py" << "src/a:b.py";
+        QTest::newRow("colon inside a name") << "ab:c.py" << ".py" << "ab:c.py";
         QTest::newRow("240 characters") << QString(237, u'a') + ".py" << ".py" << QString(237, u'a') + ".py";
         QTest::newRow("con") << "con.py" << ".py" << "";
         QTest::newRow("CON upper case") << "CON.py" << ".py" << "";
@@ -159,9 +160,11 @@ private Q_SLOTS:
         QTest::newRow("question mark") << "a?.py" << ".py" << "";
         QTest::newRow("angle, quote, bar") << "a<b>|\".py" << ".py" << "";
         QTest::newRow("control character") << QStringLiteral("a\u0001.py") << ".py" << "";
+        QTest::newRow("tab") << "a\tb.py" << ".py" << "";
         QTest::newRow("241 characters") << QString(238, u'a') + ".py" << ".py" << "";
         QTest::newRow("wrong extension") << "main.js" << ".py" << "";
         QTest::newRow("blank") << "   " << ".py" << "";
+        QTest::newRow("nothing left after ./") << " ./ " << ".py" << "";
         QTest::newRow("trailing slash") << "a.py/" << ".py" << "";
     }
     void normalizesPaths()

@@ -65,28 +65,6 @@ bool isSuperscriptDigit(QChar c)
     return c == QChar(0x00B9) || c == QChar(0x00B2) || c == QChar(0x00B3);
 }
 
-// Whether a path part names a Windows device (CON, PRN, AUX, NUL, COM1-9,
-// LPT1-9). Windows looks at the name before the first "." or ":", ignoring
-// blanks before it, so "con.py", "con:x.py" and "con .py" are all the console.
-bool isReservedWindowsName(QStringView part)
-{
-    qsizetype stop = 0;
-    while (stop < part.size() && part.at(stop) != u'.' && part.at(stop) != u':')
-        ++stop;
-    QStringView base = part.left(stop);
-    while (!base.isEmpty() && base.back() == u' ')
-        base.chop(1);
-    for (QStringView device : {u"con", u"prn", u"aux", u"nul"}) {
-        if (equalsLowered(base, device))
-            return true;
-    }
-    if (base.size() == 4 && (equalsLowered(base.left(3), u"com") || equalsLowered(base.left(3), u"lpt"))) {
-        const QChar digit = base.at(3);
-        return (digit >= u'1' && digit <= u'9') || isSuperscriptDigit(digit);
-    }
-    return false;
-}
-
 bool isForbiddenPathChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -141,6 +119,25 @@ std::optional<QString> levelTwoHeading(QStringView line)
 }
 
 } // namespace
+
+bool isReservedWindowsName(QStringView part)
+{
+    qsizetype stop = 0;
+    while (stop < part.size() && part.at(stop) != u'.' && part.at(stop) != u':')
+        ++stop;
+    QStringView base = part.left(stop);
+    while (!base.isEmpty() && base.back() == u' ')
+        base.chop(1);
+    for (QStringView device : {u"con", u"prn", u"aux", u"nul"}) {
+        if (equalsLowered(base, device))
+            return true;
+    }
+    if (base.size() == 4 && (equalsLowered(base.left(3), u"com") || equalsLowered(base.left(3), u"lpt"))) {
+        const QChar digit = base.at(3);
+        return (digit >= u'1' && digit <= u'9') || isSuperscriptDigit(digit);
+    }
+    return false;
+}
 
 namespace detail {
 

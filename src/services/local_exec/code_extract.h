@@ -29,6 +29,11 @@ QList<ExtractedCode> extractCodeBlocksFromContent(const QString &content);
 // ending in `ext` is refused (nullopt).
 std::optional<QString> normalizeCodeFilePath(const std::optional<QString> &raw, const QString &ext);
 
+// Whether a path part names a Windows device (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9). Windows looks at the name before the first "." or ":", ignoring
+// blanks before it, so "con.py", "con:x.py" and "con .py" are all the console.
+bool isReservedWindowsName(QStringView part);
+
 // The short report shown in place of a reply that delivered code.
 QString workspaceDeliverySummary(const QString &reply);
 

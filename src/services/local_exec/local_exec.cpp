@@ -5,8 +5,10 @@
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
 #include "services/local_exec/local_text_names.h"
+#include "services/local_exec/preview_server.h"
 #include "utils/json_reader.h"
 #include "utils/preference_store.h"
+#include "utils/storage_util.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -106,6 +108,8 @@ LocalExecError::LocalExecError(const QString &message)
 
 LocalExec::LocalExec(QObject *parent)
     : QObject(parent)
+    , m_preview(new PreviewServer(this))
+    , m_accountSource(&StorageUtil::authenticatedUserId)
     , m_folders(&LocalExec::systemStandardFolders)
 {
 }
@@ -428,6 +432,40 @@ QCoro::Task<void> LocalExec::reveal(QString path)
 {
     DesktopServices::instance().revealFile(path);
     co_return;
+}
+
+// ---- preview
+
+QCoro::Task<QUrl> LocalExec::preview(QString path)
+{
+    auto alive = QPointer<LocalExec>(this);
+    co_await init();
+    if (!alive)
+        co_return QUrl();
+    PreviewServer *server = m_preview;
+    const QUrl url = co_await server->preview(path);
+    co_return url;
+}
+
+QCoro::Task<void> LocalExec::stopPreview()
+{
+    PreviewServer *server = m_preview;
+    co_await server->stopPreview();
+}
+
+bool LocalExec::isPreviewPath(const QString &path)
+{
+    return PreviewServer::isPreviewPath(path);
+}
+
+quint16 LocalExec::previewPort() const
+{
+    return m_preview->port();
+}
+
+QString LocalExec::previewRoot() const
+{
+    return m_preview->previewRoot();
 }
 
 } // namespace bm

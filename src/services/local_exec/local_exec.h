@@ -1,10 +1,12 @@
 #pragma once
 
+#include "services/local_exec/code_extract.h"
 #include "services/local_exec/local_code_file.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QUrl>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +17,7 @@
 namespace bm {
 
 class ChildProcess;
+class PreviewServer;
 
 // A refusal of LocalExec, with the Chinese message that the user sees.
 class LocalExecError : public std::runtime_error
@@ -65,8 +68,9 @@ public:
 
     static LocalExec &instance();
 
-    // Where the signed-in account comes from; without a source nobody is
-    // signed in ("anon").
+    // Where the signed-in account comes from: the session store
+    // (StorageUtil::authenticatedUserId) unless replaced; an empty source
+    // means nobody is signed in ("anon").
     void setAccountSource(AccountSource source);
     // Replaces the standard folders (tests).
     void setStandardFolders(std::function<StandardFolders()> folders);
@@ -119,11 +123,13 @@ public:
     QStringList drives() const;
     QCoro::Task<void> reveal(QString path);
 
-    // Saves a code block (its extension, its code and its file name, if any)
-    // into `folder` (the default root when none). Raises LocalExecError
-    // with "本机工作区不可写" or "代码文件路径不安全".
-    QCoro::Task<LocalCodeFile> saveCode(QString ext, QString code, std::optional<QString> blockPath,
-                                        std::optional<QString> folder = std::nullopt,
+    // Saves a code block into `folder` (the default root when none): under
+    // `overwriteName` when that is a usable file name (replacing the file
+    // there), else as an identical file already saved, else under the
+    // block's name or "acheng_generated" at the first free name. Both names
+    // pass normalizeCodeFilePath. Raises LocalExecError with "本机工作区不可写"
+    // or "代码文件路径不安全".
+    QCoro::Task<LocalCodeFile> saveCode(ExtractedCode block, std::optional<QString> folder = std::nullopt,
                                         std::optional<QString> overwriteName = std::nullopt);
 
     QCoro::Task<void> run(LocalCodeFile file);
@@ -135,6 +141,19 @@ public:
     QCoro::Task<bool> installDependencies(QString folder);
     // One of "unauthorized", "none", "skipped", "installed", "failed".
     QCoro::Task<QString> autoInstallDependencies(QString folder);
+
+    // The address of an HTML page of the workspace on the loopback preview
+    // server, which serves the page's folder (one folder at a time: another
+    // folder replaces the server). An empty URL when there is no such page.
+    // Needs no consent. Raises PreviewBindError when the server cannot bind.
+    QCoro::Task<QUrl> preview(QString path);
+    // Stops the preview server, dropping its open connections.
+    QCoro::Task<void> stopPreview();
+    static bool isPreviewPath(const QString &path);
+    // The running preview server's port, 0 when none runs.
+    quint16 previewPort() const;
+    // The resolved folder being served; a null string when none.
+    QString previewRoot() const;
 
 Q_SIGNALS:
     void changed();
@@ -163,6 +182,7 @@ private:
                                        QString limitNotice);
     QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans);
 
+    PreviewServer *m_preview;
     AccountSource m_accountSource;
     std::function<StandardFolders()> m_folders;
     QString m_account;

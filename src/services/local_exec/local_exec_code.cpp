@@ -1,8 +1,8 @@
 #include "services/local_exec/local_exec.h"
 
+#include "services/local_exec/code_extract.h"
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
-#include "services/local_exec/local_text_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,9 +56,10 @@ void prepareFolders(const QString &root, const QString &target)
 
 } // namespace
 
-QCoro::Task<LocalCodeFile> LocalExec::saveCode(QString ext, QString code, std::optional<QString> blockPath,
-                                               std::optional<QString> folder, std::optional<QString> overwriteName)
+QCoro::Task<LocalCodeFile> LocalExec::saveCode(ExtractedCode block, std::optional<QString> folder,
+                                               std::optional<QString> overwriteName)
 {
+    const QString ext = block.ext;
     auto alive = QPointer<LocalExec>(this);
     co_await init();
     if (!alive)
@@ -69,8 +70,7 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(QString ext, QString code, std::o
     if (root.isEmpty() || !QFileInfo(root).isDir())
         throw LocalExecError(unwritableWorkspace());
 
-    const std::optional<QString> overwrite =
-        overwriteName ? localtext::codeFileName(*overwriteName, ext) : std::nullopt;
+    const std::optional<QString> overwrite = normalizeCodeFilePath(overwriteName, ext);
 
     if (!overwrite) {
         // The same code saved before is reused, not written again.
@@ -81,7 +81,7 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(QString ext, QString code, std::o
             if (file.ext != ext)
                 continue;
             const std::optional<QString> text = co_await readText(file.path);
-            if (text && *text == code)
+            if (text && *text == block.code)
                 co_return file;
         }
     }
@@ -89,10 +89,10 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(QString ext, QString code, std::o
     QString relative;
     if (overwrite) {
         relative = *overwrite;
-    } else if (blockPath) {
-        // A name that did not come through the file-name check is checked
-        // here: nothing absolute, no "..", no device names.
-        const std::optional<QString> checked = localtext::codeFileName(*blockPath, ext);
+    } else if (block.path) {
+        // A block made elsewhere than by the extraction is checked here
+        // too: nothing absolute, no "..", no device names.
+        const std::optional<QString> checked = normalizeCodeFilePath(block.path, ext);
         if (!checked)
             throw LocalExecError(unsafePath());
         relative = *checked;
@@ -100,7 +100,7 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(QString ext, QString code, std::o
         relative = QStringLiteral("acheng_generated") + ext;
     }
 
-    const QByteArray bytes = code.toUtf8();
+    const QByteArray bytes = block.code.toUtf8();
     QString target;
     if (overwrite) {
         target = localpath::join(root, relative);
