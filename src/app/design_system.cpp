@@ -8,6 +8,14 @@
 
 namespace bm {
 
+QVariantList shadowList(const QList<BoxShadow> &shadows)
+{
+    QVariantList list;
+    for (const BoxShadow &s : shadows)
+        list.append(QVariant::fromValue(s));
+    return list;
+}
+
 namespace Ds {
 
 QRgb tint(bool dark, QRgb colour)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRgb>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace bm {
@@ -28,6 +29,9 @@ public:
 
     bool operator==(const BoxShadow &o) const = default;
 };
+
+// Shadows as QML reads them: a list of boxShadow values.
+QVariantList shadowList(const QList<BoxShadow> &shadows);
 
 // A linear gradient between two relative points of a box (0..1 each way).
 struct LinearGradientSpec

@@ -74,14 +74,6 @@ QVariant buttonMap(const std::optional<ButtonStyleSpec> &b)
                        {QStringLiteral("textStyle"), styleMap(b->textStyle)}};
 }
 
-QVariantList shadowList(const QList<BoxShadow> &shadows)
-{
-    QVariantList list;
-    for (const BoxShadow &s : shadows)
-        list.append(QVariant::fromValue(s));
-    return list;
-}
-
 } // namespace
 
 QRgb ThemeData::effectiveCardColor() const

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs qmllint over every QML file under src/ against the built "Brenmoor"
 # module and fails on any warning.
-#   qml_lint.sh <qmllint> <src dir> <build dir of src>
+#   qml_lint.sh <qmllint> <src dir> <build dir of src> [qualified dirs]
+# Qualified dirs (relative to src, separated by ":") hold QML files that are
+# reached by a directory import of their folder's name rather than as module
+# types; they are laid out as at run time, under "<folder name>/".
 set -euo pipefail
 qmllint=$1
 src=$(realpath "$2")
 build=$(realpath "$3")
+IFS=: read -r -a qualified <<< "${4:-}"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -16,19 +20,39 @@ mkdir -p "$module"
 grep -v '^prefer ' "$build/qmldir" > "$module/qmldir"
 echo "depends QtQuick" >> "$module/qmldir"
 ln -s "$build/brenmoor_app.qmltypes" "$module/brenmoor_app.qmltypes"
+# Files are copied, not linked: qmllint resolves a directory import from the
+# file's real place, and at run time that place is the module's folder.
 mapfile -t files < <(find "$src" -name '*.qml' | sort)
+copies=()
 for f in "${files[@]}"; do
-  ln -sf "$f" "$module/$(basename "$f")"
+  dir=$(dirname "${f#"$src"/}")
+  target="$module/$(basename "$f")"
+  for q in "${qualified[@]}"; do
+    if [ "$dir" = "$q" ]; then
+      mkdir -p "$module/$(basename "$q")"
+      target="$module/$(basename "$q")/$(basename "$f")"
+    fi
+  done
+  cp "$f" "$target"
+  copies+=("$target")
 done
 
 # Qt 6.4's qmllint reports every access from a delegate to an id outside it
 # as unqualified, so that category only informs.
-out=$("$qmllint" -I "$tmp" --unqualified info "${files[@]}" 2>&1) || true
+out=$("$qmllint" -I "$tmp" --unqualified info "${copies[@]}" 2>&1) || true
+# Name the source files in the report.
+for i in "${!files[@]}"; do
+  out=${out//"${copies[$i]}"/"${files[$i]}"}
+done
 
 # Gaps of Qt 6.4's own type information that qmllint reports on any QtQuick
 # file: Qt.* enumerations, the cursor, button and easing properties, the
-# easing curve type and childrenRect's rect type.
-known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
+# easing curve type and childrenRect's rect type; the point, rect and size
+# value types (an Image's sourceSize, a ShaderEffectSource's sourceRect);
+# and Qt5Compat.GraphicalEffects, whose private module ships no type file.
+known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing|sourceSize|sourceRect|offset)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
+known+='|(point|rect) was not found\. Did you add all import paths\?|Type "(point|rect)" of property "[A-Za-z]+" not found'
+known+='|Warnings occurred while importing module "Qt5Compat\.GraphicalEffects"|QML types file does not exist: [^ ]*/Qt5Compat/GraphicalEffects/private/plugins\.qmltypes'
 warnings=$(printf '%s\n' "$out" | grep '^Warning:' | grep -v -E "$known" || true)
 if [ -n "$warnings" ]; then
   printf '%s\n' "$out"

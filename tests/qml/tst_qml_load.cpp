@@ -3,6 +3,7 @@
 // import. New components are picked up from the module's resources.
 
 #include "app/theme.h"
+#include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
 
@@ -14,19 +15,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings.append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 // Components that need required properties get them here; the object
 // returned lives as long as the component.
@@ -62,10 +53,13 @@ class QmlLoadTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { g_previous = qInstallMessageHandler(collectWarnings); }
-    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+    void initTestCase() { m_warnings = std::make_unique<bm::test::QmlWarnings>(); }
+    void cleanupTestCase() { m_warnings.reset(); }
     void loadsWithoutWarnings_data();
     void loadsWithoutWarnings();
+
+private:
+    std::unique_ptr<bm::test::QmlWarnings> m_warnings;
 };
 
 void QmlLoadTest::loadsWithoutWarnings_data()
@@ -73,9 +67,13 @@ void QmlLoadTest::loadsWithoutWarnings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("dark");
     QStringList files;
-    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files);
+    // Files in subfolders are the qualified types (reached through a
+    // directory import); they are loaded by their path under the module.
+    const QString prefix = QStringLiteral(":/Brenmoor/");
+    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
-        files.append(it.next().section(QLatin1Char('/'), -1));
+        files.append(it.next().mid(prefix.size()));
     files.sort();
     QVERIFY(files.size() > 10);
     for (const QString &file : std::as_const(files)) {
@@ -89,7 +87,7 @@ void QmlLoadTest::loadsWithoutWarnings()
     QFETCH(QString, file);
     QFETCH(bool, dark);
     bm::Theme::instance()->setDark(dark);
-    g_warnings.clear();
+    m_warnings->clear();
     {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -117,7 +115,7 @@ void QmlLoadTest::loadsWithoutWarnings()
         delete object;
     }
     bm::Theme::instance()->setDark(false);
-    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(m_warnings->messages().isEmpty(), qPrintable(m_warnings->joined()));
 }
 
 QTEST_MAIN(QmlLoadTest)

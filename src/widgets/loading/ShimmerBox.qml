@@ -1,0 +1,21 @@
+import QtQuick
+import Brenmoor
+
+// One block of a loading skeleton, pulsing with a controller that the
+// caller owns and shares among many blocks; `phase` staggers them. The fill
+// is white (dark theme) or black (light theme) at an opacity between 0.096
+// and 0.12. Reached from the module's files as `Loading.ShimmerBox` after
+// `import "loading" as Loading` (the self-animating block of the motion
+// widgets is the module's plain ShimmerBox).
+Rectangle {
+    id: box
+
+    property AnimationController controller: null
+    // The controller's value; a caller without a controller may drive it.
+    property real t: controller ? controller.value : 0
+    property real phase: 0
+
+    implicitWidth: parent ? parent.width : 0
+    implicitHeight: 12
+    color: KitStyle.phasedShimmerFill(Theme.dark, t, phase)
+}
