@@ -4,6 +4,7 @@
 #include "engine_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
+#include "platform/web_engine_runtime.h"
 #include "preference_repair.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,10 @@ int RunnerMain(int argc, char **argv)
 
     RepairPreferencesFile();
 
+    // Qt needs the web engine set up before the application object; when it
+    // cannot run here, the app starts anyway and its web views show their
+    // hint.
+    WebEngineRuntime::initializeBeforeApplication();
     QGuiApplication app(argc, argv);
     EngineWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,

@@ -409,27 +409,14 @@ void AppRouter::go(const QString &location, const QVariant &extra)
         finishEntry(it->id, QVariant());
 }
 
-namespace {
-// Waits for one page to leave the stack. Resumption is queued so that the
-// page's result is delivered after the navigation has finished.
-struct PopAwaitable {
-    std::shared_ptr<AppRouter::PopWaiter> waiter;
-    bool await_ready() const noexcept { return waiter->done; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->handle = handle; }
-    QVariant await_resume() const { return waiter->result; }
-};
-} // namespace
-
 void AppRouter::finishEntry(quint64 id, const QVariant &result)
 {
     Q_EMIT entryFinished(id, result);
     const auto waiter = m_waiters.take(id);
     if (!waiter)
         return;
-    waiter->done = true;
-    waiter->result = result;
-    if (const auto handle = waiter->handle)
-        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    // Resumed after the navigation has finished.
+    waiter->finish(result);
 }
 
 AppRouter::~AppRouter()
@@ -446,8 +433,7 @@ QCoro::Task<QVariant> AppRouter::push(QString location, QVariant extra)
     m_waiters.insert(entry.id, waiter);
     m_stack.append(entry);
     Q_EMIT changed();
-    // A named awaitable: GCC 12 mishandles temporaries in co_await.
-    PopAwaitable awaitable{std::move(waiter)};
+    VariantWaiterAwaitable awaitable{std::move(waiter)};
     QVariant result = co_await awaitable;
     co_return result;
 }

@@ -7,6 +7,8 @@
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
+#include "utils/variant_waiter.h"
+
 #include <QHash>
 
 class QQmlEngine;
@@ -83,11 +85,7 @@ public:
     ~AppRouter() override;
 
     // A push waiting for its page to leave the stack.
-    struct PopWaiter {
-        bool done = false;
-        QVariant result;
-        std::coroutine_handle<> handle;
-    };
+    using PopWaiter = VariantWaiter;
 
     // The process-wide router (created by the boot).
     static AppRouter *instance();

@@ -16,6 +16,7 @@ public:
     virtual void selectionClick() = 0;
     virtual void lightImpact() = 0;
     virtual void mediumImpact() = 0;
+    virtual void heavyImpact() {}
 
     static Haptics &instance();
     // Installs `haptics`; null restores the system implementation.
@@ -30,13 +31,14 @@ public:
     void mediumImpact() override {}
 };
 
-// Records each request by name ("selection", "light", "medium").
+// Records each request by name ("selection", "light", "medium", "heavy").
 class RecordingHaptics final : public Haptics
 {
 public:
     void selectionClick() override { events.append(QStringLiteral("selection")); }
     void lightImpact() override { events.append(QStringLiteral("light")); }
     void mediumImpact() override { events.append(QStringLiteral("medium")); }
+    void heavyImpact() override { events.append(QStringLiteral("heavy")); }
 
     QStringList events;
 };
@@ -53,6 +55,7 @@ public:
     Q_INVOKABLE void selectionClick() { Haptics::instance().selectionClick(); }
     Q_INVOKABLE void lightImpact() { Haptics::instance().lightImpact(); }
     Q_INVOKABLE void mediumImpact() { Haptics::instance().mediumImpact(); }
+    Q_INVOKABLE void heavyImpact() { Haptics::instance().heavyImpact(); }
 };
 
 } // namespace bm

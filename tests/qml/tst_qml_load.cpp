@@ -5,6 +5,7 @@
 #include "app/theme.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
+#include "widgets/platform_web_view.h"
 
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -29,6 +30,12 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *owner) {
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::Confirm, owner))}};
+         }},
+        {QStringLiteral("PlatformWebView.qml"),
+         [](QObject *owner) {
+             // Never initialised: no engine starts in this test.
+             return QVariantMap{{QStringLiteral("controller"),
+                                 QVariant::fromValue(new bm::PlatformWebViewController(owner))}};
          }},
         {QStringLiteral("IOSActionSheetView.qml"),
          [](QObject *owner) {

@@ -1,0 +1,50 @@
+import QtQuick
+import Brenmoor
+
+// The microphone button of an input bar. The desktop has no speech
+// recognition: the button is drawn muted and a press says so.
+Item {
+    id: button
+
+    // Would pulse while listening; never runs on the desktop.
+    property real pulse
+
+    implicitWidth: 36
+    implicitHeight: 36
+
+    VoiceInputButtonState {
+        id: voice
+    }
+
+    NumberAnimation on pulse {
+        from: 0
+        to: 1
+        duration: voice.pulseDurationMs
+        loops: Animation.Infinite
+        running: voice.listening
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 36
+        height: 36
+        radius: 18
+        color: area.containsMouse ? Theme.withOpacity(Theme.textSecondary, 0.12) : "transparent"
+        scale: 1 + 0.08 * button.pulse
+
+        DsIcon {
+            anchors.centerIn: parent
+            name: "mic_none"
+            size: 20
+            color: Theme.textTertiary
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: voice.press(button)
+    }
+}
