@@ -9,6 +9,7 @@
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
 #include "services/usage_tracker.h"
+#include "services/version_check_service.h"
 #include "utils/storage_util.h"
 #include "widgets/bottom_bar_tracker.h"
 #include "widgets/ios_helpers.h"
@@ -73,8 +74,12 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine)
 // Step 13.
 QCoro::Task<void> initNativeServices(ProviderContainer *container, const BootHooks &hooks)
 {
-    if (hooks.versionCheckInit)
+    if (hooks.versionCheckInit) {
         co_await hooks.versionCheckInit();
+    } else {
+        auto fixing = VersionCheckService::init();
+        co_await std::move(fixing);
+    }
     NotificationService &notifications = NotificationService::instance();
     co_await notifications.init();
     {

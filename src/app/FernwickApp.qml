@@ -31,6 +31,9 @@ Item {
             visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
         }
 
+        // The update checker's dialogs, once for the window.
+        UpdateDialogLayer {}
+
         // A change of theme fades in over 200 ms from a picture of the old.
         ThemeFadeItem {
             id: fade

@@ -5,6 +5,7 @@
 #include "models/auth_response.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
+#include "services/notification_service.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
@@ -46,8 +47,9 @@ QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
 {
     auto accepting = StorageUtil::acceptSession(std::move(auth));
     co_await std::move(accepting);
-    // The push service's token registration joins here once it exists; on
-    // the desktop it does nothing.
+    // Not waited for; on the desktop it does nothing.
+    auto registering = PushNotificationService::instance().registerToken();
+    Q_UNUSED(registering)
 }
 
 void AuthFormState::go(const QString &location)
