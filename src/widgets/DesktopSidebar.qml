@@ -12,6 +12,8 @@ Item {
     // 0 首页, 1 澄区, 2 阿澄, 3 数据; -1 highlights none.
     property int selectedIndex: 0
     readonly property bool dark: Theme.dark
+    // What lies behind the column, for its frosted glass.
+    property Item backdrop: null
 
     signal navigate(string path)
     signal compose()
@@ -19,23 +21,6 @@ Item {
 
     DesktopSidebarState {
         id: sideState
-    }
-
-    component UnreadBadge: Rectangle {
-        property int count: 0
-        width: Math.max(16, countText.implicitWidth + 8)
-        height: 16
-        radius: 8
-        color: "#FF3B30"
-        Text {
-            id: countText
-            anchors.centerIn: parent
-            text: parent.count > 99 ? "99+" : String(parent.count)
-            font.pixelSize: 10
-            font.weight: Font.DemiBold
-            color: "white"
-            textFormat: Text.PlainText
-        }
     }
 
     component DesktopSideItem: Rectangle {
@@ -83,7 +68,7 @@ Item {
                 color: item.ink
             }
             Item { width: item.badge > 0 ? 6 : 0; height: 1 }
-            UnreadBadge {
+            UnreadDot {
                 objectName: item.label + "Badge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: item.badge > 0
@@ -126,12 +111,13 @@ Item {
                 textFormat: Text.PlainText
             }
         }
-        Image {
+        // Through the app's disk-cached loader; the address is already
+        // absolute.
+        NetworkImage {
             id: picture
             anchors.fill: parent
-            source: avatar.source
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            url: avatar.source
+            fadeMs: 0
             visible: false
         }
         Rectangle {
@@ -158,10 +144,13 @@ Item {
         }
     }
 
-    // The glass column.
-    Rectangle {
+    // The glass column, blurring `backdrop` (the page background).
+    FrostedGlass {
         anchors.fill: parent
-        color: Theme.withOpacity(Theme.navBarTint, sidebar.dark ? 0.45 : 0.2)
+        backdrop: sidebar.backdrop
+        blur: 28
+        tint: Theme.navBarTint
+        tintOpacity: sidebar.dark ? 0.45 : 0.2
         Rectangle {
             anchors.right: parent.right
             width: 1

@@ -12,6 +12,8 @@ Item {
     property string backgroundUrl
     property int variant: 0
     readonly property bool hasPicture: backgroundUrl !== ""
+    // A picture the user chose from the disk comes as a file address.
+    readonly property bool localPicture: backgroundUrl.startsWith("file:")
     // The halos follow the screen (the window), not the area they fill.
     readonly property real shortestSide: Window.width > 0 ? Math.min(Window.width, Window.height)
                                                             : Math.min(width, height)
@@ -51,11 +53,19 @@ Item {
 
     NetworkImage {
         anchors.fill: parent
-        visible: background.hasPicture
-        url: background.backgroundUrl
+        visible: background.hasPicture && !background.localPicture
+        url: background.localPicture ? "" : background.backgroundUrl
         resolve: true
         fadeMs: 400
         fillMode: Image.PreserveAspectCrop
+    }
+
+    Image {
+        anchors.fill: parent
+        visible: background.localPicture && status === Image.Ready
+        source: background.localPicture ? background.backgroundUrl : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
     }
 
     Rectangle {

@@ -73,28 +73,19 @@ Item {
             anchors.fill: parent
             visible: !shellState.workbench
 
-            // The page background: the user's image, or the theme's soft
-            // halo.
-            Rectangle {
+            // The page background: the user's picture, or the soft halos.
+            HaloBackground {
+                id: background
                 anchors.fill: parent
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Theme.bgSurface }
-                    GradientStop { position: 1.0; color: Theme.tint(Theme.accentColor, Theme.dark) }
-                }
-                Image {
-                    anchors.fill: parent
-                    visible: shellState.backgroundUrl.length > 0 && status === Image.Ready
-                    source: shellState.backgroundUrl
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    cache: true
-                }
+                backgroundUrl: shellState.backgroundUrl
+                variant: 0
             }
 
             Row {
                 anchors.fill: parent
 
                 DesktopSidebar {
+                    backdrop: background
                     width: shellState.sidebarWidth
                     height: parent.height
                     selectedIndex: shellState.selectedIndex

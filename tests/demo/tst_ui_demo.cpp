@@ -9,6 +9,7 @@
 #include "screens/demo/ui_demo_screen.h"
 #include "screens/demo/ui_demo_states.h"
 #include "support/fake_clock.h"
+#include "widgets/kit_style.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace bm;
 
@@ -58,7 +60,6 @@ private Q_SLOTS:
     void everyTabDrawsWithItsTabHighlighted_data();
     void everyTabDrawsWithItsTabHighlighted();
     void skeletonAlternatesEveryThreeSeconds();
-    void skeletonBlocksPulseOutOfStep_data();
     void skeletonBlocksPulseOutOfStep();
     void leftDemosDoNothingLater();
     void checkInTapsAlternate();
@@ -275,31 +276,8 @@ void UIDemoTest::skeletonAlternatesEveryThreeSeconds()
     QVERIFY(!skeleton.loading());
 }
 
-void UIDemoTest::skeletonBlocksPulseOutOfStep_data()
-{
-    QTest::addColumn<double>("t");
-    QTest::addColumn<double>("phase");
-    QTest::addColumn<double>("opacity");
-    QTest::newRow("rest") << 0.0 << 0.0 << 0.108;
-    QTest::newRow("brightest") << 0.25 << 0.0 << 0.12;
-    QTest::newRow("dimmest") << 0.75 << 0.0 << 0.096;
-    QTest::newRow("phase wraps past 1") << 0.9 << 0.35 << 0.12;
-    QTest::newRow("second card, title bar") << 0.35 << 0.15 << 0.108;
-}
-
 void UIDemoTest::skeletonBlocksPulseOutOfStep()
 {
-    QFETCH(double, t);
-    QFETCH(double, phase);
-    QFETCH(double, opacity);
-    QVERIFY(std::abs(SkeletonLoadingDemoState::shimmerOpacity(t, phase) - opacity) < 1e-9);
-    // Black in a light theme, white in a dark one, at round(255 × opacity).
-    const QColor light = SkeletonLoadingDemoState::shimmerFill(false, t, phase);
-    const QColor dark = SkeletonLoadingDemoState::shimmerFill(true, t, phase);
-    QCOMPARE(light.rgb(), qRgb(0, 0, 0));
-    QCOMPARE(dark.rgb(), qRgb(255, 255, 255));
-    QCOMPARE(light.alpha(), qRound(255 * opacity));
-
     // The demo's controller repeats every 1500 ms from the start.
     SkeletonLoadingDemoState skeleton;
     QCOMPARE(skeleton.shimmer(), 0.0);
@@ -308,6 +286,38 @@ void UIDemoTest::skeletonBlocksPulseOutOfStep()
     m_clock->advance(1504);
     QVERIFY(std::abs(skeleton.shimmer() - (2256.0 - 1500.0) / 1500.0) < 1e-9);
     QVERIFY(skeleton.shimmerAnimation()->isAnimating());
+
+    // On the page every placeholder block follows that controller, each
+    // card's blocks staggered by their phase.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/SkeletonLoadingDemo.qml")));
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    qobject_cast<QQuickItem *>(page.get())->setSize(QSizeF(600, 800));
+    auto *state = findInTree<SkeletonLoadingDemoState>(page.get());
+    QVERIFY(state);
+    m_clock->advance(300);
+    QVERIFY(state->loading());
+    QList<QQuickItem *> blocks;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->property("phase").isValid() && item->property("t").isValid())
+            blocks << item;
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(qobject_cast<QQuickItem *>(page.get()));
+    QCOMPARE(blocks.size(), 9);
+    QSet<double> phases;
+    const bool dark = Theme::instance()->dark();
+    for (QQuickItem *block : std::as_const(blocks)) {
+        const double phase = block->property("phase").toDouble();
+        phases.insert(phase);
+        QCOMPARE(block->property("t").toDouble(), state->shimmer());
+        const QColor fill = block->property("color").value<QColor>();
+        QCOMPARE(fill.rgba(), kit::phasedShimmerFill(dark, state->shimmer(), phase));
+    }
+    QCOMPARE(phases.size(), 9);
 }
 
 void UIDemoTest::leftDemosDoNothingLater()

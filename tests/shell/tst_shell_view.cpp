@@ -143,8 +143,19 @@ private Q_SLOTS:
         view.sources.setCommunityUnread(8);
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->property("count").toInt(), 11);
+        QCOMPARE(badge->property("label").toString(), QStringLiteral("11"));
         for (const char *other : {"首页Badge", "阿澄Badge", "数据Badge"})
             QVERIFY(!view.item(QString::fromUtf8(other))->isVisible());
+        // The red badge: a bare dot below 10, "99+" from 100 on.
+        view.sources.setCommunityUnread(2);
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->property("label").toString(), QString());
+        QCOMPARE(badge->width(), 15.0);
+        view.sources.setCommunityUnread(97);
+        QCOMPARE(badge->property("label").toString(), QStringLiteral("99+"));
+        view.sources.setPartnerUnread(0);
+        view.sources.setCommunityUnread(0);
+        QVERIFY(!badge->isVisible());
     }
 
     void notFoundLeadsHome()

@@ -1,5 +1,6 @@
 import QtQuick
 import Brenmoor
+import "loading" as Loading
 
 // Skeleton loading: three course cards that alternate between placeholders
 // and content every three seconds.
@@ -7,9 +8,8 @@ Item {
     id: demo
 
     // One placeholder block, pulsing with the demo's shared controller.
-    component ShimmerBlock: Rectangle {
-        property real phase
-        color: skeletonState.shimmerFill(Theme.dark, skeletonState.shimmer, phase)
+    component ShimmerBlock: Loading.ShimmerBox {
+        t: skeletonState.shimmer
     }
 
     SkeletonLoadingDemoState {

@@ -63,18 +63,6 @@ double SkeletonLoadingDemoState::shimmer() const
     return m_shimmer->value();
 }
 
-double SkeletonLoadingDemoState::shimmerOpacity(double t, double phase)
-{
-    const double turn = t + phase;
-    const double wave = std::sin(2.0 * std::numbers::pi * (turn - std::floor(turn)));
-    return (0.85 + 0.15 * wave) * 0.08 + 0.04;
-}
-
-QColor SkeletonLoadingDemoState::shimmerFill(bool dark, double t, double phase)
-{
-    return withOpacity(dark ? 0xFFFFFFFF : 0xFF000000, shimmerOpacity(t, phase));
-}
-
 QVariantList SkeletonLoadingDemoState::courses()
 {
     using namespace demo_palette;

@@ -40,11 +40,6 @@ public:
     static QVariantList courses();
     // The shimmer controller's value t (0 to 1, over and over).
     double shimmer() const;
-    // A placeholder block's fill at controller value `t` and `phase`: white
-    // (dark) or black (light) at (0.85 + 0.15 sin 2π((t + phase) mod 1))
-    // × 0.08 + 0.04.
-    Q_INVOKABLE static QColor shimmerFill(bool dark, double t, double phase);
-    static double shimmerOpacity(double t, double phase);
 
     DemoAnimation *shimmerAnimation() const { return m_shimmer; }
 
