@@ -205,7 +205,10 @@ private Q_SLOTS:
             return bm::WorkbenchMenuCommand{text, QString::fromLatin1(shortcut), [&chosen, text] { chosen << text; }};
         };
         bm::WorkbenchMenuController::instance().attach(
-            {.edit = {command("保存当前文件", "Ctrl+S"), command("回退未保存修改"), command("运行当前文件", "Ctrl+Enter")}});
+            {.edit = {command("保存当前文件", "Ctrl+S"), command("回退未保存修改"), command("运行当前文件", "Ctrl+Enter")},
+             .file = {},
+             .help = {},
+             .view = {}});
         const auto menus = itemsWith(view.window.contentItem(), "label", QStringLiteral("编辑"));
         QCOMPARE(menus.size(), 1);
         QQuickItem *edit = menus.first();
