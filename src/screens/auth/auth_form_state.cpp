@@ -1,7 +1,7 @@
 #include "screens/auth/auth_form_state.h"
 
 #include "api/api_client.h"
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "models/auth_response.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
