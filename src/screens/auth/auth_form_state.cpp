@@ -45,7 +45,7 @@ void AuthFormState::goBack()
 
 QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
 {
-    auto accepting = StorageUtil::acceptSession(std::move(auth));
+    auto accepting = StorageUtil::acceptSession(auth.sessionGrant());
     co_await std::move(accepting);
     // Not waited for; on the desktop it does nothing.
     auto registering = PushNotificationService::instance().registerToken();
