@@ -1,5 +1,6 @@
 #include "services/usage_segment.h"
 
+#include "services/route_table.h"
 #include "utils/json_reader.h"
 
 #include <QHash>
@@ -43,41 +44,20 @@ const QHash<QString, ModuleInfo> &modules()
     return table;
 }
 
+// The module of each route's first path segment, from the route table
+// (every route under one first segment has the same module), plus the usage
+// paths that are no route.
 const QHash<QString, QString> &headToModule()
 {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("home"), QStringLiteral("home")},
-        {QStringLiteral("courses"), QStringLiteral("courses")},
-        {QStringLiteral("tasks"), QStringLiteral("tasks")},
-        {QStringLiteral("plans"), QStringLiteral("plans")},
-        {QStringLiteral("question-banks"), QStringLiteral("practice")},
-        {QStringLiteral("notes"), QStringLiteral("notes")},
-        {QStringLiteral("wrong-questions"), QStringLiteral("review")},
-        {QStringLiteral("mastery"), QStringLiteral("review")},
-        {QStringLiteral("cet"), QStringLiteral("cet")},
-        {QStringLiteral("focus"), QStringLiteral("focus")},
-        {QStringLiteral("goal-library"), QStringLiteral("goals")},
-        {QStringLiteral("exams"), QStringLiteral("exam")},
-        {QStringLiteral("study-action"), QStringLiteral("study_action")},
-        {QStringLiteral("acheng"), QStringLiteral("ai")},
-        {QStringLiteral("ai-chat"), QStringLiteral("ai")},
-        {QStringLiteral("community"), QStringLiteral("community")},
-        {QStringLiteral("dazi"), QStringLiteral("community")},
-        {QStringLiteral("partner-chat"), QStringLiteral("community")},
-        {QStringLiteral("partner-profile"), QStringLiteral("community")},
-        {QStringLiteral("statistics"), QStringLiteral("statistics")},
-        {QStringLiteral("check-in"), QStringLiteral("checkin")},
-        {QStringLiteral("notifications"), QStringLiteral("notifications")},
-        {QStringLiteral("login"), QStringLiteral("account")},
-        {QStringLiteral("register"), QStringLiteral("account")},
-        {QStringLiteral("password-reset"), QStringLiteral("account")},
-        {QStringLiteral("profile"), QStringLiteral("account")},
-        {QStringLiteral("settings"), QStringLiteral("account")},
-        {QStringLiteral("account"), QStringLiteral("account")},
-        {QStringLiteral("about"), QStringLiteral("account")},
-        {QStringLiteral("achievements"), QStringLiteral("account")},
-        {QStringLiteral("admin"), QStringLiteral("admin")},
-    };
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> heads{{QStringLiteral("study-action"), QStringLiteral("study_action")}};
+        for (const RouteDef &route : routeTable()) {
+            const QString head = route.pattern.section(QLatin1Char('/'), 1, 1);
+            if (!heads.contains(head))
+                heads.insert(head, route.usageModule);
+        }
+        return heads;
+    }();
     return table;
 }
 

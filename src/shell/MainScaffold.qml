@@ -3,13 +3,13 @@ import Brenmoor
 
 // The page of the shell route: the window frame with its title bar, the
 // sidebar, the current page limited in width by route, and the profile
-// drawer over them. On "/acheng" the workbench fills the window below the
-// title bar instead. The state (MainScaffoldState) decides; this draws.
+// drawer over them. On a route with a workbench screen ("/acheng") that
+// screen fills the window below the title bar instead. The state (MainScaffoldState) decides; this draws.
 Item {
     id: scaffold
 
     property PageStackModel pages: null
-    property FernwickAppState appState: null
+    property BrenmoorAppState appState: null
 
     MainScaffoldState {
         id: shellState
@@ -59,12 +59,18 @@ Item {
         title: shellState.title
         dark: shellState.dark
 
+        // The route's workbench screen, named by the route table.
         Loader {
+            id: workbenchLoader
             anchors.fill: parent
             active: shellState.workbench
-            sourceComponent: AchengWorkbench {
-                reentryCounter: shellState.reentryCounter
-            }
+            source: shellState.workbenchSource
+        }
+        Binding {
+            target: workbenchLoader.item
+            property: "reentryCounter"
+            value: shellState.reentryCounter
+            when: workbenchLoader.status === Loader.Ready
         }
 
         Item {

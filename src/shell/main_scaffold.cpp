@@ -2,6 +2,8 @@
 
 #include "api/api_client.h"
 #include "design/design_system.h"
+#include "services/route_table.h"
+#include "shell/page_stack.h"
 #include "shell/routes.h"
 #include "providers/settings_provider.h"
 #include "platform/haptics.h"
@@ -24,12 +26,6 @@ namespace bm {
 namespace {
 constexpr Cubic kEaseOutQuart{0.25, 1.0, 0.5, 1.0};
 constexpr double kClosedEpsilon = 0.001;
-
-bool startsWithAny(const QString &path, std::initializer_list<const char *> prefixes)
-{
-    return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&](const char *prefix) { return path.startsWith(QLatin1String(prefix)); });
-}
 } // namespace
 
 MainScaffoldState::MainScaffoldState(QObject *parent)
@@ -43,12 +39,7 @@ MainScaffoldState::MainScaffoldState(AppRouter *router, ShellSources *sources, Q
     , m_sources(sources ? sources : &ShellSources::instance())
     , m_animation(new ClockAnimation(this))
 {
-    m_badgeTimer = Clock::instance().createTimer(this);
-    connect(m_badgeTimer, &Timer::timeout, this, [this] {
-        if (m_sources)
-            m_sources->invalidateBadges();
-    });
-    m_badgeTimer->start(kBadgeRefreshMs);
+    m_sources->beginBadgePoll();
 
     connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this,
             &MainScaffoldState::backgroundUrlChanged);
@@ -56,7 +47,11 @@ MainScaffoldState::MainScaffoldState(AppRouter *router, ShellSources *sources, Q
     serveDrawerToggle();
 }
 
-MainScaffoldState::~MainScaffoldState() = default;
+MainScaffoldState::~MainScaffoldState()
+{
+    if (m_sources)
+        m_sources->endBadgePoll();
+}
 
 AppRouter *MainScaffoldState::router() const
 {
@@ -65,31 +60,41 @@ AppRouter *MainScaffoldState::router() const
 
 int MainScaffoldState::currentIndex(const QString &path)
 {
-    if (path.startsWith(QLatin1String("/community")) || path.startsWith(QLatin1String("/dazi")))
-        return 1;
-    if (path.startsWith(QLatin1String("/acheng")))
-        return 2;
-    if (path.startsWith(QLatin1String("/statistics")))
-        return 3;
-    if (startsWithAny(path, {"/profile", "/courses", "/tasks", "/focus", "/cet"}))
-        return -1;
-    return 0;
+    const RouteDef *route = routeFor(path);
+    return route ? route->sidebarIndex : kSidebarHome;
 }
 
 std::optional<double> MainScaffoldState::pageLimit(const QString &path, double windowWidth)
 {
     const double area = windowWidth - kSidebarWidth;
-    if (isWorkbenchPath(path))
+    const RouteDef *route = routeFor(path);
+    if (route && !route->windowScreen.isEmpty())
         return std::nullopt;
-    if (startsWithAny(path, {"/community", "/focus"}))
+    switch (route ? route->pageWidth : PageWidth::Standard) {
+    case PageWidth::Full:
         return kUnlimited;
-    if (path.startsWith(QLatin1String("/statistics")))
+    case PageWidth::Statistics:
         return std::clamp(0.98 * area, 880.0, 1240.0);
-    if (path == QLatin1String("/home"))
+    case PageWidth::Home:
         return std::clamp(0.96 * area, 880.0, 1240.0);
-    if (path == QLatin1String("/dazi") || startsWithAny(path, {"/acheng", "/cet"}))
+    case PageWidth::Wide:
         return std::clamp(0.88 * area, 720.0, 1120.0);
+    case PageWidth::Standard:
+        break;
+    }
     return std::clamp(0.78 * area, 640.0, 960.0);
+}
+
+QString MainScaffoldState::workbenchSource() const
+{
+    const QString screen = windowScreenFor(m_path);
+    return screen.isEmpty() ? QString() : PageStackModel::sourceFor(screen);
+}
+
+QString MainScaffoldState::windowScreenFor(const QString &path)
+{
+    const RouteDef *route = routeFor(path);
+    return route ? route->windowScreen : QString();
 }
 
 double MainScaffoldState::pageWidthFor(const QString &path, double windowWidth)

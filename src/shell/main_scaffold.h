@@ -15,10 +15,10 @@ namespace bm {
 class AppRouter;
 class ClockAnimation;
 class ShellSources;
-class Timer;
 
-// The main scaffold's state: the page rules by route and window width, the
-// profile drawer, the 60-second badge refresh, navigation from the sidebar
+// The main scaffold's state: the page rules by route (from the route table)
+// and window width, the profile drawer, the badge refresh while it lives
+// (ShellSources polls), navigation from the sidebar
 // with the re-entry counter of "/acheng", and sign-out. QML draws what it
 // holds and reports the shell's current path and the window's width.
 class MainScaffoldState : public QObject
@@ -30,6 +30,8 @@ class MainScaffoldState : public QObject
     // The window's logical width, sidebar included.
     Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool workbench READ workbench NOTIFY pathChanged)
+    // The source of the workbench screen while the route has one, else empty.
+    Q_PROPERTY(QString workbenchSource READ workbenchSource NOTIFY pathChanged)
     Q_PROPERTY(QString title READ title NOTIFY pathChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY pathChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY pathChanged)
@@ -56,7 +58,6 @@ class MainScaffoldState : public QObject
 public:
     static constexpr double kSidebarWidth = 254;
     static constexpr double kDrawerWidth = 320;
-    static constexpr qint64 kBadgeRefreshMs = 60'000;
     static constexpr qint64 kPanelCloseMs = 220;
     static constexpr double kFlingVelocity = 0.35;
     static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
@@ -75,13 +76,17 @@ public:
     // The limit applied to the content area (window width less the sidebar).
     static double pageWidthFor(const QString &path, double windowWidth);
     static QString titleFor(const QString &path);
-    static bool isWorkbenchPath(const QString &path) { return path == QLatin1String("/acheng"); }
+    // The route's screen that replaces sidebar and page (the workbench), or
+    // empty.
+    static QString windowScreenFor(const QString &path);
+    static bool isWorkbenchPath(const QString &path) { return !windowScreenFor(path).isEmpty(); }
 
     QString path() const { return m_path; }
     void setPath(const QString &path);
     double windowWidth() const { return m_windowWidth; }
     void setWindowWidth(double width);
     bool workbench() const { return isWorkbenchPath(m_path); }
+    QString workbenchSource() const;
     QString title() const { return titleFor(m_path); }
     bool dark() const { return workbench(); }
     int selectedIndex() const { return currentIndex(m_path); }
@@ -135,7 +140,6 @@ private:
     QPointer<AppRouter> m_router;
     QPointer<ShellSources> m_sources;
     ClockAnimation *m_animation = nullptr;
-    Timer *m_badgeTimer = nullptr;
     QString m_path;
     std::optional<QString> m_lastPath;
     double m_windowWidth = 1440;

@@ -1,7 +1,10 @@
 #include "shell/page_stack.h"
 
+#include "services/route_table.h"
+
 #include "utils/clock.h"
 
+#include <QDebug>
 #include <QFile>
 
 namespace bm {
@@ -62,8 +65,12 @@ QHash<int, QByteArray> PageStackModel::roleNames() const
 QString PageStackModel::sourceFor(const QString &component)
 {
     static const QString prefix = QStringLiteral("qrc:/Brenmoor/");
-    if (!component.isEmpty() && QFile::exists(QStringLiteral(":/Brenmoor/") + component + QStringLiteral(".qml")))
-        return prefix + component + QStringLiteral(".qml");
+    if (!component.isEmpty() && !isScreenNotBuilt(component)) {
+        if (QFile::exists(QStringLiteral(":/Brenmoor/") + component + QStringLiteral(".qml")))
+            return prefix + component + QStringLiteral(".qml");
+        // The route table test catches this; a user still gets a page.
+        qWarning().noquote() << QStringLiteral("No screen named %1").arg(component);
+    }
     return prefix + QStringLiteral("PlaceholderScreen.qml");
 }
 

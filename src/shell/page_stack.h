@@ -72,8 +72,9 @@ public:
     QString topPath() const;
     bool topIsShell() const { return m_topIsShell; }
 
-    // The QML file for a page's component: qrc:/Brenmoor/<Component>.qml
-    // when the module has it, else the placeholder screen.
+    // The QML file for a page's component: the placeholder screen for a
+    // screen not built yet (screensNotBuilt) or one the module lacks, else
+    // qrc:/Brenmoor/<Component>.qml.
     static QString sourceFor(const QString &component);
     // The initial properties for that file: the page's arguments, or for
     // the placeholder the screen's name and its arguments.

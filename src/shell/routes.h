@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 
+#include "services/route_table.h"
 #include "utils/variant_waiter.h"
 
 #include <QHash>
@@ -20,35 +21,6 @@ class QJSEngine;
 #include <optional>
 
 namespace bm {
-
-// What a route's builder receives.
-struct RouteState {
-    QVariantMap params;       // path parameters, as texts
-    QUrlQuery query;          // query of the location
-    QVariant extra;           // object handed over by the navigating screen
-    QString matchedLocation;  // the path without the query
-    QString pageKey;
-};
-
-// What a route's builder makes: the screen to show (a QML component name)
-// with its arguments, or the page for a missing extra object.
-struct RoutePage {
-    QString component;
-    QVariantMap args;
-    QString missingPayloadTitle;  // non-empty: show the missing-payload page
-
-    static RoutePage screen(const QString &component, QVariantMap args = {})
-    {
-        return {component, std::move(args), {}};
-    }
-    static RoutePage missing(const QString &title) { return {{}, {}, title}; }
-};
-
-struct RouteDef {
-    QString pattern;  // full path pattern, ":name" segments are parameters
-    bool shell = false;
-    std::function<RoutePage(const RouteState &)> build;
-};
 
 // One page of the navigation stack.
 struct RouteEntry {
@@ -65,8 +37,8 @@ struct RouteEntry {
     QVariantMap toVariant() const;
 };
 
-// Owns every screen: the route table, the sign-in redirect, and the
-// navigation stack with go / push / pop. QML shows what the stack holds and
+// Owns navigation over the route table (services/route_table.h): the
+// sign-in redirect and the navigation stack with go / push / pop. QML shows what the stack holds and
 // never decides where to go.
 class AppRouter : public QObject
 {

@@ -1,6 +1,7 @@
 #include "shell/shell_sources.h"
 
 #include "providers/app_providers.h"
+#include "utils/clock.h"
 
 #include <QQmlEngine>
 
@@ -108,6 +109,24 @@ void ShellSources::endWatch()
     if (m_watchers == 0 || --m_watchers > 0)
         return;
     m_watches.reset();
+}
+
+void ShellSources::beginBadgePoll()
+{
+    if (m_badgePollers++ > 0)
+        return;
+    // Made on the clock of the moment (tests install a fake one first).
+    m_badgeTimer = Clock::instance().createTimer(this);
+    connect(m_badgeTimer, &Timer::timeout, this, &ShellSources::invalidateBadges);
+    m_badgeTimer->start(kBadgeRefreshMs);
+}
+
+void ShellSources::endBadgePoll()
+{
+    if (m_badgePollers == 0 || --m_badgePollers > 0)
+        return;
+    delete m_badgeTimer;
+    m_badgeTimer = nullptr;
 }
 
 // The holders are read only while the shell watches them: a read starts a

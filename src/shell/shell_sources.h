@@ -18,6 +18,7 @@ namespace bm {
 
 class ProviderContainer;
 class StateCell;
+class Timer;
 
 // What the desktop shell reads from the shared state holders and asks of
 // them: the unread badges, the drawer-toggle requests, the signed-in user's
@@ -75,6 +76,13 @@ public:
     void endWatch();
     int watchers() const { return m_watchers; }
 
+    static constexpr qint64 kBadgeRefreshMs = 60'000;
+    // The unread badges are marked stale every kBadgeRefreshMs between the
+    // two calls (counted: the main scaffold polls while it lives).
+    void beginBadgePoll();
+    void endBadgePoll();
+    bool badgePolling() const { return m_badgePollers > 0; }
+
     qint64 partnerUnread() const { return m_partnerUnread; }
     qint64 communityUnread() const { return m_communityUnread; }
     // partnerUnread + communityUnread
@@ -122,6 +130,8 @@ private:
     struct Watches;
     std::unique_ptr<Watches> m_watches;
     int m_watchers = 0;
+    int m_badgePollers = 0;
+    Timer *m_badgeTimer = nullptr;  // child; only while polling
     qint64 m_partnerUnread = 0;
     qint64 m_communityUnread = 0;
     bool m_drawerToggle = false;

@@ -265,6 +265,23 @@ private Q_SLOTS:
         QCOMPARE(refreshes.count(), 3);
     }
 
+    void twoScaffoldsShareOneBadgePoll()
+    {
+        World w;
+        QSignalSpy refreshes(&w.sources, &ShellSources::badgesInvalidated);
+        auto second = std::make_unique<MainScaffoldState>(&w.router, &w.sources);
+        w.clock.advance(ShellSources::kBadgeRefreshMs);
+        QCOMPARE(refreshes.count(), 1);
+        w.state.reset();
+        QVERIFY(w.sources.badgePolling());
+        w.clock.advance(ShellSources::kBadgeRefreshMs);
+        QCOMPARE(refreshes.count(), 2);
+        second.reset();
+        QVERIFY(!w.sources.badgePolling());
+        w.clock.advance(10 * ShellSources::kBadgeRefreshMs);
+        QCOMPARE(refreshes.count(), 2);
+    }
+
     void panelScrollsBackToTopOnEachOpening()
     {
         World w;
