@@ -1,5 +1,7 @@
 #include "services/version_check_service.h"
 
+#include <QHash>
+
 #include "api/api_client.h"
 #include "api/version_api.h"
 #include "platform/desktop_services.h"
@@ -151,6 +153,57 @@ void DownloadProgressState::fail(const QString &error)
 VersionCheckService::VersionCheckService()
     : m_api(new VersionApi(ApiClient::shared()))
 {
+    connect(this, &VersionCheckService::dialogsChanged, this, &VersionCheckService::dialogActionsChanged);
+}
+
+QStringList VersionCheckService::dialogActionsFor(bool offerShown, bool offerForced, bool invalidLinkShown,
+                                                  bool downloadFailed)
+{
+    if (offerShown)
+        return offerForced ? QStringList{QStringLiteral("now")} : QStringList{QStringLiteral("later"), QStringLiteral("now")};
+    if (invalidLinkShown)
+        return {QStringLiteral("ok")};
+    if (downloadFailed)
+        return {QStringLiteral("close"), QStringLiteral("browser")};
+    return {};
+}
+
+QStringList VersionCheckService::dialogActions() const
+{
+    return dialogActionsFor(offerShown(), offerForced(), invalidLinkShown(), m_download && m_download->failed());
+}
+
+QString VersionCheckService::dialogActionLabel(const QString &key)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("later"), QStringLiteral("稍后再说")},
+        {QStringLiteral("now"), QStringLiteral("立即更新")},
+        {QStringLiteral("ok"), QStringLiteral("确定")},
+        {QStringLiteral("close"), QStringLiteral("关闭")},
+        {QStringLiteral("browser"), QStringLiteral("浏览器下载")},
+    };
+    return labels.value(key);
+}
+
+bool VersionCheckService::dialogActionIsMain(const QString &key)
+{
+    return key == QLatin1String("now") || key == QLatin1String("ok");
+}
+
+void VersionCheckService::runDialogAction(const QString &key)
+{
+    if (!dialogActions().contains(key))
+        return;
+    if (key == QLatin1String("later"))
+        later();
+    else if (key == QLatin1String("now"))
+        updateNow();
+    else if (key == QLatin1String("ok"))
+        closeInvalidLink();
+    else if (key == QLatin1String("close"))
+        m_download->close();
+    else if (key == QLatin1String("browser"))
+        m_download->openInBrowser();
 }
 
 VersionCheckService::~VersionCheckService()
@@ -281,6 +334,10 @@ void VersionCheckService::startDownload(const QString &url)
         return;
     auto *dialog = new DownloadProgressState(url, installerFileName(url), this);
     connect(dialog, &DownloadProgressState::closeRequested, this, [this, dialog] { closeDownload(dialog); });
+    connect(dialog, &DownloadProgressState::changed, this, [this, dialog] {
+        if (m_download == dialog)
+            Q_EMIT dialogActionsChanged();
+    });
     m_download = dialog;
     Q_EMIT dialogsChanged();
     runDownload(dialog);

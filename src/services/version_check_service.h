@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -110,6 +111,9 @@ class VersionCheckService : public QObject
     Q_PROPERTY(bool offerForced READ offerForced NOTIFY dialogsChanged)
     Q_PROPERTY(bool invalidLinkShown READ invalidLinkShown NOTIFY dialogsChanged)
     Q_PROPERTY(bm::DownloadProgressState *download READ download NOTIFY dialogsChanged)
+    // The buttons under the dialog shown, left to right, as keys (see
+    // dialogActionsFor).
+    Q_PROPERTY(QStringList dialogActions READ dialogActions NOTIFY dialogActionsChanged)
 
 public:
     static constexpr const char *kVersion = "6.2.9";
@@ -154,6 +158,19 @@ public:
     // "确定" of the invalid-link alert.
     Q_INVOKABLE void closeInvalidLink();
 
+    // The dialog's buttons: "later" and "now" for the offer (only "now" when
+    // it is forced), "ok" for the invalid-link alert, "close" and "browser"
+    // for a failed download, none otherwise.
+    static QStringList dialogActionsFor(bool offerShown, bool offerForced, bool invalidLinkShown,
+                                        bool downloadFailed);
+    QStringList dialogActions() const;
+    // A button's text, and whether it is the dialog's main (bold) one.
+    Q_INVOKABLE static QString dialogActionLabel(const QString &key);
+    Q_INVOKABLE static bool dialogActionIsMain(const QString &key);
+    // What a button does; an unknown key or one the dialog no longer shows
+    // does nothing.
+    Q_INVOKABLE void runDialogAction(const QString &key);
+
     // Shows the progress dialog for the absolute `url` and runs the download.
     void startDownload(const QString &url);
     // Closes every update dialog (a running download goes on unseen and
@@ -162,6 +179,7 @@ public:
 
 Q_SIGNALS:
     void dialogsChanged();
+    void dialogActionsChanged();
 
 private:
     VersionCheckService();

@@ -169,16 +169,11 @@ Item {
             width: parent.width
 
             Repeater {
-                model: VersionCheckService.offerShown
-                       ? (VersionCheckService.offerForced ? [{ label: "立即更新", key: "now" }]
-                                                    : [{ label: "稍后再说", key: "later" }, { label: "立即更新", key: "now" }])
-                       : VersionCheckService.invalidLinkShown ? [{ label: "确定", key: "ok" }]
-                       : layer.failed
-                         ? [{ label: "关闭", key: "close" }, { label: "浏览器下载", key: "browser" }] : []
+                model: VersionCheckService.dialogActions
 
                 Item {
                     id: action
-                    required property var modelData
+                    required property string modelData
                     width: actions.width
                     height: 44
                     // A hairline: one device pixel.
@@ -189,23 +184,15 @@ Item {
                     }
                     DsText {
                         anchors.centerIn: parent
-                        text: action.modelData.label
+                        text: VersionCheckService.dialogActionLabel(action.modelData)
                         size: 17
-                        font.weight: action.modelData.key === "now" || action.modelData.key === "ok"
+                        font.weight: VersionCheckService.dialogActionIsMain(action.modelData)
                                      ? Font.DemiBold : Font.Normal
                         color: layer.actionBlue
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: {
-                            switch (action.modelData.key) {
-                            case "later": VersionCheckService.later(); break
-                            case "now": VersionCheckService.updateNow(); break
-                            case "ok": VersionCheckService.closeInvalidLink(); break
-                            case "close": layer.download.close(); break
-                            case "browser": layer.download.openInBrowser(); break
-                            }
-                        }
+                        onClicked: VersionCheckService.runDialogAction(action.modelData)
                     }
                 }
             }

@@ -120,6 +120,8 @@ private Q_SLOTS:
     void downloadNeverReplacesAFileAndFallsBackToSupportFolder();
     void installerNamesArePlainFileNames_data();
     void installerNamesArePlainFileNames();
+    void dialogButtonsFollowTheDialogShown_data();
+    void dialogButtonsFollowTheDialogShown();
 };
 
 void VersionCheckTest::versionIsFixedByInit()
@@ -402,7 +404,8 @@ void VersionCheckTest::failedDownloadsOfferTheBrowser()
     QTRY_VERIFY(dialog->failed());
     QVERIFY(dialog->hasErrorDetail());
     QVERIFY(world.verifier.checked.isEmpty());
-    dialog->openInBrowser();
+    QCOMPARE(VersionCheckService::instance()->dialogActions(), (QStringList{"close", "browser"}));
+    VersionCheckService::instance()->runDialogAction(QStringLiteral("browser"));
     QTRY_VERIFY(!VersionCheckService::instance()->download());
     QCOMPARE(world.desktop.openedUrls.size(), 1);
 }
@@ -482,6 +485,36 @@ void VersionCheckTest::installerNamesArePlainFileNames()
     QFETCH(QString, url);
     QFETCH(QString, name);
     QCOMPARE(installerFileName(url), name);
+}
+
+void VersionCheckTest::dialogButtonsFollowTheDialogShown_data()
+{
+    QTest::addColumn<bool>("offer");
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<bool>("invalidLink");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("offer") << true << false << false << false << QStringList{"later", "now"};
+    QTest::newRow("forced offer") << true << true << false << false << QStringList{"now"};
+    QTest::newRow("invalid link") << false << false << true << false << QStringList{"ok"};
+    QTest::newRow("failed download") << false << false << false << true << QStringList{"close", "browser"};
+    QTest::newRow("running download") << false << false << false << false << QStringList{};
+}
+
+void VersionCheckTest::dialogButtonsFollowTheDialogShown()
+{
+    QFETCH(bool, offer);
+    QFETCH(bool, forced);
+    QFETCH(bool, invalidLink);
+    QFETCH(bool, failed);
+    QFETCH(QStringList, keys);
+    QCOMPARE(VersionCheckService::dialogActionsFor(offer, forced, invalidLink, failed), keys);
+    const QHash<QString, QString> expected{{"later", "稍后再说"}, {"now", "立即更新"}, {"ok", "确定"},
+                                           {"close", "关闭"}, {"browser", "浏览器下载"}};
+    for (const QString &key : keys)
+        QCOMPARE(VersionCheckService::dialogActionLabel(key), expected.value(key));
+    QCOMPARE(VersionCheckService::dialogActionIsMain(QStringLiteral("now")), true);
+    QCOMPARE(VersionCheckService::dialogActionIsMain(QStringLiteral("later")), false);
 }
 
 QTEST_MAIN(VersionCheckTest)
