@@ -108,8 +108,8 @@ void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderCon
     AppRouter::setInstance(router);
     router->go(AppRouter::initialLocation());
 
-    auto *state = new FernwickAppState(router, container->settingsProvider(), &UsageTracker::instance(), &engine);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/FernwickApp.qml")));
+    auto *state = new BrenmoorAppState(router, container->settingsProvider(), &UsageTracker::instance(), &engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
     if (!component.isReady())
         throw std::runtime_error(component.errorString().toStdString());
     QObject *root = component.createWithInitialProperties(

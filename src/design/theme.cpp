@@ -81,7 +81,7 @@ QRgb ThemeData::effectiveCardColor() const
     return card && card->color ? *card->color : scheme.surface;
 }
 
-ThemeData FernwickTheme::lightTheme()
+ThemeData BrenmoorTheme::lightTheme()
 {
     ThemeData t;
     t.dark = false;
@@ -128,7 +128,7 @@ ThemeData FernwickTheme::lightTheme()
     return t;
 }
 
-ThemeData FernwickTheme::darkTheme()
+ThemeData BrenmoorTheme::darkTheme()
 {
     ThemeData t;
     t.dark = true;
@@ -171,7 +171,7 @@ ThemeData FernwickTheme::darkTheme()
     return t;
 }
 
-ThemeData FernwickTheme::withThemeColor(ThemeData theme, QRgb themeColor)
+ThemeData BrenmoorTheme::withThemeColor(ThemeData theme, QRgb themeColor)
 {
     theme.scheme.primary = themeColor;
     theme.scheme.secondary = themeColor;
@@ -230,10 +230,10 @@ void ThemeTokens::setTextScale(double scale)
 void ThemeTokens::rebuild()
 {
     // The base themes do not change; build each once.
-    static const ThemeData light = DesktopTypography::applyFont(FernwickTheme::lightTheme());
-    static const ThemeData darkTheme = DesktopTypography::applyFont(FernwickTheme::darkTheme());
+    static const ThemeData light = DesktopTypography::applyFont(BrenmoorTheme::lightTheme());
+    static const ThemeData darkTheme = DesktopTypography::applyFont(BrenmoorTheme::darkTheme());
     const ThemeData &base = m_dark ? darkTheme : light;
-    m_theme = m_themeColor.isValid() ? FernwickTheme::withThemeColor(base, m_themeColor.rgba()) : base;
+    m_theme = m_themeColor.isValid() ? BrenmoorTheme::withThemeColor(base, m_themeColor.rgba()) : base;
 }
 
 QColor ThemeTokens::pick(const colors::Pair &pair) const

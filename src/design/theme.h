@@ -174,7 +174,7 @@ struct ThemeData
 };
 
 // The app's light and dark themes; each call builds a new theme.
-class FernwickTheme
+class BrenmoorTheme
 {
 public:
     static constexpr QRgb seed = 0xFF6B7FD7;

@@ -6,7 +6,7 @@ import Brenmoor
 Item {
     id: app
 
-    property FernwickAppState appState: null
+    property BrenmoorAppState appState: null
 
     anchors.fill: parent
 

@@ -8,7 +8,7 @@ Item {
     id: host
 
     property PageStackModel model: null
-    property FernwickAppState appState: null
+    property BrenmoorAppState appState: null
     // Draws a shell layer (the root navigator's host is given the main
     // scaffold); given its nested pages and the app state.
     property Component shellComponent: null

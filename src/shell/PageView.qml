@@ -11,7 +11,7 @@ Item {
     property string pageSource
     property var pageProperties: ({})
     property string component
-    property FernwickAppState appState: null
+    property BrenmoorAppState appState: null
     property int phase: PageStackModel.Shown
     property bool popped: false
     property int transitionMs: 0

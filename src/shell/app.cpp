@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcStartup, "bm.startup", QtWarningMsg)
 
 namespace bm {
 
-FernwickAppState::FernwickAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
+BrenmoorAppState::BrenmoorAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
                                    QObject *parent)
     : QObject(parent)
     , m_router(router)
@@ -25,7 +25,7 @@ FernwickAppState::FernwickAppState(AppRouter *router, SettingsNotifier *settings
     , m_pages(new PageStackModel(true, this))
 {
     if (m_settings) {
-        connect(m_settings, &SettingsNotifier::changed, this, &FernwickAppState::applySettings);
+        connect(m_settings, &SettingsNotifier::changed, this, &BrenmoorAppState::applySettings);
         applySettings();
         QPointer<SettingsNotifier> target = m_settings;
         ThemeReveal::instance()->setDarkModeSwitch([target]() -> QCoro::Task<void> {
@@ -34,19 +34,19 @@ FernwickAppState::FernwickAppState(AppRouter *router, SettingsNotifier *settings
         });
     }
     if (m_router) {
-        connect(m_router, &AppRouter::changed, this, &FernwickAppState::syncRoute);
+        connect(m_router, &AppRouter::changed, this, &BrenmoorAppState::syncRoute);
         m_pages->follow(m_router);
     }
     syncRoute();
 }
 
-FernwickAppState::~FernwickAppState()
+BrenmoorAppState::~BrenmoorAppState()
 {
     if (m_settings)
         ThemeReveal::instance()->setDarkModeSwitch({});
 }
 
-void FernwickAppState::setRoot(QQuickItem *root)
+void BrenmoorAppState::setRoot(QQuickItem *root)
 {
     if (m_root == root)
         return;
@@ -54,7 +54,7 @@ void FernwickAppState::setRoot(QQuickItem *root)
     Q_EMIT rootChanged();
 }
 
-void FernwickAppState::applySettings()
+void BrenmoorAppState::applySettings()
 {
     Theme *theme = Theme::instance();
     const bool changes = theme->themeColor() != m_settings->themeColor() || theme->dark() != m_settings->darkMode();
@@ -72,7 +72,7 @@ void FernwickAppState::applySettings()
         Q_EMIT themeFadeStarted();
 }
 
-void FernwickAppState::themeFadeFinished()
+void BrenmoorAppState::themeFadeFinished()
 {
     m_fadeImage = QImage();
 }
@@ -82,7 +82,7 @@ ThemeFadeItem::ThemeFadeItem(QQuickItem *parent)
 {
 }
 
-void ThemeFadeItem::setAppState(FernwickAppState *state)
+void ThemeFadeItem::setAppState(BrenmoorAppState *state)
 {
     if (m_state == state)
         return;
@@ -90,7 +90,7 @@ void ThemeFadeItem::setAppState(FernwickAppState *state)
         disconnect(m_state, nullptr, this, nullptr);
     m_state = state;
     if (m_state)
-        connect(m_state, &FernwickAppState::themeFadeStarted, this, [this] {
+        connect(m_state, &BrenmoorAppState::themeFadeStarted, this, [this] {
             update();
             Q_EMIT fadeStarted();
         });
@@ -104,7 +104,7 @@ void ThemeFadeItem::paint(QPainter *painter)
         painter->drawImage(QRectF(0, 0, width(), height()), m_state->themeFadeImage());
 }
 
-void FernwickAppState::syncRoute()
+void BrenmoorAppState::syncRoute()
 {
     if (!m_router || !m_tracker)
         return;
@@ -112,7 +112,7 @@ void FernwickAppState::syncRoute()
         m_tracker->setRoute(*path);
 }
 
-void FernwickAppState::pageLoaded(const QString &component)
+void BrenmoorAppState::pageLoaded(const QString &component)
 {
     if (m_firstPageSeen || !lcStartup().isDebugEnabled())
         return;

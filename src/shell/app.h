@@ -18,7 +18,7 @@ class UsageTracker;
 // the app-wide theme, keeps the root page stack in step with the router and
 // reports every route change (pushes and pops included) to the usage
 // tracker.
-class FernwickAppState : public QObject
+class BrenmoorAppState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,9 +29,9 @@ class FernwickAppState : public QObject
     Q_PROPERTY(QQuickItem *root READ root WRITE setRoot NOTIFY rootChanged)
 
 public:
-    FernwickAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
+    BrenmoorAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
                      QObject *parent = nullptr);
-    ~FernwickAppState() override;
+    ~BrenmoorAppState() override;
 
     PageStackModel *pages() const { return m_pages; }
     QQuickItem *root() const { return m_root; }
@@ -69,11 +69,11 @@ class ThemeFadeItem : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bm::FernwickAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    Q_PROPERTY(bm::BrenmoorAppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
 public:
     explicit ThemeFadeItem(QQuickItem *parent = nullptr);
-    FernwickAppState *appState() const { return m_state; }
-    void setAppState(FernwickAppState *state);
+    BrenmoorAppState *appState() const { return m_state; }
+    void setAppState(BrenmoorAppState *state);
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
@@ -82,7 +82,7 @@ Q_SIGNALS:
     void fadeStarted();
 
 private:
-    QPointer<FernwickAppState> m_state;
+    QPointer<BrenmoorAppState> m_state;
 };
 
 } // namespace bm

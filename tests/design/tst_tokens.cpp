@@ -172,7 +172,7 @@ void TokensTest::contextGetters()
 void TokensTest::seededTextFollowsScheme()
 {
     ThemeTokens tokens;
-    const auto lightScheme = dyncolor::tonalSpot(FernwickTheme::seed, false);
+    const auto lightScheme = dyncolor::tonalSpot(BrenmoorTheme::seed, false);
     QCOMPARE(tokens.textPrimary().rgba(), lightScheme.onSurface);
     QCOMPARE(tokens.textSecondary().rgba(), lightScheme.onSurfaceVariant);
     QCOMPARE(tokens.textStrong().rgba(), lightScheme.onSurface);
@@ -188,7 +188,7 @@ void TokensTest::seededTextFollowsScheme()
     QCOMPARE(tokens.textPrimary().rgba(), 0xFFF2EFF1u);
     QCOMPARE(tokens.textSecondary().rgba(), 0xFFB4ADB3u);
     QCOMPARE(tokens.textStrong().rgba(), 0xFFF2EFF1u);
-    QCOMPARE(tokens.dividerColor().rgba(), dyncolor::tonalSpot(FernwickTheme::seed, true).outlineVariant);
+    QCOMPARE(tokens.dividerColor().rgba(), dyncolor::tonalSpot(BrenmoorTheme::seed, true).outlineVariant);
     QVERIFY(tokens.cardShadows().isEmpty());
 }
 
@@ -203,13 +203,13 @@ void TokensTest::themeColorMovesPrimaryNotAccent()
         QCOMPARE(tokens.accentColor().rgba(), dark ? 0xFF8B9BE3u : 0xFF6B7FD7u);
     }
     // The themes themselves keep their own primary.
-    QCOMPARE(FernwickTheme::lightTheme().scheme.primary, 0xFF6B7FD7u);
-    QCOMPARE(FernwickTheme::darkTheme().scheme.primary, 0xFF8B9BE3u);
+    QCOMPARE(BrenmoorTheme::lightTheme().scheme.primary, 0xFF6B7FD7u);
+    QCOMPARE(BrenmoorTheme::darkTheme().scheme.primary, 0xFF8B9BE3u);
 }
 
 void TokensTest::fallbacksOfCardAndInput()
 {
-    ThemeData t = FernwickTheme::lightTheme();
+    ThemeData t = BrenmoorTheme::lightTheme();
     t.input.fillColor.reset();
     QCOMPARE(ContextColors::inputBg(t), 0xFFFFFFFFu); // the card colour
     t.card->color.reset();
@@ -222,7 +222,7 @@ void TokensTest::fallbacksOfCardAndInput()
 
 void TokensTest::applyFontKeepsAbsentStyles()
 {
-    const ThemeData light = DesktopTypography::applyFont(FernwickTheme::lightTheme());
+    const ThemeData light = DesktopTypography::applyFont(BrenmoorTheme::lightTheme());
     QVERIFY(!light.textButton);
     QVERIFY(!light.filledButton);
     QCOMPARE(light.elevatedButton->textStyle->family, QStringLiteral("Microsoft YaHei"));
@@ -231,7 +231,7 @@ void TokensTest::applyFontKeepsAbsentStyles()
     QVERIFY(!light.input.error);
     QCOMPARE(light.input.hint->color, std::optional<QRgb>(0x998A8A8E));
 
-    const ThemeData dark = DesktopTypography::applyFont(FernwickTheme::darkTheme());
+    const ThemeData dark = DesktopTypography::applyFont(BrenmoorTheme::darkTheme());
     // A button style without a text style is kept without one.
     QVERIFY(dark.elevatedButton);
     QVERIFY(!dark.elevatedButton->textStyle);
@@ -318,7 +318,7 @@ void TokensTest::hctSolveHitsTone()
 {
     QFETCH(double, chroma);
     QFETCH(double, tone);
-    const double seedHue = dyncolor::Hct::fromArgb(FernwickTheme::seed).hue;
+    const double seedHue = dyncolor::Hct::fromArgb(BrenmoorTheme::seed).hue;
     const QRgb c = dyncolor::Hct::solve(seedHue, chroma, tone);
     QVERIFY(std::abs(dyncolor::lstarFromArgb(c) - tone) < 0.5);
     const dyncolor::Hct got = dyncolor::Hct::fromArgb(c);

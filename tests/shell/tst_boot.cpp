@@ -200,7 +200,7 @@ private Q_SLOTS:
         bm::UsageTracker tracker;
         bm::AppRouter router([] { return true; });
         router.go(QStringLiteral("/home"));
-        bm::FernwickAppState app(&router, nullptr, &tracker);
+        bm::BrenmoorAppState app(&router, nullptr, &tracker);
         QCOMPARE(tracker.module(), QStringLiteral("home"));
         router.pushPage(QStringLiteral("/settings"));
         QCOMPARE(tracker.module(), QStringLiteral("account"));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         bm::test::TempPrefs prefs;
         bm::SettingsNotifier settings;
         bm::test::waitFor(settings.init());
-        bm::FernwickAppState app(nullptr, &settings, nullptr);
+        bm::BrenmoorAppState app(nullptr, &settings, nullptr);
         bm::test::waitFor(settings.setThemeColor(0xFF22AA66));
         QCOMPARE(bm::Theme::instance()->primary(), QColor::fromRgba(0xFF22AA66));
         QCOMPARE(bm::Theme::instance()->scheme().value("secondary").value<QColor>(), QColor::fromRgba(0xFF22AA66));

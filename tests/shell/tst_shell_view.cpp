@@ -60,7 +60,7 @@ struct View
     bm::ShellSources sources;
     bool signedIn = true;
     bm::AppRouter router{[this] { return signedIn; }};
-    std::unique_ptr<bm::FernwickAppState> state;
+    std::unique_ptr<bm::BrenmoorAppState> state;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;
@@ -72,10 +72,10 @@ struct View
         bm::ShellSources::setInstance(&sources);
         bm::AppRouter::setInstance(&router);
         router.go(first);
-        state = std::make_unique<bm::FernwickAppState>(&router, settings, nullptr);
+        state = std::make_unique<bm::BrenmoorAppState>(&router, settings, nullptr);
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(width, 800);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/FernwickApp.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
         root.reset(component.createWithInitialProperties({{"appState", QVariant::fromValue(state.get())}}));
         if (!root)
             qWarning() << component.errorString();
@@ -288,7 +288,7 @@ private Q_SLOTS:
         bm::SettingsNotifier settings;
         bm::test::waitFor(settings.init());
         View view(QStringLiteral("/home"), 1280, &settings);
-        QSignalSpy fades(view.state.get(), &bm::FernwickAppState::themeFadeStarted);
+        QSignalSpy fades(view.state.get(), &bm::BrenmoorAppState::themeFadeStarted);
         const QImage light = view.window.grabWindow();
         bm::test::waitFor(settings.setThemeColor(0xFF22AA66));
         QCOMPARE(fades.count(), 1);
