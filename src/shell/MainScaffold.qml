@@ -59,18 +59,14 @@ Item {
         title: shellState.title
         dark: shellState.dark
 
-        // The route's workbench screen, named by the route table.
+        // The route's workbench screen, named by the route table; its
+        // re-entry counter follows the scaffold's.
         Loader {
             id: workbenchLoader
             anchors.fill: parent
             active: shellState.workbench
             source: shellState.workbenchSource
-        }
-        Binding {
-            target: workbenchLoader.item
-            property: "reentryCounter"
-            value: shellState.reentryCounter
-            when: workbenchLoader.status === Loader.Ready
+            onLoaded: workbenchLoader.item["reentryCounter"] = Qt.binding(() => shellState.reentryCounter)
         }
 
         Item {
