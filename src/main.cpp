@@ -1,9 +1,9 @@
 #include "main.h"
 
 #include "api/api_client.h"
-#include "app/app.h"
-#include "app/desktop_typography.h"
-#include "app/routes.h"
+#include "shell/app.h"
+#include "design/desktop_typography.h"
+#include "shell/routes.h"
 #include "platform/window_controls.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
@@ -13,7 +13,7 @@
 #include "utils/storage_util.h"
 #include "widgets/bottom_bar_tracker.h"
 #include "widgets/ios_helpers.h"
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include <QCoreApplication>
 #include <QFont>

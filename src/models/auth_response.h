@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "utils/session_grant.h"
+
 #include <optional>
 
 namespace bm {
@@ -20,6 +22,8 @@ struct AuthResponse {
 
     // Strict: `userId`, `token`, `refreshToken` and `expiresIn` are required.
     static AuthResponse fromJson(const QJsonValue &json);
+    // The part the session store keeps.
+    SessionGrant sessionGrant() const { return {userId, token, refreshToken, role, uid}; }
 };
 
 } // namespace bm

@@ -1,7 +1,7 @@
 #include "utils/file_helpers.h"
 
 #include "platform/standard_folders.h"
-#include "services/local_exec/code_extract.h"
+#include "utils/windows_names.h"
 #include "platform/video_thumbnailer.h"
 #include "utils/clock.h"
 

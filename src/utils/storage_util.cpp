@@ -1,6 +1,5 @@
 #include "utils/storage_util.h"
 
-#include "models/auth_response.h"
 #include "platform/token_vault.h"
 #include "utils/preference_store.h"
 
@@ -220,17 +219,17 @@ QCoro::Task<void> StorageUtil::setCetStage(QString stage)
     return prefs().setString(kCetStage, stage);
 }
 
-QCoro::Task<void> StorageUtil::acceptSession(AuthResponse auth)
+QCoro::Task<void> StorageUtil::acceptSession(SessionGrant grant)
 {
     PreferenceStore &store = prefs();
     std::vector<QCoro::Task<void>> writes;
     writes.push_back(store.setBool(kIsLoggedIn, false));
-    writes.push_back(store.setInt(kUserId, auth.userId));
-    writes.push_back(setToken(auth.token));
-    writes.push_back(setRefreshToken(auth.refreshToken));
-    writes.push_back(store.setString(kUserRole, auth.role.value_or(QStringLiteral("USER"))));
-    if (auth.uid)
-        writes.push_back(store.setString(kUserUid, *auth.uid));
+    writes.push_back(store.setInt(kUserId, grant.userId));
+    writes.push_back(setToken(grant.token));
+    writes.push_back(setRefreshToken(grant.refreshToken));
+    writes.push_back(store.setString(kUserRole, grant.role.value_or(QStringLiteral("USER"))));
+    if (grant.uid)
+        writes.push_back(store.setString(kUserUid, *grant.uid));
     else
         writes.push_back(store.remove(kUserUid));
     writes.push_back(store.setBool(kIsLoggedIn, true));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "utils/session_grant.h"
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -8,7 +9,6 @@
 
 namespace bm {
 
-struct AuthResponse;
 class PreferenceStore;
 
 // The session store: who is signed in, that account's role, public id and
@@ -62,10 +62,10 @@ public:
     static QString cetStage();  // "BASIC" when unset
     static QCoro::Task<void> setCetStage(QString stage);
 
-    // Makes `auth` the session. The stored values change at once; the
+    // Makes `grant` the session. The stored values change at once; the
     // listener is told before the writes complete. A failed write is
     // raised after every write was started.
-    static QCoro::Task<void> acceptSession(AuthResponse auth);
+    static QCoro::Task<void> acceptSession(SessionGrant grant);
     // Ends the session: removes every preference key except
     // "background_url" and the "usage_v1:" ledgers, and both tokens.
     static QCoro::Task<void> clear();

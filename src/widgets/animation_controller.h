@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/motion.h"
+#include "design/motion.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

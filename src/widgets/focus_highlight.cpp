@@ -1,7 +1,7 @@
 #include "widgets/focus_highlight.h"
 
-#include "app/colors.h"
-#include "app/workbench_tokens.h"
+#include "design/colors.h"
+#include "design/workbench_tokens.h"
 
 #include <QEvent>
 #include <QGuiApplication>

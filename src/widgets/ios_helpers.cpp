@@ -1,8 +1,8 @@
 #include "widgets/ios_helpers.h"
 
-#include "app/colors.h"
-#include "app/theme.h"
-#include "app/workbench_tokens.h"
+#include "design/colors.h"
+#include "design/theme.h"
+#include "design/workbench_tokens.h"
 #include "platform/haptics.h"
 #include "utils/clock.h"
 

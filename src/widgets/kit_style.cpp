@@ -1,6 +1,6 @@
 #include "widgets/kit_style.h"
 
-#include "app/colors.h"
+#include "design/colors.h"
 #include "widgets/animation_controller.h"
 
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/design_system.h"
+#include "design/design_system.h"
 
 #include <QColor>
 #include <QList>

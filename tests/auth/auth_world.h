@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "platform/haptics.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"

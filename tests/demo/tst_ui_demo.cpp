@@ -2,8 +2,8 @@
 // virtual time (skeleton cycle, check-in bounce and confetti, breathing with
 // its pause at the end of a breath, the chart's grow-and-rest loop).
 
-#include "app/routes.h"
-#include "app/theme.h"
+#include "shell/routes.h"
+#include "design/theme.h"
 #include "platform/haptics.h"
 #include "screens/demo/demo_animation.h"
 #include "screens/demo/ui_demo_screen.h"

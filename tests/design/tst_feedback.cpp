@@ -1,9 +1,9 @@
-#include "app/theme.h"
+#include "design/theme.h"
 #include "platform/haptics.h"
 #include "support/fake_clock.h"
 #include "widgets/ios_helpers.h"
 
-#include "app/theme_transition.h"
+#include "design/theme_transition.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
-#include "app/theme.h"
-#include "app/theme_transition.h"
+#include "design/theme.h"
+#include "design/theme_transition.h"
 #include "support/fake_clock.h"
 
 #include <QQmlComponent>

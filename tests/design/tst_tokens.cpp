@@ -1,10 +1,10 @@
-#include "app/colors.h"
-#include "app/design_system.h"
-#include "app/desktop_typography.h"
-#include "app/dynamic_color.h"
-#include "app/icons.h"
-#include "app/motion.h"
-#include "app/theme.h"
+#include "design/colors.h"
+#include "design/design_system.h"
+#include "design/desktop_typography.h"
+#include "design/dynamic_color.h"
+#include "design/icons.h"
+#include "design/motion.h"
+#include "design/theme.h"
 
 #include <QMetaProperty>
 #include <QtTest>

@@ -3,7 +3,7 @@
 // kit fixes a colour, and the grab saved as a PNG in the temporary folder
 // for a look by eye (kit_gallery_light.png, kit_gallery_dark.png).
 
-#include "app/theme.h"
+#include "design/theme.h"
 #include "support/fake_clock.h"
 #include "support/qml_warnings.h"
 

@@ -2,7 +2,7 @@
 // and fails on any QML warning: a broken binding, a missing property, a bad
 // import. New components are picked up from the module's resources.
 
-#include "app/theme.h"
+#include "design/theme.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"

@@ -1,8 +1,8 @@
 // The boot in its order with its prints, the window it opens, the reminder
 // step's guard, and the root app's route reporting and theme.
-#include "app/app.h"
-#include "app/routes.h"
-#include "app/theme.h"
+#include "shell/app.h"
+#include "shell/routes.h"
+#include "design/theme.h"
 #include "main.h"
 #include "platform/token_vault.h"
 #include "providers/app_providers.h"
@@ -13,7 +13,7 @@
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

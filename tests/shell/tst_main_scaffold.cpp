@@ -1,7 +1,7 @@
 // The main scaffold's state on virtual time: the drawer's animations, drags
 // and requests, navigation with the re-entry counter, the badge refresh and
 // sign-out.
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "platform/haptics.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
@@ -9,8 +9,8 @@
 #include "utils/storage_util.h"
 #include "widgets/bottom_bar_tracker.h"
 #include "widgets/ios_helpers.h"
-#include "widgets/main_scaffold.h"
-#include "widgets/shell_sources.h"
+#include "shell/main_scaffold.h"
+#include "shell/shell_sources.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The page host's model: which layers the navigators show while the router
 // goes, pushes and pops, and how long each transition keeps the layers it
 // replaces, on virtual time.
-#include "app/page_stack.h"
-#include "app/routes.h"
+#include "shell/page_stack.h"
+#include "shell/routes.h"
 #include "support/fake_clock.h"
 
 #include <QAbstractItemModelTester>

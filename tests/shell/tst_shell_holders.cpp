@@ -2,14 +2,14 @@
 // shows what the holders load (badge sum, weekly hours, the user's footer),
 // the scaffold's minute timer refetches the badges, drawer-toggle requests
 // travel through the container's cell, and sign-out clears the profile.
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "providers/app_providers.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
-#include "widgets/desktop_sidebar.h"
-#include "widgets/main_scaffold.h"
-#include "widgets/shell_sources.h"
+#include "shell/desktop_sidebar.h"
+#include "shell/main_scaffold.h"
+#include "shell/shell_sources.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The shell's rules by route and window width, the sidebar's texts and the
 // window's start position: pure functions, table by table.
 #include "platform/window_controls.h"
-#include "widgets/desktop_sidebar.h"
-#include "widgets/main_scaffold.h"
+#include "shell/desktop_sidebar.h"
+#include "shell/main_scaffold.h"
 
 #include <QTest>
 

@@ -3,16 +3,16 @@
 // first location from BM_START and the workbench's title-bar menus.
 // With BM_SHELL_SHOTS set to a folder, "/home" is also saved there as
 // shell-home-light.png and shell-home-dark.png.
-#include "app/app.h"
-#include "app/routes.h"
-#include "app/theme.h"
-#include "app/workbench_menu.h"
+#include "shell/app.h"
+#include "shell/routes.h"
+#include "design/theme.h"
+#include "shell/workbench_menu.h"
 #include "platform/window_controls.h"
 #include "providers/settings_provider.h"
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include <QDir>
 #include <QQmlComponent>

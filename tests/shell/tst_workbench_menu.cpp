@@ -1,6 +1,6 @@
 // The title-bar menu model: attach and detach with their notifications, and
 // choosing an entry by its position.
-#include "app/workbench_menu.h"
+#include "shell/workbench_menu.h"
 
 #include <QSignalSpy>
 #include <QTest>

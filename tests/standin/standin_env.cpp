@@ -32,7 +32,7 @@ AuthResponse signIn(const QString &phone, const QString &password)
     const ApiResponse<AuthResponse> response = bm::test::waitFor(AuthApi().login(phone, password));
     if (!response.isSuccess() || !response.data)
         qFatal("sign-in refused: %s", qPrintable(response.message));
-    bm::test::waitFor(StorageUtil::acceptSession(*response.data));
+    bm::test::waitFor(StorageUtil::acceptSession(response.data->sessionGrant()));
     return *response.data;
 }
 

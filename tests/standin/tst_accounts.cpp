@@ -168,7 +168,7 @@ private Q_SLOTS:
             AuthApi().register_(QStringLiteral("13912345678"), QStringLiteral("mima12345"), QString()));
         QVERIFY(response.isSuccess());
         QCOMPARE(response.data->role.value_or(QString()), QStringLiteral("USER"));
-        bm::test::waitFor(StorageUtil::acceptSession(*response.data));
+        bm::test::waitFor(StorageUtil::acceptSession(response.data->sessionGrant()));
         const ApiResponse<UserModel> profile = bm::test::waitFor(UserApi().getProfile());
         QCOMPARE(profile.data->id, response.data->userId);
         QCOMPARE(profile.data->nickname.value_or(QString()), QStringLiteral("同学5678"));

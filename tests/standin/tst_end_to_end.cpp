@@ -1,7 +1,7 @@
 // The whole app against the stand-in service: the real boot opens the
 // sign-in page, the demo account signs in through the page's own state, and
 // the shell shows "/home" with that user in the sidebar's footer.
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "main.h"
 #include "platform/token_vault.h"
 #include "providers/app_providers.h"
@@ -10,7 +10,7 @@
 #include "standin_env.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
-#include "widgets/desktop_sidebar.h"
+#include "shell/desktop_sidebar.h"
 #include "widgets/ios_helpers.h"
 
 #include <QQmlApplicationEngine>

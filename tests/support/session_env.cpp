@@ -27,7 +27,7 @@ void SessionEnv::signIn(qint64 userId, const QString &token, const QString &refr
     auth.token = token;
     auth.refreshToken = refreshToken;
     auth.expiresIn = 7200;
-    bm::test::waitFor(StorageUtil::acceptSession(auth));
+    bm::test::waitFor(StorageUtil::acceptSession(auth.sessionGrant()));
 }
 
 void SessionEnv::serveRefresh(const QString &token, const QString &refreshToken)

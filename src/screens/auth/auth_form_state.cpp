@@ -1,7 +1,7 @@
 #include "screens/auth/auth_form_state.h"
 
 #include "api/api_client.h"
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "models/auth_response.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
@@ -45,7 +45,7 @@ void AuthFormState::goBack()
 
 QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
 {
-    auto accepting = StorageUtil::acceptSession(std::move(auth));
+    auto accepting = StorageUtil::acceptSession(auth.sessionGrant());
     co_await std::move(accepting);
     // Not waited for; on the desktop it does nothing.
     auto registering = PushNotificationService::instance().registerToken();

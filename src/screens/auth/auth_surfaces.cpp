@@ -1,6 +1,6 @@
 #include "screens/auth/auth_surfaces.h"
 
-#include "app/design_system.h"
+#include "design/design_system.h"
 
 #include <QVariantMap>
 

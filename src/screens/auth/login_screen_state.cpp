@@ -1,6 +1,6 @@
 #include "screens/auth/login_screen_state.h"
 
-#include "app/motion.h"
+#include "design/motion.h"
 #include "models/auth_response.h"
 #include "platform/haptics.h"
 #include "utils/clock.h"

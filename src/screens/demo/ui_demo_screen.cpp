@@ -1,6 +1,6 @@
 #include "screens/demo/ui_demo_screen.h"
 
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "platform/haptics.h"
 
 namespace bm {

@@ -1,8 +1,8 @@
 #include "screens/demo/ui_demo_states.h"
 
-#include "app/colors.h"
-#include "app/design_system.h"
-#include "app/motion.h"
+#include "design/colors.h"
+#include "design/design_system.h"
+#include "design/motion.h"
 #include "platform/haptics.h"
 #include "screens/demo/demo_animation.h"
 #include "utils/clock.h"

@@ -59,12 +59,6 @@ QStringView firstWord(QStringView info)
     return trimmed.left(end);
 }
 
-bool isSuperscriptDigit(QChar c)
-{
-    // Windows treats COM¹ … LPT³ like COM1 … LPT3.
-    return c == QChar(0x00B9) || c == QChar(0x00B2) || c == QChar(0x00B3);
-}
-
 bool isForbiddenPathChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -119,25 +113,6 @@ std::optional<QString> levelTwoHeading(QStringView line)
 }
 
 } // namespace
-
-bool isReservedWindowsName(QStringView part)
-{
-    qsizetype stop = 0;
-    while (stop < part.size() && part.at(stop) != u'.' && part.at(stop) != u':')
-        ++stop;
-    QStringView base = part.left(stop);
-    while (!base.isEmpty() && base.back() == u' ')
-        base.chop(1);
-    for (QStringView device : {u"con", u"prn", u"aux", u"nul"}) {
-        if (equalsLowered(base, device))
-            return true;
-    }
-    if (base.size() == 4 && (equalsLowered(base.left(3), u"com") || equalsLowered(base.left(3), u"lpt"))) {
-        const QChar digit = base.at(3);
-        return (digit >= u'1' && digit <= u'9') || isSuperscriptDigit(digit);
-    }
-    return false;
-}
 
 namespace detail {
 

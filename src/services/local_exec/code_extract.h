@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "utils/windows_names.h"
+
 #include <concepts>
 #include <optional>
 
@@ -25,14 +27,10 @@ QList<ExtractedCode> extractCodeBlocksFromContent(const QString &content);
 
 // Checks and normalises a relative file name proposed by the assistant:
 // "\" becomes "/", leading "./" go, and anything absolute, escaping, empty,
-// too long, with characters Windows forbids, naming a Windows device or not
+// too long, with characters Windows forbids, naming a Windows device
+// (isReservedWindowsName, utils/windows_names.h) or not
 // ending in `ext` is refused (nullopt).
 std::optional<QString> normalizeCodeFilePath(const std::optional<QString> &raw, const QString &ext);
-
-// Whether a path part names a Windows device (CON, PRN, AUX, NUL, COM1-9,
-// LPT1-9). Windows looks at the name before the first "." or ":", ignoring
-// blanks before it, so "con.py", "con:x.py" and "con .py" are all the console.
-bool isReservedWindowsName(QStringView part);
 
 // The short report shown in place of a reply that delivered code.
 QString workspaceDeliverySummary(const QString &reply);

@@ -1,6 +1,6 @@
 #include "widgets/ds/box_shadow_item.h"
 
-#include "app/design_system.h"
+#include "design/design_system.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 
-#include "app/workbench_menu.h"
+#include "shell/workbench_menu.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "app/design_system.h"
+#include "design/design_system.h"
 
-#include "app/colors.h"
+#include "design/colors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes.h"
+#include "shell/routes.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/workbench_menu.h"
+#include "shell/workbench_menu.h"
 
 #include <QQmlEngine>
 

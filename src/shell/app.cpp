@@ -1,8 +1,8 @@
-#include "app/app.h"
+#include "shell/app.h"
 
-#include "app/routes.h"
-#include "app/theme.h"
-#include "app/theme_transition.h"
+#include "shell/routes.h"
+#include "design/theme.h"
+#include "design/theme_transition.h"
 #include "providers/settings_provider.h"
 #include "services/usage_tracker.h"
 

@@ -1,4 +1,4 @@
-#include "app/icons.h"
+#include "design/icons.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page_stack.h"
+#include "shell/page_stack.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "widgets/main_scaffold.h"
+#include "shell/main_scaffold.h"
 
 #include "api/api_client.h"
-#include "app/design_system.h"
-#include "app/routes.h"
+#include "design/design_system.h"
+#include "shell/routes.h"
 #include "providers/settings_provider.h"
 #include "platform/haptics.h"
 #include "utils/clock.h"
@@ -10,7 +10,7 @@
 #include "utils/storage_util.h"
 #include "widgets/clock_animation.h"
 #include "widgets/ios_helpers.h"
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include <QDebug>
 #include <QFileInfo>

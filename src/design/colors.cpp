@@ -1,4 +1,4 @@
-#include "app/colors.h"
+#include "design/colors.h"
 
 #include <algorithm>
 #include <cmath>

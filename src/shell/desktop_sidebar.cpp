@@ -1,7 +1,7 @@
-#include "widgets/desktop_sidebar.h"
+#include "shell/desktop_sidebar.h"
 
 #include "api/api_client.h"
-#include "app/design_system.h"
+#include "design/design_system.h"
 #include "utils/variant_number.h"
 
 #include <QTextBoundaryFinder>

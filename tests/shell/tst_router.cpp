@@ -1,4 +1,4 @@
-#include "app/routes.h"
+#include "shell/routes.h"
 #include "support/wait_for.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/colors.h"
-#include "app/design_system.h"
-#include "app/dynamic_color.h"
+#include "design/colors.h"
+#include "design/design_system.h"
+#include "design/dynamic_color.h"
 
 #include <QColor>
 #include <QObject>

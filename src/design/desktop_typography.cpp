@@ -1,6 +1,6 @@
-#include "app/desktop_typography.h"
+#include "design/desktop_typography.h"
 
-#include "app/theme.h"
+#include "design/theme.h"
 
 #include <QFont>
 #include <QGuiApplication>

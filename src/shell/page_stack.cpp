@@ -1,4 +1,4 @@
-#include "app/page_stack.h"
+#include "shell/page_stack.h"
 
 #include "utils/clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "app/theme_transition.h"
+#include "design/theme_transition.h"
 
-#include "app/theme.h"
+#include "design/theme.h"
 #include "utils/clock.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/colors.h"
+#include "design/colors.h"
 
 namespace bm {
 

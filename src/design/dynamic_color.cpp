@@ -1,4 +1,4 @@
-#include "app/dynamic_color.h"
+#include "design/dynamic_color.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/routes.h"
+#include "shell/routes.h"
 
 #include "utils/variant_number.h"
 

@@ -1,8 +1,8 @@
-#include "app/theme.h"
+#include "design/theme.h"
 
-#include "app/colors.h"
-#include "app/desktop_typography.h"
-#include "app/workbench_tokens.h"
+#include "design/colors.h"
+#include "design/desktop_typography.h"
+#include "design/workbench_tokens.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "widgets/shell_sources.h"
+#include "shell/shell_sources.h"
 
 #include "providers/app_providers.h"
 
