@@ -258,6 +258,12 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
         const ApiError::Kind kind = kindOf(r->error(), certificateRejected);
         throw ApiError(kind, where + QStringLiteral(": transport error %1").arg(int(r->error())));
     }
+    // A download cut off after its status line is a failure, not a short
+    // file.
+    if (ex.sink && r->error() != QNetworkReply::NoError && isSuccessStatus()) {
+        throw ApiError(kindOf(r->error(), certificateRejected),
+                       where + QStringLiteral(": transport error %1").arg(int(r->error())));
+    }
     RawResponse out;
     out.status = statusAttribute.toInt();
     out.body = r->readAll();
