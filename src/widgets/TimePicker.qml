@@ -54,7 +54,7 @@ Popup {
         border.color: Theme.cardBorderColor
     }
 
-    contentItem: Column {
+    Column {
         spacing: 12
 
         Text {
