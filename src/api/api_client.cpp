@@ -4,11 +4,14 @@
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <cmath>
@@ -143,6 +146,7 @@ struct Exchange {
     QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy;
     ProgressCallback onUpload;
     ProgressCallback onDownload;
+    QIODevice *sink = nullptr;
 };
 
 // Runs one exchange. The connect time-out runs until the connection shows
@@ -221,17 +225,44 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
             ex.onDownload(received, total);
     });
     QObject::connect(r, &QNetworkReply::sslErrors, &scope, [&] { certificateRejected = true; });
+    // A download streams a 2xx body into its sink as it arrives; the body of
+    // any other status stays in the reply for the error.
+    bool sinkFailed = false;
+    auto isSuccessStatus = [r] {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status <= 299;
+    };
+    auto drainToSink = [&, r] {
+        if (!ex.sink || sinkFailed || !isSuccessStatus())
+            return;
+        const QByteArray chunk = r->readAll();
+        if (!chunk.isEmpty() && ex.sink->write(chunk) != chunk.size()) {
+            sinkFailed = true;
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    if (ex.sink)
+        QObject::connect(r, &QIODevice::readyRead, &scope, drainToSink);
     connectTimer->start(ex.connectMs);
 
     co_await r;
 
     const QString where = describe(ex.method, ex.url);
+    drainToSink();
+    if (sinkFailed)
+        throw FileWriteError((where + QStringLiteral(": the file could not be written")).toStdString());
     if (timedOut)
         throw ApiError(*timedOut, where + QStringLiteral(": timed out"));
     const QVariant statusAttribute = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || r->error() == QNetworkReply::OperationCanceledError) {
         const ApiError::Kind kind = kindOf(r->error(), certificateRejected);
         throw ApiError(kind, where + QStringLiteral(": transport error %1").arg(int(r->error())));
+    }
+    // A download cut off after its status line is a failure, not a short
+    // file.
+    if (ex.sink && r->error() != QNetworkReply::NoError && isSuccessStatus()) {
+        throw ApiError(kindOf(r->error(), certificateRejected),
+                       where + QStringLiteral(": transport error %1").arg(int(r->error())));
     }
     RawResponse out;
     out.status = statusAttribute.toInt();
@@ -482,6 +513,26 @@ QCoro::Task<RawResponse> ApiClient::fetchBytes(QByteArray method, QString path, 
         ApiRequest::make(std::move(method), std::move(path), std::move(query), std::move(body), std::move(options)));
 }
 
+QCoro::Task<qint64> ApiClient::downloadToFile(QString path, QString filePath, RequestOptions options)
+{
+    const QFileInfo target(filePath);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw FileWriteError("the download folder could not be made");
+    // Written beside the target and renamed over it only when complete; the
+    // unfinished file is removed when this frame ends without a commit.
+    auto file = std::make_unique<QSaveFile>(target.absoluteFilePath());
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly))
+        throw FileWriteError("the download file could not be opened");
+    ApiRequest request = ApiRequest::make("GET", std::move(path), {}, {}, std::move(options));
+    request.sink = file.get();
+    co_await sendRaw(std::move(request));
+    const qint64 written = file->size();
+    if (!file->commit())
+        throw FileWriteError("the download file could not be saved");
+    co_return written;
+}
+
 QCoro::Task<QJsonObject> ApiClient::sendForObject(ApiRequest request)
 {
     const RawResponse response = co_await sendRaw(std::move(request));
@@ -532,6 +583,7 @@ QCoro::Task<RawResponse> ApiClient::sendOnce(Call &call)
                                                              : m_receiveMs;
     ex.onUpload = call.request.options.onUploadProgress;
     ex.onDownload = call.request.options.onDownloadProgress;
+    ex.sink = call.request.sink;
     co_return co_await transfer(m_network, std::move(ex));
 }
 

@@ -77,9 +77,11 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace bm {
@@ -194,9 +196,19 @@ struct ApiRequest {
     JsonBody body;
     std::optional<MultipartForm> form;
     RequestOptions options;
+    // Where a 2xx answer's body is streamed instead of being kept in memory
+    // (downloadToFile); the answer's body then stays empty.
+    QIODevice *sink = nullptr;
 
     static ApiRequest make(QByteArray method, QString path, Query query = {}, JsonBody body = {},
                            RequestOptions options = {});
+};
+
+// A download whose file could not be made or written.
+class FileWriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A successful (2xx) answer as received.
@@ -359,6 +371,15 @@ public:
     // An endpoint that answers raw bytes instead of an envelope.
     QCoro::Task<RawResponse> fetchBytes(QByteArray method, QString path, Query query = {},
                                         JsonBody body = {}, RequestOptions options = {});
+
+    // Downloads `path` (an absolute http(s) URL unchanged, a relative one
+    // under the API base) with a GET through the session rules (owner stamp,
+    // bearer only for our hosts, one refresh on 401) and streams the body
+    // into `filePath`: missing folders are created, the file appears (or an
+    // existing one is replaced) only when the whole transfer succeeded, and
+    // a failed transfer leaves nothing behind. Gives the bytes written.
+    // Raises ApiError (transport, error status) or FileWriteError.
+    QCoro::Task<qint64> downloadToFile(QString path, QString filePath, RequestOptions options = {});
 
     // The general forms behind the verbs.
     template<class Conv = RawData>

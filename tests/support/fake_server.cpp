@@ -94,6 +94,91 @@ bool takeRequest(QByteArray &buffer, FakeRequest &out)
 
 } // namespace
 
+namespace {
+
+// The value of `key` in a header such as
+// `form-data; name="file"; filename="a.docx"`, quotes removed. Null when
+// absent.
+QString headerParameter(const QByteArray &header, const QByteArray &key)
+{
+    const QList<QByteArray> pieces = header.split(';');
+    for (const QByteArray &piece : pieces) {
+        const QByteArray trimmed = piece.trimmed();
+        const qsizetype eq = trimmed.indexOf('=');
+        if (eq <= 0 || trimmed.left(eq).trimmed().toLower() != key)
+            continue;
+        QByteArray value = trimmed.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        value.replace("%22", "\"").replace("%0D", "\r").replace("%0A", "\n");
+        return QString::fromUtf8(value);
+    }
+    return QString();
+}
+
+} // namespace
+
+QList<FormPart> FakeRequest::formParts() const
+{
+    const QByteArray type = header("content-type");
+    if (!type.trimmed().toLower().startsWith("multipart/form-data"))
+        return {};
+    const QString boundaryText = headerParameter(type, "boundary");
+    if (boundaryText.isEmpty())
+        return {};
+    const QByteArray delimiter = "--" + boundaryText.toUtf8();
+
+    QList<FormPart> parts;
+    qsizetype at = body.indexOf(delimiter);
+    if (at < 0)
+        return {};
+    at += delimiter.size();
+    while (true) {
+        if (body.mid(at, 2) == "--")
+            return parts;  // the closing delimiter
+        if (body.mid(at, 2) != "\r\n")
+            return {};
+        at += 2;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", at);
+        if (headersEnd < 0)
+            return {};
+        FormPart part;
+        const QList<QByteArray> lines = body.mid(at, headersEnd - at).split('\n');
+        for (QByteArray line : lines) {
+            line = line.trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = headerParameter(value, "name");
+                part.fileName = headerParameter(value, "filename");
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        if (part.name.isNull())
+            return {};
+        const qsizetype dataStart = headersEnd + 4;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, dataStart);
+        if (next < 0)
+            return {};
+        part.data = body.mid(dataStart, next - dataStart);
+        parts.append(part);
+        at = next + 2 + delimiter.size();
+    }
+}
+
+std::optional<FormPart> FakeRequest::formPart(const QString &name) const
+{
+    for (const FormPart &part : formParts()) {
+        if (part.name == name)
+            return part;
+    }
+    return std::nullopt;
+}
+
 QJsonValue FakeRequest::json() const
 {
     QJsonParseError error{};

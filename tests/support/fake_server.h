@@ -10,11 +10,22 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QTcpSocket;
 
 namespace bm::test {
+
+// One part of a multipart/form-data body.
+struct FormPart {
+    QString name;
+    QString fileName;  // null for a plain field
+    QByteArray contentType;
+    QByteArray data;
+
+    bool isFile() const { return !fileName.isNull(); }
+};
 
 // One request as the fake server received it.
 struct FakeRequest {
@@ -27,6 +38,12 @@ struct FakeRequest {
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     QJsonValue json() const;  // the body parsed (undefined when not JSON)
+    // The parts of a multipart/form-data body in order; empty when the body
+    // is not one or is malformed (no boundary, a part without a name, no
+    // closing delimiter).
+    QList<FormPart> formParts() const;
+    // The first part named `name`, or none.
+    std::optional<FormPart> formPart(const QString &name) const;
 };
 
 struct Connection;

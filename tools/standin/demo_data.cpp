@@ -104,8 +104,16 @@ void Store::seedDemo()
                {slot(2, "08:00", "09:40", "外语楼-305"), slot(4, "14:00", "15:40", "外语楼-305")}, semester),
         course(103, "数据结构", "刘思远", 4, "#F59E0B", 47,
                {slot(2, "10:00", "11:40", "信息楼-502"), slot(5, "08:00", "09:40", "信息楼机房三")}, semester),
-        course(104, "大学物理", "赵明", 3.5, "#EF4444", 39, {slot(3, "14:00", "15:40", "理学楼-108")}, semester),
+        course(104, "大学物理", "赵明", 3.5, "#EF4444", 39,
+               {slot(3, "14:00", "15:40", "理学楼-108"), slot(7, "10:00", "11:40", "理学楼-108")}, semester),
+        course(105, "线性代数", "孙立", 3, "", 22,
+               {slot(6, "8:00", "9:40", "教二-110"), slot(7, "14:00", "15:40", "教二-110")}, semester),
     };
+    // One colour as an integer ARGB value, one course without a colour.
+    student.courses[3].color = double(0xFFEF4444u);
+    student.courses[4].color = QJsonValue(QJsonValue::Null);
+    student.courses[4].teacher.clear();
+    student.courses[0].icon = QStringLiteral("functions");
     student.courses[0].description = QStringLiteral("多元函数微积分、重积分与曲线曲面积分");
     student.courses[2].description = QStringLiteral("线性表、树、图与常用查找排序算法");
 
@@ -128,6 +136,7 @@ void Store::seedDemo()
         exam(301, 101, "高等数学（下）期中考试", today.addDays(12), "09:00", "11:00", "教一-101", "MIDTERM", "课程考试"),
         exam(302, 102, "大学英语六级考试", today.addDays(40), "15:00", "17:20", "外语楼考点", "CERTIFICATION",
              "英语等级考试"),
+        exam(303, 103, "数据结构上机测验", today.addDays(5), "14:00", "15:30", "信息楼机房三", "QUIZ", "课程考试"),
     };
     student.exams[0].notes = QStringLiteral("闭卷，可带计算器");
 

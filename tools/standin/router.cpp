@@ -43,6 +43,14 @@ Reply Reply::refuse(int code, const QString &message)
     return reply;
 }
 
+Reply Reply::bytes(const QByteArray &body, const QByteArray &contentType)
+{
+    Reply reply;
+    reply.rawBody = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
 Reply Reply::error(int status, const QString &message)
 {
     Reply reply;

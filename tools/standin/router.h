@@ -37,12 +37,17 @@ struct Reply {
     int code = 200;
     QString message = QStringLiteral("success");
     QJsonValue data = QJsonValue::Null;
+    // A raw answer (a file) in place of the envelope.
+    std::optional<QByteArray> rawBody;
+    QByteArray contentType;
 
     static Reply ok(const QJsonValue &data = QJsonValue::Null, const QString &message = QStringLiteral("success"));
     // A business refusal: HTTP 200 with another code and the reason.
     static Reply refuse(int code, const QString &message);
     // An HTTP error whose envelope carries the same code and the reason.
     static Reply error(int status, const QString &message);
+    // A file's bytes, answered as they are.
+    static Reply bytes(const QByteArray &body, const QByteArray &contentType);
 };
 
 // Thrown to answer at once.

@@ -76,7 +76,10 @@ bool StandIn::listen()
 void StandIn::answer(const test::FakeRequest &request, test::FakeResponder responder)
 {
     const Reply reply = m_router.dispatch(request, m_store);
-    responder.sendEnvelope(reply.data, reply.code, reply.message, reply.status);
+    if (reply.rawBody)
+        responder.send(reply.status, *reply.rawBody, reply.contentType);
+    else
+        responder.sendEnvelope(reply.data, reply.code, reply.message, reply.status);
     if (m_options.logRequests) {
         // The path only: queries and bodies may hold phone numbers,
         // passwords and tokens.

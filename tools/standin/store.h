@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -33,12 +34,22 @@ struct Course {
     qint64 id = 0;
     QString name;
     QString teacher;
-    double credit = 0;
-    QString color;  // "#4F46E5"
+    double credit = 0;  // 0: none
+    // "#4F46E5", an integer ARGB value, or none (null), as it was sent.
+    QJsonValue color = QStringLiteral("#4F46E5");
+    QString icon;
     QString semester;
     QString description;
     int progress = 0;  // percent
     QList<Schedule> schedules;
+};
+
+// The AI lecture notes and slides of a course: NONE, then GENERATING for a
+// few status reads, then READY.
+struct Materials {
+    QString status = QStringLiteral("NONE");
+    int readsUntilReady = 0;
+    int chapterCount = 0;
 };
 
 struct Task {
@@ -122,6 +133,7 @@ struct Account {
     QByteArray passwordHash;
 
     QList<Course> courses;
+    QHash<qint64, Materials> materials;  // by course id
     QList<Task> tasks;
     QList<Exam> exams;
     QList<Notification> notifications;

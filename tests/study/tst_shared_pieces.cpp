@@ -1,0 +1,301 @@
+// The pieces that the study screens share: request numbering, the ordered
+// selection, course colours, grouping, option labels, time texts and the
+// poll loop.
+
+#include "models/course_color.h"
+#include "support/fake_clock.h"
+#include "utils/completion.h"
+#include "utils/option_label.h"
+#include "utils/ordered_grouping.h"
+#include "utils/ordered_id_set.h"
+#include "utils/poll_loop.h"
+#include "utils/request_counter.h"
+#include "utils/time_text.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+using namespace bm;
+using bm::test::FakeClock;
+
+using Verdict = PollLoop::Verdict;
+
+class TestSharedPieces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requestCounterKeepsOnlyTheNewest()
+    {
+        RequestCounter counter;
+        const quint64 first = counter.next();
+        QVERIFY(counter.isLatest(first));
+        const quint64 second = counter.next();
+        QVERIFY(!counter.isLatest(first));
+        QVERIFY(counter.isLatest(second));
+        counter.invalidate();
+        QVERIFY(!counter.isLatest(second));
+    }
+
+    void orderedIdSet_data()
+    {
+        QTest::addColumn<QList<qint64>>("toggles");
+        QTest::addColumn<QList<qint64>>("selectAllOver");  // empty: no select-all
+        QTest::addColumn<QList<qint64>>("expected");
+
+        QTest::newRow("toggles keep pick order") << QList<qint64>{3, 1, 2} << QList<qint64>{}
+                                                 << QList<qint64>{3, 1, 2};
+        QTest::newRow("a second toggle removes") << QList<qint64>{3, 1, 3} << QList<qint64>{}
+                                                 << QList<qint64>{1};
+        QTest::newRow("select-all keeps earlier picks first")
+            << QList<qint64>{4, 2} << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{4, 2, 1, 3, 5};
+        QTest::newRow("select-all with everything picked clears")
+            << QList<qint64>{5, 4, 3, 2, 1} << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{};
+        QTest::newRow("select-all from nothing") << QList<qint64>{} << QList<qint64>{7, 8}
+                                                 << QList<qint64>{7, 8};
+    }
+    void orderedIdSet()
+    {
+        QFETCH(QList<qint64>, toggles);
+        QFETCH(QList<qint64>, selectAllOver);
+        QFETCH(QList<qint64>, expected);
+        OrderedIdSet set;
+        for (qint64 id : toggles)
+            set.toggle(id);
+        if (!selectAllOver.isEmpty())
+            set.toggleAll(selectAllOver);
+        QCOMPARE(set.ids(), expected);
+        for (qint64 id : expected)
+            QVERIFY(set.contains(id));
+        QCOMPARE(set.size(), expected.size());
+    }
+
+    void courseColor_data()
+    {
+        QTest::addColumn<QJsonValue>("color");
+        QTest::addColumn<quint32>("argb");
+
+        QTest::newRow("text") << QJsonValue(QStringLiteral("#EC4899")) << 0xFFEC4899u;
+        QTest::newRow("lower-case text") << QJsonValue(QStringLiteral("#10b981")) << 0xFF10B981u;
+        QTest::newRow("the default text") << QJsonValue(QStringLiteral("#4F46E5")) << 0xFF4F46E5u;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << 0xFF4F46E5u;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0xFF4F46E5u;
+        QTest::newRow("integer unchanged") << QJsonValue(double(0xFF10B981u)) << 0xFF10B981u;
+        QTest::newRow("integer with alpha") << QJsonValue(double(0x8010B981u)) << 0x8010B981u;
+        QTest::newRow("integer: low 32 bits") << QJsonValue(double(0x1FF10B981ll)) << 0xFF10B981u;
+        QTest::newRow("fraction") << QJsonValue(1.5) << 0xFF4F46E5u;
+        QTest::newRow("no hash") << QJsonValue(QStringLiteral("4F46E5")) << 0xFF4F46E5u;
+        QTest::newRow("not hexadecimal") << QJsonValue(QStringLiteral("#GGGGGG")) << 0xFF4F46E5u;
+        QTest::newRow("eight digits") << QJsonValue(QStringLiteral("#FF4F46E5")) << 0xFF4F46E5u;
+        QTest::newRow("a name") << QJsonValue(QStringLiteral("red")) << 0xFF4F46E5u;
+        QTest::newRow("bool") << QJsonValue(true) << 0xFF4F46E5u;
+    }
+    void courseColor()
+    {
+        QFETCH(QJsonValue, color);
+        QFETCH(quint32, argb);
+        QCOMPARE(CourseColor::argb(color), argb);
+        QCOMPARE(CourseColor::color(color).rgba(), argb);
+    }
+
+    void courseColorText()
+    {
+        QCOMPARE(CourseColor::toText(0xFF10B981u), QStringLiteral("#10B981"));
+        QCOMPARE(CourseColor::toText(0xFF0000FFu), QStringLiteral("#0000FF"));
+    }
+
+    void orderedGrouping()
+    {
+        struct Point {
+            QString course;
+            int n;
+        };
+        const QList<Point> points{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("A"), 3},
+                                  {QString(), 4}};
+        const auto groups = bm::orderedGrouping(points, [](const Point &p) { return p.course; });
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups.at(0).key, QStringLiteral("A"));
+        QCOMPARE(groups.at(0).items.size(), 2);
+        QCOMPARE(groups.at(0).items.at(1).n, 3);
+        QCOMPARE(groups.at(1).key, QStringLiteral("B"));
+        QCOMPARE(groups.at(2).key, QString());
+        QCOMPARE(bm::orderedGrouping(QList<Point>{}, [](const Point &p) { return p.course; }).size(), 0);
+    }
+
+    void optionLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("lastLetter");
+        QTest::addColumn<QString>("stripped");
+
+        QTest::newRow("A dot") << QStringLiteral("A. 函数") << QChar('D') << QStringLiteral("函数");
+        QTest::newRow("B ideographic comma") << QStringLiteral("B、 极限") << QChar('D') << QStringLiteral("极限");
+        QTest::newRow("C full-width stop") << QStringLiteral("C．导数") << QChar('D') << QStringLiteral("导数");
+        QTest::newRow("E kept within A-D") << QStringLiteral("E. 积分") << QChar('D') << QStringLiteral("E. 积分");
+        QTest::newRow("E stripped within A-E") << QStringLiteral("E. 积分") << QChar('E') << QStringLiteral("积分");
+        QTest::newRow("lower case kept") << QStringLiteral("a. 函数") << QChar('D') << QStringLiteral("a. 函数");
+        QTest::newRow("no mark kept") << QStringLiteral("Apple") << QChar('D') << QStringLiteral("Apple");
+        QTest::newRow("only the label") << QStringLiteral("A.  ") << QChar('D') << QString();
+        QTest::newRow("not at the start") << QStringLiteral(" A. x") << QChar('D') << QStringLiteral(" A. x");
+        QTest::newRow("empty") << QString() << QChar('D') << QString();
+    }
+    void optionLabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, lastLetter);
+        QFETCH(QString, stripped);
+        QCOMPARE(OptionLabel::strip(text, lastLetter), stripped);
+    }
+
+    void optionLetters()
+    {
+        QCOMPARE(OptionLabel::letter(0), QStringLiteral("A"));
+        QCOMPARE(OptionLabel::letter(4), QStringLiteral("E"));
+    }
+
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+
+        QTest::newRow("hour only") << QStringLiteral("7") << 7 << 0;
+        QTest::newRow("minutes unreadable") << QStringLiteral("10:ab") << 10 << 0;
+        QTest::newRow("nothing readable") << QStringLiteral("abc") << 8 << 0;
+        QTest::newRow("empty") << QString() << 8 << 0;
+        QTest::newRow("a full time") << QStringLiteral("07:05") << 7 << 5;
+        QTest::newRow("no leading zero") << QStringLiteral("8:00") << 8 << 0;
+        QTest::newRow("hour out of range") << QStringLiteral("25:30") << 8 << 30;
+        QTest::newRow("minute out of range") << QStringLiteral("09:75") << 9 << 0;
+        QTest::newRow("negative") << QStringLiteral("-1:-5") << 8 << 0;
+        QTest::newRow("blanks") << QStringLiteral(" 9 : 15 ") << 9 << 15;
+    }
+    void timeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        const TimeText read = TimeText::read(text);
+        QCOMPARE(read.hour, hour);
+        QCOMPARE(read.minute, minute);
+    }
+
+    void timeTextFormat()
+    {
+        QCOMPARE(TimeText::format(7, 5), QStringLiteral("07:05"));
+        QCOMPARE(TimeText::format(23, 59), QStringLiteral("23:59"));
+    }
+
+    // A poll with a limit where only some answers count.
+    void pollCountsOnlyWhatTheCallerCounts()
+    {
+        FakeClock clock;
+        PollLoop poll;
+        QList<Verdict> answers{Verdict::Continue, Verdict::Count, Verdict::Continue, Verdict::Count,
+                               Verdict::Count, Verdict::Count};
+        int asked = 0;
+        int limitSignals = 0;
+        connect(&poll, &PollLoop::limitReached, this, [&] { ++limitSignals; });
+        poll.start(2000, 3, [&]() -> QCoro::Task<Verdict> {
+            co_return answers.value(asked++, Verdict::Count);
+        });
+        clock.advance(1999);
+        QCOMPARE(asked, 0);
+        clock.advance(1);
+        QCOMPARE(asked, 1);
+        clock.advance(2000 * 10);
+        // Continue, Count, Continue, Count, Count: the third count ends it.
+        QCOMPARE(asked, 5);
+        QCOMPARE(poll.counted(), 3);
+        QCOMPARE(limitSignals, 1);
+        QVERIFY(!poll.isRunning());
+    }
+
+    void pollStopsOnStopAndCountsFailures()
+    {
+        FakeClock clock;
+        PollLoop poll;
+        int asked = 0;
+        int finished = 0;
+        connect(&poll, &PollLoop::finished, this, [&] { ++finished; });
+        poll.start(5000, 0, [&]() -> QCoro::Task<Verdict> {
+            ++asked;
+            if (asked < 3)
+                throw std::runtime_error("no answer");
+            co_return asked == 4 ? Verdict::Stop : Verdict::Continue;
+        });
+        clock.advance(5000 * 20);
+        QCOMPARE(asked, 4);
+        QCOMPARE(poll.counted(), 2);  // the two failures
+        QCOMPARE(finished, 1);
+        QCOMPARE(clock.activeTimerCount(), 0);
+    }
+
+    // Ticks come at a fixed rate even while an answer is outstanding; a
+    // restart drops the verdicts of the steps still in flight.
+    void pollOverlapsAndRestartDropsOldAnswers()
+    {
+        FakeClock clock;
+        PollLoop poll;
+        QList<std::shared_ptr<Completion>> pending;
+        poll.start(1000, 0, [&]() -> QCoro::Task<Verdict> {
+            auto done = std::make_shared<Completion>();
+            pending.append(done);
+            co_await *done;
+            co_return Verdict::Stop;
+        });
+        clock.advance(3000);
+        QCOMPARE(pending.size(), 3);
+        poll.start(1000, 0, [&]() -> QCoro::Task<Verdict> { co_return Verdict::Continue; });
+        for (const auto &done : pending)
+            done->complete();
+        FakeClock::settle();
+        QVERIFY(poll.isRunning());  // the old Stop answers were dropped
+        clock.advance(2000);
+        QCOMPARE(poll.ticks(), 2);
+    }
+
+    void pollOneAtATimeWaitsForTheAnswer()
+    {
+        FakeClock clock;
+        PollLoop poll;
+        std::shared_ptr<Completion> pending;
+        int asked = 0;
+        poll.start(1000, 0, [&]() -> QCoro::Task<Verdict> {
+            ++asked;
+            pending = std::make_shared<Completion>();
+            auto mine = pending;
+            co_await *mine;
+            co_return Verdict::Continue;
+        }, PollLoop::Pace::OneAtATime);
+        clock.advance(5000);
+        QCOMPARE(asked, 1);
+        pending->complete();
+        FakeClock::settle();
+        clock.advance(999);
+        QCOMPARE(asked, 1);
+        clock.advance(1);
+        QCOMPARE(asked, 2);
+        poll.stop();
+    }
+
+    void pollDiesWithItsOwner()
+    {
+        FakeClock clock;
+        auto *owner = new QObject;
+        auto *poll = new PollLoop(owner);
+        auto pending = std::make_shared<Completion>();
+        poll->start(1000, 0, [pending]() -> QCoro::Task<Verdict> {
+            co_await *pending;
+            co_return Verdict::Stop;
+        });
+        clock.advance(1000);
+        delete owner;
+        pending->complete();
+        FakeClock::settle();  // the late answer touches nothing (ASan watches)
+        QCOMPARE(clock.activeTimerCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedPieces)
+#include "tst_shared_pieces.moc"
