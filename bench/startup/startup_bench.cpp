@@ -1,18 +1,35 @@
-// Starts `brenmoor` (signed out: its first page is the sign-in page) and a
-// bare Qt Quick window alternately, each in fresh data and runtime folders,
-// and measures the time from the process start to the first frame of its
-// first page, and its peak resident memory (VmHWM) half a second later.
-// Prints the medians side by side and their ratio.
+// Start-up time and peak memory of `brenmoor` beside a bare Qt Quick window,
+// in one run. Three programs start in turn, each in fresh data and runtime
+// folders:
+//   signed out  `brenmoor` with no session: its first page is the sign-in page;
+//   bare        a bare Qt Quick window built in the same tree;
+//   signed in   `brenmoor` with a session in its preference file, against the
+//               local stand-in service (started here): its first page is the
+//               shell on "/home".
+// For each it measures the time from the process start to the first frame
+// of its first page, and its peak resident memory (VmHWM) half a second
+// later, and prints the medians with their ratios to the bare window.
+//
+// A busy machine slows the bare window more than the app and hides the gap,
+// so the load average is printed before and after, with a warning when the
+// machine was not idle.
 //
 //   startup_bench [rounds]   (default 7; needs a display: DISPLAY or
 //                             QT_QPA_PLATFORM=offscreen)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,11 +38,38 @@
 
 namespace {
 
+// Above this 1-minute load average the machine counts as busy.
+constexpr double kBusyLoad = 1.0;
+
 struct Sample
 {
     double ms = 0;
     double peakMiB = 0;
 };
+
+struct Load
+{
+    double one = -1;
+    double five = -1;
+    double fifteen = -1;
+};
+
+Load loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> parts = file.readAll().split(' ');
+    if (parts.size() < 3)
+        return {};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble()};
+}
+
+void printLoad(const char *when, const Load &load)
+{
+    std::printf("load average %-7s %.2f %.2f %.2f (1, 5, 15 min; %d cores)\n", when, load.one, load.five,
+                load.fifteen, QThread::idealThreadCount());
+}
 
 double peakMiB(qint64 pid)
 {
@@ -39,17 +83,95 @@ double peakMiB(qint64 pid)
     return 0;
 }
 
-std::optional<Sample> runOnce(const QString &program)
+// The local stand-in service, on a free port for the whole run.
+class StandIn
+{
+public:
+    bool start()
+    {
+        // Its request log would mix with the figures.
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(BM_STANDIN), {QStringLiteral("--port"), QStringLiteral("0")});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n') && clock.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            if (m_process.waitForReadyRead(100))
+                out += m_process.readAllStandardOutput();
+        }
+        const QByteArray line = out.left(out.indexOf('\n')).trimmed();
+        if (!line.startsWith("LISTENING 127.0.0.1:"))
+            return false;
+        m_base = QStringLiteral("http://") + QString::fromLatin1(line.mid(int(qstrlen("LISTENING "))));
+        return true;
+    }
+    ~StandIn()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QString base() const { return m_base; }
+
+    // A fresh session of the demo student: the preference file's keys.
+    std::optional<QJsonObject> signIn()
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_base + QStringLiteral("/api/auth/login")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("phone"), QStringLiteral("13800138000")},
+                                                          {QStringLiteral("password"), QStringLiteral("chengyu2024")}})
+                                    .toJson(QJsonDocument::Compact);
+        QNetworkReply *reply = network.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QJsonObject data = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
+        reply->deleteLater();
+        if (data.value(QStringLiteral("token")).toString().isEmpty())
+            return std::nullopt;
+        // Tokens written here as an older version kept them: the session
+        // store moves them into the protected store at start (or keeps them
+        // in memory for the run when there is none).
+        return QJsonObject{{QStringLiteral("is_logged_in"), true},
+                           {QStringLiteral("user_id"), data.value(QStringLiteral("userId"))},
+                           {QStringLiteral("user_role"), data.value(QStringLiteral("role"))},
+                           {QStringLiteral("user_uid"), data.value(QStringLiteral("uid"))},
+                           {QStringLiteral("access_token"), data.value(QStringLiteral("token"))},
+                           {QStringLiteral("refresh_token"), data.value(QStringLiteral("refreshToken"))}};
+    }
+
+private:
+    QProcess m_process;
+    QString m_base;
+};
+
+std::optional<Sample> runOnce(const QString &program, const QString &apiBase,
+                              const std::optional<QJsonObject> &session, const char *firstPage)
 {
     QTemporaryDir root;
     const QString runtime = root.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (session) {
+        const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
+        QDir().mkpath(prefsDir);
+        QFile prefs(prefsDir + QStringLiteral("/shared_preferences.json"));
+        if (!prefs.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        prefs.write(QJsonDocument(*session).toJson(QJsonDocument::Compact));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.startup.debug=true"));
+    env.insert(QStringLiteral("BM_API_BASE"), apiBase + QStringLiteral("/api"));
+    env.insert(QStringLiteral("BM_USAGE_BASE"), apiBase);
     env.remove(QStringLiteral("BM_START"));
 
     QProcess process;
@@ -69,6 +191,11 @@ std::optional<Sample> runOnce(const QString &program)
             log += process.readAllStandardError();
         if (log.contains("first page drawn"))
             drawn = double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (drawn && !log.contains(QByteArray("first page drawn: ") + firstPage)) {
+        std::fprintf(stderr, "%s: the first page is not %s\n%s\n", qPrintable(program), firstPage,
+                     log.constData());
+        drawn.reset();
     }
     if (!drawn) {
         std::fprintf(stderr, "%s: no first page\n%s\n", qPrintable(program), log.constData());
@@ -95,25 +222,73 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    const QString programs[] = {QStringLiteral(BM_BRENMOOR), QStringLiteral(BM_BARE_WINDOW)};
-    QList<double> ms[2];
-    QList<double> mem[2];
+    const Load before = loadAverage();
+    printLoad("before", before);
+
+    StandIn standIn;
+    if (!standIn.start()) {
+        std::fprintf(stderr, "the stand-in service did not start\n");
+        return 1;
+    }
+    struct Kind
+    {
+        const char *name;
+        QString program;
+        bool signedIn;
+        const char *firstPage;
+    };
+    const Kind kinds[] = {
+        {"signed out", QStringLiteral(BM_BRENMOOR), false, "LoginScreen"},
+        {"bare", QStringLiteral(BM_BARE_WINDOW), false, "bare"},
+        {"signed in", QStringLiteral(BM_BRENMOOR), true, "HomeScreen"},
+    };
+    constexpr int kKinds = 3;
+    const auto run = [&](const Kind &kind) -> std::optional<Sample> {
+        std::optional<QJsonObject> session;
+        if (kind.signedIn) {
+            session = standIn.signIn();
+            if (!session) {
+                std::fprintf(stderr, "the stand-in service refused the demo sign-in\n");
+                return std::nullopt;
+            }
+        }
+        return runOnce(kind.program, standIn.base(), session, kind.firstPage);
+    };
+
+    QList<double> ms[kKinds];
+    QList<double> mem[kKinds];
     // One warm-up of each, not counted (file cache, font cache).
-    for (const QString &p : programs)
-        runOnce(p);
+    for (const Kind &kind : kinds) {
+        if (!run(kind))
+            return 1;
+    }
     for (int r = 0; r < rounds; ++r) {
-        for (int i = 0; i < 2; ++i) {
-            const auto sample = runOnce(programs[i]);
+        for (int i = 0; i < kKinds; ++i) {
+            const auto sample = run(kinds[i]);
             if (!sample)
                 return 1;
             ms[i] << sample->ms;
             mem[i] << sample->peakMiB;
         }
     }
-    std::printf("%-10s %14s %14s\n", "", "first page ms", "peak MiB");
-    std::printf("%-10s %14.1f %14.1f\n", "brenmoor", median(ms[0]), median(mem[0]));
-    std::printf("%-10s %14.1f %14.1f\n", "bare", median(ms[1]), median(mem[1]));
-    std::printf("ratio      %14.2f %14.2f   (medians of %d rounds)\n", median(ms[0]) / median(ms[1]),
-                median(mem[0]) / median(mem[1]), rounds);
+    const Load after = loadAverage();
+
+    const double bareMs = median(ms[1]);
+    const double bareMiB = median(mem[1]);
+    std::printf("%-11s %14s %10s %12s %10s\n", "", "first page ms", "ratio", "peak MiB", "ratio");
+    for (int i = 0; i < kKinds; ++i) {
+        std::printf("%-11s %14.1f %10.2f %12.1f %10.2f\n", kinds[i].name, median(ms[i]), median(ms[i]) / bareMs,
+                    median(mem[i]), median(mem[i]) / bareMiB);
+    }
+    std::printf("(medians of %d rounds; ratios to the bare window of the same run)\n", rounds);
+    printLoad("before", before);
+    printLoad("after", after);
+    if (before.one < 0 || after.one < 0) {
+        std::printf("warning: the load average cannot be read: these figures may not come from an idle machine\n");
+    } else if (std::max(before.one, after.one) > kBusyLoad) {
+        std::printf("WARNING: the machine is busy (1-minute load above %.1f): these are not idle-machine figures;\n"
+                    "         a busy machine slows the bare window more than the app and hides the gap\n",
+                    kBusyLoad);
+    }
     return 0;
 }
