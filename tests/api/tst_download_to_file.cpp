@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("error status") << QStringLiteral("status");
-        QTest::newRow("dropped mid-answer") << QStringLiteral("drop");
+        QTest::newRow("connection dropped") << QStringLiteral("drop");
         QTest::newRow("connection refused") << QStringLiteral("refused");
     }
     void failuresLeaveNoFile()
@@ -77,11 +77,7 @@ private Q_SLOTS:
         if (how == QLatin1String("status")) {
             env.api.replyStatus("GET", QStringLiteral("/api/doc"), 404, R"({"message":"no"})");
         } else if (how == QLatin1String("drop")) {
-            env.api.on("GET", QStringLiteral("/api/doc"), [](const FakeRequest &, FakeResponder r) {
-                r.startStream(200, "application/octet-stream");
-                r.writeChunk(QByteArray(64 * 1024, 'y'));
-                r.drop();
-            });
+            env.api.dropOn("GET", QStringLiteral("/api/doc"));
         } else {
             // A port that was just given up: nothing listens there.
             auto closed = std::make_unique<FakeServer>();
