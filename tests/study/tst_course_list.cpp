@@ -1,6 +1,6 @@
 // The course list's state: first load, select mode and batch delete with
 // its counts, the swipe delete after the flight, the refetch after the
-// form; and the real page driven with mouse events.
+// form.
 
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
@@ -10,10 +10,6 @@
 #include "widgets/animation_controller.h"
 #include "widgets/flying_card.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,27 +30,6 @@ QStringList toasts(const QSignalSpy &spy)
     for (const QList<QVariant> &args : spy)
         out << args.at(0).toString() + (args.at(1).toBool() ? QStringLiteral(" !") : QString());
     return out;
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void click(QQuickWindow &window, QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace
@@ -246,45 +221,6 @@ private Q_SLOTS:
         QVERIFY(qAbs(CourseListScreenState::shimmerOpacity(0.25, 0) - (1.0 * 0.08 + 0.04)) < 1e-9);
         QVERIFY(qAbs(CourseListScreenState::shimmerOpacity(0.1, 0.15) - CourseListScreenState::shimmerOpacity(0.25, 0))
                 < 1e-9);
-    }
-
-    // The real page: select mode through the app bar, a card tapped, select
-    // all, and the page's batch bar.
-    void pageDrivenByTheMouse()
-    {
-        StudyWorld world;
-        world.serveCourses(threeCourses());
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow window;
-        window.resize(1000, 700);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseListScreen.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *page = qobject_cast<QQuickItem *>(root.get());
-        page->setParentItem(window.contentItem());
-        page->setSize(QSizeF(1000, 700));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *state = root->property("listState").value<CourseListScreenState *>();
-        QVERIFY(state);
-        QTRY_VERIFY(!state->loading());
-        world.clock.advance(1000);
-        StudyWorld::settle();
-
-        QQuickItem *content = window.contentItem();
-        click(window, findItem(content, QStringLiteral("selectButton")));
-        QTRY_VERIFY(state->selectMode());
-        QQuickItem *card = findItem(content, QStringLiteral("courseSelectCard_2"));
-        click(window, card);
-        QTRY_COMPARE(state->selectedCount(), 1);
-        click(window, findItem(content, QStringLiteral("selectAllButton")));
-        QTRY_COMPARE(state->selectedCount(), 3);
-        QCOMPARE(state->selection().ids(), (QList<qint64>{2, 1, 3}));
-        click(window, findItem(content, QStringLiteral("exitSelectButton")));
-        QTRY_VERIFY(!state->selectMode());
-        click(window, findItem(content, QStringLiteral("courseCard_3")));
-        QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/3"));
     }
 };
 

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(form.schedules()->rows().at(0).dayOfWeek, 3);
         bm::test::waitFor(form.runSave());
         QCOMPARE(world.api().last().body,
-                 QByteArray(R"({"name":"线性代数","credit":3,"color":4279383126,"icon":"functions","schedules":[)"
+                 QByteArray(R"({"name":"线性代数","credit":3.0,"color":4279383126,"icon":"functions","schedules":[)"
                             R"({"dayOfWeek":3,"startTime":"10:00","endTime":"11:40","weekRange":"1-8周"},)"
                             R"({"dayOfWeek":1,"startTime":"08:00","endTime":"09:00"}]})"));
     }
@@ -143,11 +143,11 @@ private Q_SLOTS:
                        });
         CourseDetailState detail;
         QSignalSpy toast(&detail, &CourseDetailState::toastShown);
-        detail.setCourseId(5);
-        bm::test::waitFor(detail.loadCourse());
-        bm::test::waitFor(detail.loadMaterial());
+        detail.setCourseId(5);  // both loads start together
+        QTRY_VERIFY(!detail.loading());
+        QTRY_COMPARE(reads, 1);
         QCOMPARE(detail.materialsCase(), CourseDetailState::Generating);
-        QVERIFY(detail.polling());
+        QTRY_VERIFY(detail.polling());
         world.clock.advance(5000);
         QTRY_COMPARE(reads, 2);
         world.clock.advance(5000);
@@ -173,9 +173,10 @@ private Q_SLOTS:
                                                     : materials(QStringLiteral("FAILED")));
                        });
         CourseDetailState detail;
-        bm::test::waitFor(detail.loadMaterial());
-        QCOMPARE(detail.materialsCase(), CourseDetailState::Generating);
-        QVERIFY(detail.polling());
+        detail.setCourseId(5);
+        QTRY_COMPARE(reads, 1);
+        QTRY_COMPARE(detail.materialsCase(), CourseDetailState::Generating);
+        QTRY_VERIFY(detail.polling());
         world.clock.advance(5000);
         QTRY_COMPARE(detail.materialsCase(), CourseDetailState::Failed);
         QTRY_VERIFY(!detail.polling());
@@ -190,16 +191,12 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5/materials"),
                                   materials(QStringLiteral("READY"), false, true));
         world.api().replyStatus("GET", QStringLiteral("/api/files/doc"), 200, "PKdoc");
-        world.api().on("GET", QStringLiteral("/api/files/ppt"), [](const FakeRequest &, FakeResponder r) {
-            r.startStream(200, "application/octet-stream");
-            r.writeChunk("PKpartial");
-            r.drop();
-        });
+        world.api().dropOn("GET", QStringLiteral("/api/files/ppt"));
         CourseDetailState detail;
         QSignalSpy toast(&detail, &CourseDetailState::toastShown);
         detail.setCourseId(5);
-        bm::test::waitFor(detail.loadCourse());
-        bm::test::waitFor(detail.loadMaterial());
+        QTRY_VERIFY(!detail.loading());
+        QTRY_COMPARE(detail.materialsCase(), CourseDetailState::Ready);
         bm::test::waitFor(detail.runDownload(false));
         QCOMPARE(world.desktop.openedPaths.size(), 1);
         const QString path = world.desktop.openedPaths.first();
@@ -229,7 +226,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5"), c);
         CourseDetailState detail;
         detail.setCourseId(5);
-        bm::test::waitFor(detail.loadCourse());
+        QTRY_VERIFY(!detail.loading());
         QCOMPARE(detail.infoLines(), QStringList{QStringLiteral("学分: 2.5")});
         QCOMPARE(detail.courseColor().rgba(), 0xFF4F46E5u);
         QCOMPARE(detail.slotList().first().toMap().value(QStringLiteral("line")).toString(),

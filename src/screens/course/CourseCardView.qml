@@ -75,15 +75,13 @@ GlassLite {
             Row {
                 spacing: 12
                 visible: card.teacher.length > 0 || card.creditText.length > 0
-                width: parent.width
 
                 Row {
                     visible: card.teacher.length > 0
                     spacing: 4
-                    width: Math.min(implicitWidth, parent.width * 0.6)
                     DsIcon { name: "person"; size: 14; color: Theme.textTertiary }
                     DsText {
-                        width: Math.max(0, parent.width - 18)
+                        width: Math.min(implicitWidth, 180)
                         text: card.teacher
                         textFormat: Text.PlainText
                         size: 13

@@ -204,9 +204,8 @@ Item {
                 text: "按目标生成课程，或导入你自己的学习资料"
                 color: Theme.textSecondary
             }
-            Flow {
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width, implicitWidth)
                 spacing: 10
                 DsButton { objectName: "emptyGoalButton"; label: "按目标添加"; onPressed: cls.openGoalLibrary() }
                 DsButton { objectName: "emptyUploadButton"; label: "文件导入"; variant: "secondary"; onPressed: cls.openUpload() }
