@@ -2,6 +2,7 @@
 
 #include "design/theme.h"
 #include "utils/clock.h"
+#include "utils/guard.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -84,9 +85,14 @@ QCoro::Task<void> ThemeReveal::toggleThemeWithReveal(QQuickItem *control)
     if (m_busy)
         co_return; // ignored, not queued
     setBusy(true);
+    // The controller lives for the whole process, but a resume after it has
+    // gone must touch nothing of it.
+    auto alive = bm::guard(this);
 
     // The busy flag clears 800 ms after the routine ends, however it ends.
-    auto scheduleBusyClear = [this] {
+    auto scheduleBusyClear = [this, alive] {
+        if (!alive)
+            return;
         m_busyClear = freshTimer(m_busyClear, true);
         connect(m_busyClear, &Timer::timeout, this, [this] { setBusy(false); });
         m_busyClear->start(busyAfterMs);
@@ -120,7 +126,11 @@ QCoro::Task<void> ThemeReveal::toggleThemeWithReveal(QQuickItem *control)
         }
 
         co_await switchDarkMode();
+        if (!alive)
+            co_return;
         co_await Clock::instance().sleep(settleMs);
+        if (!alive)
+            co_return;
 
         if (!hadControl || tapped)
             startOverlay(snapshot, centre);
@@ -133,13 +143,14 @@ QCoro::Task<void> ThemeReveal::toggleThemeWithReveal(QQuickItem *control)
 
 void ThemeReveal::toggle(QQuickItem *control)
 {
-    [](ThemeReveal *self, QPointer<QQuickItem> control) -> QCoro::Task<void> {
+    [](QPointer<ThemeReveal> self, QPointer<QQuickItem> control) -> QCoro::Task<void> {
         try {
-            co_await self->toggleThemeWithReveal(control.data());
+            if (self)
+                co_await self->toggleThemeWithReveal(control.data());
         } catch (const std::exception &e) {
             qDebug() << "Theme reveal failed: " << e.what();
         }
-    }(this, control);
+    }(bm::guard(this), control);
 }
 
 void ThemeReveal::startOverlay(QImage snapshot, QPointF centre)

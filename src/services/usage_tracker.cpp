@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "utils/clock.h"
+#include "utils/guard.h"
 #include "utils/json_reader.h"
 #include "utils/preference_store.h"
 #include "utils/storage_util.h"
@@ -355,8 +356,12 @@ QCoro::Task<void> UsageTracker::saveAfterLoad(std::shared_ptr<Completion> previo
                                               std::shared_ptr<Completion> done, QString account,
                                               std::shared_ptr<Ledger> ledger)
 {
+    auto alive = bm::guard(this);
     co_await *previousLoad;
-    save(account, *ledger, std::nullopt);
+    // A tracker that went away meanwhile writes nothing more; the chain
+    // still moves on.
+    if (alive)
+        save(account, *ledger, std::nullopt);
     done->complete();
 }
 
@@ -364,8 +369,13 @@ QCoro::Task<void> UsageTracker::loadStep(std::shared_ptr<Completion> previousLoa
                                          std::shared_ptr<Completion> done, QString account,
                                          std::shared_ptr<Ledger> into, quint64 generation)
 {
+    auto alive = bm::guard(this);
     co_await *previousLoad;
     co_await *writes;
+    if (!alive) {
+        done->complete();
+        co_return;
+    }
     loadLedger(account, *into);
     if (current(generation)) {
         m_loaded = true;

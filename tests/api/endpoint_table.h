@@ -24,6 +24,14 @@ namespace bm::test {
 // Runs the call and describes the data it gave.
 using EndpointCall = std::function<QString()>;
 
+} // namespace bm::test
+
+// Declared before any use as a table column: a later declaration comes after
+// the type's id has been instantiated, which some build types reject.
+Q_DECLARE_METATYPE(bm::test::EndpointCall)
+
+namespace bm::test {
+
 inline QString describe(const QJsonValue &v)
 {
     return QString::fromUtf8(jsonValueText(v));
@@ -250,5 +258,3 @@ private:
 };
 
 } // namespace bm::test
-
-Q_DECLARE_METATYPE(bm::test::EndpointCall)

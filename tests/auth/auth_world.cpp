@@ -1,8 +1,10 @@
 #include "auth_world.h"
 
+#include "api/api_client.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
+#include <QNetworkReply>
 #include <QTest>
 
 namespace bm::test {
@@ -20,7 +22,10 @@ AuthWorld::~AuthWorld()
 {
     // Requests still held end here, while the clock that times them lives.
     dropHeld();
-    QTest::qWait(100);
+    // Until every request of the shared client has ended (the dropped ones
+    // fail) and what followed has run.
+    (void)QTest::qWaitFor([] { return ApiClient::shared().findChildren<QNetworkReply *>().isEmpty(); }, 2000);
+    QCoreApplication::processEvents();
     DialogStack::instance()->detachPresenter();
     Haptics::setInstance(nullptr);
     AppRouter::setInstance(nullptr);

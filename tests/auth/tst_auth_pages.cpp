@@ -215,7 +215,8 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     page.type(inputs.at(1), QStringLiteral("secret"));
     QTest::keyClick(&page.window, Qt::Key_Return);
     page.click(label);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QVERIFY(!state->loading());  // nothing started
     QCOMPARE(world.env.api.countTo(QStringLiteral("/api/auth/login")), 0);
 
     page.type(inputs.at(0), QStringLiteral("15926374859"));
@@ -227,7 +228,8 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     world.held();
     QVERIFY(state->loading());
     page.click(label);  // a second tap while loading
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QVERIFY(state->loading());
     QCOMPARE(world.env.api.countTo(QStringLiteral("/api/auth/login")), 1);
     page.screenshot(QStringLiteral("login-loading"));
 }

@@ -129,7 +129,10 @@ void LoginScreenTest::secondTapWhileLoadingSendsNothing()
     QCOMPARE(focus.count(), 1);
     state.submit();
     state.submit();
-    QTest::qWait(50);
+    // Ignored at once: no focus change, no haptic, no second request.
+    QCOMPARE(focus.count(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(state.loading());
     QCOMPARE(world.env.api.countTo(kLoginPath), 1);
     QCOMPARE(world.haptics.events, QStringList{QStringLiteral("selection")});
 }
@@ -157,7 +160,7 @@ void LoginScreenTest::homeComesNoEarlierThanTheMinimum()
     const qint64 remaining = LoginScreenState::kMinimumLoadingMs - answerAfterMs;
     if (remaining > 0) {
         world.clock.advance(remaining - 1);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();  // whatever the clock let happen has happened
         QCOMPARE(world.router.location(), QStringLiteral("/login"));
         QVERIFY(state.loading());
         world.clock.advance(1);
@@ -228,7 +231,7 @@ void LoginScreenTest::closedScreenKeepsTheSessionAndShowsNothing()
     answer.sendEnvelope(AuthWorld::authData(9));
     QTRY_VERIFY(StorageUtil::isLoggedIn());
     world.clock.advance(1000);
-    QTest::qWait(30);
+    QCoreApplication::processEvents();  // whatever the clock let happen has happened
     QCOMPARE(world.router.location(), QStringLiteral("/login"));
     QVERIFY(world.alerts().isEmpty());
 }

@@ -129,7 +129,8 @@ void PasswordResetScreenTest::secondTapWhileLoadingSendsNothing()
     world.held();
     QVERIFY(state.loading());
     state.submit();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QVERIFY(state.loading());  // the second tap was ignored at once
     QCOMPARE(world.env.api.countTo(kResetPath), 1);
 }
 

@@ -210,7 +210,8 @@ void RegisterScreenTest::secondTapWhileLoadingSendsNothing()
     world.held();
     QVERIFY(state.loading());
     state.submit();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QVERIFY(state.loading());  // the second tap was ignored at once
     QCOMPARE(world.env.api.countTo(kRegisterPath), 1);
 }
 

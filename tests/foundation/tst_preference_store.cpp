@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,8 +139,9 @@ private Q_SLOTS:
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
             QVERIFY(child.waitForReadyRead(10000));
-            // Let the burst run for a moment, then kill without warning.
-            QTest::qWait(30 + 40 * round);
+            // Let the burst get further each round, then kill without warning.
+            const qint64 grown = 200 * (round + 1);
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() >= grown; }, 10000));
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
 

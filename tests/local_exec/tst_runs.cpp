@@ -183,7 +183,7 @@ private Q_SLOTS:
         clock.advance(1);
         QVERIFY(f.exec().outputs().value(file.path).endsWith(QStringLiteral("\n[超过 120 秒，已终止进程]")));
         if (graceMs > 0) {
-            QTest::qWait(200);
+            QCoreApplication::processEvents();
             QVERIFY(f.exec().running().contains(file.path));  // still there until the grace ends
             clock.advance(graceMs);
         }

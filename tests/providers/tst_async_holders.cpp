@@ -328,7 +328,10 @@ void TstAsyncHolders::goalCurriculumAsksTheFirstFourInOrder()
                                              QStringLiteral("物理")}}}));
     QStringList asked;
     QList<FakeResponder> held;
+    int answered = 0;
+    bool overlapped = false;  // a request came before the one ahead of it was answered
     world.env.api.on("GET", QStringLiteral("/api/study/curriculum"), [&](const FakeRequest &request, FakeResponder r) {
+        overlapped = overlapped || answered != held.size();
         asked << request.query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded);
         held << r;
     });
@@ -344,12 +347,12 @@ void TstAsyncHolders::goalCurriculumAsksTheFirstFourInOrder()
     HolderWatch watch = progress->watch();
     for (int i = 0; i < 4; ++i) {
         QTRY_COMPARE(held.size(), i + 1);
-        QTest::qWait(30);
-        QCOMPARE(held.size(), i + 1);  // the next one only after this one answered
+        ++answered;
         held[i].sendEnvelope(curricula.at(i));
     }
     QTRY_VERIFY(!progress->loading());
-    QTest::qWait(30);
+    QVERIFY(!overlapped);  // the next one only after this one answered
+    // The load has ended, so it asks nothing more.
     QCOMPARE(asked, QStringList({QStringLiteral("高数"), QStringLiteral("线代"), QStringLiteral("3"),
                                  QStringLiteral("英语")}));
     const auto row = [](const QString &name, int done, int total) {

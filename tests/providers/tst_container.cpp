@@ -115,7 +115,7 @@ void TstContainer::fetchProfile()
     QCOMPARE(user->state() ? user->state()->id : 0, userId);
     QCOMPARE(user->hasUser(), userId != 0);
     QCOMPARE(user->property("state").toMap().value(QStringLiteral("id")).toLongLong(), userId);
-    QTest::qWait(50);  // the background is applied without waiting
+    // The background is applied as the profile arrives, without waiting.
     QCOMPARE(world.settings.backgroundUrlText(), background);
 }
 
@@ -130,7 +130,7 @@ void TstContainer::logoutSendsNothing()
 
     user->logout();
     QVERIFY(!user->hasUser());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // logout is synchronous: anything it started is under way now
     QVERIFY(world.env.api.requests().isEmpty());
     QVERIFY(StorageUtil::authenticatedUserId());                                 // the session stays
     QCOMPARE(world.settings.backgroundUrlText(), QStringLiteral("/bg.png"));  // and so do the settings

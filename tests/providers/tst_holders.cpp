@@ -24,11 +24,17 @@ namespace {
 
 const QString kProbe = QStringLiteral("/api/probe");
 
+// How many probe answers have reached a load, in this process. A load's
+// holder has seen its answer once this count moved past it: the holder
+// resumes inside the same call.
+int g_answersSeen = 0;
+
 // GET /probe: the text in `data`; any code but 200 fails the load.
 QCoro::Task<QString> loadProbe()
 {
     auto request = ApiClient::shared().get(QStringLiteral("/probe"));
     const ApiResponse<QJsonValue> response = co_await request;
+    ++g_answersSeen;
     if (!response.isSuccess())
         throw std::runtime_error("probe failed");
     co_return response.data->toString();
@@ -153,8 +159,10 @@ void TstHolders::invalidateReloadsAtNextReadWhenUnwatched()
     QVERIFY(!probe.holder.loading());
 
     probe.holder.invalidate();
-    QTest::qWait(50);
-    QCOMPARE(env.api.countTo(kProbe), 1);  // nobody watches: nothing yet
+    QCoreApplication::processEvents();
+    // Nobody watches: no load started, so no request can be on its way.
+    QCOMPARE(probe.holder.loadsStarted(), 1);
+    QCOMPARE(env.api.countTo(kProbe), 1);
 
     // The next read starts the reload and still sees the previous value.
     QCOMPARE(probe.holder.current(), std::optional<QString>(QStringLiteral("one")));
@@ -210,6 +218,7 @@ void TstHolders::overtakenLoadIsDropped()
     probe.holder.invalidate();  // while the first load is still running
     QVERIFY(probe.waitForLoads(2));
     const int changesBefore = changes;
+    const int answersBefore = g_answersSeen;
 
     if (olderAnswersLast) {
         probe.answer(1, QStringLiteral("newer"));
@@ -217,13 +226,13 @@ void TstHolders::overtakenLoadIsDropped()
         probe.answer(0, QStringLiteral("older"));
     } else {
         probe.answer(0, QStringLiteral("older"));
-        QTest::qWait(100);
+        QTRY_COMPARE(g_answersSeen, answersBefore + 1);  // the holder has seen it
         QVERIFY(probe.holder.loading());  // the older answer did not end the load
         QVERIFY(!probe.holder.current());
         probe.answer(1, QStringLiteral("newer"));
     }
     QTRY_VERIFY(!probe.holder.loading());
-    QTest::qWait(100);
+    QTRY_COMPARE(g_answersSeen, answersBefore + 2);  // both answers were seen
     QCOMPARE(probe.holder.current(), std::optional<QString>(QStringLiteral("newer")));
     QCOMPARE(changes, changesBefore + 1);  // only the newer load was announced
 }
@@ -335,8 +344,9 @@ void TstHolders::futureOfDisposedHolderFails()
     } catch (const ApiError &error) {
         QCOMPARE(error.kind(), ApiError::Kind::Cancelled);
     }
+    const int answersBefore = g_answersSeen;
     probe.answer(0, QStringLiteral("late"));  // reaches nobody
-    QTest::qWait(50);
+    QTRY_COMPARE(g_answersSeen, answersBefore + 1);
 }
 
 void TstHolders::qmlBindingReadsAndFollows()

@@ -44,8 +44,10 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(main.isRevealed());
         // Later frames change nothing.
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.update();
-        QTest::qWait(50);
+        QVERIFY(swapped.wait(10000));
+        QCoreApplication::processEvents();
         QCOMPARE(revealed.size(), 1);
     }
 

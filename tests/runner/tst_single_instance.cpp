@@ -125,14 +125,14 @@ private Q_SLOTS:
         for (const QByteArray &piece : sent.split('|')) {
             peer.write(piece);
             QVERIFY(peer.waitForBytesWritten(2000));
-            QTest::qWait(20);
+            QCoreApplication::processEvents();  // the guard reads this piece on its own
         }
         peer.disconnectFromServer();
         // A proper request afterwards is still served.
         SingleInstance second(QStringLiteral("Guard"), dir.path());
         QCOMPARE(second.acquire(), Result::AlreadyRunning);
         QTRY_COMPARE(activated.size(), activations + 1);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(activated.size(), activations + 1);
     }
 };
