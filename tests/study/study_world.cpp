@@ -6,7 +6,6 @@
 #include "widgets/ios_helpers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 
 namespace bm::test {
@@ -29,14 +28,14 @@ StudyWorld::~StudyWorld()
     DesktopServices::setInstance(nullptr);
     Haptics::setInstance(nullptr);
     AppRouter::setInstance(nullptr);
-    settle(10);
+    settle();
 }
 
 bool StudyWorld::answerDialog(bool confirm)
 {
-    QDeadlineTimer deadline(5000);
-    while (!DialogStack::instance()->top() && !deadline.hasExpired())
-        QTest::qWait(5);
+    // Waits on the condition only; the limit guards against a hung test.
+    if (!QTest::qWaitFor([] { return DialogStack::instance()->top() != nullptr; }, 5000))
+        return false;
     DialogRequest *request = DialogStack::instance()->top();
     if (!request)
         return false;
@@ -47,13 +46,10 @@ bool StudyWorld::answerDialog(bool confirm)
     return true;
 }
 
-void StudyWorld::settle(int ms)
+void StudyWorld::settle()
 {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QJsonObject StudyWorld::course(qint64 id, const QString &name, const QJsonValue &color)

@@ -34,8 +34,8 @@ public:
     // Answers the newest open dialog (true: confirm, false: cancel) once it
     // is open; false when none opened in time.
     static bool answerDialog(bool confirm);
-    // Lets queued work and replies run (real time, bounded).
-    static void settle(int ms = 50);
+    // Lets queued work and deferred deletions run once.
+    static void settle();
 
     static QJsonObject course(qint64 id, const QString &name, const QJsonValue &color = QStringLiteral("#4F46E5"));
     // Serves GET /api/courses with `courses` (and keeps serving them).

@@ -4,6 +4,8 @@
 
 #include "screens/course/course_list_screen_state.h"
 #include "study_world.h"
+#include "widgets/animation_controller.h"
+#include "widgets/flying_card.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -70,7 +72,6 @@ private Q_SLOTS:
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         world.clock.advance(1000);
-        StudyWorld::settle();
 
         QQuickItem *content = window.contentItem();
         click(window, findItem(content, QStringLiteral("selectButton")));

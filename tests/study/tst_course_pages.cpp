@@ -153,8 +153,8 @@ private Q_SLOTS:
         world.clock.advance(5000);
         QTRY_COMPARE(detail.materialsCase(), CourseDetailState::Ready);
         QTRY_VERIFY(!detail.polling());
-        world.clock.advance(30000);
-        StudyWorld::settle();
+        // No timer is left that could ask again.
+        QCOMPARE(world.clock.activeTimerCount(), 0);
         QCOMPARE(reads, 3);
         QCOMPARE(toasts(toast), QStringList{QStringLiteral("讲义与课件生成完成")});
         QCOMPARE(detail.readyLine(), QStringLiteral("已生成（含 Brenmoor 水印）"));

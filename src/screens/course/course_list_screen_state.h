@@ -2,6 +2,8 @@
 
 #include "screens/course/course_cards.h"
 #include "utils/ordered_id_set.h"
+#include "widgets/animation_controller.h"
+#include "widgets/flying_card.h"
 
 #include <QObject>
 #include <QPointF>
@@ -12,9 +14,7 @@
 
 namespace bm {
 
-class AnimationController;
 class CoursesNotifier;
-class FlightListModel;
 
 // The state of the course list ("/courses"): the shared course list of
 // CoursesNotifier as cards, the first load with its placeholders, the
