@@ -70,7 +70,7 @@ void TestStorageUtil::acceptSessionStoresAndTellsFirst()
         writtenWhenTold = StorageUtil::isLoggedIn() && StorageUtil::role() == storedRole
             && StorageUtil::uid() == uid;
     };
-    bm::test::waitFor(StorageUtil::acceptSession(auth(42, role, uid)));
+    bm::test::waitFor(StorageUtil::acceptSession(auth(42, role, uid).sessionGrant()));
 
     QCOMPARE(told, QStringList({"42"}));
     QVERIFY(writtenWhenTold);
@@ -131,7 +131,7 @@ void TestStorageUtil::clearKeepsBackgroundAndLedgers()
 {
     SessionEnv env;
     PreferenceStore &store = env.prefs.store();
-    bm::test::waitFor(StorageUtil::acceptSession(auth(3, QStringLiteral("ADMIN"), QStringLiteral("u3"))));
+    bm::test::waitFor(StorageUtil::acceptSession(auth(3, QStringLiteral("ADMIN"), QStringLiteral("u3")).sessionGrant()));
     for (const char *key : {"dark_mode", "theme_color", "cet_stage", "workspace_v2:3", "workbench_layout_v1"})
         bm::test::waitFor(store.setString(QString::fromLatin1(key), QStringLiteral("x")));
     bm::test::waitFor(store.setString(QStringLiteral("background_url"), QStringLiteral("/bg.png")));

@@ -154,9 +154,9 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("own file") << QVariantMap{{"component", "NotFoundPage"}, {"args", QVariantMap{{"error", "x"}}}}
                                   << "qrc:/Brenmoor/NotFoundPage.qml" << QVariantMap{{"error", "x"}};
-        QTest::newRow("placeholder") << QVariantMap{{"component", "CourseDetailScreen"}, {"args", QVariantMap{{"courseId", 12}}}}
+        QTest::newRow("placeholder") << QVariantMap{{"component", "CourseVideosScreen"}, {"args", QVariantMap{{"courseId", 12}}}}
                                      << "qrc:/Brenmoor/PlaceholderScreen.qml"
-                                     << QVariantMap{{"screenName", "CourseDetailScreen"},
+                                     << QVariantMap{{"screenName", "CourseVideosScreen"},
                                                     {"args", QVariantMap{{"courseId", 12}}}};
     }
     void sources()

@@ -170,11 +170,11 @@ private Q_SLOTS:
 
     void firstLocationFromTheEnvironmentOpensInsideTheShell()
     {
-        qputenv("BM_START", "/courses/schedule");
+        qputenv("BM_START", "/courses/files");
         View view(bm::AppRouter::initialLocation());
         qunsetenv("BM_START");
         QVERIFY(view.item(QStringLiteral("shellPage")));
-        const auto placeholders = itemsWith(view.window.contentItem(), "screenName", QStringLiteral("CourseScheduleScreen"));
+        const auto placeholders = itemsWith(view.window.contentItem(), "screenName", QStringLiteral("CourseFilesListScreen"));
         QCOMPARE(placeholders.size(), 1);
         QVERIFY(placeholders.first()->isVisible());
     }

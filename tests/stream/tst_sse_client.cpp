@@ -1,7 +1,7 @@
 // The event-stream client against the fake server, on virtual time.
 
-#include "fake_clock.h"
-#include "fake_server.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
 #include "services/sse_client_io.h"
 
 #include <QSignalSpy>

@@ -129,6 +129,30 @@ void Router::add(const QByteArray &method, const QString &pattern, Access access
     m_routes.append(Route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), access, std::move(handler)});
 }
 
+void Router::addStream(const QByteArray &method, const QString &pattern, StreamHandler handler)
+{
+    m_streams.append(StreamRoute{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler)});
+}
+
+bool Router::dispatchStream(const test::FakeRequest &request, Store &store, test::FakeResponder responder) const
+{
+    static const QString kPrefix = QStringLiteral("/api/");
+    if (!request.path.startsWith(kPrefix))
+        return false;
+    const QStringList segments = request.path.mid(kPrefix.size() - 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const StreamRoute &stream : m_streams) {
+        QHash<QString, QString> params;
+        if (stream.method != request.method
+            || !match(Route{stream.method, stream.segments, Access::Public, {}}, segments, params))
+            continue;
+        Call call(request, store);
+        call.params = std::move(params);
+        stream.handler(call, std::move(responder));
+        return true;
+    }
+    return false;
+}
+
 bool Router::match(const Route &route, const QStringList &segments, QHash<QString, QString> &params)
 {
     if (route.segments.size() != segments.size())

@@ -95,11 +95,18 @@ std::optional<QString> optText(const QJsonObject &body, const QString &key);
 bool isJsonInteger(const QJsonValue &value);
 
 using Handler = std::function<Reply(Call &)>;
+// A route that answers by itself (a stream): it keeps the responder and
+// writes to it for as long as it likes. Authorisation is the handler's own.
+using StreamHandler = std::function<void(Call &, test::FakeResponder)>;
 
 class Router
 {
 public:
     void add(const QByteArray &method, const QString &pattern, Access access, Handler handler);
+    void addStream(const QByteArray &method, const QString &pattern, StreamHandler handler);
+    // Hands a request for a streaming route to its handler; false when no
+    // streaming route matches.
+    bool dispatchStream(const test::FakeRequest &request, Store &store, test::FakeResponder responder) const;
     // Answers one request to "/api/…".
     Reply dispatch(const test::FakeRequest &request, Store &store) const;
 
@@ -114,6 +121,12 @@ private:
     static Account *authorise(Access access, const test::FakeRequest &request, Store &store);
 
     QList<Route> m_routes;
+    struct StreamRoute {
+        QByteArray method;
+        QStringList segments;
+        StreamHandler handler;
+    };
+    QList<StreamRoute> m_streams;
 };
 
 using AreaSetup = void (*)(Router &);

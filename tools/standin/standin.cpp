@@ -75,6 +75,15 @@ bool StandIn::listen()
 
 void StandIn::answer(const test::FakeRequest &request, test::FakeResponder responder)
 {
+    if (m_router.dispatchStream(request, m_store, responder)) {
+        if (m_options.logRequests) {
+            // A stream carries its token in the query: it is never printed.
+            const bool hasToken = request.query.hasQueryItem(QStringLiteral("token"));
+            QTextStream(stderr) << request.method << ' ' << request.path << (hasToken ? "?token=***" : "")
+                                << "  stream" << Qt::endl;
+        }
+        return;
+    }
     const Reply reply = m_router.dispatch(request, m_store);
     if (reply.rawBody)
         responder.send(reply.status, *reply.rawBody, reply.contentType);

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace bm::standin {
@@ -227,6 +228,10 @@ public:
     void seedDemo();
 
     static QString maskedPhone(const QString &phone);
+
+    // The assistant's sessions, runs and streams (agent_world.h), made on
+    // first use and gone with the store.
+    std::shared_ptr<void> agentState;
 
 private:
     struct Session {

@@ -1,0 +1,250 @@
+// The stand-in's assistant over plain HTTP: sessions and their seeded
+// history, scripted runs and their events on the stream (401 for a bad
+// token, "connected" first, numbered ids, replay after Last-Event-ID),
+// confirmations, errors and cancelling.
+
+#include "agent_world.h"
+#include "services/sse_event.h"
+#include "standin.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+using namespace bm;
+
+namespace {
+
+struct Area {
+    Area()
+        : service(options())
+    {
+        if (!service.listen())
+            qFatal("the stand-in did not start");
+        standin::AgentWorld::of(service.store()).stepMs = 2;
+        standin::Account *student = service.store().accountByPhone(QString::fromLatin1(standin::demo::kStudentPhone));
+        token = service.store().openSession(*student).token;
+    }
+
+    static standin::Options options()
+    {
+        standin::Options o;
+        o.logRequests = false;
+        return o;
+    }
+
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/api%2").arg(service.port()).arg(path);
+    }
+
+    // The envelope of one request.
+    QJsonObject call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request{QUrl(url(path))};
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = network.sendCustomRequest(
+            request, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return out;
+    }
+
+    standin::StandIn service;
+    QString token;
+    QNetworkAccessManager network;
+};
+
+// One open stream, its events parsed as they come.
+struct Stream {
+    Stream(Area &area, const QString &token, const QByteArray &lastEventId = {})
+        : decoder([this](SseEvent &&e) { events.append(std::move(e)); })
+    {
+        QNetworkRequest request{QUrl(area.url(QStringLiteral("/agent/stream?token=") + token))};
+        if (!lastEventId.isEmpty())
+            request.setRawHeader("Last-Event-ID", lastEventId);
+        reply = area.network.get(request);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { decoder.feed(reply->readAll()); });
+    }
+    ~Stream()
+    {
+        reply->abort();
+        reply->deleteLater();
+    }
+    int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const SseEvent &e : events)
+            out << e.event;
+        return out;
+    }
+    QJsonObject last(const QString &name) const
+    {
+        for (auto it = events.crbegin(); it != events.crend(); ++it) {
+            if (it->event == name)
+                return QJsonDocument::fromJson(it->data.toUtf8()).object();
+        }
+        return {};
+    }
+
+    QNetworkReply *reply = nullptr;
+    SseStreamDecoder decoder;
+    QList<SseEvent> events;
+};
+
+qint64 firstChatSession(Area &area)
+{
+    for (const QJsonValue &s :
+         area.call("GET", QStringLiteral("/agent/sessions")).value(QStringLiteral("data")).toArray()) {
+        if (s.toObject().value(QStringLiteral("type")).toString() == u"CHAT")
+            return s.toObject().value(QStringLiteral("id")).toInteger();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestAgentArea : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sessionsAreSeededAndSplitByChannel()
+    {
+        Area area;
+        const QJsonArray app =
+            area.call("GET", QStringLiteral("/agent/sessions")).value(QStringLiteral("data")).toArray();
+        QCOMPARE(app.size(), 3);
+        int companions = 0;
+        for (const QJsonValue &s : app)
+            companions += s.toObject().value(QStringLiteral("type")).toString() == u"COMPANION";
+        QCOMPARE(companions, 1);
+        const QJsonObject history =
+            area.call("GET", QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area)));
+        QVERIFY(history.value(QStringLiteral("data")).toArray().size() >= 2);
+        QVERIFY(QJsonDocument(history).toJson().contains("##"));
+
+        QVERIFY(area.call("GET", QStringLiteral("/agent/sessions?channel=DESKTOP"))
+                    .value(QStringLiteral("data"))
+                    .toArray()
+                    .isEmpty());
+        const QJsonObject created = area.call("POST", QStringLiteral("/agent/sessions"),
+                                              {{QStringLiteral("channel"), QStringLiteral("DESKTOP")}});
+        const qint64 id = created.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toInteger();
+        QVERIFY(id > 0);
+        const QJsonArray desktop =
+            area.call("GET", QStringLiteral("/agent/sessions?channel=DESKTOP")).value(QStringLiteral("data")).toArray();
+        QCOMPARE(desktop.size(), 1);
+        QCOMPARE(
+            area.call("DELETE", QStringLiteral("/agent/sessions/%1").arg(id)).value(QStringLiteral("code")).toInt(),
+            200);
+    }
+
+    void streamRefusesABadToken()
+    {
+        Area area;
+        Stream stream(area, QStringLiteral("nope"));
+        QTRY_VERIFY(stream.reply->isFinished());
+        QCOMPARE(stream.status(), 401);
+    }
+
+    void aRunStreamsItsReplyAndReplays()
+    {
+        Area area;
+        Stream stream(area, area.token);
+        QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
+        const qint64 session = firstChatSession(area);
+        const QJsonObject sent = area.call("POST", QStringLiteral("/agent/sessions/%1/messages").arg(session),
+                                           {{QStringLiteral("text"), QStringLiteral("帮我列一个复习计划")},
+                                            {QStringLiteral("clientMsgId"), QStringLiteral("c1")}});
+        const QJsonObject data = sent.value(QStringLiteral("data")).toObject();
+        QCOMPARE(data.value(QStringLiteral("mode")).toString(), QStringLiteral("ACTIVE"));
+        const qint64 runId = data.value(QStringLiteral("runId")).toInteger();
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
+        QString streamed;
+        qint64 lastId = 0;
+        for (const SseEvent &e : std::as_const(stream.events)) {
+            if (e.event == u"connected")
+                continue;
+            QVERIFY(e.id && e.id->toLongLong() > lastId);
+            lastId = e.id->toLongLong();
+            if (e.event == u"agent.token")
+                streamed += QJsonDocument::fromJson(e.data.toUtf8()).object().value(QStringLiteral("delta")).toString();
+        }
+        QCOMPARE(stream.last(QStringLiteral("agent.done")).value(QStringLiteral("content")).toString(), streamed);
+        QVERIFY(streamed.contains(QStringLiteral("| 19:00 |")));
+        const QJsonObject run = area.call("GET", QStringLiteral("/agent/runs/%1").arg(runId));
+        QCOMPARE(run.value(QStringLiteral("data")).toObject().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("COMPLETED"));
+
+        // A stream that comes back after the third event gets the rest again.
+        const SseEvent third = stream.events.at(3);
+        Stream again(area, area.token, third.id->toUtf8());
+        QTRY_VERIFY(again.names().contains(QStringLiteral("agent.run_completed")));
+        QCOMPARE(again.events.at(1).id, std::optional<QString>(QString::number(third.id->toLongLong() + 1)));
+        QCOMPARE(again.events.size(), stream.events.size() - 3);
+    }
+
+    void confirmationsErrorsAndCancelling()
+    {
+        Area area;
+        Stream stream(area, area.token);
+        QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
+        const qint64 session = firstChatSession(area);
+        const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(session);
+        area.call("POST", send,
+                  {{QStringLiteral("text"), QStringLiteral("帮我建一个任务")},
+                   {QStringLiteral("clientMsgId"), QStringLiteral("c1")}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.confirmation_required")), 10000);
+        const qint64 action = stream.last(QStringLiteral("agent.confirmation_required"))
+                                  .value(QStringLiteral("card"))
+                                  .toObject()
+                                  .value(QStringLiteral("actionId"))
+                                  .toInteger();
+        // A second message waits for the live run.
+        QCOMPARE(area.call("POST", send,
+                           {{QStringLiteral("text"), QStringLiteral("再问")},
+                            {QStringLiteral("clientMsgId"), QStringLiteral("c2")}})
+                     .value(QStringLiteral("code"))
+                     .toInt(),
+                 409);
+        const QJsonObject decided = area.call("POST", QStringLiteral("/agent/confirmations/%1/confirm").arg(action));
+        QCOMPARE(decided.value(QStringLiteral("data")).toObject().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("CONFIRMED"));
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
+        QVERIFY(stream.names().contains(QStringLiteral("agent.action_confirmed")));
+
+        area.call("POST", send,
+                  {{QStringLiteral("text"), QStringLiteral("演示一个错误")},
+                   {QStringLiteral("clientMsgId"), QStringLiteral("c3")}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_failed")), 10000);
+        QVERIFY(stream.names().contains(QStringLiteral("agent.error")));
+
+        standin::AgentWorld::of(area.service.store()).stepMs = 200; // slow enough to stop
+        const QJsonObject sent = area.call("POST", send,
+                                           {{QStringLiteral("text"), QStringLiteral("普通问题")},
+                                            {QStringLiteral("clientMsgId"), QStringLiteral("c4")}});
+        const qint64 runId = sent.value(QStringLiteral("data")).toObject().value(QStringLiteral("runId")).toInteger();
+        const QJsonObject cancelled = area.call("POST", QStringLiteral("/agent/runs/%1/cancel").arg(runId));
+        QCOMPARE(cancelled.value(QStringLiteral("code")).toInt(), 200);
+        QTRY_VERIFY(stream.names().contains(QStringLiteral("agent.run_cancelled")));
+        QCOMPARE(area.call("GET", QStringLiteral("/agent/runs/%1").arg(runId))
+                     .value(QStringLiteral("data"))
+                     .toObject()
+                     .value(QStringLiteral("status"))
+                     .toString(),
+                 QStringLiteral("CANCELLED"));
+        QCOMPARE(area.call("GET", QStringLiteral("/tasks/today")).value(QStringLiteral("code")).toInt(), 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgentArea)
+#include "tst_agent_area.moc"

@@ -1,0 +1,238 @@
+// What a run of the stand-in's assistant does, picked by words of the
+// request (the README lists them): a Markdown answer streamed token by
+// token, tool and team steps, a code block, a confirmation, an error.
+
+#include "agent_world.h"
+
+namespace bm::standin {
+
+namespace {
+
+const QString kMarkdown = QStringLiteral("## 复习计划\n\n"
+                                         "先把**重点**理一遍：\n\n"
+                                         "1. 回顾定义和定理\n"
+                                         "2. 做三道典型例题\n"
+                                         "3. 整理错题\n\n"
+                                         "| 时间 | 内容 |\n"
+                                         "| --- | --- |\n"
+                                         "| 19:00 | 定义与定理 |\n"
+                                         "| 20:00 | 例题 |\n\n"
+                                         "```python\n"
+                                         "for day in range(3):\n"
+                                         "    print(f\"第{day + 1}天：复习\")\n"
+                                         "```\n\n"
+                                         "有问题随时问我。");
+
+const QString kCode = QStringLiteral("这是一个计算平均分的小程序：\n\n"
+                                     "```python\n"
+                                     "# file: average.py\n"
+                                     "scores = [88, 92, 79]\n"
+                                     "print(sum(scores) / len(scores))\n"
+                                     "```\n\n"
+                                     "运行后会打印平均分。");
+
+// The reply's text in pieces of a few characters.
+QStringList pieces(const QString &text, int size = 6)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); i += size)
+        out << text.mid(i, size);
+    return out;
+}
+
+ScriptStep event(const QByteArray &name, QJsonObject extra = {})
+{
+    return [name, extra](AgentWorld &w, AgentRunRecord &run) {
+        QJsonObject data = w.runFields(run);
+        for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+            data.insert(it.key(), it.value());
+        w.publish(run.accountId, name, data);
+        return true;
+    };
+}
+
+void streamText(QList<ScriptStep> &steps, const QString &text)
+{
+    for (const QString &piece : pieces(text)) {
+        steps << [piece](AgentWorld &w, AgentRunRecord &run) {
+            if (AgentMessage *m = w.replyOf(run))
+                m->content += piece;
+            QJsonObject data = w.runFields(run);
+            data.insert(QStringLiteral("delta"), piece);
+            w.publish(run.accountId, "agent.token", data);
+            return true;
+        };
+    }
+}
+
+ScriptStep tool(const QString &name, bool finished)
+{
+    return [name, finished](AgentWorld &w, AgentRunRecord &run) {
+        QJsonObject data = w.runFields(run);
+        data.insert(QStringLiteral("tool"), name);
+        if (finished) {
+            data.insert(QStringLiteral("ok"), true);
+            run.steps.append(QJsonObject{{QStringLiteral("tool"), name},
+                                         {QStringLiteral("seq"), int(run.steps.size()) + 1},
+                                         {QStringLiteral("latencyMs"), 120},
+                                         {QStringLiteral("createdAt"), w.store.now().toUTC().toString(Qt::ISODate)},
+                                         {QStringLiteral("status"), QStringLiteral("OK")}});
+        }
+        w.publish(run.accountId, finished ? "agent.tool_finished" : "agent.tool_started", data);
+        return true;
+    };
+}
+
+ScriptStep team(const QByteArray &name, const QString &status, const QStringList &stageStatus)
+{
+    return [name, status, stageStatus](AgentWorld &w, AgentRunRecord &run) {
+        static const QStringList labels{QStringLiteral("拆解问题"), QStringLiteral("查找资料"),
+                                        QStringLiteral("整理答案")};
+        QJsonArray stages;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            stages.append(QJsonObject{{QStringLiteral("agent"), QStringLiteral("agent-%1").arg(i + 1)},
+                                      {QStringLiteral("label"), labels[i]},
+                                      {QStringLiteral("status"), stageStatus.value(i)}});
+        QJsonObject data = w.runFields(run);
+        data.insert(QStringLiteral("card"),
+                    QJsonObject{{QStringLiteral("type"), QStringLiteral("agent_team")},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("summary"), QStringLiteral("三位助手协作")},
+                                {QStringLiteral("stages"), stages}});
+        w.publish(run.accountId, name, data);
+        return true;
+    };
+}
+
+ScriptStep finish()
+{
+    return [](AgentWorld &w, AgentRunRecord &run) {
+        const AgentMessage *m = w.replyOf(run);
+        const QString content = m ? m->content : QString();
+        run.status = QStringLiteral("COMPLETED");
+        run.resultPreview = content.left(60);
+        QJsonObject done = w.runFields(run);
+        done.insert(QStringLiteral("content"), content);
+        w.publish(run.accountId, "agent.done", done);
+        w.publish(run.accountId, "agent.run_completed", w.runEvent(run));
+        return true;
+    };
+}
+
+ScriptStep confirmation()
+{
+    return [](AgentWorld &w, AgentRunRecord &run) {
+        const qint64 id = w.nextId();
+        const QDateTime expires = w.store.now().addSecs(600);
+        const QJsonObject preview{{QStringLiteral("title"), QStringLiteral("复习高数第三章")},
+                                  {QStringLiteral("plannedDate"), w.store.today().toString(Qt::ISODate)}};
+        run.pendingConfirmation = QJsonObject{{QStringLiteral("id"), id},
+                                              {QStringLiteral("runId"), run.id},
+                                              {QStringLiteral("tool"), QStringLiteral("task.create")},
+                                              {QStringLiteral("status"), QStringLiteral("PENDING")},
+                                              {QStringLiteral("preview"), preview},
+                                              {QStringLiteral("expiresAt"), expires.toUTC().toString(Qt::ISODate)},
+                                              {QStringLiteral("expiresAtEpochMillis"), expires.toMSecsSinceEpoch()}};
+        run.status = QStringLiteral("PAUSED");
+        QJsonObject card{{QStringLiteral("type"), QStringLiteral("agent_confirmation")},
+                         {QStringLiteral("actionId"), id},
+                         {QStringLiteral("runId"), run.id},
+                         {QStringLiteral("tool"), QStringLiteral("task.create")},
+                         {QStringLiteral("preview"), preview},
+                         {QStringLiteral("expiresAt"), expires.toUTC().toString(Qt::ISODate)},
+                         {QStringLiteral("expiresAtEpochMillis"), expires.toMSecsSinceEpoch()},
+                         {QStringLiteral("status"), QStringLiteral("PENDING")}};
+        if (AgentMessage *m = w.replyOf(run))
+            m->card = card;
+        QJsonObject data = w.runFields(run);
+        data.insert(QStringLiteral("tool"), QStringLiteral("task.create"));
+        data.insert(QStringLiteral("card"), card);
+        w.publish(run.accountId, "agent.confirmation_required", data);
+        return false; // waits for the decision
+    };
+}
+
+ScriptStep failure()
+{
+    return [](AgentWorld &w, AgentRunRecord &run) {
+        const QString message = QStringLiteral("演示：阿澄这次没能完成");
+        run.status = QStringLiteral("FAILED");
+        run.errorCode = QStringLiteral("DEMO_ERROR");
+        QJsonObject error = w.runFields(run);
+        error.insert(QStringLiteral("message"), message);
+        w.publish(run.accountId, "agent.error", error);
+        QJsonObject failed = w.runEvent(run);
+        failed.insert(QStringLiteral("message"), message);
+        w.publish(run.accountId, "agent.run_failed", failed);
+        return true;
+    };
+}
+
+bool mentions(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *w : words) {
+        if (text.contains(QString::fromUtf16(w), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<ScriptStep> scriptFor(const QString &text)
+{
+    QList<ScriptStep> steps;
+    if (text == u"__rejected__") {
+        streamText(steps, QStringLiteral("好的，这个操作已取消。"));
+        steps << finish();
+        return steps;
+    }
+    steps << event("agent.run_started");
+    if (mentions(text, {u"错误", u"error"})) {
+        steps << tool(QStringLiteral("web.search"), false) << tool(QStringLiteral("web.search"), true);
+        steps << failure();
+        return steps;
+    }
+    if (mentions(text, {u"确认", u"任务", u"confirm"})) {
+        streamText(steps, QStringLiteral("我准备帮你创建一个学习任务，请确认。"));
+        steps << confirmation();
+        streamText(steps, QStringLiteral("\n\n已创建任务「复习高数第三章」。"));
+        steps << event(
+            "agent.card",
+            {{QStringLiteral("card"), QJsonObject{{QStringLiteral("type"), QStringLiteral("today_tasks")}}}});
+        steps << finish();
+        return steps;
+    }
+    if (mentions(text, {u"团队", u"team"})) {
+        const QString p = QStringLiteral("PENDING"), r = QStringLiteral("RUNNING"), d = QStringLiteral("DONE");
+        steps << team("agent.team_started", r, {r, p, p}) << team("agent.team_stage", r, {d, r, p})
+              << team("agent.team_stage", r, {d, d, r}) << team("agent.team_completed", d, {d, d, d});
+    }
+    if (mentions(text, {u"工具", u"搜索", u"tool"}))
+        steps << tool(QStringLiteral("web.search"), false) << tool(QStringLiteral("web.search"), true);
+    streamText(steps, mentions(text, {u"代码", u"code"}) ? kCode : kMarkdown);
+    steps << finish();
+    return steps;
+}
+
+QList<std::pair<QString, QString>> seededHistory(int which)
+{
+    const QString user = QStringLiteral("USER");
+    const QString agent = QStringLiteral("ASSISTANT");
+    if (which == 0) {
+        return {{QStringLiteral("高数第三章复习"), {}},
+                {user, QStringLiteral("帮我列一下高数第三章的重点")},
+                {agent,
+                 QStringLiteral("## 第三章重点\n\n- 中值定理\n- 洛必达法则\n- 泰勒公式\n\n"
+                                "| 定理 | 条件 |\n| --- | --- |\n| 罗尔 | 端点函数值相等 |\n")},
+                {user, QStringLiteral("泰勒公式怎么记？")},
+                {agent, QStringLiteral("记住展开式的**通项**：\n\n```text\nf(x) = Σ f⁽ⁿ⁾(a)/n! · (x-a)ⁿ\n```")}};
+    }
+    return {{QStringLiteral("英语作文思路"), {}},
+            {user, QStringLiteral("四级作文开头怎么写？")},
+            {agent,
+             QStringLiteral("### 三种开头\n\n1. 引用名言\n2. 提出问题\n3. 描述现象\n\n"
+                            "> 开头两三句即可，不要太长。")}};
+}
+
+} // namespace bm::standin
