@@ -112,8 +112,9 @@ inline void endpointRow(const char *name, const EndpointCall &call, const char *
     endpointRow(name, call, method, target, QByteArray(), reply, parsed);
 }
 
-// The parts of a multipart/form-data body: each part's headers and data.
-struct FormPart {
+// The parts of a multipart/form-data body as sent: each part's raw headers
+// and data (the fake server's own FormPart reads them into fields).
+struct RawFormPart {
     QByteArray headers;
     QByteArray data;
 
@@ -137,7 +138,7 @@ struct FormPart {
         return {};
     }
 };
-inline QList<FormPart> formParts(const FakeRequest &request)
+inline QList<RawFormPart> rawFormParts(const FakeRequest &request)
 {
     const QByteArray type = request.header("Content-Type");
     const qsizetype at = type.indexOf("boundary=");
@@ -146,7 +147,7 @@ inline QList<FormPart> formParts(const FakeRequest &request)
     QByteArray boundary = type.mid(at + 9);
     if (boundary.startsWith('"'))
         boundary = boundary.mid(1, boundary.size() - 2);
-    QList<FormPart> parts;
+    QList<RawFormPart> parts;
     const QByteArray delimiter = "--" + boundary;
     qsizetype pos = request.body.indexOf(delimiter);
     while (pos >= 0) {
@@ -172,7 +173,7 @@ inline QByteArray bodyCell(const FakeRequest &request)
     if (!request.header("Content-Type").startsWith("multipart/form-data"))
         return request.body;
     QList<QByteArray> cells;
-    for (const FormPart &part : formParts(request))
+    for (const RawFormPart &part : rawFormParts(request))
         cells << part.disposition("name") + '|' + part.disposition("filename") + '|' + part.contentType() + '|'
                      + QByteArray::number(part.data.size());
     return cells.join(';');

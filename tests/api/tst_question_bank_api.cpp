@@ -95,7 +95,7 @@ private Q_SLOTS:
         const FakeRequest request = m_fixture.server().last();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/api/question-banks/import"));
-        const QList<FormPart> parts = formParts(request);
+        const QList<RawFormPart> parts = rawFormParts(request);
         QCOMPARE(parts.size(), sentName.isEmpty() ? 1 : 2);
         QVERIFY(parts[0].headers.contains(R"(name="file")"));
         QVERIFY(parts[0].headers.contains(R"(filename="期末 题库.docx")"));

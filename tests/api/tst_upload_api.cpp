@@ -145,7 +145,7 @@ private Q_SLOTS:
         const auto answer =
             bm::test::waitFor(UploadApi::instance().uploadImage(QStringLiteral("photo.png"), largePng()));
         QCOMPARE(*answer.data, QStringLiteral("/files/u/2"));
-        const QList<FormPart> parts = formParts(m_env.server().last());
+        const QList<RawFormPart> parts = rawFormParts(m_env.server().last());
         QCOMPARE(parts.size(), 1);
         QCOMPARE(parts[0].disposition("name"), QByteArray("file"));
         QCOMPARE(parts[0].disposition("filename"), QByteArray("photo.jpg"));
