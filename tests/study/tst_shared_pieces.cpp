@@ -277,6 +277,9 @@ private Q_SLOTS:
         clock.advance(1);
         QCOMPARE(asked, 2);
         poll.stop();
+        // The second step still waits: answer it so its frame ends with the test.
+        pending->complete();
+        FakeClock::settle();
     }
 
     void pollDiesWithItsOwner()

@@ -277,19 +277,6 @@ Item {
                 opacity: q
                 transform: Translate { x: 30 * (1 - row.q) }
 
-                Component {
-                    id: face
-                    CourseCardView {
-                        name: row.name
-                        teacher: row.teacher
-                        creditText: row.creditText
-                        courseColor: row.courseColor
-                        examText: row.examText
-                        selectMode: cls.selectMode
-                        selected: row.selected
-                    }
-                }
-
                 // Outside the select mode the card can be swiped away.
                 SpringSwipeTrigger {
                     id: swipe
@@ -313,7 +300,17 @@ Item {
                         height: swipe.height
                         pressedScale: 0.96
                         onTap: cls.openCourse(row.courseId)
-                        Loader { width: parent.width; height: parent.height; sourceComponent: face }
+                        CourseCardView {
+                            width: parent.width
+                            height: parent.height
+                            name: row.name
+                            teacher: row.teacher
+                            creditText: row.creditText
+                            courseColor: row.courseColor
+                            examText: row.examText
+                            selectMode: cls.selectMode
+                            selected: row.selected
+                        }
                     }
                 }
 
@@ -324,7 +321,17 @@ Item {
                     pressedScale: 0.96
                     tappable: cls.selectMode
                     onTap: cls.toggleSelect(row.courseId)
-                    Loader { width: parent.width; height: parent.height; sourceComponent: cls.selectMode ? face : null }
+                    CourseCardView {
+                        width: parent.width
+                        height: parent.height
+                        name: row.name
+                        teacher: row.teacher
+                        creditText: row.creditText
+                        courseColor: row.courseColor
+                        examText: row.examText
+                        selectMode: cls.selectMode
+                        selected: row.selected
+                    }
                 }
             }
         }
