@@ -1,4 +1,5 @@
 #include "api/api_client.h"
+#include "api/transfer_count.h"
 
 #include "utils/clock.h"
 #include "utils/storage_util.h"
@@ -25,6 +26,14 @@ constexpr qint64 kConnectTimeoutMs = 30000;
 constexpr qint64 kReceiveTimeoutMs = 120000;
 
 ApiClient *g_shared = nullptr;
+int g_transfersInFlight = 0;
+
+struct TransferCount {
+    TransferCount() { ++g_transfersInFlight; }
+    ~TransferCount() { --g_transfersInFlight; }
+    TransferCount(const TransferCount &) = delete;
+    TransferCount &operator=(const TransferCount &) = delete;
+};
 
 QString baseFromEnvironment(const char *variable, const QString &fallback)
 {
@@ -155,6 +164,7 @@ struct Exchange {
 // is returned; everything else raises ApiError.
 QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
 {
+    const TransferCount counted;
     QNetworkRequest request(ex.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, ex.redirects);
     for (const auto &[name, value] : std::as_const(ex.headers))
@@ -693,6 +703,11 @@ QCoro::Task<bool> ApiClient::_tryRefreshToken(QString owner, QUrl failedUrl)
         co_return false;
     }
     co_return true;
+}
+
+int transfersInFlight()
+{
+    return g_transfersInFlight;
 }
 
 } // namespace bm

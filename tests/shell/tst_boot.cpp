@@ -1,6 +1,7 @@
 // The boot in its order with its prints, the window it opens, the reminder
 // step's guard, and the root app's route reporting and theme.
 #include "shell/app.h"
+#include "api/transfer_count.h"
 #include "shell/routes.h"
 #include "design/theme.h"
 #include "main.h"
@@ -66,6 +67,9 @@ class TestBoot : public QObject
     // puts the process-wide services back.
     static void closeDown(QQmlApplicationEngine &engine, bm::UsageTracker &tracker)
     {
+        // The shell's first loads go to a closed local port: let them fail
+        // and unwind before the process ends.
+        QTRY_COMPARE(bm::transfersInFlight(), 0);
         delete bm::mainWindow(engine);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         bm::test::waitFor(tracker.whenWritten());
@@ -81,7 +85,11 @@ private Q_SLOTS:
         qunsetenv("BM_START");
         g_previous = qInstallMessageHandler(record);
     }
-    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+    void cleanupTestCase()
+    {
+        QTRY_COMPARE(bm::transfersInFlight(), 0);
+        qInstallMessageHandler(g_previous);
+    }
 
     // First, while the session store has never been opened in this process.
     void bootsInOrderAndAttachesTheRoot()

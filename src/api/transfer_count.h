@@ -1,0 +1,10 @@
+#pragma once
+
+namespace bm {
+
+// HTTP exchanges the client has started and not yet finished, process-wide.
+// A process that ends with some still open leaves their waiting coroutines
+// behind, so tests wait for none before they close down.
+int transfersInFlight();
+
+} // namespace bm
