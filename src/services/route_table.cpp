@@ -344,7 +344,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("OcrPreviewScreen"),
         QStringLiteral("PartnerChatScreen"),
         QStringLiteral("PartnerProfileScreen"),
-        QStringLiteral("PlanPreviewScreen"),
         QStringLiteral("PostComposeScreen"),
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
@@ -353,7 +352,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
         QStringLiteral("StatisticsScreen"),
-        QStringLiteral("StudyPlanScreen"),
         QStringLiteral("TaskListScreen"),
         QStringLiteral("WrongQuestionsScreen"),
     };

@@ -3,6 +3,9 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/plan/plan_detail_controller.h"
+#include "screens/plan/plan_preview_controller.h"
+#include "screens/plan/study_plan_controller.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
@@ -36,6 +39,21 @@ const QHash<QString, Harness> &harnesses()
              // Never initialised: no engine starts in this test.
              return QVariantMap{{QStringLiteral("controller"),
                                  QVariant::fromValue(new bm::PlatformWebViewController(owner))}};
+         }},
+        {QStringLiteral("PlanGenerateSheet.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))}};
+         }},
+        {QStringLiteral("PlanDetailDialog.qml"),
+         [](QObject *owner) {
+             // Never started: the dialog shows its spinner.
+             return QVariantMap{
+                 {QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))},
+                 {QStringLiteral("detail"), QVariant::fromValue(new bm::PlanDetailController(nullptr, 1, owner))}};
+         }},
+        {QStringLiteral("PlanPreviewContent.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::PlanPreviewController(owner))}};
          }},
         {QStringLiteral("IOSActionSheetView.qml"),
          [](QObject *owner) {

@@ -93,6 +93,31 @@ struct Notification {
     bool isCommunity() const;
 };
 
+// One task the AI made for a study plan; an undated task has no day yet.
+struct PlanTask {
+    qint64 id = 0;
+    qint64 courseId = 0;  // 0: none
+    QString title;
+    QDate scheduledDate;  // invalid: not scheduled
+    QString status = QStringLiteral("TODO");
+    int estimatedMinutes = 0;
+    QString priority = QStringLiteral("MEDIUM");
+};
+
+// An AI study plan: generated as a draft, made ACTIVE when the student
+// adopts it.
+struct Plan {
+    qint64 id = 0;
+    QString goal;
+    QString status;  // empty: the plan carries no status
+    QString startDate;
+    QString endDate;
+    std::optional<int> dailyMinutes;
+    QString aiContent;
+    QList<PlanTask> tasks;
+    QDateTime createdAt;
+};
+
 // A study buddy and the messages from them that are not read yet.
 struct Partner {
     qint64 id = 0;
@@ -139,6 +164,7 @@ struct Account {
     QList<Exam> exams;
     QList<Notification> notifications;
     QList<Partner> partners;
+    QList<Plan> plans;  // newest first
     QMap<QDate, int> studyMinutes;  // local day -> minutes studied
     int earlierStudyHours = 0;      // hours studied before the days above
     Quota quota;
@@ -192,6 +218,10 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     qint64 accessTtlMs() const { return m_accessTtlMs; }
+
+    // How long the AI takes to answer a plan request (0 in tests).
+    static constexpr int kDefaultPlanDelayMs = 1500;
+    int planDelayMs = kDefaultPlanDelayMs;
     void setAccessTtlMs(qint64 ms) { m_accessTtlMs = ms; }
 
     // Accounts.
