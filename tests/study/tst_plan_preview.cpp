@@ -34,8 +34,22 @@ struct PreviewWorld : StudyWorld {
             std::make_unique<QCoro::Task<QVariant>>(router.push(u"/plans/preview"_s, QVariantMap{{u"planId"_s, 5}}));
         controller.setPlanId(qint64(5));
     }
+    ~PreviewWorld()
+    {
+        // A preview still open is left, so that the push completes.
+        if (!pushed)
+            return;
+        if (router.location() == u"/plans/preview"_s)
+            router.pop();
+        (void)bm::test::waitFor(std::move(*pushed));
+    }
     // The value the push completed with.
-    QVariant result() { return bm::test::waitFor(std::move(*pushed)); }
+    QVariant result()
+    {
+        const QVariant out = bm::test::waitFor(std::move(*pushed));
+        pushed.reset();
+        return out;
+    }
 
     std::unique_ptr<QCoro::Task<QVariant>> pushed;
     PlanPreviewController controller;

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void sheetDefaultsAndCourseIds()
     {
         PlansWorld world;
+        CoursesNotifier *courses = ProviderContainer::instance()->coursesNotifier();
+        courses->clearForAccount();
         world.clock.setNowMs(1767268800000); // 2026-01-01 12:00 UTC
         StudyPlanController state;
         state.openGenerateSheet();
@@ -137,12 +139,13 @@ private Q_SLOTS:
                             R"("dailyAvailableMinutes":120,"courseIds":[]})"));
 
         world.serveCourses({StudyWorld::course(11, u"高数"_s), StudyWorld::course(12, u"英语"_s)});
-        bm::test::waitFor(ProviderContainer::instance()->coursesNotifier()->fetchCourses());
+        bm::test::waitFor(courses->fetchCourses());
         QCOMPARE(state.sheetRequest()->courseIds, QList<qint64>{}); // read when the sheet opened
         state.openGenerateSheet();
         QVERIFY(!state.sheetRequest()); // a fresh sheet has no goal
         state.setProperty("sheetGoal", u"x"_s);
         QCOMPARE(state.sheetRequest()->courseIds, (QList<qint64>{11, 12}));
+        courses->clearForAccount();
     }
 
     void minutes_data()
@@ -240,7 +243,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("toast"); // the error toast, or its beginning when it ends in ": "
         QTest::newRow("refused") << u"refuse"_s << u"额度不足"_s;
-        QTest::newRow("no data") << u"nodata"_s << u"生成失败"_s;
+        QTest::newRow("no data: the answer's message") << u"nodata"_s << u"AI 服务繁忙"_s;
         QTest::newRow("no planId") << u"noid"_s << u"生成失败: "_s;
         QTest::newRow("no answer") << u"drop"_s << u"生成失败: "_s;
     }
@@ -253,7 +256,7 @@ private Q_SLOTS:
         if (how == u"refuse")
             world.api().replyEnvelope("POST", path, QJsonValue(), 403, u"额度不足"_s);
         else if (how == u"nodata")
-            world.api().replyEnvelope("POST", path, QJsonValue());
+            world.api().replyEnvelope("POST", path, QJsonValue(), 200, u"AI 服务繁忙"_s);
         else if (how == u"noid")
             world.api().replyEnvelope("POST", path, QJsonObject{{u"rawResponse"_s, u"x"_s}});
         else

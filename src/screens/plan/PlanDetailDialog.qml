@@ -28,7 +28,10 @@ Item {
         color: Theme.cardColor
         clip: true
 
-        TapHandler {}
+        // Presses on the dialog stay on the dialog.
+        MouseArea {
+            anchors.fill: parent
+        }
 
         DsSpinner {
             objectName: "planDetailSpinner"

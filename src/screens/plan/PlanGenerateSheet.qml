@@ -27,8 +27,11 @@ Item {
         anchors.rightMargin: anchors.leftMargin
         height: form.implicitHeight + 48
 
-        // Taps on the sheet stay on the sheet.
-        TapHandler {}
+        // Presses on the sheet stay on the sheet.
+        MouseArea {
+            width: surface.width
+            height: surface.height
+        }
 
         Column {
             id: form
