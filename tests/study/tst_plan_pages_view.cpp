@@ -6,11 +6,11 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "study_world.h"
-#include "support/qml_warnings.h"
 #include "support/wait_for.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -42,10 +42,15 @@ struct PageWindow {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;
+    QStringList warnings;  // the engine's, for the test to check
 
     PageWindow(const QString &file, const QVariantMap &properties = {})
     {
         engine.addImportPath(u"qrc:/"_s);
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
         window.resize(1100, 760);
         QQmlComponent component(&engine, QUrl(u"qrc:/Brenmoor/"_s + file));
         root.reset(component.createWithInitialProperties(properties));
@@ -90,7 +95,6 @@ class TestPlanPagesView : public QObject
 private Q_SLOTS:
     void studyPlanPageDrivenByTheMouse()
     {
-        QmlWarnings warnings;
         StudyWorld world;
         world.router.go(u"/plans"_s);
         const QJsonArray plans{plan(1, "ACTIVE"), plan(2, "COMPLETED"), plan(3, "ACTIVE")};
@@ -142,12 +146,11 @@ private Q_SLOTS:
         QVERIFY(world.api().last().body.startsWith(R"({"goal":"CET4","startDate":")"));
         QTRY_VERIFY(!state->generating());
         QVERIFY(!state->sheetOpen());
-        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
     }
 
     void previewDrivenByTheMouse()
     {
-        QmlWarnings warnings;
         StudyWorld world;
         world.router.go(u"/plans"_s);
         world.api().replyEnvelope("PUT", u"/api/plans/5/confirm"_s, QJsonObject{{u"id"_s, 5}});
@@ -172,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(page.click(u"previewAdoptButton"_s));
         QCOMPARE(bm::test::waitFor(std::move(pushed)), QVariant(true));
         QCOMPARE(world.api().countTo(u"/api/plans/5/confirm"_s), 1);
-        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
     }
 };
 
