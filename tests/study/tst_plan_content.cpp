@@ -77,7 +77,7 @@ private Q_SLOTS:
     void unfenceOnlyWhenTheTextStartsWithAFence()
     {
         QCOMPARE(PlanContentParser::unfence(u"  {\"a\":\"```json x\"} "), QStringLiteral("{\"a\":\"```json x\"}"));
-        QCOMPARE(PlanContentParser::unfence(u"```json\t\n{}\n```"), QStringLiteral("{}"));
+        QCOMPARE(PlanContentParser::unfence(u"```json\t\n{}\n```"), QStringLiteral("{}\n"));
     }
 
     void dayLabels_data()

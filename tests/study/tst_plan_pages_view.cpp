@@ -143,7 +143,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state->property("sheetGoal").toString(), u"CET4"_s);
         QVERIFY(page.click(u"planSubmitButton"_s));
         QTRY_COMPARE(world.api().countTo(u"/api/ai/generate-plan"_s), 1);
-        QVERIFY(world.api().last().body.startsWith(R"({"goal":"CET4","startDate":")"));
+        QVERIFY(world.api().last().body.startsWith("{\"goal\":\"CET4\",\"startDate\":\""));
         QTRY_VERIFY(!state->generating());
         QVERIFY(!state->sheetOpen());
         QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
@@ -154,9 +154,11 @@ private Q_SLOTS:
         StudyWorld world;
         world.router.go(u"/plans"_s);
         world.api().replyEnvelope("PUT", u"/api/plans/5/confirm"_s, QJsonObject{{u"id"_s, 5}});
-        const QString content = uR"(```json
-{"summary":"两周冲刺","dailyTasks":[{"date":"2024-05-01","tasks":[{"title":"极限","priority":"LOW"}]},{"tasks":[{"title":"导数","priority":"MEDIUM"}]}]}
-```)"_s;
+        const QString content = u"```json\n"
+                                u"{\"summary\":\"两周冲刺\",\"dailyTasks\":[{\"date\":\"2024-05-01\",\"tasks\":"
+                                u"[{\"title\":\"极限\",\"priority\":\"LOW\"}]},"
+                                u"{\"tasks\":[{\"title\":\"导数\",\"priority\":\"MEDIUM\"}]}]}\n"
+                                u"```"_s;
         auto pushed = world.router.push(u"/plans/preview"_s, QVariantMap{{u"planId"_s, 5}});
         PageWindow page(u"PlanPreviewScreen.qml"_s,
                         {{u"planId"_s, qint64(5)},

@@ -130,11 +130,13 @@ private Q_SLOTS:
         bm::test::waitFor(std::move(run));
         QCOMPARE(toasted.count(), 1);
         QVERIFY2(toasts(toasted).first().startsWith(toast), qPrintable(toasts(toasted).first()));
-        QVERIFY(!world.controller.busy());
-        if (leaves)
+        if (leaves) {
+            // The buttons stay locked while the page goes.
             QCOMPARE(world.result(), QVariant(false));
-        else
+        } else {
+            QVERIFY(!world.controller.busy());
             QCOMPARE(world.router.location(), u"/plans/preview"_s);
+        }
     }
 
     void discardCancelledSendsNothing()

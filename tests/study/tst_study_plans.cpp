@@ -50,8 +50,10 @@ QJsonArray threePlans()
 QStringList deletes(StudyWorld &world)
 {
     QStringList out;
+    // Qt's network layer sends a request once more when its kept-alive
+    // connection closes without an answer; that is the same delete.
     for (const FakeRequest &r : world.api().requests()) {
-        if (r.method == "DELETE")
+        if (r.method == "DELETE" && (out.isEmpty() || out.last() != r.path))
             out << r.path;
     }
     return out;

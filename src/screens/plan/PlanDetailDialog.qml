@@ -13,8 +13,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.35)
-        TapHandler {
-            onTapped: dialog.controller.closeDetail()
+        // A MouseArea, not a TapHandler: handlers beneath still see presses that
+        // an item above has taken.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: dialog.controller.closeDetail()
         }
     }
 

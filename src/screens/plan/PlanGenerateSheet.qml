@@ -12,8 +12,11 @@ Item {
         objectName: "planSheetBarrier"
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.35)
-        TapHandler {
-            onTapped: sheet.controller.closeSheet()
+        // A MouseArea, not a TapHandler: handlers beneath still see presses that
+        // an item above has taken.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: sheet.controller.closeSheet()
         }
     }
 

@@ -130,43 +130,9 @@ Item {
                     anchors.fill: parent
                     anchors.topMargin: 14
                     anchors.bottomMargin: 14
-                    Repeater {
-                        model: [
-                            { icon: "calendar_today", label: "开始", value: ctl.startDate },
-                            { icon: "event", label: "结束", value: ctl.endDate },
-                            { icon: "schedule", label: "每日", value: ctl.minutesText }
-                        ]
-                        delegate: Item {
-                            id: info
-                            required property int index
-                            required property var modelData
-                            width: parent.width / 3
-                            height: parent.height
-                            Rectangle {
-                                visible: info.index > 0
-                                width: 1
-                                height: 40
-                                anchors.verticalCenter: parent.verticalCenter
-                                color: Theme.dividerColor
-                            }
-                            Column {
-                                anchors.centerIn: parent
-                                width: parent.width - 16
-                                spacing: 4
-                                DsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: info.modelData.icon; iconSet: "material"; size: 18; color: page.accent }
-                                DsText { anchors.horizontalCenter: parent.horizontalCenter; text: info.modelData.label; size: 12; color: Theme.textSecondary }
-                                DsText {
-                                    width: parent.width
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: info.modelData.value
-                                    size: 14
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-                            }
-                        }
-                    }
+                    InfoItem { icon: "calendar_today"; label: "开始"; value: ctl.startDate; first: true }
+                    InfoItem { icon: "event"; label: "结束"; value: ctl.endDate }
+                    InfoItem { icon: "schedule"; label: "每日"; value: ctl.minutesText }
                 }
             }
 
@@ -228,6 +194,40 @@ Item {
                 busy: ctl.confirming
                 enabled: !ctl.busy
                 onActivated: ctl.confirmPlan()
+            }
+        }
+    }
+
+    // One column of the info card: a mark, a small label and the value.
+    component InfoItem: Item {
+        id: info
+        property string icon
+        property string label
+        property string value
+        property bool first: false
+        width: parent ? parent.width / 3 : 0
+        height: parent ? parent.height : 0
+        Rectangle {
+            visible: !info.first
+            width: 1
+            height: 40
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.dividerColor
+        }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 4
+            DsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: info.icon; iconSet: "material"; size: 18; color: "#6B7FD7" }
+            DsText { anchors.horizontalCenter: parent.horizontalCenter; text: info.label; size: 12; color: Theme.textSecondary }
+            DsText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: info.value
+                size: 14
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
         }
     }

@@ -10,6 +10,9 @@ Item {
     readonly property StudyPlanController planState: ctl
     readonly property color accent: "#6B7FD7"
     readonly property color danger: "#C75B5B"
+    // Pointer handlers under an open sheet or dialog would still see its
+    // presses, so the page itself is off while one is open.
+    readonly property bool modalOpen: ctl.sheetOpen || ctl.detailOpen
 
     StudyPlanController {
         id: ctl
@@ -23,6 +26,7 @@ Item {
     // ---- app bar -----------------------------------------------------------
     Item {
         id: bar
+        enabled: !page.modalOpen
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -93,6 +97,7 @@ Item {
     // ---- tabs ----------------------------------------------------------------
     Row {
         id: tabs
+        enabled: !page.modalOpen
         objectName: "planTabs"
         visible: !ctl.selectMode
         anchors.top: bar.bottom
@@ -138,6 +143,7 @@ Item {
     // ---- body ----------------------------------------------------------------
     Item {
         id: body
+        enabled: !page.modalOpen
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.visible ? tabs.bottom : bar.bottom
@@ -300,6 +306,7 @@ Item {
     // ---- floating "生成" button ------------------------------------------------
     Rectangle {
         id: fab
+        enabled: !page.modalOpen
         objectName: "planGenerateButton"
         visible: !ctl.selectMode
         anchors.right: parent.right
@@ -324,6 +331,7 @@ Item {
     // ---- bottom bar (select mode) ------------------------------------------------
     Rectangle {
         id: batchBar
+        enabled: !page.modalOpen
         objectName: "planBatchBar"
         visible: ctl.selectMode
         anchors.left: parent.left
