@@ -54,6 +54,8 @@ Item {
 
         Row {
             anchors.right: parent.right
+            // Clear of the window buttons at the top right.
+            anchors.rightMargin: 96
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             visible: !ctl.selectMode
@@ -78,6 +80,7 @@ Item {
             objectName: "planSelectAllButton"
             visible: ctl.selectMode
             anchors.right: parent.right
+            anchors.rightMargin: 96
             anchors.verticalCenter: parent.verticalCenter
             width: selectAllText.implicitWidth + 20
             height: 36
@@ -221,6 +224,8 @@ Item {
                     height: face.implicitHeight
                     background: Rectangle {
                         anchors.fill: parent
+                        // Only while the card is dragged: the glass card lets it show through.
+                        visible: swipe.offset !== 0
                         radius: 16
                         color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
                         DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; iconSet: "material"; size: 22; color: page.danger }
