@@ -4,7 +4,7 @@
 // container, virtual time, and a prompter that records toasts and answers
 // questions.
 
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
