@@ -119,10 +119,16 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     std::optional<AgentSendReceipt> receipt;
     std::exception_ptr failure;
     bool refused = false;
+    // Every argument is a named value: GCC 12 mishandles a conditional
+    // expression that makes a temporary inside the operand of co_await.
+    const QString clientMsgId = newClientMessageId();
+    std::optional<QJsonObject> attachmentJson;
+    if (attachment)
+        attachmentJson = attachment->json;
+    const bool embedded = c.embedded;
     try {
-        auto answer = co_await c.api().sendMessage(
-            sessionId, prompt, newClientMessageId(),
-            attachment ? std::optional<QJsonObject>(attachment->json) : std::nullopt, std::nullopt, false, c.embedded);
+        auto answer =
+            co_await c.api().sendMessage(sessionId, prompt, clientMsgId, attachmentJson, std::nullopt, false, embedded);
         receipt = answer.data;
     } catch (const ApiError &error) {
         refused = error.isRefused();
@@ -412,8 +418,15 @@ QCoro::Task<void> ChatRuns::decideConfirmation(qint64 actionId, bool approve)
 
     std::optional<AgentDecision> decision;
     try {
-        auto answer = approve ? co_await c.api().confirmAction(actionId) : co_await c.api().rejectAction(actionId);
-        decision = answer.data;
+        // Two plain awaits: GCC 12 frees the result of a conditional between
+        // two co_await expressions too early.
+        if (approve) {
+            auto answer = co_await c.api().confirmAction(actionId);
+            decision = answer.data;
+        } else {
+            auto answer = co_await c.api().rejectAction(actionId);
+            decision = answer.data;
+        }
     } catch (...) {
         release();
         throw;
