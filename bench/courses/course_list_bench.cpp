@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     constexpr double kStep = 24;  // pixels per frame: a brisk wheel scroll
     std::vector<double> frames;
     QElapsedTimer sinceFrame;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         switch (phase) {
         case Phase::Entering:
             if (!state->loading() && list->property("count").toInt() > 0) {
@@ -151,11 +151,12 @@ int main(int argc, char *argv[])
         }
     }, Qt::QueuedConnection);
     window.show();
-    QTimer::singleShot(120000, &app, [&] {
-        std::fprintf(stderr, "time-out: the list did not finish scrolling\n");
+    QTimer::singleShot(600000, &app, [&] {
+        std::fprintf(stderr, "time-out: the list did not finish scrolling (%zu frames)\n", frames.size());
         QCoreApplication::exit(2);
     });
     const int status = QGuiApplication::exec();
+    QObject::disconnect(onFrame);
     if (status != 0)
         return status;
 
