@@ -69,6 +69,16 @@ void ChatWorld::boot()
     settle();
 }
 
+QList<FakeRequest> ChatWorld::sends(qint64 sessionId) const
+{
+    QList<FakeRequest> posts;
+    for (const FakeRequest &r : env.api.requestsTo(QStringLiteral("/api/agent/sessions/%1/messages").arg(sessionId))) {
+        if (r.method == "POST")
+            posts << r;
+    }
+    return posts;
+}
+
 void ChatWorld::settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {

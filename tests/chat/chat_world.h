@@ -48,6 +48,9 @@ struct ChatWorld {
     std::unique_ptr<AIChatScreenState> chat;
 
     FakeServer &api() { return env.api; }
+    // The messages posted to a session (its message list is read on the same
+    // path).
+    QList<FakeRequest> sends(qint64 sessionId = 4) const;
     ChatCore &core() { return chat->core(); }
 
     // Canned answers.

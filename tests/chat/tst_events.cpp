@@ -183,7 +183,7 @@ private Q_SLOTS:
             QJsonObject{{QStringLiteral("runId"), 60}, {QStringLiteral("mode"), QStringLiteral("ACTIVE")}});
         w.chat->setComposerText(QStringLiteral("再试"));
         bm::test::waitFor(w.chat->runsPart().sendMessage());
-        QCOMPARE(w.api().countTo(QStringLiteral("/api/agent/sessions/4/messages")), 1);
+        QCOMPARE(int(w.sends().size()), 1);
     }
 
     void errorMergesTheRunRecord()

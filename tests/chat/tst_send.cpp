@@ -72,7 +72,7 @@ private Q_SLOTS:
                                                   {QStringLiteral("name"), QStringLiteral("a.png")}}),
             QStringLiteral("/tmp/a.png"));
         bm::test::waitFor(w.chat->runsPart().sendMessage());
-        const QByteArray body = w.api().requestsTo(kSend).first().body;
+        const QByteArray body = w.sends().first().body;
         const qsizetype text = body.indexOf("\"text\""), id = body.indexOf("\"clientMsgId\""),
                         attachment = body.indexOf("\"attachment\"");
         QVERIFY(text == 1 && text < id && id < attachment);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         // A live run refuses a second send.
         w.chat->setComposerText(QStringLiteral("再来"));
         bm::test::waitFor(w.chat->runsPart().sendMessage());
-        QCOMPARE(w.api().countTo(kSend), 1);
+        QCOMPARE(int(w.sends().size()), 1);
     }
 
     void loneAttachmentSendsItsDefaultText_data()
@@ -117,7 +117,7 @@ private Q_SLOTS:
         w.api().replyEnvelope("POST", kSend, sendAnswer(50, 51));
         w.chat->setAttachment(AgentAttachment::fromJson(QJsonObject{{QStringLiteral("url"), url}}), QString());
         bm::test::waitFor(w.chat->runsPart().sendMessage());
-        const QJsonObject sent = w.api().requestsTo(kSend).first().json().toObject();
+        const QJsonObject sent = w.sends().first().json().toObject();
         QCOMPARE(sent.value(QStringLiteral("text")).toString(), text);
     }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
         w.api().replyEnvelope("POST", kSend, sendAnswer(50, 51));
         w.chat->setComposerText(QStringLiteral("问题"));
         bm::test::waitFor(w.chat->runsPart().sendMessage());
-        QCOMPARE(w.api().countTo(kSend), toast.isEmpty() ? 1 : 0);
+        QCOMPARE(int(w.sends().size()), toast.isEmpty() ? 1 : 0);
         QCOMPARE(w.prompter.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
         if (!toast.isEmpty())
             QCOMPARE(w.chat->composerText(), QStringLiteral("问题"));
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(w.chat->hasFailedRun());
         w.api().replyEnvelope("POST", kSend, sendAnswer(52, 53));
         bm::test::waitFor(w.chat->runsPart().retryFailedRun());
-        const QJsonObject sent = w.api().requestsTo(kSend).first().json().toObject();
+        const QJsonObject sent = w.sends().first().json().toObject();
         QCOMPARE(sent.value(QStringLiteral("text")).toString(), QStringLiteral("批改"));
         QCOMPARE(sent.value(QStringLiteral("attachment")).toObject().value(QStringLiteral("url")).toString(),
                  QStringLiteral("/uploads/agent-images/p.png"));

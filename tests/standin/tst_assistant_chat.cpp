@@ -45,6 +45,23 @@ struct ChatOnStandIn {
             n += r.method == "POST";
         return n;
     }
+    // Boots the chat and waits until the companion greeting, which comes
+    // after the boot, has opened its session (a send while the session is
+    // switching is not taken).
+    void bootToGreeting()
+    {
+        bm::test::waitFor(chat.boot());
+        QTRY_VERIFY(onCompanion() && !chat.switchingSession());
+    }
+    bool onCompanion() const
+    {
+        for (const QVariant &v : chat.sessions()) {
+            const AgentSession s = v.value<AgentSession>();
+            if (s.isCompanion() && s.id && chat.sessionId() == QVariant(*s.id))
+                return true;
+        }
+        return false;
+    }
     QString lastReply() const
     {
         const auto &list = chat.messages()->messages();
@@ -68,9 +85,9 @@ private Q_SLOTS:
     {
         ChatOnStandIn t;
         bm::test::waitFor(t.chat.boot());
-        QVERIFY(t.chat.sessionId().isValid());
-        const qint64 session = t.chat.sessionId().toLongLong();
         QVERIFY(t.chat.messages()->count() > 0); // the seeded Markdown history
+        QTRY_VERIFY(t.onCompanion() && !t.chat.switchingSession());
+        const qint64 session = t.chat.sessionId().toLongLong();
         QTRY_COMPARE(standin::AgentWorld::of(t.env.store()).openStreamCount(), 1);
 
         t.chat.setComposerText(QStringLiteral("帮我列一个复习计划"));
@@ -96,7 +113,7 @@ private Q_SLOTS:
     void confirmationRoundTrip()
     {
         ChatOnStandIn t;
-        bm::test::waitFor(t.chat.boot());
+        t.bootToGreeting();
         QTRY_COMPARE(standin::AgentWorld::of(t.env.store()).openStreamCount(), 1);
         t.chat.setComposerText(QStringLiteral("帮我建一个任务"));
         bm::test::waitFor(t.chat.runsPart().sendMessage());
@@ -115,7 +132,7 @@ private Q_SLOTS:
     {
         ChatOnStandIn t(4000);
         standin::AgentWorld::of(t.env.store()).setPingMs(200);
-        bm::test::waitFor(t.chat.boot());
+        t.bootToGreeting();
         QTRY_COMPARE(standin::AgentWorld::of(t.env.store()).openStreamCount(), 1);
         const int refreshes = t.env.countTo(QStringLiteral("/api/auth/refresh-token"));
         // The stream closes at expiry and is refused once before the refresh.
