@@ -5,7 +5,9 @@
 #include "design/theme.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
+#include "screens/task/task_study_sheet.h"
 #include "widgets/platform_web_view.h"
+#include "widgets/sheet_host.h"
 
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -22,6 +24,11 @@ namespace {
 // Components that need required properties get them here; the object
 // returned lives as long as the component.
 using Harness = std::function<QVariantMap(QObject *owner)>;
+
+QVariantMap sheetController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskStudySheetController(owner))}};
+}
 
 const QHash<QString, Harness> &harnesses()
 {
@@ -42,6 +49,16 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::ActionSheet, owner))}};
          }},
+        // A sheet view without its sheet request shows the empty sheet and
+        // loads nothing.
+        {QStringLiteral("TaskStudySheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("task"), QVariant::fromValue(bm::TaskModel{})},
+                                {QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("TaskSheetLearn.qml"), sheetController},
+        {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
+        {QStringLiteral("TaskSheetGraded.qml"), sheetController},
     };
     return map;
 }
