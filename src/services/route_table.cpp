@@ -354,7 +354,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("SettingsScreen"),
         QStringLiteral("StatisticsScreen"),
         QStringLiteral("StudyPlanScreen"),
-        QStringLiteral("TaskListScreen"),
         QStringLiteral("WrongQuestionsScreen"),
     };
     return names;

@@ -5,6 +5,7 @@
 #include "design/theme.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
+#include "screens/task/task_list_screen.h"
 #include "screens/task/task_study_sheet.h"
 #include "widgets/platform_web_view.h"
 #include "widgets/sheet_host.h"
@@ -28,6 +29,11 @@ using Harness = std::function<QVariantMap(QObject *owner)>;
 QVariantMap sheetController(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskStudySheetController(owner))}};
+}
+
+QVariantMap listController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -59,6 +65,19 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},
+        {QStringLiteral("TaskAddDialog.qml"), listController},
+        {QStringLiteral("TaskDatePicker.qml"), listController},
+        {QStringLiteral("TaskRow.qml"),
+         [](QObject *owner) {
+             QVariantMap map = listController(owner);
+             map.insert(QVariantMap{{QStringLiteral("taskId"), 7.0},
+                         {QStringLiteral("title"), QStringLiteral("复习")},
+                         {QStringLiteral("done"), true},
+                         {QStringLiteral("meta"), QStringLiteral("高等数学 · 30 分钟")},
+                         {QStringLiteral("first"), true},
+                         {QStringLiteral("last"), false}});
+             return map;
+         }},
     };
     return map;
 }
