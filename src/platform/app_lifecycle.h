@@ -57,10 +57,9 @@ private:
 
 // The application's lifecycle: QGuiApplication's state and the visibility
 // of its top-level windows.
-class ApplicationLifecycle final : public AppLifecycle
+class ApplicationLifecycle : public AppLifecycle
 {
     Q_OBJECT
-    QML_ANONYMOUS
 
 public:
     explicit ApplicationLifecycle(QObject *parent = nullptr);
@@ -74,10 +73,9 @@ private:
 
 // The test double: starts resumed; `moveTo` changes the state as the
 // platform would.
-class FakeAppLifecycle final : public AppLifecycle
+class FakeAppLifecycle : public AppLifecycle
 {
     Q_OBJECT
-    QML_ANONYMOUS
 
 public:
     explicit FakeAppLifecycle(State initial = State::Resumed, QObject *parent = nullptr)

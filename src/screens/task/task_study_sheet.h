@@ -3,6 +3,7 @@
 #include "api/task_api.h"
 #include "models/task_model.h"
 #include "utils/request_counter.h"
+#include "widgets/sheet_host.h"
 
 #include <QAbstractListModel>
 #include <QMap>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace bm {
-
-class SheetRequest;
 
 // One knowledge point of the learn stage, numbered from 1.
 struct StudyPointRow {
