@@ -50,15 +50,15 @@ Item {
                 readonly property real maxHeight: sheetLayer.height * 0.88
 
                 width: Math.min(sheetLayer.width, 760)
-                height: Math.min(loader.item ? loader.item.implicitHeight : 0, maxHeight)
+                height: Math.min(loader.implicitHeight, maxHeight)
                 x: (sheetLayer.width - width) / 2
                 y: sheetLayer.height - height * shown + dragOffset
 
                 Component.onCompleted: shown = 1
-                Behavior on shown { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
+                Behavior on shown { NumberAnimation { duration: 260; easing: Motion.pageCover } }
                 Behavior on dragOffset {
                     enabled: !drag.active
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: 200; easing: Motion.pageCover }
                 }
 
                 // Taps on the sheet stay on the sheet.

@@ -9,6 +9,7 @@
 #include "task_world.h"
 #include "widgets/sheet_host.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -84,19 +85,30 @@ struct Screen
     {
         return find([&](QQuickItem *i) { return i->property("text").toString() == text; });
     }
-    void clickAt(QQuickItem *target, QPointF at = {-1, -1})
+    void clickAt(QQuickItem *item, QPointF at = {-1, -1})
     {
+        const QPointer<QQuickItem> target(item);
         settle();
+        QVERIFY2(target, "the item went away before the click");
         if (at.x() < 0)
             at = QPointF(target->width() / 2, target->height() / 2);
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
     }
+    // Clicks the named item once a drawn frame shows it. A reload replaces
+    // the rows' delegates, so the item is looked up after each frame.
     bool click(const QString &name)
     {
-        if (!QTest::qWaitFor([&] { return named(name) != nullptr; }, 5000))
-            return false;
-        clickAt(named(name));
-        return true;
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                QQuickItem *target = named(name);
+                if (!target)
+                    return false;
+                QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                                  target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+                return true;
+            },
+            5000);
     }
     void settle()
     {
@@ -185,6 +197,7 @@ private Q_SLOTS:
         QCOMPARE(post().body,
                  QByteArray(R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})"));
         QTRY_VERIFY(!ctl->addDialogOpen());
+        QTRY_VERIFY(!ctl->rangeLoading());
 
         // The circle of the done task sets it back.
         QTRY_VERIFY(screen.named(QStringLiteral("taskCircle_2")) != nullptr);

@@ -12,7 +12,6 @@ Popup {
     // The minutes field's value after each edit: a whole number or null.
     property var minutes: 30
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: 380
     modal: true
@@ -20,14 +19,13 @@ Popup {
     padding: 24
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
-    Connections {
-        target: dialog.controller
-        function onAddDialogOpenChanged(): void {
-            if (dialog.controller.addDialogOpen)
-                dialog.open()
-            else
-                dialog.close()
-        }
+    // Follows the controller's flag: it opens and closes the popup.
+    readonly property bool wanted: dialog.controller.addDialogOpen
+    onWantedChanged: {
+        if (dialog.wanted)
+            dialog.open()
+        else
+            dialog.close()
     }
     onAboutToShow: {
         titleField.text = ""
@@ -45,7 +43,8 @@ Popup {
         border.color: Theme.cardBorderColor
     }
 
-    contentItem: Column {
+    Column {
+        width: dialog.availableWidth
         spacing: 14
 
         DsText { text: "新建任务"; size: 18; font.weight: Font.DemiBold }

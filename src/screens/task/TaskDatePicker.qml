@@ -17,21 +17,19 @@ Popup {
     readonly property bool canGoBack: monthKey > picker.controller.firstMonthKey
     readonly property bool canGoOn: monthKey < picker.controller.lastMonthKey
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: 340
     modal: true
     padding: 18
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
-    Connections {
-        target: picker.controller
-        function onDatePickerOpenChanged(): void {
-            if (picker.controller.datePickerOpen)
-                picker.open()
-            else
-                picker.close()
-        }
+    // Follows the controller's flag: it opens and closes the popup.
+    readonly property bool wanted: picker.controller.datePickerOpen
+    onWantedChanged: {
+        if (picker.wanted)
+            picker.open()
+        else
+            picker.close()
     }
     onAboutToShow: picker.monthKey = picker.controller.selectedYear * 12 + picker.controller.selectedMonth - 1
     onClosed: {
@@ -46,7 +44,8 @@ Popup {
         border.color: Theme.cardBorderColor
     }
 
-    contentItem: Column {
+    Column {
+        width: picker.availableWidth
         spacing: 10
 
         Item {
