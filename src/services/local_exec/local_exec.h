@@ -180,7 +180,9 @@ private:
     void appendOutput(const QString &key, const QString &chunk);
     QCoro::Task<ProcessEnd> runProcess(QString key, QStringList command, QString workingDirectory, qint64 limitMs,
                                        QString limitNotice);
-    QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans);
+    // `preface` opens the install's output (an automatic install names what
+    // it left to the manual one there).
+    QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans, QString preface = {});
 
     PreviewServer *m_preview;
     AccountSource m_accountSource;
