@@ -195,8 +195,8 @@ private Q_SLOTS:
         QTest::newRow("path and url beside a node manifest")
             << true << QByteArray("./vendor/pkg\nflask\npkg @ https://example.invalid/p.whl\n")
             << QStringList{npmCall}
-            << notice + QStringLiteral("  ./vendor/pkg\n  pkg @ https://example.invalid/p.whl\n$ ") + npmCall
-                   + QStringLiteral("\nnpm output\n[Node.js 依赖 退出码 0]\n");
+            << QStringLiteral("$ ") + npmCall + QStringLiteral("\nnpm output\n[Node.js 依赖 退出码 0]\n") + notice
+                   + QStringLiteral("  ./vendor/pkg\n  pkg @ https://example.invalid/p.whl\n");
     }
     void automaticInstallLeavesUnusualRequirementsToTheUser()
     {

@@ -180,9 +180,7 @@ private:
     void appendOutput(const QString &key, const QString &chunk);
     QCoro::Task<ProcessEnd> runProcess(QString key, QStringList command, QString workingDirectory, qint64 limitMs,
                                        QString limitNotice);
-    // `preface` opens the install's output (an automatic install names what
-    // it left to the manual one there).
-    QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans, QString preface = {});
+    QCoro::Task<bool> installPlans(QString folder, QList<LocalDependencyInstall> plans);
 
     PreviewServer *m_preview;
     AccountSource m_accountSource;

@@ -286,15 +286,13 @@ QCoro::Task<void> LocalExec::saveSignatures()
     }
 }
 
-QCoro::Task<bool> LocalExec::installPlans(QString folder, QList<LocalDependencyInstall> plans, QString preface)
+QCoro::Task<bool> LocalExec::installPlans(QString folder, QList<LocalDependencyInstall> plans)
 {
     auto alive = QPointer<LocalExec>(this);
     const QString key = dependencyOutputKey(folder);
     if (m_running.contains(key))
         co_return false;
     startOutput(key);
-    if (!preface.isEmpty())
-        appendOutput(key, preface);
     RunningScope scope(this, key);
     bool ok = true;
     for (const LocalDependencyInstall &plan : std::as_const(plans)) {
@@ -366,9 +364,13 @@ QCoro::Task<QString> LocalExec::autoInstallDependencies(QString folder)
     }
     for (LocalDependencyInstall &plan : plans)
         plan = withoutPackageScripts(plan);
-    const bool ok = co_await installPlans(folder, plans, heldBack);
+    const bool ok = co_await installPlans(folder, plans);
+    if (!alive)
+        co_return QStringLiteral("failed");
     // A manifest left to the manual install makes the automatic one fail:
-    // the output says why.
+    // the output says why, after what did run.
+    if (!heldBack.isEmpty())
+        appendOutput(key, heldBack);
     co_return ok && heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
 }
 
