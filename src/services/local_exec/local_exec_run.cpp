@@ -369,8 +369,10 @@ QCoro::Task<QString> LocalExec::autoInstallDependencies(QString folder)
         co_return QStringLiteral("failed");
     // A manifest left to the manual install makes the automatic one fail:
     // the output says why, after what did run.
-    if (!heldBack.isEmpty())
-        appendOutput(key, heldBack);
+    if (!heldBack.isEmpty()) {
+        m_outputs.insert(key, m_outputs.value(key) + heldBack);
+        Q_EMIT changed();
+    }
     co_return ok && heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
 }
 
