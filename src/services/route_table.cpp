@@ -352,7 +352,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
         QStringLiteral("StatisticsScreen"),
-        QStringLiteral("TaskListScreen"),
         QStringLiteral("WrongQuestionsScreen"),
     };
     return names;

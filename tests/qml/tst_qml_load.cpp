@@ -8,7 +8,10 @@
 #include "screens/plan/study_plan_controller.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
+#include "screens/task/task_list_screen.h"
+#include "screens/task/task_study_sheet.h"
 #include "widgets/platform_web_view.h"
+#include "widgets/sheet_host.h"
 
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -25,6 +28,16 @@ namespace {
 // Components that need required properties get them here; the object
 // returned lives as long as the component.
 using Harness = std::function<QVariantMap(QObject *owner)>;
+
+QVariantMap sheetController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskStudySheetController(owner))}};
+}
+
+QVariantMap listController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
 
 const QHash<QString, Harness> &harnesses()
 {
@@ -59,6 +72,29 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *owner) {
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::ActionSheet, owner))}};
+         }},
+        // A sheet view without its sheet request shows the empty sheet and
+        // loads nothing.
+        {QStringLiteral("TaskStudySheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("task"), QVariant::fromValue(bm::TaskModel{})},
+                                {QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("TaskSheetLearn.qml"), sheetController},
+        {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
+        {QStringLiteral("TaskSheetGraded.qml"), sheetController},
+        {QStringLiteral("TaskAddDialog.qml"), listController},
+        {QStringLiteral("TaskDatePicker.qml"), listController},
+        {QStringLiteral("TaskRow.qml"),
+         [](QObject *owner) {
+             QVariantMap map = listController(owner);
+             map.insert(QVariantMap{{QStringLiteral("taskId"), 7.0},
+                         {QStringLiteral("title"), QStringLiteral("复习")},
+                         {QStringLiteral("done"), true},
+                         {QStringLiteral("meta"), QStringLiteral("高等数学 · 30 分钟")},
+                         {QStringLiteral("first"), true},
+                         {QStringLiteral("last"), false}});
+             return map;
          }},
     };
     return map;

@@ -191,7 +191,13 @@ void Store::seedDemo()
         task(214, 104, "物理作业：静电场", today.addDays(-3), 50, "HIGH", false),
         task(215, 102, "英语作文：校园生活", today.addDays(-4), 45, "MEDIUM", true),
         task(216, 101, "整理第八章错题", today.addDays(-5), 35, "LOW", true),
+        // Later this week, one from a goal-course item, one without a
+        // course, one without course or date.
+        task(221, 103, "知识点：链表的插入与删除", today.addDays(1), 30, "MEDIUM", false),
+        task(222, 0, "阅读《如何高效学习》第三章", today.addDays(2), 25, "LOW", false),
+        task(223, 0, "整理本学期学习计划", QDate(), 0, "MEDIUM", false),
     };
+    student.tasks[10].curriculumAtomId = 3001;
     student.tasks[0].description = QStringLiteral("重点：全微分、复合函数求导、隐函数求导");
     student.tasks[2].description = QStringLiteral("实现先序、中序、后序和层序遍历，写实验报告");
 

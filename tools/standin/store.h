@@ -61,10 +61,27 @@ struct Task {
     QString status = QStringLiteral("TODO");  // TODO, DONE
     QString priority = QStringLiteral("MEDIUM");
     QString taskType = QStringLiteral("STUDY");
-    QDate plannedDate;
+    QDate plannedDate;  // invalid: none
     int estimatedMinutes = 0;
+    qint64 curriculumAtomId = 0;  // 0: not from a goal-course item
 
     bool isDone() const { return status == QLatin1String("DONE"); }
+};
+
+// One question of a task's study quiz, with what only the server knows.
+struct QuizQuestion {
+    QString stem;
+    QStringList options;
+    int answer = 0;
+    QString why;
+    bool hard = false;
+};
+
+// The study pack of one task as last written: its edition (a forced fetch
+// writes the next one with other questions) and its quiz.
+struct StudyPackState {
+    int edition = 0;
+    QList<QuizQuestion> quiz;
 };
 
 struct Exam {
@@ -161,6 +178,7 @@ struct Account {
     QList<Course> courses;
     QHash<qint64, Materials> materials;  // by course id
     QList<Task> tasks;
+    QHash<qint64, StudyPackState> studyPacks;  // by task id
     QList<Exam> exams;
     QList<Notification> notifications;
     QList<Partner> partners;
