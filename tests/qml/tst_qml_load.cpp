@@ -3,6 +3,7 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/cet/cet_home_controller.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
@@ -23,6 +24,12 @@ namespace {
 // returned lives as long as the component.
 using Harness = std::function<QVariantMap(QObject *owner)>;
 
+// The parts of the course home take the home's state.
+QVariantMap cetHome(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
+}
+
 const QHash<QString, Harness> &harnesses()
 {
     static const QHash<QString, Harness> map{
@@ -42,6 +49,12 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::ActionSheet, owner))}};
          }},
+        {QStringLiteral("CetHeader.qml"), cetHome},
+        {QStringLiteral("CetHeroCard.qml"), cetHome},
+        {QStringLiteral("CetChapterList.qml"), cetHome},
+        {QStringLiteral("CetLessonArea.qml"), cetHome},
+        {QStringLiteral("CetPracticeCards.qml"), cetHome},
+        {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
     };
     return map;
 }
