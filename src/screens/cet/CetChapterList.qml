@@ -178,7 +178,7 @@ Column {
                                     color: Theme.textSecondary
                                     rotation: entry.expanded ? 180 : 0
                                     Behavior on rotation {
-                                        NumberAnimation { duration: 240; easing.type: Easing.OutCubic }
+                                        NumberAnimation { duration: 240; easing: Motion.pageCover }
                                     }
                                 }
                             }
@@ -191,8 +191,10 @@ Column {
                     active: entry.expanded
                     visible: active
                     width: entry.width
-                    sourceComponent: CetLessonArea {
-                        home: list.home
+                    sourceComponent: Component {
+                        CetLessonArea {
+                            home: list.home
+                        }
                     }
                 }
             }

@@ -120,7 +120,7 @@ Rectangle {
                     radius: height / 2
                     color: ctl.done ? Theme.withOpacity(page.green, 0.14) : Theme.withOpacity(Theme.dividerColor, 0.35)
                     Behavior on color {
-                        ColorAnimation { duration: 240; easing.type: Easing.OutCubic }
+                        ColorAnimation { duration: 240; easing: Motion.pageCover }
                     }
                     DsText {
                         id: stateText
@@ -280,15 +280,21 @@ Rectangle {
                 height: 52
                 radius: 26
                 color: ctl.done ? Theme.withOpacity(page.green, 0.14) : "transparent"
-                gradient: ctl.done ? null : brandFill
                 Behavior on color {
-                    ColorAnimation { duration: 240; easing.type: Easing.OutCubic }
+                    ColorAnimation { duration: 240; easing: Motion.pageCover }
                 }
-                Gradient {
-                    id: brandFill
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: Theme.brandColors[0] }
-                    GradientStop { position: 1.0; color: Theme.brandColors[1] }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: complete.radius
+                    opacity: ctl.done ? 0 : 1
+                    Behavior on opacity {
+                        NumberAnimation { duration: 240; easing: Motion.pageCover }
+                    }
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: Theme.brandColors[0] }
+                        GradientStop { position: 1.0; color: Theme.brandColors[1] }
+                    }
                 }
                 Row {
                     anchors.centerIn: parent

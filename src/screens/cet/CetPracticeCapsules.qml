@@ -50,13 +50,17 @@ Item {
                     border.color: capsule.modelData.highlight ? Theme.withOpacity(Theme.accentColor, 0.3)
                                                               : Theme.withOpacity(Theme.dividerColor, 0.5)
                     color: capsule.modelData.highlight ? "transparent" : Theme.withOpacity(Theme.surfaceElevated, 0.7)
-                    gradient: capsule.modelData.highlight ? soft : null
 
-                    Gradient {
-                        id: soft
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.16) }
-                        GradientStop { position: 1.0; color: Theme.withOpacity(Theme.accentColor, 0.1) }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 0.6
+                        radius: height / 2
+                        visible: capsule.modelData.highlight
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0.0; color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.16) }
+                            GradientStop { position: 1.0; color: Theme.withOpacity(Theme.accentColor, 0.1) }
+                        }
                     }
 
                     Row {

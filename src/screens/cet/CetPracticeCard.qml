@@ -25,12 +25,15 @@ GlassLite {
             height: glyph.height + 20
             radius: 12
             color: card.softIcon ? "transparent" : Theme.withOpacity(Theme.accentColor, 0.1)
-            gradient: card.softIcon ? soft : null
-            Gradient {
-                id: soft
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.16) }
-                GradientStop { position: 1.0; color: Theme.withOpacity(Theme.accentColor, 0.1) }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                visible: card.softIcon
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.16) }
+                    GradientStop { position: 1.0; color: Theme.withOpacity(Theme.accentColor, 0.1) }
+                }
             }
             DsIcon {
                 id: glyph

@@ -10,6 +10,8 @@
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace bm {
@@ -65,17 +67,17 @@ QStringList CetHomeController::segmentLabels()
     return out;
 }
 
-qint64 CetHomeController::dayCount() const
+int CetHomeController::dayCount() const
 {
-    return CetExamCalendar::daysToExam(m_level, Clock::instance().now().date());
+    return int(CetExamCalendar::daysToExam(m_level, Clock::instance().now().date()));
 }
 
-qint64 CetHomeController::totalLearned() const
+int CetHomeController::totalLearned() const
 {
     ProviderContainer *container = ProviderContainer::instance();
     if (!container)
         return 0;
-    return container->cetTotalLearnedProvider()->current().value_or(0);
+    return int(std::min<qint64>(container->cetTotalLearnedProvider()->current().value_or(0), INT_MAX));
 }
 
 QVariantList CetHomeController::chapters() const

@@ -36,12 +36,12 @@ class CetHomeController : public QObject
     Q_PROPERTY(int selectedSegment READ selectedSegment NOTIFY changed)
     Q_PROPERTY(QStringList segmentCodes READ segmentCodes CONSTANT)
     Q_PROPERTY(QStringList segmentLabels READ segmentLabels CONSTANT)
-    Q_PROPERTY(qint64 dayCount READ dayCount NOTIFY changed)
-    Q_PROPERTY(qint64 newCount READ newCount NOTIFY changed)
-    Q_PROPERTY(qint64 reviewCount READ reviewCount NOTIFY changed)
-    Q_PROPERTY(qint64 todayTotal READ todayTotal NOTIFY changed)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY changed)
+    Q_PROPERTY(int newCount READ newCount NOTIFY changed)
+    Q_PROPERTY(int reviewCount READ reviewCount NOTIFY changed)
+    Q_PROPERTY(int todayTotal READ todayTotal NOTIFY changed)
     Q_PROPERTY(bool todayDone READ todayDone NOTIFY changed)
-    Q_PROPERTY(qint64 totalLearned READ totalLearned NOTIFY totalLearnedChanged)
+    Q_PROPERTY(int totalLearned READ totalLearned NOTIFY totalLearnedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // The stage's main chapters (CetMainChapter), in the server's order.
@@ -66,12 +66,12 @@ public:
     static QStringList segmentCodes();
     static QStringList segmentLabels();
     // Whole days from the clock's today to the stage's next exam.
-    qint64 dayCount() const;
-    qint64 newCount() const { return m_today ? m_today->newCount : 0; }
-    qint64 reviewCount() const { return m_today ? m_today->reviewCount : 0; }
-    qint64 todayTotal() const { return newCount() + reviewCount(); }
+    int dayCount() const;
+    int newCount() const { return m_today ? int(m_today->newCount) : 0; }
+    int reviewCount() const { return m_today ? int(m_today->reviewCount) : 0; }
+    int todayTotal() const { return newCount() + reviewCount(); }
     bool todayDone() const { return todayTotal() == 0; }
-    qint64 totalLearned() const;
+    int totalLearned() const;
     bool loading() const { return m_loading; }
     bool refreshing() const { return m_refreshing; }
     QVariantList chapters() const;

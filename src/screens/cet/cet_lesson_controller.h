@@ -19,7 +19,7 @@ class CetLessonController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 lessonId READ lessonId WRITE setLessonId NOTIFY changed)
+    Q_PROPERTY(double lessonId READ lessonIdValue WRITE setLessonIdValue NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool completing READ completing NOTIFY changed)
     Q_PROPERTY(bool done READ done NOTIFY changed)
@@ -35,6 +35,8 @@ public:
 
     qint64 lessonId() const { return m_lessonId; }
     void setLessonId(qint64 id);
+    double lessonIdValue() const { return double(m_lessonId); }
+    void setLessonIdValue(double id) { setLessonId(qint64(id)); }
     bool loading() const { return m_loading; }
     bool completing() const { return m_completing; }
     bool done() const { return m_done; }
