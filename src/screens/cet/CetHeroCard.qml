@@ -16,6 +16,8 @@ SpringPress {
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
     objectName: "cetHeroCard"
+    // Its width comes from the column; this only stands in when none is given.
+    implicitWidth: 360
     pressedScale: 0.96
     height: card.height
     onTap: home.startTodayTask()
