@@ -321,8 +321,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("AchievementScreen"),
         QStringLiteral("AdminDashboardScreen"),
         QStringLiteral("AiCourseConfirmScreen"),
-        QStringLiteral("CetHomeScreen"),
-        QStringLiteral("CetLessonScreen"),
         QStringLiteral("CetPracticeScreen"),
         QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),

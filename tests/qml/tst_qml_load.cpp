@@ -6,6 +6,7 @@
 #include "screens/plan/plan_detail_controller.h"
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
+#include "screens/cet/cet_home_controller.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -37,6 +38,12 @@ QVariantMap sheetController(QObject *owner)
 QVariantMap listController(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
+
+// The parts of the course home take the home's state.
+QVariantMap cetHome(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -96,6 +103,12 @@ const QHash<QString, Harness> &harnesses()
                          {QStringLiteral("last"), false}});
              return map;
          }},
+        {QStringLiteral("CetHeader.qml"), cetHome},
+        {QStringLiteral("CetHeroCard.qml"), cetHome},
+        {QStringLiteral("CetChapterList.qml"), cetHome},
+        {QStringLiteral("CetLessonArea.qml"), cetHome},
+        {QStringLiteral("CetPracticeCards.qml"), cetHome},
+        {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
     };
     return map;
 }

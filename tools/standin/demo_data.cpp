@@ -3,6 +3,7 @@
 // administrator. Dates are laid out around the day the stand-in starts.
 // The phone numbers and passwords are in store.h (demo) and the README.
 
+#include "cet_bank.h"
 #include "store.h"
 
 namespace bm::standin {
@@ -232,6 +233,7 @@ void Store::seedDemo()
     student.following = 9;
     student.achievements = 6;
     student.exp = 2340;
+    cet::seedProgress(student, today);
     addAccount(std::move(student), QString::fromLatin1(demo::kStudentPassword));
 
     Account admin;

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -159,6 +160,15 @@ struct Quota {
     qint64 paidBalance = 0;
 };
 
+// The exam-English course of one account: words learnt and words due again
+// (by word id), and lessons marked learnt (by lesson id). The word bank and
+// the lessons themselves are fixed demo data (cet_bank.h).
+struct CetProgress {
+    QSet<qint64> learnedWords;
+    QHash<qint64, QDate> reviewDue;  // a word answered wrongly comes back that day
+    QSet<qint64> doneLessons;
+};
+
 struct Account {
     qint64 id = 0;
     QString uid;
@@ -190,6 +200,8 @@ struct Account {
     int following = 0;
     int achievements = 0;
     int exp = 0;
+
+    CetProgress cet;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
