@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)NoteRecord::itemsOf(value);
     } catch (const ParseError &) {
     }
-    if (value.isObject())
+    if (value.isObject()) {
         (void)recognizedTextOf(value.toObject());
+        (void)CurriculumPoint::fromJson(value);
+    }
     return 0;
 }

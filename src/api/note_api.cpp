@@ -22,22 +22,6 @@ QCoro::Task<ApiResponse<NoteModel>> NoteApi::update(qint64 id, JsonBody note)
     return m_client->put(u"/notes"_s + pathSegment(id), {}, std::move(note), &NoteModel::fromJson);
 }
 
-QCoro::Task<ApiResponse<QList<NoteRecord>>> NoteApi::noteRecords(std::optional<qint64> courseId, int size)
-{
-    return m_client->get(u"/notes"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)),
-                         {}, &NoteRecord::itemsOf);
-}
-
-QCoro::Task<ApiResponse<NoteRecord>> NoteApi::createRecord(JsonBody note)
-{
-    return m_client->post(u"/notes"_s, {}, std::move(note), &NoteRecord::fromJson);
-}
-
-QCoro::Task<ApiResponse<NoteRecord>> NoteApi::updateRecord(qint64 id, JsonBody note)
-{
-    return m_client->put(u"/notes"_s + pathSegment(id), {}, std::move(note), &NoteRecord::fromJson);
-}
-
 QCoro::Task<ApiResponse<QJsonValue>> NoteApi::togglePin(qint64 id)
 {
     return m_client->put(u"/notes"_s + pathSegment(id) + u"/pin"_s);

@@ -2,7 +2,6 @@
 
 #include "api/api_client.h"
 #include "models/note_model.h"
-#include "models/note_record.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,14 +22,6 @@ public:
     QCoro::Task<ApiResponse<NoteModel>> create(JsonBody note);
     QCoro::Task<ApiResponse<NoteModel>> update(qint64 id, JsonBody note);
     QCoro::Task<ApiResponse<QJsonValue>> togglePin(qint64 id);
-
-    // The same calls for the notes screen and its editor, read as lenient
-    // NoteRecords: the first page (notes without an integer id left out),
-    // and the created or updated note.
-    QCoro::Task<ApiResponse<QList<NoteRecord>>> noteRecords(std::optional<qint64> courseId = std::nullopt,
-                                                            int size = 20);
-    QCoro::Task<ApiResponse<NoteRecord>> createRecord(JsonBody note);
-    QCoro::Task<ApiResponse<NoteRecord>> updateRecord(qint64 id, JsonBody note);
     QCoro::Task<ApiResponse<QJsonValue>> remove(qint64 id);  // DELETE
 
 private:

@@ -4,10 +4,6 @@
 #include "models/record_json.h"
 #include "utils/json_reader.h"
 
-#include <QJsonObject>
-
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace bm {
@@ -44,24 +40,8 @@ bool CurriculumItem::isDone() const
 CurriculumItem CurriculumItem::fromJson(const QJsonValue &json)
 {
     const JsonReader r(json, "CurriculumItem");
-    const QJsonObject &o = r.object();
-    const QJsonValue status = o.value(u"status"_s);
-    CurriculumItem item;
-    item.status = status.isString() ? status.toString() : QString();
-    const QJsonValue id = o.value(u"id"_s);
-    if (id.isDouble() && std::isfinite(id.toDouble()) && std::abs(id.toDouble()) < 9.0e15)
-        item.id = qint64(std::trunc(id.toDouble()));
-    const QJsonValue title = o.value(u"title"_s);
-    item.title = title.isString() ? title.toString() : QString();
-    const QJsonValue chapter = o.value(u"chapter"_s);
-    if (chapter.isString())
-        item.chapter = chapter.toString();
-    else if (!chapter.isNull() && !chapter.isUndefined())
-        item.chapter = QString::fromUtf8(jsonValueText(chapter));
-    const QJsonValue subject = o.value(u"subject"_s);
-    if (subject.isString())
-        item.subject = subject.toString();
-    return item;
+    const QJsonValue status = r.object().value(u"status"_s);
+    return {status.isString() ? status.toString() : QString()};
 }
 
 AgentModelInfo AgentModelInfo::fromJson(const QJsonValue &json)

@@ -51,11 +51,6 @@ struct StudyProfile {
 // One item of a subject's curriculum (GET /study/curriculum).
 struct CurriculumItem {
     QString status;  // "LEARNED" and "MASTERED" count as done; "" when absent or not text
-    // The knowledge point as the note's picker reads it, all leniently:
-    std::optional<qint64> id;        // the integer part of a number; none otherwise
-    QString title;                   // a text; "" otherwise
-    QString chapter;                 // the text form of any value; "" when missing or null
-    std::optional<QString> subject;  // a text; none otherwise
 
     bool isDone() const;
     static CurriculumItem fromJson(const QJsonValue &json);

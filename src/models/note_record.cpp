@@ -111,6 +111,23 @@ NoteRecord NoteRecord::fromJson(const QJsonValue &json)
     return note;
 }
 
+CurriculumPoint CurriculumPoint::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "CurriculumPoint");
+    const QJsonObject &o = r.object();
+    CurriculumPoint point;
+    const QJsonValue id = o.value(u"id"_s);
+    if (id.isDouble() && std::isfinite(id.toDouble()) && std::abs(id.toDouble()) < 9.0e15)
+        point.id = qint64(std::trunc(id.toDouble()));
+    const QJsonValue title = o.value(u"title"_s);
+    point.title = title.isString() ? title.toString() : QString();
+    point.chapter = noteTextForm(o.value(u"chapter"_s)).value_or(QString());
+    const QJsonValue subject = o.value(u"subject"_s);
+    if (subject.isString())
+        point.subject = subject.toString();
+    return point;
+}
+
 QString recognizedTextOf(const QJsonObject &data)
 {
     return noteTextForm(data.value(u"text"_s)).value_or(QString());

@@ -64,6 +64,18 @@ struct NoteBody {
     OrderedJsonWriter toJson() const;
 };
 
+// One knowledge point of the student's curriculum as the note's picker
+// reads it (GET /study/curriculum), every key leniently.
+struct CurriculumPoint {
+    std::optional<qint64> id;        // the integer part of a number; none otherwise
+    QString title;                   // a text; "" otherwise
+    QString chapter;                 // the text form of any value; "" when missing or null
+    std::optional<QString> subject;  // a text; none otherwise
+
+    // Fails only when the value is not a map.
+    static CurriculumPoint fromJson(const QJsonValue &json);
+};
+
 // The text of an image recognition answer's data: the text form of its
 // "text", "" when missing.
 QString recognizedTextOf(const QJsonObject &data);

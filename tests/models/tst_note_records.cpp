@@ -1,9 +1,8 @@
 // The note record of the notes list and the editor: the image-list rule,
 // the lenient keys with their defaults, the pin that only the boolean true
 // sets, the page reader that leaves out notes without an id, the editor's
-// five-key body, and the knowledge-point fields of a curriculum item.
+// five-key body, and the knowledge points of the curriculum.
 
-#include "models/home_records.h"
 #include "models/note_record.h"
 
 #include <QJsonArray>
@@ -31,15 +30,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("array") << QByteArray(R"(["/a.png","http://x/b.jpg"])")
-                               << QStringList{"/a.png", "http://x/b.jpg"};
+        QTest::newRow("array") << QByteArray(R"(["/a.png","/files/b.jpg"])")
+                               << QStringList{"/a.png", "/files/b.jpg"};
         QTest::newRow("array, empty elements dropped") << QByteArray(R"(["", "/a.png", null, ""])")
                                                        << QStringList{"/a.png"};
         QTest::newRow("array of other values") << QByteArray(R"([3, true, {"u":1}])")
                                                << QStringList{"3", "true", R"({"u":1})"};
-        QTest::newRow("JSON text of one address") << QByteArray(R"("[\"/api/files/image/a.png\"]")")
+        QTest::newRow("JSON text of one address") << QByteArray("\"[\\\"/api/files/image/a.png\\\"]\"")
                                                   << QStringList{"/api/files/image/a.png"};
-        QTest::newRow("JSON text of an object") << QByteArray(R"("{\"a\":1}")") << QStringList{};
+        QTest::newRow("JSON text of an object") << QByteArray("\"{\\\"a\\\":1}\"") << QStringList{};
         QTest::newRow("text that is no JSON") << QByteArray(R"("/a.png")") << QStringList{};
         QTest::newRow("empty text") << QByteArray(R"("")") << QStringList{};
         QTest::newRow("number") << QByteArray("12") << QStringList{};
@@ -67,8 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("hasAtom");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("full") << QByteArray(R"({"id":1,"title":"极限","content":"ε","isPinned":true,
-            "createdAt":"2026-03-04T10:00:00","curriculumAtomId":5,"curriculumSubject":"高数","curriculumTitle":"极限"})")
+        QTest::newRow("full") << QByteArray(R"({"id":1,"title":"极限","content":"ε","isPinned":true,"createdAt":"2026-03-04T10:00:00",)"
+                                         R"("curriculumAtomId":5,"curriculumSubject":"高数","curriculumTitle":"极限"})")
                               << "极限" << "ε" << true << "2026-03-04" << true << "高数·极限";
         QTest::newRow("missing title and content") << QByteArray(R"({"id":1})") << "<none>" << "" << false << ""
                                                    << false << "·";
@@ -162,7 +161,7 @@ private Q_SLOTS:
     void curriculumPoint()
     {
         QFETCH(QByteArray, json);
-        const CurriculumItem item = CurriculumItem::fromJson(parsed(json));
+        const CurriculumPoint item = CurriculumPoint::fromJson(parsed(json));
         QTEST(item.id.value_or(-1), "id");
         QTEST(item.title, "title");
         QTEST(item.chapter, "chapter");

@@ -9,8 +9,8 @@
 #include "api/ai_api.h"
 #include "api/api_client.h"
 #include "api/note_api.h"
+#include "api/notebook_api.h"
 #include "api/upload_api.h"
-#include "models/home_records.h"
 #include "standin_env.h"
 #include "support/refusal.h"
 #include "support/wait_for.h"
@@ -33,6 +33,18 @@ T data(QCoro::Task<ApiResponse<T>> call)
     if (!response.data)
         qFatal("no data: %s", qPrintable(response.message));
     return *response.data;
+}
+
+// True when the call failed (a refusal or an HTTP error).
+template<class T>
+bool fails(QCoro::Task<T> &&task)
+{
+    try {
+        bm::test::waitFor(std::move(task));
+    } catch (const std::exception &) {
+        return true;
+    }
+    return false;
 }
 
 const NoteRecord *byId(const QList<NoteRecord> &notes, qint64 id)
@@ -69,7 +81,7 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const QList<NoteRecord> notes = data(NoteApi().noteRecords());
+        const QList<NoteRecord> notes = data(NotebookApi().notes());
         QVERIFY(notes.size() >= 5);
         int pinned = 0;
         bool jsonTextImages = false;
@@ -104,47 +116,47 @@ private Q_SLOTS:
         bm::test::signInStudent();
         NoteBody body{QStringLiteral("新笔记"), QStringLiteral("正文"), {QStringLiteral("/api/files/image/x.png")}, 101,
                       7002};
-        const NoteRecord created = data(NoteApi().createRecord(body.toJson()));
+        const NoteRecord created = data(NotebookApi().createNote(body));
         QCOMPARE(created.courseName, std::optional<QString>(QStringLiteral("高等数学（下）")));
         QCOMPARE(created.curriculumTitle, std::optional<QString>(QStringLiteral("偏导数与全微分")));
         QCOMPARE(created.images.size(), 1);
-        QCOMPARE(data(NoteApi().noteRecords()).first().id, created.id);  // newest first
+        QCOMPARE(data(NotebookApi().notes()).first().id, created.id);  // newest first
 
         NoteBody unlinked{QStringLiteral(""), QStringLiteral("c"), {}, std::nullopt, std::nullopt};
-        const NoteRecord updated = data(NoteApi().updateRecord(created.id, unlinked.toJson()));
+        const NoteRecord updated = data(NotebookApi().updateNote(created.id, unlinked));
         QCOMPARE(updated.title, std::optional<QString>(QString()));
         QVERIFY(!updated.courseId);
         QVERIFY(!updated.hasAtom);
 
         QVERIFY(bm::test::accepted(NoteApi().togglePin(created.id)));
-        QVERIFY(byId(data(NoteApi().noteRecords()), created.id)->isPinned);
+        QVERIFY(byId(data(NotebookApi().notes()), created.id)->isPinned);
         QVERIFY(bm::test::accepted(NoteApi().togglePin(created.id)));
-        QVERIFY(!byId(data(NoteApi().noteRecords()), created.id)->isPinned);
+        QVERIFY(!byId(data(NotebookApi().notes()), created.id)->isPinned);
 
         // A course of someone else, or a point that does not exist.
         NoteBody wrong{QStringLiteral("t"), QStringLiteral("c"), {}, 999, std::nullopt};
-        QVERIFY(!bm::test::accepted(NoteApi().createRecord(wrong.toJson())));
+        QVERIFY(fails(NotebookApi().createNote(wrong)));
         wrong = {QStringLiteral("t"), QStringLiteral("c"), {}, std::nullopt, 12345};
-        QVERIFY(!bm::test::accepted(NoteApi().createRecord(wrong.toJson())));
+        QVERIFY(fails(NotebookApi().createNote(wrong)));
 
         QVERIFY(bm::test::accepted(NoteApi().remove(created.id)));
-        QVERIFY(!byId(data(NoteApi().noteRecords()), created.id));
-        QVERIFY(!bm::test::accepted(NoteApi().remove(created.id)));
+        QVERIFY(!byId(data(NotebookApi().notes()), created.id));
+        QVERIFY(fails(NoteApi().remove(created.id)));
     }
 
     void courseFilterAndPage()
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const QList<NoteRecord> ofDataStructures = data(NoteApi().noteRecords(103));
+        const QList<NoteRecord> ofDataStructures = data(NotebookApi().notes(103));
         QVERIFY(!ofDataStructures.isEmpty());
         for (const NoteRecord &n : ofDataStructures)
             QCOMPARE(n.courseId, std::optional<qint64>(103));
         for (int i = 0; i < 22; ++i) {
             NoteBody body{QStringLiteral("n%1").arg(i), QString(), {}, std::nullopt, std::nullopt};
-            data(NoteApi().createRecord(body.toJson()));
+            data(NotebookApi().createNote(body));
         }
-        QCOMPARE(data(NoteApi().noteRecords()).size(), 20);
+        QCOMPARE(data(NotebookApi().notes()).size(), 20);
     }
 
     void uploadAndRecognize()
@@ -164,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!recognizedTextOf(read).isEmpty());
         const QJsonObject tiny = data(AIApi().recognizeImage(png(2), QStringLiteral("dot.png")));
         QVERIFY(recognizedTextOf(tiny).isEmpty());
-        QVERIFY(!bm::test::accepted(UploadApi::instance().uploadImage(QStringLiteral("x.txt"), "not a picture")));
+        QVERIFY(fails(UploadApi::instance().uploadImage(QStringLiteral("x.txt"), "not a picture")));
     }
 
     void curriculum()
@@ -173,12 +185,12 @@ private Q_SLOTS:
         bm::test::signInStudent();
         const QStringList subjects = data(AgentApi().curriculumSubjects());
         QVERIFY(subjects.size() >= 2);
-        const QList<CurriculumItem> points = data(AgentApi().curriculum(subjects.first()));
+        const QList<CurriculumPoint> points = data(NotebookApi().curriculumPoints(subjects.first()));
         QVERIFY(!points.isEmpty());
         QVERIFY(points.first().id.has_value());
         QVERIFY(!points.first().chapter.isEmpty());
         QCOMPARE(points.first().subject, std::optional<QString>(subjects.first()));
-        QVERIFY(data(AgentApi().curriculum(QStringLiteral("不存在"))).isEmpty());
+        QVERIFY(data(NotebookApi().curriculumPoints(QStringLiteral("不存在"))).isEmpty());
     }
 };
 

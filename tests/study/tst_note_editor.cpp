@@ -15,6 +15,7 @@
 #include "widgets/ios_helpers.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,8 +76,8 @@ class TestNoteEditor : public QObject
 private Q_SLOTS:
     void opensFromNote()
     {
-        NoteEditorState editor(record(R"({"id":4,"title":7,"content":"c","images":"[\"/a.png\"]","courseId":3,
-            "curriculumAtomId":8,"curriculumTitle":"极限","tags":["x"],"isPinned":true})"),
+        NoteEditorState editor(record("{\"id\":4,\"title\":7,\"content\":\"c\",\"images\":\"[\\\"/a.png\\\"]\",\"courseId\":3,"
+                                  R"("curriculumAtomId":8,"curriculumTitle":"极限","tags":["x"],"isPinned":true})"),
                                {});
         QVERIFY(!editor.isNew());
         QCOMPARE(editor.headline(), QStringLiteral("编辑笔记"));
@@ -140,13 +141,13 @@ private Q_SLOTS:
             world.api().dropOn("PUT", QStringLiteral("/api/notes/4"));
         NotesScreenState list;
         QSignalSpy toast(&list, &NotesScreenState::toastShown);
-        waitFor(list.loadNotes());
+        bm::test::waitFor(list.loadNotes());
         list.editNote(4);
         NoteEditorState *editor = list.editor();
         QVERIFY(editor);
         editor->setTitle(QStringLiteral("新的标题"));
         editor->setContent(QStringLiteral("正文"));
-        waitFor(editor->runSave());
+        bm::test::waitFor(editor->runSave());
         QFETCH(QString, message);
         QCOMPARE(toasts(toast), QStringList{message + " !"});
         QCOMPARE(list.editor(), editor);
@@ -162,7 +163,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
                                   QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"images", QJsonArray{"/a"}}}}}});
         NotesScreenState list;
-        waitFor(list.loadNotes());
+        bm::test::waitFor(list.loadNotes());
         list.editNote(4);
         list.editor()->removeImage(0);
         list.editor()->close();
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!editor.canAddImage());
         ScriptedFileDialogs dialogs;
         FileDialogs::setInstance(&dialogs);
-        waitFor(editor.runPickAndUpload());  // full: the dialog never opens
+        bm::test::waitFor(editor.runPickAndUpload());  // full: the dialog never opens
         QVERIFY(dialogs.asked.isEmpty());
         editor.removeImage(3);
         QVERIFY(editor.canAddImage());
@@ -202,7 +203,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("POST", QStringLiteral("/api/ai/recognize-image"), QJsonObject{{"text", "识别出的文字"}});
         NoteEditorState editor(std::nullopt, {});
         editor.setContent(QStringLiteral("已有"));
-        waitFor(editor.runPickAndUpload());
+        bm::test::waitFor(editor.runPickAndUpload());
         QCOMPARE(editor.images(), QStringList{"/api/files/image/p.jpg"});
         QVERIFY(!editor.uploading());
         QVERIFY(!editor.recognizing());
@@ -225,7 +226,7 @@ private Q_SLOTS:
         FileDialogs::setInstance(&dialogs);
         world.api().replyEnvelope("POST", QStringLiteral("/api/files/image"), QJsonValue(), 500, QStringLiteral("满了"));
         NoteEditorState editor(std::nullopt, {});
-        waitFor(editor.runPickAndUpload());
+        bm::test::waitFor(editor.runPickAndUpload());
         QVERIFY(editor.images().isEmpty());
         QCOMPARE(world.haptics.events, QStringList{"heavy"});
         QCOMPARE(world.api().countTo(QStringLiteral("/api/ai/recognize-image")), 0);
@@ -256,7 +257,7 @@ private Q_SLOTS:
             world.api().dropOn("POST", path);
         NoteEditorState editor(std::nullopt, {});
         QSignalSpy toast(&editor, &NoteEditorState::toastShown);
-        waitFor(editor.recognizeAndOffer(QStringLiteral("a.jpg"), QByteArray("bytes")));
+        bm::test::waitFor(editor.recognizeAndOffer(QStringLiteral("a.jpg"), QByteArray("bytes")));
         QVERIFY(!editor.recognizing());
         QVERIFY(!editor.offeringText());
         QTEST(toasts(toast).value(0), "toast");
@@ -345,7 +346,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/curriculum/subjects"), QJsonArray{"高数", "英语"});
         servePoints(world, QStringLiteral("英语"), {QJsonObject{{"id", 9}, {"title", "听力"}, {"chapter", "一"}}});
         AtomPickerState picker(std::nullopt);
-        waitFor(picker.loadSubjects());
+        bm::test::waitFor(picker.loadSubjects());
         QVERIFY(picker.showPills());
         QCOMPARE(picker.selectedSubject(), QStringLiteral("高数"));
         QVERIFY(picker.empty());
@@ -363,18 +364,18 @@ private Q_SLOTS:
         StudyWorld world;
         world.api().dropOn("GET", QStringLiteral("/api/study/curriculum/subjects"));
         AtomPickerState failed(std::nullopt);
-        waitFor(failed.loadSubjects());
+        bm::test::waitFor(failed.loadSubjects());
         QVERIFY(!failed.loading());
         QVERIFY(failed.empty());
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/curriculum/subjects"), QJsonValue());
         AtomPickerState none(std::nullopt);
-        waitFor(none.loadSubjects());
+        bm::test::waitFor(none.loadSubjects());
         QVERIFY(!none.loading());
         QVERIFY(none.subjects().isEmpty());
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/curriculum/subjects"), QJsonArray{"高数"});
         world.api().dropOn("GET", QStringLiteral("/api/study/curriculum"));
         AtomPickerState lines(std::nullopt);
-        waitFor(lines.loadSubjects());
+        bm::test::waitFor(lines.loadSubjects());
         QVERIFY(!lines.loading());
         QVERIFY(lines.empty());
     }

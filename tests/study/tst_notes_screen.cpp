@@ -12,6 +12,7 @@
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,7 +83,7 @@ private Q_SLOTS:
         serveNotes(world, {note(1, "a"), note(2, "b", true), note(3, "c", "true"), note(4, "d", 1), note(5, "e", true)});
         NotesScreenState state;
         QVERIFY(state.loading());
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QVERIFY(!state.loading());
         QCOMPARE(world.api().last().target, QByteArray("/api/notes?page=1&size=20"));
         // Only the boolean true pins; both parts keep the server's order.
@@ -120,7 +121,7 @@ private Q_SLOTS:
         StudyWorld world;
         serveNotes(world, {note(1, "ABC")});
         NotesScreenState state;
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QVERIFY(state.anyVisible());
         state.setSearchText(QStringLiteral("abc"));
         QVERIFY(!state.anyVisible());
@@ -130,7 +131,7 @@ private Q_SLOTS:
         state.setSearchText(QString());
 
         serveNotes(world, {});
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QCOMPARE(state.emptyHeadline(), QStringLiteral("把知识整理成自己的笔记"));
         QCOMPARE(state.emptyLine(), QStringLiteral("从模板开始，也可以拍照识别书中内容"));
         QVERIFY(state.emptyOffersTemplates());
@@ -146,17 +147,17 @@ private Q_SLOTS:
         StudyWorld world;
         serveNotes(world, {note(1, "a")});
         NotesScreenState state;
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         world.api().replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonValue(), 500, QStringLiteral("坏了"));
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QCOMPARE(titles(state), QStringList{"全:a"});
         world.api().dropOn("GET", QStringLiteral("/api/notes"));
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QCOMPARE(titles(state), QStringList{"全:a"});
         QVERIFY(!state.loading());
         serveNotes(world, {note(2, "b")});
         world.api().replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonValue());  // no data
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QCOMPARE(titles(state), QStringList{"全:a"});
     }
 
@@ -184,7 +185,7 @@ private Q_SLOTS:
         StudyWorld world;
         serveNotes(world, {note(1, "ab"), note(2, "b"), note(3, "ac")});
         NotesScreenState state;
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         state.toggleSelectMode();
         QVERIFY(state.selectMode());
         QCOMPARE(world.haptics.events, QStringList{"selection"});
@@ -211,10 +212,10 @@ private Q_SLOTS:
         serveNotes(world, {note(1, "a"), note(2, "b"), note(3, "c")});
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/notes/1"), QJsonValue());
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/notes/2"), QJsonValue(), 500, QStringLiteral("不行"));
-        world.api().dropOn("DELETE", QStringLiteral("/api/notes/3"));
+        world.api().replyStatus("DELETE", QStringLiteral("/api/notes/3"), 502);
         NotesScreenState state;
         QSignalSpy alerts(&state, &NotesScreenState::alertShown);
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         state.toggleSelectMode();
         state.toggleSelect(3);
         state.toggleSelect(1);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(DialogStack::instance()->top()->title(), QStringLiteral("批量删除"));
         QCOMPARE(DialogStack::instance()->top()->message(), QStringLiteral("确定删除选中的 3 个笔记吗？"));
         QVERIFY(StudyWorld::answerDialog(true));
-        waitFor(std::move(run));
+        bm::test::waitFor(std::move(run));
         QCOMPARE(deletes(world), (QStringList{"/api/notes/3", "/api/notes/1", "/api/notes/2"}));
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("提示"));
@@ -241,24 +242,24 @@ private Q_SLOTS:
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/notes/1"), QJsonValue(), 403, QStringLiteral("不行"));
         NotesScreenState state;
         QSignalSpy alerts(&state, &NotesScreenState::alertShown);
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         state.toggleSelectMode();
         state.toggleSelect(1);
         auto run = state.runBatchDelete();
         QVERIFY(StudyWorld::answerDialog(true));
-        waitFor(std::move(run));
+        bm::test::waitFor(std::move(run));
         QCOMPARE(alerts.size(), 0);
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
     }
 
     void swipeDeleteAfterTheFlight_data()
     {
-        QTest::addColumn<int>("answer");  // 0 accepted, 1 refused, 2 dropped
+        QTest::addColumn<int>("answer");  // 0 accepted, 1 refused, 2 an HTTP error (no envelope)
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<int>("loads");
         QTest::newRow("accepted") << 0 << QStringList{"已删除"} << 2;
         QTest::newRow("refused") << 1 << QStringList{"删除失败 !"} << 2;
-        QTest::newRow("no answer") << 2 << QStringList{} << 1;
+        QTest::newRow("HTTP error") << 2 << QStringList{} << 1;
     }
     void swipeDeleteAfterTheFlight()
     {
@@ -270,10 +271,10 @@ private Q_SLOTS:
         else if (answer == 1)
             world.api().replyEnvelope("DELETE", QStringLiteral("/api/notes/2"), QJsonValue(), 500, QStringLiteral("x"));
         else
-            world.api().dropOn("DELETE", QStringLiteral("/api/notes/2"));
+            world.api().replyStatus("DELETE", QStringLiteral("/api/notes/2"), 502);
         NotesScreenState state;
         QSignalSpy toast(&state, &NotesScreenState::toastShown);
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
         QVERIFY(!state.flyToDelete(2, QRectF(0, 0, 300, 90), false, QPointF(500, 0)));
         QVERIFY(state.flyToDelete(2, QRectF(0, 0, 300, 90), true, QPointF(500, 0)));
         QCOMPARE(state.flights()->count(), 1);
@@ -294,11 +295,11 @@ private Q_SLOTS:
         serveNotes(world, {note(1, "a")});
         world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/1/pin"), QJsonValue(), 500, QStringLiteral("x"));
         NotesScreenState state;
-        waitFor(state.loadNotes());
-        waitFor(state.runTogglePin(1));  // its code is not looked at
+        bm::test::waitFor(state.loadNotes());
+        bm::test::waitFor(state.runTogglePin(1));  // its code is not looked at
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
         world.api().dropOn("PUT", QStringLiteral("/api/notes/1/pin"));
-        waitFor(state.runTogglePin(1));  // no answer: nothing changes
+        bm::test::waitFor(state.runTogglePin(1));  // no answer: nothing changes
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
     }
 
@@ -307,10 +308,10 @@ private Q_SLOTS:
         StudyWorld world;
         serveNotes(world, {note(1, "a", true), note(2, "b")});
         world.serveCourses({StudyWorld::course(101, "高数"), StudyWorld::course(102, "英语")});
-        waitFor(ProviderContainer::instance()->coursesNotifier()->fetchCourses());
+        bm::test::waitFor(ProviderContainer::instance()->coursesNotifier()->fetchCourses());
         world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/1/pin"), QJsonValue());
         NotesScreenState state;
-        waitFor(state.loadNotes());
+        bm::test::waitFor(state.loadNotes());
 
         state.showOptions(1);
         QTRY_VERIFY(DialogStack::instance()->top() != nullptr);

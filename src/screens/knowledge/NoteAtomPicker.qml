@@ -18,25 +18,27 @@ Item {
     }
 
     Rectangle {
+        id: barrier
         objectName: "pickerBarrier"
         anchors.fill: parent
         color: "#55000000"
+        // Taps on the panel reach this handler too: only one outside it closes.
         TapHandler {
-            onTapped: {
-                if (popup.editor)
+            onTapped: (eventPoint) => {
+                const at = pickerPanel.mapFromItem(barrier, eventPoint.position.x, eventPoint.position.y)
+                if (popup.editor && (at.x < 0 || at.y < 0 || at.x > pickerPanel.width || at.y > pickerPanel.height))
                     popup.editor.closePicker()
             }
         }
     }
 
     BrenSheet {
+        id: pickerPanel
         objectName: "pickerPanel"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         width: Math.min(parent.width, 640)
         height: Math.min(parent.height * 0.72, Math.max(260, content.implicitHeight + 120))
-
-        TapHandler {}
 
         Column {
             id: head

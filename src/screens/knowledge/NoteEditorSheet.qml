@@ -15,12 +15,18 @@ Item {
 
     // The barrier: a tap outside closes the sheet.
     Rectangle {
+        id: barrier
         objectName: "editorBarrier"
         anchors.fill: parent
         color: "#66000000"
+        // Taps on the sheet reach this handler too: only one outside it closes.
         TapHandler {
             enabled: sheet.editor !== null && sheet.editor.picker === null
-            onTapped: sheet.notesState.closeEditor()
+            onTapped: (eventPoint) => {
+                const at = panel.mapFromItem(barrier, eventPoint.position.x, eventPoint.position.y)
+                if (at.x < 0 || at.y < 0 || at.x > panel.width || at.y > panel.height)
+                    sheet.notesState.closeEditor()
+            }
         }
     }
 

@@ -274,6 +274,7 @@ Item {
                         height: row.height
                         background: Rectangle {
                             anchors.fill: parent
+                            visible: swipe.offset !== 0
                             radius: 14
                             color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.14)
                             DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }

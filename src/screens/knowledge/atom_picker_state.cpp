@@ -1,6 +1,7 @@
 #include "screens/knowledge/atom_picker_state.h"
 
 #include "api/agent_api.h"
+#include "api/notebook_api.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "utils/guard.h"
@@ -39,7 +40,7 @@ QHash<int, QByteArray> AtomRowListModel::roleNames() const
     return {{IsHeadingRole, "isHeading"}, {TextRole, "text"}, {PointRole, "point"}, {CurrentRole, "current"}};
 }
 
-void AtomRowListModel::setPoints(const QList<CurriculumItem> &points, std::optional<qint64> currentId)
+void AtomRowListModel::setPoints(const QList<CurriculumPoint> &points, std::optional<qint64> currentId)
 {
     QList<int> indices;
     for (int i = 0; i < points.size(); ++i)
@@ -51,7 +52,7 @@ void AtomRowListModel::setPoints(const QList<CurriculumItem> &points, std::optio
     for (const auto &group : groups) {
         m_rows.append({true, group.key, -1, false});
         for (int i : group.items) {
-            const CurriculumItem &p = points.at(i);
+            const CurriculumPoint &p = points.at(i);
             m_rows.append({false, p.title, i, currentId && p.id && *p.id == *currentId});
         }
     }
@@ -118,14 +119,13 @@ QCoro::Task<void> AtomPickerState::loadLines()
         co_return;
     auto alive = guard(this);
     setLoading(true);
-    QList<CurriculumItem> points;
+    QList<CurriculumPoint> points;
     try {
-        ProviderContainer *container = ProviderContainer::instance();
-        if (!container)
+        if (!ProviderContainer::instance())
             throw std::runtime_error("no endpoint");
-        auto call = whateverCode(container->agentApiProvider().read().curriculum(*m_selected));
-        const ApiResponse<QList<CurriculumItem>> answer = co_await std::move(call);
-        points = answer.data.value_or(QList<CurriculumItem>());
+        auto call = whateverCode(NotebookApi().curriculumPoints(*m_selected));
+        const ApiResponse<QList<CurriculumPoint>> answer = co_await std::move(call);
+        points = answer.data.value_or(QList<CurriculumPoint>());
     } catch (const std::exception &) {
         points.clear();
     }
@@ -145,7 +145,7 @@ void AtomPickerState::selectSubject(const QString &subject)
     loadLines();
 }
 
-QString AtomPickerState::labelOf(const CurriculumItem &point) const
+QString AtomPickerState::labelOf(const CurriculumPoint &point) const
 {
     return point.subject.value_or(m_selected.value_or(QString())) + QStringLiteral("·") + point.title;
 }
@@ -155,7 +155,7 @@ void AtomPickerState::choosePoint(int point)
     if (point < 0 || point >= m_points.size())
         return;
     Haptics::instance().lightImpact();
-    const CurriculumItem &p = m_points.at(point);
+    const CurriculumPoint &p = m_points.at(point);
     Q_EMIT answered(p.id ? QVariant(*p.id) : QVariant(), labelOf(p));
 }
 

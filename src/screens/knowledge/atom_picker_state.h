@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/home_records.h"
+#include "models/note_record.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -37,7 +37,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_rows.size()); }
 
-    void setPoints(const QList<CurriculumItem> &points, std::optional<qint64> currentId);
+    void setPoints(const QList<CurriculumPoint> &points, std::optional<qint64> currentId);
 
     struct Row {
         bool heading = false;
@@ -79,7 +79,7 @@ public:
     QString selectedSubject() const { return m_selected.value_or(QString()); }
     bool empty() const { return m_points.isEmpty(); }
     AtomRowListModel *rows() { return &m_rows; }
-    const QList<CurriculumItem> &points() const { return m_points; }
+    const QList<CurriculumPoint> &points() const { return m_points; }
 
     // Starts loading the subjects, once per opening (later calls do nothing).
     Q_INVOKABLE void start();
@@ -92,7 +92,7 @@ public:
 
     // The label of a point: its subject (else the selected one, else "")
     // + "·" + its title.
-    QString labelOf(const CurriculumItem &point) const;
+    QString labelOf(const CurriculumPoint &point) const;
 
     // The running steps, for tests.
     QCoro::Task<void> loadSubjects();
@@ -111,7 +111,7 @@ private:
     std::optional<qint64> m_current;
     QStringList m_subjects;
     std::optional<QString> m_selected;
-    QList<CurriculumItem> m_points;
+    QList<CurriculumPoint> m_points;
     AtomRowListModel m_rows;
     bool m_loading = true;
     bool m_started = false;

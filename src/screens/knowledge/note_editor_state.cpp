@@ -1,7 +1,7 @@
 #include "screens/knowledge/note_editor_state.h"
 
 #include "api/ai_api.h"
-#include "api/note_api.h"
+#include "api/notebook_api.h"
 #include "api/upload_api.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
@@ -323,12 +323,12 @@ QCoro::Task<void> NoteEditorState::runSave()
         ProviderContainer *container = ProviderContainer::instance();
         if (!container)
             throw std::runtime_error("no endpoint");
-        NoteApi &api = container->noteApiProvider().read();
+        NotebookApi api;
         if (m_note) {
-            auto call = api.updateRecord(m_note->id, body().toJson());
+            auto call = api.updateNote(m_note->id, body());
             co_await std::move(call);
         } else {
-            auto call = api.createRecord(body().toJson());
+            auto call = api.createNote(body());
             co_await std::move(call);
         }
     } catch (const ParseError &) {

@@ -1,6 +1,7 @@
 #include "screens/knowledge/notes_screen_state.h"
 
 #include "api/note_api.h"
+#include "api/notebook_api.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
@@ -161,7 +162,7 @@ QCoro::Task<void> NotesScreenState::loadNotes()
         NoteApi *notes = api();
         if (!notes)
             throw std::runtime_error("no endpoint");
-        auto call = notes->noteRecords(m_courseFilter, pageSize);
+        auto call = NotebookApi().notes(m_courseFilter, pageSize);
         const ApiResponse<QList<NoteRecord>> answer = co_await std::move(call);
         if (!alive)
             co_return;
