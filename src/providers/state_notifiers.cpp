@@ -2,6 +2,7 @@
 
 #include "providers/app_providers.h"
 #include "providers/qml_records.h"
+#include "api/request_owner.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 
@@ -32,7 +33,10 @@ QCoro::Task<void> UserNotifier::fetchProfile()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<UserApi> api = m_container->userApiProvider().shared();
-    auto request = api->getProfile();
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return api->getProfile();
+    }();
     const ApiResponse<UserModel> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;  // the answer belongs to an account that is gone
@@ -82,7 +86,10 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->getCourses();
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return api->getCourses();
+    }();
     const ApiResponse<QList<CourseModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
@@ -175,7 +182,10 @@ QCoro::Task<void> TodayTasksNotifier::fetchTodayTasks()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
-    auto request = api->getTodayTasks();
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return api->getTodayTasks();
+    }();
     const ApiResponse<QList<TaskModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
