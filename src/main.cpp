@@ -37,15 +37,97 @@ void setApplicationIdentity()
 
 namespace {
 
+void exitWithFailure()
+{
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<void> runBoot(QQmlApplicationEngine &engine)
 {
+    QString reason;
     try {
         co_await bootstrap(engine);
+        co_return;
     } catch (const std::exception &error) {
-        qCritical("BOOT failed: %s", error.what());
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+        reason = QStringLiteral("未知错误");
+    }
+    qCritical("BOOT failed: %s", qUtf8Printable(reason));
+    // A user who started the app from the desktop sees no console: the
+    // failure shows in a small window of its own, and closing it ends the
+    // program with 1. The half-made main window stays hidden.
+    if (QQuickWindow *window = mainWindow(engine))
+        QMetaObject::invokeMethod(window, &QWindow::hide, Qt::QueuedConnection);
+    if (!showBootFailure(engine, reason, &exitWithFailure))
+        exitWithFailure();
+}
+
+// The failure window, written here rather than in the app's QML module:
+// the module itself may be what failed to load.
+const char kBootFailureQml[] = R"(
+import QtQuick
+import QtQuick.Window
+
+Window {
+    id: root
+    required property string reason
+    width: 440
+    height: 220
+    minimumWidth: 360
+    minimumHeight: 180
+    title: "Brenmoor"
+    color: "#FFFFFF"
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 12
+
+        Text {
+            objectName: "bootFailureTitle"
+            text: "澄屿无法启动"
+            font.pixelSize: 18
+            font.bold: true
+            color: "#1F2937"
+        }
+        Text {
+            objectName: "bootFailureReason"
+            width: parent.width
+            text: "启动时出错：" + root.reason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 4
+            elide: Text.ElideRight
+            font.pixelSize: 14
+            color: "#4B5563"
+        }
+    }
+
+    Rectangle {
+        objectName: "bootFailureClose"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 96
+        height: 36
+        radius: 8
+        color: closeArea.pressed ? "#6A4BE0" : "#7C5CFC"
+
+        Text {
+            anchors.centerIn: parent
+            text: "关闭"
+            color: "#FFFFFF"
+            font.pixelSize: 14
+        }
+        MouseArea {
+            id: closeArea
+            anchors.fill: parent
+            onClicked: root.close()
+        }
     }
 }
+)";
 
 // Steps 9 and 10: the main window, with the start options applied; it is
 // shown and focused once the event loop runs (the boot does not wait).
@@ -124,6 +206,34 @@ void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderCon
 }
 
 } // namespace
+
+QQuickWindow *showBootFailure(QQmlEngine &engine, const QString &reason, std::function<void()> onDismissed)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArray(kBootFailureQml), QUrl(QStringLiteral("qrc:/boot/BootFailure.qml")));
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("reason"), reason}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        delete object;
+        qCritical("BOOT failure window: %s", qUtf8Printable(component.errorString()));
+        return nullptr;
+    }
+    window->QObject::setParent(&engine);
+    // Closed by its button or by the window's own close button alike: the
+    // window hides.
+    QObject::connect(window, &QWindow::visibleChanged, window,
+                     [onDismissed = std::move(onDismissed), done = false](bool visible) mutable {
+                         if (visible || done)
+                             return;
+                         done = true;
+                         if (onDismissed)
+                             onDismissed();
+                     });
+    window->setFlag(Qt::Dialog);
+    window->show();
+    window->requestActivate();
+    return window;
+}
 
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
 {

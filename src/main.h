@@ -8,6 +8,7 @@
 
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace bm {
@@ -19,8 +20,8 @@ void setApplicationIdentity();
 // The app's entry point, called by the runner once the application object
 // and the UI engine exist. `arguments` are the program's arguments after its
 // name, unchanged. Starts the usage tracker and the boot; returns at once.
-// A boot that fails prints "BOOT failed: " with the reason and ends the
-// event loop with 1.
+// A boot that fails prints "BOOT failed: " with the reason, shows it in a
+// small window and ends the event loop with 1 when that window is closed.
 bool appMain(QQmlApplicationEngine &engine, const QStringList &arguments);
 
 // What the boot calls that tests replace.
@@ -36,6 +37,11 @@ struct BootHooks
 // The boot sequence, in its fixed order, ending with the root app attached
 // to the main window. Raises when a step other than the reminder step fails.
 QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks = {});
+
+// The small window that tells a user who started the app from the desktop
+// that the start failed, with `reason`; `onDismissed` runs when it is closed
+// (its button or the window's own). Null when even it cannot be made.
+QQuickWindow *showBootFailure(QQmlEngine &engine, const QString &reason, std::function<void()> onDismissed);
 
 // The main window that the boot made (null before step 9).
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine);

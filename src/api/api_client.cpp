@@ -1,10 +1,13 @@
 #include "api/api_client.h"
+#include "api/request_owner.h"
 #include "api/transfer_count.h"
-
 #include "utils/clock.h"
+#include "utils/completion.h"
+#include "utils/guard.h"
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -156,7 +159,15 @@ struct Exchange {
     ProgressCallback onUpload;
     ProgressCallback onDownload;
     QIODevice *sink = nullptr;
+    // The object the request belongs to (see RequestOwnerScope).
+    bool owned = false;
+    QPointer<QObject> owner;
 };
+
+QString ownerGoneText()
+{
+    return QStringLiteral(": the object that started it is gone");
+}
 
 // Runs one exchange. The connect time-out runs until the connection shows
 // life (the request went out or an answer began); after that the receive
@@ -164,6 +175,8 @@ struct Exchange {
 // is returned; everything else raises ApiError.
 QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
 {
+    if (ex.owned && !ex.owner)
+        throw ApiError(ApiError::Kind::Cancelled, describe(ex.method, ex.url) + ownerGoneText());
     const TransferCount counted;
     QNetworkRequest request(ex.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, ex.redirects);
@@ -235,6 +248,18 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
             ex.onDownload(received, total);
     });
     QObject::connect(r, &QNetworkReply::sslErrors, &scope, [&] { certificateRejected = true; });
+    bool ownerGone = false;
+    if (ex.owner) {
+        // The owner going ends the exchange at once, so that nothing of it
+        // (timers of its clock, its answer) outlives the owner.
+        QObject::connect(ex.owner.data(), &QObject::destroyed, &scope, [&, r] {
+            ownerGone = true;
+            connectTimer->stop();
+            progressTimer->stop();
+            QObject::disconnect(r, nullptr, &scope, nullptr);
+            r->abort();
+        });
+    }
     // A download streams a 2xx body into its sink as it arrives; the body of
     // any other status stays in the reply for the error.
     bool sinkFailed = false;
@@ -258,6 +283,8 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
     co_await r;
 
     const QString where = describe(ex.method, ex.url);
+    if (ownerGone)
+        throw ApiError(ApiError::Kind::Cancelled, where + ownerGoneText());
     drainToSink();
     if (sinkFailed)
         throw FileWriteError((where + QStringLiteral(": the file could not be written")).toStdString());
@@ -290,6 +317,131 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
 QByteArray bearer(const QString &token)
 {
     return "Bearer " + token.toUtf8();
+}
+
+// How a token refresh ended.
+enum class RefreshOutcome {
+    Renewed,  // new tokens are stored
+    Refused,  // the server refused the refresh token: the session is over
+    Failed,   // anything else (a server error, an unusable answer, the owner
+              // gone): the session stays
+};
+
+// The refresh's own client and its time-outs.
+struct RefreshClient {
+    QNetworkAccessManager *network;
+    qint64 connectMs;
+    qint64 receiveMs;
+};
+
+// Asks the server for new tokens for `owner` on the refresh's own client (no
+// owner stamp, bearer or refresh of its own) and stores them. Refused only
+// for HTTP 401 or 403, or HTTP 200 with an envelope code other than 200. A
+// refresh that got no HTTP answer at all (connection failure, time-out)
+// raises that ApiError instead.
+QCoro::Task<RefreshOutcome> refreshTokens(RefreshClient client, QString owner, QUrl failedUrl)
+{
+    const std::optional<QString> refreshToken = co_await StorageUtil::getRefreshToken();
+    if (!refreshToken)
+        co_return RefreshOutcome::Failed;
+    if (StorageUtil::authenticatedUserId() != owner)
+        co_return RefreshOutcome::Failed;
+
+    Exchange ex;
+    ex.method = "POST";
+    ex.url = ApiClient::refreshUrlFor(failedUrl);
+    ex.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    ex.hasBody = true;
+    ex.body = QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}})
+                  .toJson(QJsonDocument::Compact);
+    ex.redirects = QNetworkRequest::SameOriginRedirectPolicy;
+    ex.connectMs = client.connectMs;
+    ex.receiveMs = client.receiveMs;
+
+    RawResponse response;
+    try {
+        response = co_await transfer(client.network, std::move(ex));
+    } catch (const ApiError &e) {
+        if (e.kind() != ApiError::Kind::BadResponse)
+            throw;
+        // Only the server's refusal of the refresh token ends the session;
+        // a server error, a missing endpoint or a proxy's page do not.
+        if (e.status() == 401 || e.status() == 403)
+            co_return RefreshOutcome::Refused;
+        co_return RefreshOutcome::Failed;
+    }
+    if (StorageUtil::authenticatedUserId() != owner || response.status != 200)
+        co_return RefreshOutcome::Failed;
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        co_return RefreshOutcome::Failed;
+    const QJsonObject body = doc.object();
+    const QJsonValue code = body.value(QStringLiteral("code"));
+    if (!JsonReader::isInteger(code))
+        co_return RefreshOutcome::Failed;
+    if (code.toDouble() != 200.0)
+        co_return RefreshOutcome::Refused;  // the envelope's own refusal
+    const QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    const QJsonValue token = data.value(QStringLiteral("token"));
+    const QJsonValue newRefreshToken = data.value(QStringLiteral("refreshToken"));
+    // Both are checked before either is stored: never half a pair.
+    if (!token.isString() || !newRefreshToken.isString())
+        co_return RefreshOutcome::Failed;
+    QCoro::Task<void> accessWrite = StorageUtil::setToken(token.toString());
+    QCoro::Task<void> refreshWrite = StorageUtil::setRefreshToken(newRefreshToken.toString());
+    try {
+        co_await accessWrite;
+        co_await refreshWrite;
+    } catch (const std::exception &) {
+        co_return RefreshOutcome::Failed;
+    }
+    co_return RefreshOutcome::Renewed;
+}
+
+// A refresh that several requests wait for.
+struct RefreshFlight {
+    RefreshOutcome outcome = RefreshOutcome::Failed;
+    std::exception_ptr error;  // a refresh that got no answer
+    std::shared_ptr<Completion> done = std::make_shared<Completion>();
+};
+
+// Refreshes in flight by owner and refresh endpoint.
+QHash<QString, std::shared_ptr<RefreshFlight>> g_refreshes;
+
+QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString key, RefreshClient client, QString owner,
+                             QUrl failedUrl)
+{
+    try {
+        auto refreshing = refreshTokens(client, owner, failedUrl);
+        flight->outcome = co_await std::move(refreshing);
+    } catch (...) {
+        flight->error = std::current_exception();
+    }
+    if (g_refreshes.value(key) == flight)
+        g_refreshes.remove(key);
+    flight->done->complete();
+}
+
+// One refresh per owner and refresh endpoint at a time: a request that needs
+// one while another runs waits for that one's outcome. (A server that
+// rotates refresh tokens would refuse every refresh but the first.)
+QCoro::Task<RefreshOutcome> sharedRefresh(RefreshClient client, QString owner, QUrl failedUrl)
+{
+    const QString key = owner + QLatin1Char('\n') + ApiClient::refreshUrlFor(failedUrl).toString();
+    std::shared_ptr<RefreshFlight> flight = g_refreshes.value(key);
+    if (!flight) {
+        flight = std::make_shared<RefreshFlight>();
+        g_refreshes.insert(key, flight);
+        // Runs on its own: a waiting request that goes away does not end it.
+        auto running = runRefresh(flight, key, client, owner, failedUrl);
+        Q_UNUSED(running)
+    }
+    const std::shared_ptr<Completion> done = flight->done;
+    co_await *done;
+    if (flight->error)
+        std::rethrow_exception(flight->error);
+    co_return flight->outcome;
 }
 
 } // namespace
@@ -429,6 +581,8 @@ struct ApiClient::Call {
     bool didRefresh = false;             // "_didRefresh"
     QByteArray authorization;            // the Authorization header sent, empty when none
     QUrl url;                            // where it was sent
+    bool owned = false;                  // started under a RequestOwnerScope
+    QPointer<QObject> context;           // that scope's owner
 };
 
 ApiClient::ApiClient()
@@ -593,17 +747,24 @@ QCoro::Task<RawResponse> ApiClient::sendOnce(Call &call)
                                                              : m_receiveMs;
     ex.onUpload = call.request.options.onUploadProgress;
     ex.onDownload = call.request.options.onDownloadProgress;
+    ex.owned = call.owned;
+    ex.owner = call.context;
     ex.sink = call.request.sink;
     co_return co_await transfer(m_network, std::move(ex));
 }
 
 QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
 {
+    auto alive = guard(this);
     Call call;
     call.request = std::move(request);
     if (call.request.options.ownerAccount) {
         call.owner = call.request.options.ownerAccount;
         call.ownerStamped = true;
+    }
+    if (QObject *context = RequestOwnerScope::current()) {
+        call.owned = true;
+        call.context = context;
     }
 
     std::exception_ptr failure;
@@ -617,9 +778,9 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
 
     // Error hook: one refresh, then one repetition, on a 401 for the
     // signed-in owner that carried our bearer.
-    const bool refreshable = error->kind() == ApiError::Kind::BadResponse && error->status() == 401
+    const bool refreshable = alive && error->kind() == ApiError::Kind::BadResponse && error->status() == 401
         && call.owner && call.owner == StorageUtil::authenticatedUserId() && !call.didRefresh
-        && carriesBearer(call.url);
+        && carriesBearer(call.url) && !(call.owned && !call.context);
     if (!refreshable)
         std::rethrow_exception(failure);
 
@@ -629,11 +790,16 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
         return stored && call.authorization == bearer(*stored);
     };
     // When another request already replaced the token, the refresh counts
-    // as done. A refresh that got no answer raises its own error here and
-    // leaves the session alone.
-    bool refreshed = true;
-    if (sentIsStored())
-        refreshed = co_await _tryRefreshToken(owner, call.url);
+    // as done. Requests that fail together share one refresh. A refresh that
+    // got no answer raises its own error here and leaves the session alone.
+    RefreshOutcome outcome = RefreshOutcome::Renewed;
+    if (sentIsStored()) {
+        auto refreshing = sharedRefresh(RefreshClient{m_refreshNetwork, m_connectMs, m_receiveMs}, owner, call.url);
+        outcome = co_await std::move(refreshing);
+    }
+    if (!alive)
+        throw ApiError(ApiError::Kind::Cancelled,
+                       describe(call.request.method, call.url) + QStringLiteral(": the client is gone"));
     // The account changed while refreshing: the repetition would go out for
     // an account that is no longer signed in, so it is cancelled, and the
     // new account's session is left alone.
@@ -641,13 +807,19 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
         throw ApiError(ApiError::Kind::Cancelled,
                        describe(call.request.method, call.url)
                            + QStringLiteral(": the account that issued it is no longer signed in"));
-    if (!refreshed) {
+    if (outcome == RefreshOutcome::Refused) {
         // Only a refusal of the token this request carried ends the session;
         // a token renewed meanwhile by another request stays.
-        if (sentIsStored())
-            co_await StorageUtil::clear();
+        if (sentIsStored()) {
+            auto clearing = StorageUtil::clear();
+            co_await std::move(clearing);
+        }
         std::rethrow_exception(failure);
     }
+    // A refresh that failed for any other reason (a server error, an
+    // unusable answer) keeps the session; the call fails with its own error.
+    if (outcome == RefreshOutcome::Failed)
+        std::rethrow_exception(failure);
     // Repeated once, through the request hook again: it puts the stored
     // token in, and would cancel the request if the owner had gone.
     call.didRefresh = true;
@@ -656,53 +828,16 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
 
 QCoro::Task<bool> ApiClient::_tryRefreshToken(QString owner, QUrl failedUrl)
 {
-    const std::optional<QString> refreshToken = co_await StorageUtil::getRefreshToken();
-    if (!refreshToken)
-        co_return false;
-    if (StorageUtil::authenticatedUserId() != owner)
-        co_return false;
-
     ApiClient &client = shared();
-    Exchange ex;
-    ex.method = "POST";
-    ex.url = refreshUrlFor(failedUrl);
-    ex.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
-    ex.hasBody = true;
-    ex.body = QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}})
-                  .toJson(QJsonDocument::Compact);
-    ex.redirects = QNetworkRequest::SameOriginRedirectPolicy;
-    ex.connectMs = client.m_connectMs;
-    ex.receiveMs = client.m_receiveMs;
+    auto refreshing = refreshTokens(RefreshClient{client.m_refreshNetwork, client.m_connectMs, client.m_receiveMs},
+                                    std::move(owner), std::move(failedUrl));
+    const RefreshOutcome outcome = co_await std::move(refreshing);
+    co_return outcome == RefreshOutcome::Renewed;
+}
 
-    RawResponse response;
-    try {
-        response = co_await transfer(client.m_refreshNetwork, std::move(ex));
-    } catch (const ApiError &e) {
-        if (e.kind() == ApiError::Kind::BadResponse)
-            co_return false;
-        throw;
-    }
-    if (StorageUtil::authenticatedUserId() != owner || response.status != 200)
-        co_return false;
-    const QJsonObject body = QJsonDocument::fromJson(response.body).object();
-    const QJsonValue code = body.value(QStringLiteral("code"));
-    if (!JsonReader::isInteger(code) || code.toDouble() != 200.0)
-        co_return false;
-    const QJsonObject data = body.value(QStringLiteral("data")).toObject();
-    const QJsonValue token = data.value(QStringLiteral("token"));
-    const QJsonValue newRefreshToken = data.value(QStringLiteral("refreshToken"));
-    // Both are checked before either is stored: never half a pair.
-    if (!token.isString() || !newRefreshToken.isString())
-        co_return false;
-    QCoro::Task<void> accessWrite = StorageUtil::setToken(token.toString());
-    QCoro::Task<void> refreshWrite = StorageUtil::setRefreshToken(newRefreshToken.toString());
-    try {
-        co_await accessWrite;
-        co_await refreshWrite;
-    } catch (const std::exception &) {
-        co_return false;
-    }
-    co_return true;
+int refreshesInFlight()
+{
+    return int(g_refreshes.size());
 }
 
 int transfersInFlight()

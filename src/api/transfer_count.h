@@ -7,4 +7,8 @@ namespace bm {
 // behind, so tests wait for none before they close down.
 int transfersInFlight();
 
+// Token refreshes running now; each is shared by every request that waits
+// for it.
+int refreshesInFlight();
+
 } // namespace bm

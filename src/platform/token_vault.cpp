@@ -84,10 +84,86 @@ QCoro::Task<void> MemoryTokenVault::remove(QString key)
     co_return;
 }
 
-KeychainTokenVault::KeychainTokenVault(QString service)
+// ---- qtkeychain ------------------------------------------------------------
+
+QtKeychainStore::QtKeychainStore(QString service)
     : m_service(std::move(service))
 {
 }
+
+namespace {
+
+SecretStore::Answer failedBy(const QString &reason)
+{
+    return SecretStore::Answer{SecretStore::Outcome::Failed, QString(), reason};
+}
+
+// The answer of a finished job.
+SecretStore::Answer answerOf(QKeychain::Job *job, QString value = {})
+{
+    if (job->error() == QKeychain::NoError)
+        return SecretStore::Answer{SecretStore::Outcome::Done, std::move(value), QString()};
+    if (job->error() == QKeychain::EntryNotFound)
+        return SecretStore::Answer{SecretStore::Outcome::NotFound, QString(), QString()};
+    return failedBy(describe(job->error()));
+}
+
+} // namespace
+
+QCoro::Task<SecretStore::Answer> QtKeychainStore::read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(key);
+    if (!co_await runJob(job))
+        co_return failedBy(QStringLiteral("系统密钥存储无响应"));
+    const std::unique_ptr<QKeychain::ReadPasswordJob> done(job);
+    co_return answerOf(job, job->textData());
+}
+
+QCoro::Task<SecretStore::Answer> QtKeychainStore::write(QString key, QString value)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(key);
+    job->setTextData(value);
+    if (!co_await runJob(job))
+        co_return failedBy(QStringLiteral("系统密钥存储无响应"));
+    const std::unique_ptr<QKeychain::WritePasswordJob> done(job);
+    co_return answerOf(job);
+}
+
+QCoro::Task<SecretStore::Answer> QtKeychainStore::remove(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(key);
+    if (!co_await runJob(job))
+        co_return failedBy(QStringLiteral("系统密钥存储无响应"));
+    const std::unique_ptr<QKeychain::DeletePasswordJob> done(job);
+    co_return answerOf(job);
+}
+
+// ---- the vault -------------------------------------------------------------
+
+namespace {
+
+// Completes a step of the vault's job chain however the step ends.
+struct StepDone {
+    std::shared_ptr<Completion> step;
+    ~StepDone() { step->complete(); }
+};
+
+} // namespace
+
+KeychainTokenVault::KeychainTokenVault(QString service)
+    : m_store(std::make_unique<QtKeychainStore>(std::move(service)))
+{
+}
+
+KeychainTokenVault::KeychainTokenVault(std::unique_ptr<SecretStore> store)
+    : m_store(std::move(store))
+{
+}
+
+KeychainTokenVault::~KeychainTokenVault() = default;
 
 void KeychainTokenVault::fallBack(const QString &reason)
 {
@@ -99,57 +175,56 @@ void KeychainTokenVault::fallBack(const QString &reason)
              qUtf8Printable(reason));
 }
 
+bool KeychainTokenVault::takeMemoryOnlyNotice()
+{
+    if (!m_fallback || m_noticeGiven)
+        return false;
+    m_noticeGiven = true;
+    return true;
+}
+
 QCoro::Task<std::optional<QString>> KeychainTokenVault::read(QString key)
 {
-    if (m_fallback)
-        co_return co_await m_memory.read(key);
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(key);
-    if (!co_await runJob(job)) {
-        fallBack(QStringLiteral("系统密钥存储无响应"));
-        co_return co_await m_memory.read(key);
+    const auto step = m_jobs.enqueue();
+    const StepDone done{step.second};
+    co_await *step.first;
+    if (!m_fallback) {
+        const SecretStore::Answer answer = co_await m_store->read(key);
+        if (answer.outcome == SecretStore::Outcome::Done)
+            co_return answer.value;
+        if (answer.outcome == SecretStore::Outcome::NotFound)
+            co_return std::nullopt;
+        fallBack(answer.reason);
     }
-    const std::unique_ptr<QKeychain::ReadPasswordJob> done(job);
-    if (job->error() == QKeychain::NoError)
-        co_return job->textData();
-    if (job->error() == QKeychain::EntryNotFound)
-        co_return std::nullopt;
-    fallBack(describe(job->error()));
     co_return co_await m_memory.read(key);
 }
 
 QCoro::Task<void> KeychainTokenVault::write(QString key, QString value)
 {
+    const auto step = m_jobs.enqueue();
+    const StepDone done{step.second};
+    co_await *step.first;
     if (!m_fallback) {
-        auto *job = new QKeychain::WritePasswordJob(m_service);
-        job->setKey(key);
-        job->setTextData(value);
-        if (!co_await runJob(job)) {
-            fallBack(QStringLiteral("系统密钥存储无响应"));
-        } else {
-            const std::unique_ptr<QKeychain::WritePasswordJob> done(job);
-            if (job->error() == QKeychain::NoError)
-                co_return;
-            fallBack(describe(job->error()));
-        }
+        const SecretStore::Answer answer = co_await m_store->write(key, value);
+        if (answer.outcome == SecretStore::Outcome::Done)
+            co_return;
+        fallBack(answer.reason);
     }
     co_await m_memory.write(key, value);
 }
 
 QCoro::Task<void> KeychainTokenVault::remove(QString key)
 {
+    // Gone from memory at once, whatever the store does.
     co_await m_memory.remove(key);
+    const auto step = m_jobs.enqueue();
+    const StepDone done{step.second};
+    co_await *step.first;
     if (m_fallback)
         co_return;
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(key);
-    if (!co_await runJob(job)) {
-        fallBack(QStringLiteral("系统密钥存储无响应"));
-        co_return;
-    }
-    const std::unique_ptr<QKeychain::DeletePasswordJob> done(job);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        fallBack(describe(job->error()));
+    const SecretStore::Answer answer = co_await m_store->remove(key);
+    if (answer.outcome == SecretStore::Outcome::Failed)
+        fallBack(answer.reason);
 }
 
 } // namespace bm

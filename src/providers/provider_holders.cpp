@@ -1,5 +1,7 @@
 #include "providers/provider_holders.h"
 
+#include "api/request_owner.h"
+
 #include <QMetaObject>
 
 namespace bm {
@@ -153,6 +155,8 @@ void AsyncHolderBase::ensureStarted()
     m_error = nullptr;
     m_currentLoad = ++m_lastLoad;
     ++m_loadsStarted;
+    // The requests that the load starts end with the holder.
+    const RequestOwnerScope scope(this);
     startLoad(m_currentLoad);
 }
 

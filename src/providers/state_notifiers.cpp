@@ -1,6 +1,7 @@
 #include "providers/state_notifiers.h"
 
 #include "providers/app_providers.h"
+#include "api/request_owner.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 
@@ -31,7 +32,10 @@ QCoro::Task<void> UserNotifier::fetchProfile()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<UserApi> api = m_container->userApiProvider().shared();
-    auto request = unlessRefused(api->getProfile());
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return unlessRefused(api->getProfile());
+    }();
     const std::optional<ApiResponse<UserModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;  // the answer belongs to an account that is gone
@@ -81,7 +85,10 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = unlessRefused(api->getCourses());
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return unlessRefused(api->getCourses());
+    }();
     const std::optional<ApiResponse<QList<CourseModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
@@ -174,7 +181,10 @@ QCoro::Task<void> TodayTasksNotifier::fetchTodayTasks()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
-    auto request = unlessRefused(api->getTodayTasks());
+    auto request = [&] {
+        RequestOwnerScope scope(this);  // the load ends with the notifier
+        return unlessRefused(api->getTodayTasks());
+    }();
     const std::optional<ApiResponse<QList<TaskModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;

@@ -18,6 +18,9 @@ namespace bm {
 
 namespace {
 
+// How many numbered names a saved image may try before giving up.
+constexpr int kMaxSaveAttempts = 1000;
+
 constexpr int kMaxUploadSide = 1600;
 constexpr int kUploadJpegQuality = 85;
 
@@ -153,13 +156,30 @@ QCoro::Task<QString> saveImageBytes(QByteArray bytes, QString baseName)
     if (folder.isEmpty())
         throw FileHelperError(QStringLiteral("找不到保存图片的文件夹"));
     const bool png = bytes.size() > 4 && quint8(bytes.at(0)) == 137 && quint8(bytes.at(1)) == 80;
-    const QString name = plainFileName(baseName, QStringLiteral("image")) + (png ? QStringLiteral(".png")
-                                                                                  : QStringLiteral(".jpg"));
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw FileHelperError(QStringLiteral("图片保存失败：") + out.errorString());
-    co_return QStringLiteral("已保存到 ") + path;
+    const QString stem = plainFileName(baseName, QStringLiteral("image"));
+    const QString extension = png ? QStringLiteral(".png") : QStringLiteral(".jpg");
+    // A file of the user's is never replaced: the first free name of
+    // "name.png", "name (2).png", "name (3).png", … is taken. Creating the
+    // file only when it does not exist yet makes the choice and the write
+    // one step.
+    for (int n = 1; n <= kMaxSaveAttempts; ++n) {
+        const QString name = n == 1 ? stem + extension : stem + QStringLiteral(" (%1)").arg(n) + extension;
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            throw FileHelperError(QStringLiteral("图片保存失败：") + out.errorString());
+        }
+        if (out.write(bytes) != bytes.size() || !out.flush()) {
+            const QString reason = out.errorString();
+            out.remove();
+            throw FileHelperError(QStringLiteral("图片保存失败：") + reason);
+        }
+        out.close();
+        co_return QStringLiteral("已保存到 ") + path;
+    }
+    throw FileHelperError(QStringLiteral("图片保存失败：同名文件过多"));
 }
 
 QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath)

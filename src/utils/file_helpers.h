@@ -55,9 +55,10 @@ QCoro::Task<std::optional<QList<PickedFile>>> pickCourseFile();
 QCoro::Task<std::optional<QList<PickedFile>>> pickQuestionFile();
 
 // Writes image bytes to the downloads folder (the documents folder when
-// there is none) as <baseName>.png or .jpg, by the bytes' signature,
-// replacing a file of that name. Gives "已保存到 " and the path; raises
-// FileHelperError when it cannot be written.
+// there is none) as <baseName>.png or .jpg, by the bytes' signature, under
+// the first free name ("<baseName> (2).png" when that name is taken): an
+// existing file is never replaced. Gives "已保存到 " and the path used;
+// raises FileHelperError when it cannot be written.
 QCoro::Task<QString> saveImageBytes(QByteArray bytes, QString baseName);
 
 // A JPEG frame of the video (at 500 ms, at most 640 px wide), or none when

@@ -2,6 +2,7 @@
 #include "auth_world.h"
 #include "screens/auth/login_screen_state.h"
 #include "support/wait_for.h"
+#include "platform/token_vault.h"
 #include "utils/storage_util.h"
 
 #include <QJsonDocument>
@@ -28,6 +29,29 @@ FakeResponder startSignIn(AuthWorld &world, LoginScreenState &state)
     return world.held();
 }
 
+// A Secret Service that refuses every job, as when the user dismisses the
+// system's prompt to create or unlock a keyring. Every job it gets would
+// have raised that prompt.
+class RefusingStore final : public SecretStore
+{
+public:
+    explicit RefusingStore(int *prompts)
+        : m_prompts(prompts)
+    {
+    }
+    QCoro::Task<Answer> read(QString) override { co_return refuse(); }
+    QCoro::Task<Answer> write(QString, QString) override { co_return refuse(); }
+    QCoro::Task<Answer> remove(QString) override { co_return refuse(); }
+
+private:
+    Answer refuse()
+    {
+        ++*m_prompts;
+        return Answer{Outcome::Failed, QString(), QStringLiteral("系统密钥存储拒绝访问")};
+    }
+    int *m_prompts;
+};
+
 } // namespace
 
 class LoginScreenTest : public QObject
@@ -45,6 +69,7 @@ private Q_SLOTS:
     void failuresShowTheirAlert_data();
     void failuresShowTheirAlert();
     void closedScreenKeepsTheSessionAndShowsNothing();
+    void refusingKeyringPromptsOnceAndTellsOnce();
     void entranceAndDotsFollowTheirFormulas();
 };
 
@@ -168,6 +193,51 @@ void LoginScreenTest::homeComesNoEarlierThanTheMinimum()
     QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
     QVERIFY(state.loading());  // until the page is replaced
     QVERIFY(world.alerts().isEmpty());
+}
+
+void LoginScreenTest::refusingKeyringPromptsOnceAndTellsOnce()
+{
+    AuthWorld world;
+    int prompts = 0;
+    KeychainTokenVault vault(std::make_unique<RefusingStore>(&prompts));
+    TokenVault::setInstance(&vault);
+    world.hold("POST", QStringLiteral("/auth/login"));
+    {
+        LoginScreenState state;
+        startSignIn(world, state).sendEnvelope(AuthWorld::authData(7));
+        QTRY_VERIFY(StorageUtil::isLoggedIn());
+        world.clock.advance(LoginScreenState::kMinimumLoadingMs);
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
+    }
+    // One job reached the store (one prompt at most); the session lives in
+    // memory, nothing of it in the file.
+    QCOMPARE(prompts, 1);
+    QVERIFY(vault.usingMemoryFallback());
+    QCOMPARE(StorageUtil::authenticatedUserId(), std::optional<QString>(QStringLiteral("7")));
+    QCOMPARE(bm::test::waitFor(StorageUtil::getRefreshToken()), std::optional<QString>(QStringLiteral("refresh-7")));
+    bm::test::waitFor(world.env.prefs.store().flush());
+    const QByteArray file = QJsonDocument(world.env.prefs.fileContents()).toJson();
+    QVERIFY(!file.contains("access-7") && !file.contains("refresh-7"));
+    QCOMPARE(world.alerts(), QStringList({QStringLiteral("登录状态不会被记住|系统的密钥存储无法保存登录信息，"
+                                                         "本次登录只在应用运行期间有效，关闭应用后需要重新登录。")}));
+
+    // Signing out and in again in the same run asks nothing and says nothing
+    // again.
+    bm::test::waitFor(StorageUtil::clear());
+    world.router.go(QStringLiteral("/login"));
+    {
+        LoginScreenState state;
+        state.setPhone(QStringLiteral("13800138001"));
+        state.setPassword(QStringLiteral("secret"));
+        state.submit();
+        world.held(1).sendEnvelope(AuthWorld::authData(8));
+        QTRY_VERIFY(StorageUtil::isLoggedIn());
+        world.clock.advance(LoginScreenState::kMinimumLoadingMs);
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
+    }
+    QCOMPARE(prompts, 1);
+    QCOMPARE(world.alerts().size(), 1);
+    TokenVault::setInstance(&world.env.vault);
 }
 
 void LoginScreenTest::failuresShowTheirAlert_data()

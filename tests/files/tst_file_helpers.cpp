@@ -78,6 +78,7 @@ private Q_SLOTS:
     void documentPickersReadTheBytes();
     void imageBytesAreSavedByTheirSignature_data();
     void imageBytesAreSavedByTheirSignature();
+    void savedImagesNeverReplaceAFile();
     void savingFallsBackToDocumentsAndReportsFailures();
     void videoCoverAsksForOneFrameOrGivesNone();
     void datesAreFormattedAsLocalDays();
@@ -208,14 +209,46 @@ void FileHelpersTest::imageBytesAreSavedByTheirSignature()
     QFETCH(QString, fileName);
     FileWorld world;
     const QString path = QDir::toNativeSeparators(QDir(world.folders.downloadsPath).filePath(fileName));
-    // A file of the same name is replaced.
-    world.write(QStringLiteral("Downloads/") + fileName, "old");
     const QString text = bm::test::waitFor(saveImageBytes(bytes, baseName));
     QCOMPARE(text, QStringLiteral("已保存到 ") + path);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
     QCOMPARE(QDir(world.dir.path()).entryList({QStringLiteral("outside*")}, QDir::Files), QStringList());
+}
+
+void FileHelpersTest::savedImagesNeverReplaceAFile()
+{
+    FileWorld world;
+    const QDir downloads(world.folders.downloadsPath);
+    auto pathOf = [&](const QString &name) { return QDir::toNativeSeparators(downloads.filePath(name)); };
+    auto contents = [&](const QString &name) {
+        QFile file(downloads.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray png("\x89PNG\r\nfirst", 11);
+    const QByteArray other("\x89PNG\r\nsecond", 12);
+
+    // Saving the same image twice leaves two files.
+    QCOMPARE(bm::test::waitFor(saveImageBytes(png, QStringLiteral("partner_1"))),
+             QStringLiteral("已保存到 ") + pathOf(QStringLiteral("partner_1.png")));
+    QCOMPARE(bm::test::waitFor(saveImageBytes(png, QStringLiteral("partner_1"))),
+             QStringLiteral("已保存到 ") + pathOf(QStringLiteral("partner_1 (2).png")));
+    // A user's own file of that name stays as it was; the next free number
+    // is used.
+    world.write(QStringLiteral("Downloads/partner_1 (3).png"), "mine");
+    QCOMPARE(bm::test::waitFor(saveImageBytes(other, QStringLiteral("partner_1"))),
+             QStringLiteral("已保存到 ") + pathOf(QStringLiteral("partner_1 (4).png")));
+    QCOMPARE(contents(QStringLiteral("partner_1.png")), png);
+    QCOMPARE(contents(QStringLiteral("partner_1 (2).png")), png);
+    QCOMPARE(contents(QStringLiteral("partner_1 (3).png")), QByteArray("mine"));
+    QCOMPARE(contents(QStringLiteral("partner_1 (4).png")), other);
+    // A JPEG of the same base name is a different name.
+    world.write(QStringLiteral("Downloads/photo.jpg"), "old photo");
+    QCOMPARE(bm::test::waitFor(saveImageBytes(QByteArray("\xFF\xD8", 2), QStringLiteral("photo"))),
+             QStringLiteral("已保存到 ") + pathOf(QStringLiteral("photo (2).jpg")));
+    QCOMPARE(contents(QStringLiteral("photo.jpg")), QByteArray("old photo"));
+    QCOMPARE(downloads.entryList(QDir::Files).size(), 6);
 }
 
 void FileHelpersTest::savingFallsBackToDocumentsAndReportsFailures()

@@ -1,5 +1,6 @@
 #include "local_exec_fixture.h"
 #include "support/session_env.h"
+#include "utils/storage_util.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -184,6 +185,44 @@ private Q_SLOTS:
         sync(exec.revoke());
         QCOMPARE(session.prefs.fileContents().value(QStringLiteral("local_exec_consent_v1:7")), QJsonValue(false));
         QVERIFY(!session.prefs.fileContents().contains(QStringLiteral("local_exec_consent_v1:anon")));
+    }
+
+    // Consent and install signatures follow every change of account at
+    // once, with no init in between: what one account granted never
+    // reaches another that signs in before the next refresh.
+    void consentFollowsTheAccount()
+    {
+        SessionEnv session;
+        QTemporaryDir data;
+        LocalExec exec;
+        exec.setStandardFolders([path = data.path()] {
+            return LocalExec::StandardFolders{path + QStringLiteral("/Documents"), {}, {}, {}};
+        });
+        session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
+        sync(exec.init());
+        sync(exec.grant());
+        QVERIFY(exec.consent());
+        QSignalSpy changed(&exec, &LocalExec::changed);
+
+        // Sign-out: consent reads as not granted at once.
+        sync(StorageUtil::clear());
+        QVERIFY(!exec.consent());
+        QCOMPARE(changed.size(), 1);
+
+        // Another account signs in: its own (absent) consent and its own
+        // signatures.
+        bm::test::waitFor(session.prefs.store().setString(QStringLiteral("local_exec_dependency_installs_v1:8"),
+                                                          QStringLiteral(R"({"dep:/w8":"sig-8"})")));
+        session.signIn(8, QStringLiteral("tok-8"), QStringLiteral("refresh-8"));
+        QVERIFY(!exec.consent());
+        QCOMPARE(exec.installSignatures(),
+                 (QList<std::pair<QString, QString>>{{QStringLiteral("dep:/w8"), QStringLiteral("sig-8")}}));
+
+        // The first account again: sign-out removed its consent key.
+        sync(StorageUtil::clear());
+        session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
+        QVERIFY(!exec.consent());
+        QVERIFY(exec.installSignatures().isEmpty());
     }
 };
 

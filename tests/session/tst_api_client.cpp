@@ -1,4 +1,6 @@
 #include "api/api_client.h"
+#include "api/request_owner.h"
+#include "api/transfer_count.h"
 #include "support/session_env.h"
 #include "support/fake_clock.h"
 #include "support/wait_for.h"
@@ -9,6 +11,8 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
+
+#include <vector>
 
 using namespace bm;
 using namespace bm::test;
@@ -83,8 +87,12 @@ private Q_SLOTS:
     void refreshesOnceAndRepeats();
     void refusedRefreshClearsSession_data();
     void refusedRefreshClearsSession();
+    void failedRefreshKeepsSession_data();
+    void failedRefreshKeepsSession();
     void unansweredRefreshKeepsSession();
     void tokenRenewedMeanwhileRepeatsWithoutRefresh();
+    void concurrentFailuresShareOneRefresh();
+    void sharedRefusedRefreshEndsSessionOnce();
     void lateFailedRefreshKeepsRenewedSession();
     void ownerChangeCancelsRepeat();
     void namedOwnerIsCheckedAndRefreshesAtUsageHost();
@@ -368,12 +376,7 @@ void TestApiClient::refusedRefreshClearsSession_data()
     QTest::newRow("HTTP 200, code 401")
         << 200 << QByteArray(R"({"code":401,"message":"refresh token expired","data":null})");
     QTest::newRow("HTTP 401") << 401 << QByteArray(R"({"code":401,"message":"no"})");
-    QTest::newRow("HTTP 500") << 500 << QByteArray();
-    QTest::newRow("refresh token missing")
-        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":"t2"}})");
-    QTest::newRow("token not text")
-        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":5,"refreshToken":"r2"}})");
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>");
+    QTest::newRow("HTTP 403") << 403 << QByteArray(R"({"code":403,"message":"forbidden"})");
 }
 
 void TestApiClient::refusedRefreshClearsSession()
@@ -401,6 +404,59 @@ void TestApiClient::refusedRefreshClearsSession()
     QStringList keys = env.prefs.fileContents().keys();
     keys.sort();
     QCOMPARE(keys, QStringList({"background_url", "usage_v1:7"}));
+}
+
+void TestApiClient::failedRefreshKeepsSession_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("HTTP 502") << 502 << QByteArray("<html>Bad Gateway</html>");
+    QTest::newRow("HTTP 500") << 500 << QByteArray();
+    QTest::newRow("HTTP 404") << 404 << QByteArray(R"({"code":404,"message":"not found"})");
+    QTest::newRow("HTTP 429") << 429 << QByteArray(R"({"code":429,"message":"slow down"})");
+    QTest::newRow("HTTP 400") << 400 << QByteArray(R"({"code":400,"message":"bad"})");
+    QTest::newRow("refresh token missing")
+        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":"t2"}})");
+    QTest::newRow("token not text")
+        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":5,"refreshToken":"r2"}})");
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>");
+    QTest::newRow("HTTP 204") << 204 << QByteArray();
+}
+
+void TestApiClient::failedRefreshKeepsSession()
+{
+    // Only a refusal of the refresh token ends the session: a server error or
+    // an unusable answer keeps the session and every settings key, and the
+    // call fails with its own 401.
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    SessionEnv env;
+    bm::test::waitFor(env.prefs.store().setBool(QStringLiteral("dark_mode"), true));
+    bm::test::waitFor(env.prefs.store().setString(QStringLiteral("workspace_v2:7"), QStringLiteral("{}")));
+    env.signIn(7, QStringLiteral("old"), QStringLiteral("ref-old"));
+    bool told = false;
+    StorageUtil::onAccountChanged = [&told](const std::optional<QString> &) { told = true; };
+    env.api.replyStatus("POST", kRefreshPath, status, body);
+    acceptOnly(env.api, kPath, "new");
+
+    const auto failure = failureOf(getThings());
+    StorageUtil::onAccountChanged = nullptr;
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ApiError::Kind::BadResponse);
+    QCOMPARE(failure->status(), 401);
+    QCOMPARE(friendlyErrorMessage(*failure, QString()), QStringLiteral("登录已过期"));
+    QVERIFY(!told);
+    QCOMPARE(env.api.countTo(kRefreshPath), 1);
+    QCOMPARE(env.api.countTo(kPath), 1);  // not repeated
+    QCOMPARE(StorageUtil::authenticatedUserId(), std::optional<QString>(QStringLiteral("7")));
+    QCOMPARE(env.vault.entries().value(StorageUtil::kAccessTokenKey), QStringLiteral("old"));
+    QCOMPARE(env.vault.entries().value(StorageUtil::kRefreshTokenKey), QStringLiteral("ref-old"));
+    bm::test::waitFor(env.prefs.store().flush());
+    const QJsonObject file = env.prefs.fileContents();
+    QCOMPARE(file.value(QStringLiteral("is_logged_in")), QJsonValue(true));
+    QCOMPARE(file.value(QStringLiteral("user_id")).toInt(), 7);
+    QCOMPARE(file.value(QStringLiteral("dark_mode")), QJsonValue(true));
+    QVERIFY(file.contains(QStringLiteral("workspace_v2:7")));
 }
 
 void TestApiClient::unansweredRefreshKeepsSession()
@@ -444,24 +500,104 @@ void TestApiClient::tokenRenewedMeanwhileRepeatsWithoutRefresh()
     QCOMPARE(env.api.countTo(kRefreshPath), 1);
 }
 
-void TestApiClient::lateFailedRefreshKeepsRenewedSession()
+void TestApiClient::concurrentFailuresShareOneRefresh()
 {
-    // Both requests fail with the same token and both refresh; the first
-    // refresh renews the session, the second is refused (its refresh token
-    // was already used). The refused one must not end the renewed session.
+    // Five calls fail with the same expired token at once: one refresh goes
+    // out (a server that rotates refresh tokens would refuse a second), and
+    // every call is repeated once with the new token.
     SessionEnv env;
     env.signIn(7, QStringLiteral("old"), QStringLiteral("ref-old"));
     acceptOnly(env.api, kPath, "new");
     env.holdRefreshes();
-    QList<FakeResponder> &refreshes = env.heldRefreshes;
+
+    std::vector<QCoro::Task<ApiResponse<QJsonValue>>> calls;
+    for (int i = 0; i < 5; ++i)
+        calls.push_back(getThings());
+    QVERIFY(env.api.waitForRequests(6));  // five calls and one refresh
+    QCoreApplication::processEvents();
+    QCOMPARE(env.heldRefreshes.size(), 1);
+    QCOMPARE(refreshesInFlight(), 1);
+    env.heldRefreshes[0].sendEnvelope(SessionEnv::tokens(QStringLiteral("new"), QStringLiteral("ref-new")));
+    for (auto &call : calls)
+        QCOMPARE(bm::test::waitFor(std::move(call)).data->toString(), QStringLiteral("ok"));
+    QCOMPARE(env.api.countTo(kRefreshPath), 1);
+    QCOMPARE(bearersSentTo(env.api, kPath).count(QStringLiteral("Bearer new")), 5);
+    QCOMPARE(env.api.countTo(kPath), 10);
+    QCOMPARE(refreshesInFlight(), 0);
+
+    // A later expiry starts a refresh of its own.
+    env.api.clearRequests();
+    acceptOnly(env.api, kPath, "newer");
+    env.heldRefreshes.clear();
+    auto later = getThings();
+    QVERIFY(env.api.waitForRequests(2));
+    QTRY_COMPARE(env.heldRefreshes.size(), 1);
+    QCOMPARE(env.api.requestsTo(kRefreshPath).value(0).json().toObject().value(QStringLiteral("refreshToken")),
+             QJsonValue(QStringLiteral("ref-new")));
+    env.heldRefreshes[0].sendEnvelope(SessionEnv::tokens(QStringLiteral("newer"), QStringLiteral("ref-newer")));
+    QCOMPARE(bm::test::waitFor(std::move(later)).data->toString(), QStringLiteral("ok"));
+}
+
+void TestApiClient::sharedRefusedRefreshEndsSessionOnce()
+{
+    // Three calls wait for one refresh that the server refuses: the session
+    // ends once, and every call fails (the first with its 401, the others as
+    // cancelled since their account is gone); nothing is repeated.
+    SessionEnv env;
+    env.signIn(7, QStringLiteral("old"), QStringLiteral("ref-old"));
+    acceptOnly(env.api, kPath, "new");
+    env.holdRefreshes();
+    int toldNobody = 0;
+    StorageUtil::onAccountChanged = [&toldNobody](const std::optional<QString> &id) { toldNobody += !id; };
+
+    std::vector<QCoro::Task<ApiResponse<QJsonValue>>> calls;
+    for (int i = 0; i < 3; ++i)
+        calls.push_back(getThings());
+    QVERIFY(env.api.waitForRequests(4));
+    QCoreApplication::processEvents();
+    QCOMPARE(env.heldRefreshes.size(), 1);
+    env.heldRefreshes[0].send(401, R"({"code":401,"message":"refresh token expired"})");
+    int unauthorized = 0;
+    for (auto &call : calls) {
+        const auto failure = failureOf(std::move(call));
+        QVERIFY(failure);
+        unauthorized += failure->status() == 401;
+    }
+    StorageUtil::onAccountChanged = nullptr;
+    QVERIFY(unauthorized >= 1);
+    QCOMPARE(toldNobody, 1);
+    QCOMPARE(StorageUtil::authenticatedUserId(), std::nullopt);
+    QCOMPARE(env.api.countTo(kRefreshPath), 1);
+    QCOMPARE(env.api.countTo(kPath), 3);
+}
+
+void TestApiClient::lateFailedRefreshKeepsRenewedSession()
+{
+    // A call to the API host and the usage sync fail with the same token and
+    // each refreshes at its own host; the first refresh renews the session,
+    // the second is refused (its refresh token was already used). The
+    // refused one must not end the renewed session.
+    SessionEnv env;
+    env.signIn(7, QStringLiteral("old"), QStringLiteral("ref-old"));
+    acceptOnly(env.api, kPath, "new");
+    const QString segments = QStringLiteral("/api/usage/segments");
+    acceptOnly(env.usage, segments, "never");
+    env.holdRefreshes();
+    QList<FakeResponder> usageRefreshes;
+    env.usage.on("POST", kRefreshPath,
+                 [&usageRefreshes](const FakeRequest &, FakeResponder r) { usageRefreshes << r; });
 
     auto first = getThings();
-    auto second = getThings();
-    QVERIFY(env.api.waitForRequests(4));  // two requests, two refreshes
-    QCOMPARE(refreshes.size(), 2);
-    refreshes[0].sendEnvelope(SessionEnv::tokens(QStringLiteral("new"), QStringLiteral("ref-new")));
+    RequestOptions forSeven;
+    forSeven.ownerAccount = QStringLiteral("7");
+    auto second = ApiClient::shared().post(env.usage.url(segments), {}, QJsonObject(), RawData(), forSeven);
+    QVERIFY(env.api.waitForRequests(2));
+    QVERIFY(env.usage.waitForRequests(2));
+    QCOMPARE(env.heldRefreshes.size(), 1);
+    QCOMPARE(usageRefreshes.size(), 1);
+    env.heldRefreshes[0].sendEnvelope(SessionEnv::tokens(QStringLiteral("new"), QStringLiteral("ref-new")));
     QCOMPARE(bm::test::waitFor(std::move(first)).data->toString(), QStringLiteral("ok"));
-    refreshes[1].send(401, R"({"code":401,"message":"refresh token used"})");
+    usageRefreshes[0].send(401, R"({"code":401,"message":"refresh token used"})");
     const auto failure = failureOf(std::move(second));
     QVERIFY(failure);
     QCOMPARE(failure->status(), 401);

@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -233,6 +234,32 @@ private Q_SLOTS:
         clock.advance(1000);
         bm::test::waitFor(settings.setDarkMode(false));
         QVERIFY(!bm::Theme::instance()->dark());
+    }
+
+    // A failed start shows its reason in a small window; its button closes
+    // it, and that ends the program (the callback).
+    void failedStartIsShownInAWindow()
+    {
+        QQmlEngine engine;
+        int dismissed = 0;
+        QQuickWindow *window = bm::showBootFailure(engine, QStringLiteral("the main window could not be created"),
+                                                   [&dismissed] { ++dismissed; });
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->title(), QStringLiteral("Brenmoor"));
+        auto *title = window->findChild<QQuickItem *>(QStringLiteral("bootFailureTitle"));
+        auto *reason = window->findChild<QQuickItem *>(QStringLiteral("bootFailureReason"));
+        auto *close = window->findChild<QQuickItem *>(QStringLiteral("bootFailureClose"));
+        QVERIFY(title && reason && close);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("澄屿无法启动"));
+        QCOMPARE(reason->property("text").toString(),
+                 QStringLiteral("启动时出错：the main window could not be created"));
+        QCOMPARE(dismissed, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(dismissed, 1);
+        QVERIFY(!window->isVisible());
     }
 };
 

@@ -86,6 +86,48 @@ private Q_SLOTS:
         QCOMPARE(router.usagePath(), std::optional<QString>(usage));
     }
 
+    // The sign-in redirect over the whole table: a visitor reaches none of
+    // the routes but the three sign-in pages, by going or by pushing; a
+    // signed-in user is sent away from those three and from nothing else.
+    void redirectCoversEveryRoute_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("signInPage");
+        const QStringList signInPages{QStringLiteral("/login"), QStringLiteral("/register"),
+                                      QStringLiteral("/password-reset")};
+        for (const bm::RouteDef &route : AppRouter::routes()) {
+            QStringList parts = route.pattern.split(QLatin1Char('/'));
+            for (QString &part : parts) {
+                if (part.startsWith(QLatin1Char(':')))
+                    part = QStringLiteral("1");
+            }
+            QTest::newRow(qPrintable(route.pattern)) << parts.join(QLatin1Char('/'))
+                                                     << signInPages.contains(route.pattern);
+        }
+        QVERIFY(AppRouter::routes().size() > 40);
+    }
+    void redirectCoversEveryRoute()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, signInPage);
+        {
+            AppRouter visitor([] { return false; });
+            visitor.go(location);
+            QCOMPARE(visitor.pages().size(), 1);
+            QCOMPARE(visitor.location(), signInPage ? location : QStringLiteral("/login"));
+            visitor.go(QStringLiteral("/login"));
+            visitor.pushPage(location);
+            QCOMPARE(visitor.location(), signInPage ? location : QStringLiteral("/login"));
+            if (!signInPage)
+                QCOMPARE(top(visitor).value("component").toString(), QStringLiteral("LoginScreen"));
+            QCOMPARE(visitor.redirectFor(location), signInPage ? QString() : QStringLiteral("/login"));
+        }
+        AppRouter user([] { return true; });
+        user.go(location);
+        QCOMPARE(user.redirectFor(location), signInPage ? QStringLiteral("/home") : QString());
+        QCOMPARE(user.location(), signInPage ? QStringLiteral("/home") : location);
+    }
+
     void failingSessionReadCountsAsSignedOut()
     {
         AppRouter router([]() -> bool { throw std::runtime_error("vault"); });

@@ -2,6 +2,8 @@
 // shows what the holders load (badge sum, weekly hours, the user's footer),
 // the scaffold's minute timer refetches the badges, drawer-toggle requests
 // travel through the container's cell, and sign-out clears the profile.
+#include "api/api_client.h"
+#include "api/transfer_count.h"
 #include "shell/routes.h"
 #include "providers/app_providers.h"
 #include "support/fake_clock.h"
@@ -46,7 +48,14 @@ struct World
         });
         sources.bind(container.get());
     }
-    ~World() { sources.bind(nullptr); }
+    ~World()
+    {
+        sources.bind(nullptr);
+        // The holders' loads end with the container; the test waits for
+        // every request of its own before its clock and server go.
+        container.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(transfersInFlight(), 0, 5000);
+    }
 
     void serveCounts()
     {

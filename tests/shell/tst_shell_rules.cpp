@@ -39,6 +39,15 @@ private Q_SLOTS:
         QTest::newRow("cet") << "/cet/lesson/2" << 1440.0 << 1043.68;
         QTest::newRow("cet capped 1120") << "/cet" << 2000.0 << 1120.0;
         QTest::newRow("acheng: workbench, whole area") << "/acheng" << 1280.0 << 1026.0;
+        // Each floor and cap reached (windows narrower than the minimum size
+        // reach the floors).
+        QTest::newRow("other reaches its floor 640") << "/tasks" << 1000.0 << 640.0;
+        QTest::newRow("other reaches its cap 960") << "/tasks" << 2000.0 << 960.0;
+        QTest::newRow("dazi reaches its floor 720") << "/dazi" << 1000.0 << 720.0;
+        QTest::newRow("dazi reaches its cap 1120") << "/dazi" << 2000.0 << 1120.0;
+        QTest::newRow("home reaches its floor 880") << "/home" << 1160.0 << 880.0;
+        QTest::newRow("statistics reaches its floor 880") << "/statistics" << 1150.0 << 880.0;
+        QTest::newRow("statistics reaches its cap 1240") << "/statistics" << 2000.0 << 1240.0;
     }
     void pageWidth()
     {

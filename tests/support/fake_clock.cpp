@@ -21,6 +21,11 @@ public:
 
     void start(qint64 intervalMs) override
     {
+        // A timer whose clock is gone never fires again.
+        if (!m_clock) {
+            m_active = false;
+            return;
+        }
         m_interval = std::max<qint64>(0, intervalMs);
         m_due = m_clock->m_mono + m_interval;
         m_order = ++m_clock->m_order;

@@ -103,6 +103,16 @@ private Q_SLOTS:
         QCOMPARE(crlf.text, text);
         QCOMPARE(crlf.sourceLength, windows.size());
         QVERIFY(crlf.compressed);
+
+        // The figures themselves: 60,000 characters pass unchanged, one more
+        // is compressed to its head, markers and tail.
+        const QString atLimit = plainText(60000);
+        QCOMPARE(compressWorkspaceContext(atLimit, QString()).text, atLimit);
+        const QString over = plainText(60001);
+        const WorkspaceContextCompression cut = compressWorkspaceContext(over, QString());
+        QVERIFY(cut.compressed);
+        QCOMPARE(cut.sourceLength, 60001);
+        QCOMPARE(cut.text, over.left(33000) + kMarker + kMarker + over.right(10800));
     }
 
     void noHitsKeepHeadAndTail()

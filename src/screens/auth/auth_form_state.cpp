@@ -3,6 +3,7 @@
 #include "api/api_client.h"
 #include "shell/routes.h"
 #include "models/auth_response.h"
+#include "platform/token_vault.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
@@ -12,6 +13,9 @@
 namespace bm {
 
 namespace {
+
+const QString kMemoryOnlyTitle = QStringLiteral("登录状态不会被记住");
+const QString kMemoryOnlyMessage = QStringLiteral("系统的密钥存储无法保存登录信息，本次登录只在应用运行期间有效，关闭应用后需要重新登录。");
 
 std::shared_ptr<AuthApi> endpointsFor(AuthFormState::Endpoints endpoints)
 {
@@ -47,6 +51,10 @@ QCoro::Task<void> AuthFormState::acceptSignedIn(AuthResponse auth)
 {
     auto accepting = StorageUtil::acceptSession(auth.sessionGrant());
     co_await std::move(accepting);
+    // The system's protected store could not keep the tokens: they live in
+    // memory for this run only. Said once per run.
+    if (TokenVault::instance().takeMemoryOnlyNotice())
+        IOSDialog::alert(kMemoryOnlyTitle, kMemoryOnlyMessage);
     // Not waited for; on the desktop it does nothing.
     auto registering = PushNotificationService::instance().registerToken();
     Q_UNUSED(registering)

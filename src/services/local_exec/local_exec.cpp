@@ -112,9 +112,16 @@ LocalExec::LocalExec(QObject *parent)
     , m_accountSource(&StorageUtil::authenticatedUserId)
     , m_folders(&LocalExec::systemStandardFolders)
 {
+    // Consent and install signatures belong to the signed-in account: read
+    // them again at every change of account (sign-in, sign-out, a cleared
+    // session), so that nothing granted by one account reaches another.
+    m_accountListener = StorageUtil::addAccountListener([this](const std::optional<QString> &) { accountChanged(); });
 }
 
-LocalExec::~LocalExec() = default;
+LocalExec::~LocalExec()
+{
+    StorageUtil::removeAccountListener(m_accountListener);
+}
 
 LocalExec &LocalExec::instance()
 {
@@ -144,7 +151,24 @@ LocalExec::StandardFolders LocalExec::systemStandardFolders()
 
 void LocalExec::accountChanged()
 {
-    (void)init();
+    // Before the first init nothing was read; init reads for the account
+    // signed in then.
+    if (m_initialized)
+        switchAccountIfChanged();
+}
+
+bool LocalExec::switchAccountIfChanged()
+{
+    const QString account = currentAccount();
+    if (account == m_account)
+        return false;
+    m_account = account;
+    m_consent = false;
+    m_signatures.clear();
+    m_signatureOrder.clear();
+    readAccountState();
+    Q_EMIT changed();
+    return true;
 }
 
 QString LocalExec::currentAccount() const
@@ -242,15 +266,7 @@ QString LocalExec::chooseDefaultRoot() const
 QCoro::Task<void> LocalExec::init()
 {
     if (m_initialized) {
-        const QString account = currentAccount();
-        if (account != m_account) {
-            m_account = account;
-            m_consent = false;
-            m_signatures.clear();
-            m_signatureOrder.clear();
-            readAccountState();
-            Q_EMIT changed();
-        }
+        switchAccountIfChanged();
         co_return;
     }
     m_account = currentAccount();

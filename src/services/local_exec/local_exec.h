@@ -75,8 +75,9 @@ public:
     // Replaces the standard folders (tests).
     void setStandardFolders(std::function<StandardFolders()> folders);
     static StandardFolders systemStandardFolders();
-    // Called when the signed-in account changes: reads the consent and the
-    // install signatures of the new account.
+    // Called at every change of the signed-in account (the service listens
+    // to the session store itself): reads the consent and the install
+    // signatures of the new account.
     Q_INVOKABLE void accountChanged();
 
     bool initialized() const { return m_initialized; }
@@ -170,6 +171,7 @@ private:
     QString consentKey() const;
     QString signaturesKey() const;
     void readAccountState();
+    bool switchAccountIfChanged();
     QString chooseDefaultRoot() const;
     QCoro::Task<void> storeConsent(bool value);
     void setSignature(const QString &key, const QString &signature);
@@ -186,6 +188,7 @@ private:
     AccountSource m_accountSource;
     std::function<StandardFolders()> m_folders;
     QString m_account;
+    int m_accountListener = 0;
     bool m_initialized = false;
     bool m_rootChosen = false;
     bool m_consent = false;
