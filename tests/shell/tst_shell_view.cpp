@@ -168,7 +168,9 @@ QQuickItem *openedEntry(QQuickItem *root, const QString &menuObjectName, int pos
     QQuickItem *button = findItem(root, menuObjectName);
     QObject *popup = button ? button->findChild<QObject *>(QStringLiteral("menuPopup")) : nullptr;
     auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
-    if (!popup || !popup->property("visible").toBool())
+    // Opened, not only visible: entries take clicks once the pop-up's
+    // opening has finished.
+    if (!popup || !popup->property("opened").toBool())
         return nullptr;
     for (QQuickItem *entry : itemsWith(content, "position", position)) {
         if (entry->isVisible())
