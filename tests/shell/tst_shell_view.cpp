@@ -172,9 +172,16 @@ QQuickItem *openedEntry(QQuickItem *root, const QString &menuObjectName, int pos
     // opening has finished.
     if (!popup || !popup->property("opened").toBool())
         return nullptr;
+    // Laid out, too: a busy machine may draw the pop-up before its list
+    // has placed the entries (all at the top, no width yet), and a click
+    // aimed there misses.
+    const qreal below = button->mapToScene(QPointF(0, button->height())).y();
     for (QQuickItem *entry : itemsWith(content, "position", position)) {
-        if (entry->isVisible())
-            return entry;
+        if (!entry->isVisible() || entry->width() <= 0 || entry->height() <= 0)
+            continue;
+        if (entry->y() < position * (entry->height() - 1) || entry->mapToScene(QPointF(0, 0)).y() < below - 1)
+            continue;
+        return entry;
     }
     return nullptr;
 }
@@ -510,8 +517,8 @@ private Q_SLOTS:
         else
             menus.attach({.edit = {command(QStringLiteral("新一"))}, .file = {}, .help = {}, .view = {}});
         QCoreApplication::processEvents();
-        QQuickItem *second = openedEntry(view.window.contentItem(), QStringLiteral("menu_edit"), 1);
-        QVERIFY(second);
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY((second = openedEntry(view.window.contentItem(), QStringLiteral("menu_edit"), 1)));
         QCOMPARE(second->property("label").toString(), QStringLiteral("旧二"));
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(second).toPoint());
         QTRY_COMPARE(chosen, QStringList{QStringLiteral("旧二")});
