@@ -21,6 +21,10 @@ public:
 
     void start(qint64 intervalMs) override
     {
+        // A timer whose clock is gone (a request of an earlier test that
+        // answers late) never fires.
+        if (!m_clock)
+            return;
         m_interval = std::max<qint64>(0, intervalMs);
         m_due = m_clock->m_mono + m_interval;
         m_order = ++m_clock->m_order;
