@@ -337,6 +337,7 @@ const QStringList &screensNotBuilt()
         QStringLiteral("HomeScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
+        QStringLiteral("NotesScreen"),
         QStringLiteral("NotificationScreen"),
         QStringLiteral("OcrPreviewScreen"),
         QStringLiteral("PartnerChatScreen"),

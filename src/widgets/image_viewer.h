@@ -17,8 +17,7 @@ public:
 
     // The viewer shown, or null when `context` is not in a window of a QML
     // engine. `initialIndex` is kept within the list.
-    static QQuickItem *show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0,
-                            double minZoom = 0.9);
+    static QQuickItem *show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0);
 };
 
 // The opener for QML: ImageViewer.show(context, urls, initialIndex).
@@ -30,10 +29,9 @@ class ImageViewer : public QObject
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE void show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0,
-                          double minZoom = 0.9) const
+    Q_INVOKABLE void show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0) const
     {
-        (void)ImageViewerPage::show(context, imageUrls, initialIndex, minZoom);
+        (void)ImageViewerPage::show(context, imageUrls, initialIndex);
     }
 };
 
