@@ -337,7 +337,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("HomeScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
-        QStringLiteral("NotesScreen"),
         QStringLiteral("NotificationScreen"),
         QStringLiteral("OcrPreviewScreen"),
         QStringLiteral("PartnerChatScreen"),

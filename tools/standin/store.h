@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -202,6 +203,10 @@ struct Account {
     int exp = 0;
 
     CetProgress cet;
+    // Notes as the notes area answers them (newest first); the demo notes
+    // are laid in on the first read.
+    QList<QJsonObject> notes;
+    bool notesSeeded = false;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
@@ -292,6 +297,14 @@ public:
     // The assistant's sessions, runs and streams (agent_world.h), made on
     // first use and gone with the store.
     std::shared_ptr<void> agentState;
+
+    // Pictures uploaded through POST /files/image (and the demo notes'
+    // pictures), by file name; served to anyone who has the address.
+    struct StoredImage {
+        QByteArray bytes;
+        QByteArray contentType;
+    };
+    QHash<QString, StoredImage> images;
 
 private:
     struct Session {
