@@ -108,10 +108,21 @@ struct Page
         settle();
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
     }
+    // Clicks the item's centre where a drawn frame shows it: the point is
+    // taken after the frame, as a sheet that has just opened may still be
+    // laying itself out (its height follows its content).
     void click(QQuickItem *target)
     {
         QVERIFY2(target, "nothing to click");
-        clickAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
+        QPointF at;
+        for (int i = 0; i < 10; ++i) {
+            settle();
+            const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            if (i > 0 && now == at)
+                break;
+            at = now;
+        }
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     }
     void type(const QString &text)
     {
