@@ -1,7 +1,6 @@
 #include "providers/state_notifiers.h"
 
 #include "providers/app_providers.h"
-#include "providers/qml_records.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 
@@ -32,18 +31,18 @@ QCoro::Task<void> UserNotifier::fetchProfile()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<UserApi> api = m_container->userApiProvider().shared();
-    auto request = api->getProfile();
-    const ApiResponse<UserModel> response = co_await request;
+    auto request = unlessRefused(api->getProfile());
+    const std::optional<ApiResponse<UserModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;  // the answer belongs to an account that is gone
-    if (!response.isSuccess())
+    if (!response)
         co_return;
-    if (!response.data) {
+    if (!response->data) {
         setState(std::nullopt);
         throw ParseError("the profile answer carries no data");
     }
-    setState(response.data);
-    m_container->settingsProvider()->syncBackgroundFromServer(response.data->backgroundUrl);
+    setState(response->data);
+    m_container->settingsProvider()->syncBackgroundFromServer(response->data->backgroundUrl);
 }
 
 void UserNotifier::logout()
@@ -82,12 +81,12 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->getCourses();
-    const ApiResponse<QList<CourseModel>> response = co_await request;
+    auto request = unlessRefused(api->getCourses());
+    const std::optional<ApiResponse<QList<CourseModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
-    if (response.isSuccess() && response.data)
-        setState(*response.data);
+    if (response && response->data)
+        setState(*response->data);
 }
 
 QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)
@@ -95,12 +94,12 @@ QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->createCourse(course.toJson());
-    const ApiResponse<CourseModel> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->createCourse(course.toJson()));
+    const std::optional<ApiResponse<CourseModel>> response = co_await request;
+    if (!response || !response->data)
         co_return false;
     if (alive && epoch == m_epoch) {
-        QList<CourseModel> next{*response.data};
+        QList<CourseModel> next{*response->data};
         next.append(m_state);
         setState(std::move(next));
     }
@@ -112,15 +111,15 @@ QCoro::Task<bool> CoursesNotifier::updateCourse(qint64 courseId, CourseModel cou
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->updateCourse(courseId, course.toJson());
-    const ApiResponse<CourseModel> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->updateCourse(courseId, course.toJson()));
+    const std::optional<ApiResponse<CourseModel>> response = co_await request;
+    if (!response || !response->data)
         co_return false;
     if (alive && epoch == m_epoch) {
         QList<CourseModel> next = m_state;
         for (CourseModel &item : next) {
             if (item.id == courseId)
-                item = *response.data;
+                item = *response->data;
         }
         setState(std::move(next));
     }
@@ -132,9 +131,9 @@ QCoro::Task<bool> CoursesNotifier::deleteCourse(qint64 courseId)
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->deleteCourse(courseId);
-    const ApiResponse<QJsonValue> response = co_await request;
-    if (!response.isSuccess())
+    auto request = unlessRefused(api->deleteCourse(courseId));
+    const std::optional<ApiResponse<QJsonValue>> response = co_await request;
+    if (!response)
         co_return false;
     if (alive && epoch == m_epoch) {
         QList<CourseModel> next = m_state;
@@ -175,21 +174,21 @@ QCoro::Task<void> TodayTasksNotifier::fetchTodayTasks()
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
-    auto request = api->getTodayTasks();
-    const ApiResponse<QList<TaskModel>> response = co_await request;
+    auto request = unlessRefused(api->getTodayTasks());
+    const std::optional<ApiResponse<QList<TaskModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
-    if (response.isSuccess() && response.data)
-        setState(*response.data);
+    if (response && response->data)
+        setState(*response->data);
 }
 
 QCoro::Task<bool> TodayTasksNotifier::updateStatus(qint64 taskId)
 {
     auto alive = guard(this);
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
-    auto request = api->updateTaskStatus(taskId);
-    const ApiResponse<TaskModel> response = co_await request;
-    if (!response.isSuccess())
+    auto request = unlessRefused(api->updateTaskStatus(taskId));
+    const std::optional<ApiResponse<TaskModel>> response = co_await request;
+    if (!response)
         co_return false;
     if (alive) {
         auto reload = fetchTodayTasks();

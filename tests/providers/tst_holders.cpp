@@ -32,12 +32,12 @@ int g_answersSeen = 0;
 // GET /probe: the text in `data`; any code but 200 fails the load.
 QCoro::Task<QString> loadProbe()
 {
-    auto request = ApiClient::shared().get(QStringLiteral("/probe"));
-    const ApiResponse<QJsonValue> response = co_await request;
+    auto request = unlessRefused(ApiClient::shared().get(QStringLiteral("/probe")));
+    const std::optional<ApiResponse<QJsonValue>> response = co_await request;
     ++g_answersSeen;
-    if (!response.isSuccess())
+    if (!response)
         throw std::runtime_error("probe failed");
-    co_return response.data->toString();
+    co_return response->data->toString();
 }
 
 // A holder over GET /probe whose answers the test gives one by one.
