@@ -352,7 +352,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("QuestionBankCenterScreen"),
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
-        QStringLiteral("StatisticsScreen"),
         QStringLiteral("StudyPlanScreen"),
         QStringLiteral("TaskListScreen"),
         QStringLiteral("WrongQuestionsScreen"),

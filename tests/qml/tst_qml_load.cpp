@@ -3,6 +3,7 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/statistics/statistics_screen_state.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
@@ -23,6 +24,11 @@ namespace {
 // returned lives as long as the component.
 using Harness = std::function<QVariantMap(QObject *owner)>;
 
+QVariantMap statisticsPage(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("stats"), QVariant::fromValue(new bm::StatisticsScreenState(owner))}};
+}
+
 const QHash<QString, Harness> &harnesses()
 {
     static const QHash<QString, Harness> map{
@@ -42,6 +48,11 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::ActionSheet, owner))}};
          }},
+        // The statistics tabs draw their screen's state.
+        {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTimelinePage.qml"), statisticsPage},
     };
     return map;
 }
