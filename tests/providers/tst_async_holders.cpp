@@ -344,7 +344,7 @@ void TstAsyncHolders::goalCurriculumAsksTheFirstFourInOrder()
         QJsonArray{status("learned"), QJsonObject()},
     };
 
-    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    auto *progress = world.container->goalCurriculumProgressProvider();
     HolderWatch watch = progress->watch();
     for (int i = 0; i < 4; ++i) {
         QTRY_COMPARE(held.size(), i + 1);
@@ -403,7 +403,7 @@ void TstAsyncHolders::goalCurriculumRules()
     World world;
     serve(world.env.api, "GET", QStringLiteral("/api/study-profile"), profile);
     serve(world.env.api, "GET", QStringLiteral("/api/study/curriculum"), curriculum);
-    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    auto *progress = world.container->goalCurriculumProgressProvider();
     HolderWatch watch = progress->watch();
     QTRY_VERIFY(!progress->loading());
     if (expected.isUndefined()) {

@@ -1,5 +1,6 @@
 // The shell's rules by route and window width, the sidebar's texts and the
 // window's start position: pure functions, table by table.
+#include "models/home_records.h"
 #include "platform/window_controls.h"
 #include "shell/desktop_sidebar.h"
 #include "shell/main_scaffold.h"
@@ -9,6 +10,7 @@
 
 using bm::DesktopSidebarState;
 using bm::MainScaffoldState;
+using bm::TrendDay;
 
 class TestShellRules : public QObject
 {

@@ -16,7 +16,7 @@ template<class T>
 std::optional<ApiError> refusalOf(QCoro::Task<T> &&task)
 {
     try {
-        waitFor(std::move(task));
+        bm::test::waitFor(std::move(task));
     } catch (const ApiError &e) {
         if (!e.isRefused())
             throw;
