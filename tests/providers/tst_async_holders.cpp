@@ -455,7 +455,8 @@ void TstAsyncHolders::unreadBadges()
     const QList<FakeRequest> requests = world.env.api.requests();
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.first().path, QStringLiteral("/api/partners/unread-count"));
-    if (partner.status == 200) {
+    // An unreadable buddy count ends the load before the second request.
+    if (partner.status == 200 && QByteArray(QTest::currentDataTag()) != "buddy count not a number") {
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.last().path, QStringLiteral("/api/notifications/unread-count"));
         QCOMPARE(requests.last().query.toString(), QStringLiteral("scope=community"));
