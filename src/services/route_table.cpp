@@ -348,7 +348,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("QuestionBankCenterScreen"),
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
-        QStringLiteral("StatisticsScreen"),
         QStringLiteral("WrongQuestionsScreen"),
     };
     return names;

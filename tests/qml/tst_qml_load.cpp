@@ -7,6 +7,7 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/statistics/statistics_screen_state.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -44,6 +45,11 @@ QVariantMap listController(QObject *owner)
 QVariantMap cetHome(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
+}
+
+QVariantMap statisticsPage(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("stats"), QVariant::fromValue(new bm::StatisticsScreenState(owner))}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -109,6 +115,11 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("CetLessonArea.qml"), cetHome},
         {QStringLiteral("CetPracticeCards.qml"), cetHome},
         {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
+        // The statistics tabs draw their screen's state.
+        {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTimelinePage.qml"), statisticsPage},
     };
     return map;
 }

@@ -6,6 +6,9 @@
 #include "cet_bank.h"
 #include "store.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace bm::standin {
 
 namespace {
@@ -143,6 +146,60 @@ QList<Plan> demoPlans(const QDate &today, const QDateTime &now)
     return {active, done, old};
 }
 
+// Thirty days of foreground use for the usage pull: a few stretches a day
+// across study and other modules, one crossing last midnight and several
+// today, all ended before `nowMs`.
+void seedUsage(Account &account, qint64 nowMs)
+{
+    static const char *const modules[] = {"courses", "home", "notes", "practice", "ai", "focus",
+                                          "community", "tasks", "review", "goals", "statistics"};
+    constexpr qint64 minute = 60000;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+    const QDate today = now.date();
+    quint32 seed = 20240817;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const auto add = [&account](const QString &id, const char *module, qint64 start, qint64 end) {
+        if (end <= start)
+            return;
+        account.segments.insert(id, Segment{id, QString::fromLatin1(module), start, end});
+        account.segmentOrder << id;
+    };
+    // Earlier days: three to six stretches between 08:00 and 22:00; a few
+    // days are left empty.
+    for (int d = 29; d >= 1; --d) {
+        if (d % 9 == 4)
+            continue;
+        const QDate day = today.addDays(-d);
+        qint64 at = QDateTime(day, QTime(8, 0)).toMSecsSinceEpoch() + qint64(next(90)) * minute;
+        const int count = 3 + int(next(4));
+        for (int k = 0; k < count; ++k) {
+            const qint64 length = (8 + qint64(next(50))) * minute;
+            add(QStringLiteral("seed-%1-%2").arg(d).arg(k), modules[next(std::size(modules))], at, at + length);
+            at += length + (10 + qint64(next(120))) * minute;
+        }
+    }
+    // Across last midnight.
+    const qint64 midnight = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+    add(QStringLiteral("seed-midnight"), "notes", std::min(midnight - 25 * minute, nowMs - 2 * minute),
+        std::min(midnight + 20 * minute, nowMs - minute));
+    // Today: stretches that end before now, newest last.
+    const struct {
+        const char *module;
+        qint64 startBefore;  // minutes before now
+        qint64 length;       // minutes
+    } todays[] = {{"courses", 190, 35}, {"home", 150, 8}, {"practice", 140, 26}, {"ai", 110, 12},
+                  {"focus", 95, 30}, {"community", 60, 10}, {"notes", 45, 18}, {"home", 25, 6}};
+    int k = 0;
+    for (const auto &t : todays) {
+        const qint64 start = std::max(midnight + 21 * minute, nowMs - t.startBefore * minute);
+        add(QStringLiteral("seed-today-%1").arg(k++), t.module, start,
+            std::min(start + t.length * minute, nowMs - minute));
+    }
+}
+
 } // namespace
 
 void Store::seedDemo()
@@ -227,6 +284,7 @@ void Store::seedDemo()
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);
+    seedUsage(student, nowMs());
     student.earlierStudyHours = 96;
     student.quota = Quota{true, 50, 10, 18, 0};
     student.followers = 12;
