@@ -125,9 +125,9 @@ QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::agentModels()
     return m_client->get(QStringLiteral("/agent/models"), {}, {}, &conv::mapList);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::agentModelInfo()
+QCoro::Task<ApiResponse<AgentModelInfo>> AgentApi::agentModelInfo()
 {
-    return m_client->get(QStringLiteral("/agent/model"), {}, {}, &conv::map);
+    return m_client->get(QStringLiteral("/agent/model"), {}, {}, &AgentModelInfo::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveAgentModelPreference(QString key)
@@ -177,10 +177,10 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyToday()
     return m_client->get(QStringLiteral("/study/today"), {}, {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::curriculum(QString subject)
+QCoro::Task<ApiResponse<QList<CurriculumItem>>> AgentApi::curriculum(QString subject)
 {
     return m_client->get(QStringLiteral("/study/curriculum"), {{QStringLiteral("subject"), subject}}, {},
-                         &conv::mapList);
+                         &conv::listOf<CurriculumItem>);
 }
 
 QCoro::Task<ApiResponse<QStringList>> AgentApi::curriculumSubjects()
@@ -222,9 +222,9 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitExam(qint64 examId, QJsonA
                           &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyProfile()
+QCoro::Task<ApiResponse<StudyProfile>> AgentApi::studyProfile()
 {
-    return m_client->get(QStringLiteral("/study-profile"), {}, {}, &conv::map);
+    return m_client->get(QStringLiteral("/study-profile"), {}, {}, &StudyProfile::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveStudyProfile(StudyProfileForm form)
@@ -300,6 +300,7 @@ QString AgentApi::errorMessage(const std::exception &error, const QString &fallb
             .arg(apiError->status() > 0 ? QString::number(apiError->status()) : QStringLiteral("?"));
     case ApiError::Kind::Cancelled:
         return QStringLiteral("已取消");
+    case ApiError::Kind::Refused:  // its body always holds the message
     case ApiError::Kind::Unknown:
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/home_records.h"
 #include "models/agent_models.h"
 #include "models/task_model.h"
 
@@ -57,7 +58,7 @@ public:
 
     // Models, uploads and downloads.
     QCoro::Task<ApiResponse<QList<QJsonObject>>> agentModels();
-    QCoro::Task<ApiResponse<QJsonObject>> agentModelInfo();
+    QCoro::Task<ApiResponse<AgentModelInfo>> agentModelInfo();
     QCoro::Task<ApiResponse<QJsonObject>> saveAgentModelPreference(QString key);
     QCoro::Task<ApiResponse<QJsonObject>> uploadAgentImage(QString localPath);
     QCoro::Task<ApiResponse<QJsonObject>> uploadDocument(QString localPath, QString fileName);
@@ -69,7 +70,7 @@ public:
 
     // Study and curriculum.
     QCoro::Task<ApiResponse<QJsonObject>> studyToday();
-    QCoro::Task<ApiResponse<QList<QJsonObject>>> curriculum(QString subject);
+    QCoro::Task<ApiResponse<QList<CurriculumItem>>> curriculum(QString subject);
     QCoro::Task<ApiResponse<QStringList>> curriculumSubjects();
     QCoro::Task<ApiResponse<QJsonObject>> curriculumToday();
     QCoro::Task<ApiResponse<QList<QJsonObject>>> generateCurriculum(QString subject);
@@ -79,7 +80,7 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> submitExam(qint64 examId, QJsonArray answers);
 
     // The study-goal profile and its catalogues.
-    QCoro::Task<ApiResponse<QJsonObject>> studyProfile();  // data none: no profile yet
+    QCoro::Task<ApiResponse<StudyProfile>> studyProfile();  // data none: no profile yet
     struct StudyProfileForm {
         QString goalType;
         QString school;

@@ -54,8 +54,10 @@
 // fetchBytes(method, path, query, body, options) gives the bytes and the
 // answer's headers.
 //
-// Failures travel as exceptions: ApiError for the transport and for HTTP
-// statuses outside 200..299 (with the decoded body), ParseError for an
+// Failures travel as exceptions: ApiError for the transport, for HTTP
+// statuses outside 200..299 (with the decoded body) and for an envelope whose
+// "code" is not 200 (kind Refused, with code() and serverMessage()),
+// ParseError for an
 // answer that is not a JSON object, a malformed envelope or a failed
 // converter. Screens pass them to friendlyErrorMessage
 // (utils/error_messages.h).
@@ -74,6 +76,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -240,28 +243,98 @@ struct RawData {
 template<class Conv>
 using ConvResult = std::decay_t<std::invoke_result_t<Conv &, const QJsonValue &>>;
 
-// The server's envelope of every JSON answer; success when `code` is 200.
+template<class T>
+class ApiRefusal;
+
+// The server's envelope of an accepted answer (`code` 200): its message and
+// its data as a record. Any other code never becomes an ApiResponse: it is
+// raised as ApiError::refused(code, message), so callers check nothing by
+// hand and friendlyErrorMessage shows the server's message.
 template<class T>
 struct ApiResponse {
-    int code = 0;
     QString message;
     std::optional<T> data;  // none when "data" was absent or null
 
-    bool isSuccess() const { return code == 200; }
-
-    // `conv` runs only when "data" is present and not null.
+    // `conv` runs only on an accepted envelope whose "data" is present and
+    // not null. Raises ApiError (Refused) or ParseError.
     template<class Conv = RawData>
     static ApiResponse fromJson(const QJsonObject &json, Conv conv = {})
     {
         Envelope envelope = Envelope::fromJson(json);
         ApiResponse out;
-        out.code = envelope.code;
         out.message = std::move(envelope.message);
-        if (envelope.hasData())
-            out.data = conv(envelope.data);
-        return out;
+        if (envelope.code == 200) {
+            if (envelope.hasData())
+                out.data = conv(envelope.data);
+            return out;
+        }
+        // A refusal keeps what it carried for the few rules that read a
+        // refused answer (whateverCode below).
+        std::exception_ptr dataError;
+        if (envelope.hasData()) {
+            try {
+                out.data = conv(envelope.data);
+            } catch (...) {
+                dataError = std::current_exception();
+            }
+        }
+        throw ApiRefusal<T>(envelope.code, std::move(out), std::move(dataError));
     }
 };
+
+// The ApiError (kind Refused) of an envelope whose "code" is not 200, with
+// the answer as it would have been read.
+template<class T>
+class ApiRefusal : public ApiError
+{
+public:
+    ApiRefusal(int code, ApiResponse<T> answer, std::exception_ptr dataError)
+        : ApiError(ApiError::refused(code, answer.message))
+        , m_answer(std::move(answer))
+        , m_dataError(std::move(dataError))
+    {
+    }
+    // The refused answer; raises the ParseError of its data, if any.
+    ApiResponse<T> answer() const
+    {
+        if (m_dataError)
+            std::rethrow_exception(m_dataError);
+        return m_answer;
+    }
+
+private:
+    ApiResponse<T> m_answer;
+    std::exception_ptr m_dataError;
+};
+
+// For a rule that passes a refusal over quietly: the answer, or none when
+// the server refused. Every other failure propagates.
+template<class T>
+QCoro::Task<std::optional<ApiResponse<T>>> unlessRefused(QCoro::Task<ApiResponse<T>> task)
+{
+    std::optional<ApiResponse<T>> out;
+    try {
+        out = co_await std::move(task);
+    } catch (const ApiRefusal<T> &) {
+        out.reset();
+    }
+    co_return out;
+}
+
+// For the few rules that do not look at the envelope's code: the answer's
+// message and data even when the server refused. Every other failure
+// propagates.
+template<class T>
+QCoro::Task<ApiResponse<T>> whateverCode(QCoro::Task<ApiResponse<T>> task)
+{
+    std::optional<ApiResponse<T>> out;
+    try {
+        out = co_await std::move(task);
+    } catch (const ApiRefusal<T> &refusal) {
+        out = refusal.answer();
+    }
+    co_return std::move(*out);
+}
 
 // Converters for the envelope's data.
 namespace conv {

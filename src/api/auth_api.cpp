@@ -38,4 +38,19 @@ QCoro::Task<ApiResponse<QJsonValue>> AuthApi::resetPassword(QString code, QStrin
                               .add(QStringLiteral("newPassword"), newPassword));
 }
 
+QString AuthApi::sendCodeFailureText(const std::exception &error)
+{
+    const QString fallback = QStringLiteral("发送失败");
+    const auto *apiError = dynamic_cast<const ApiError *>(&error);
+    if (!apiError || !apiError->body().isObject()
+        || (apiError->kind() != ApiError::Kind::BadResponse && apiError->kind() != ApiError::Kind::Refused))
+        return fallback;
+    const QJsonValue message = apiError->body().toObject().value(QStringLiteral("message"));
+    if (message.isString())
+        return message.toString().isEmpty() ? fallback : message.toString();
+    if (message.isNull() || message.isUndefined())
+        return fallback;
+    return QString::fromUtf8(jsonValueText(message));
+}
+
 } // namespace bm

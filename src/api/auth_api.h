@@ -3,6 +3,8 @@
 #include "api/api_client.h"
 #include "models/auth_response.h"
 
+#include <exception>
+
 namespace bm {
 
 // Signing in, registering, the registration text-message code and the
@@ -22,6 +24,11 @@ public:
     QCoro::Task<ApiResponse<QJsonValue>> sendSmsCode(QString phone);
     // `code` is the one-time code from AdminApi::createPasswordResetCode.
     QCoro::Task<ApiResponse<QJsonValue>> resetPassword(QString code, QString newPassword);
+
+    // The text of a failed sendSmsCode: the server's "message" of a refusal
+    // or of an HTTP error whose body is a map holding one (a message that is
+    // not text is shown as its JSON), else "发送失败".
+    static QString sendCodeFailureText(const std::exception &error);
 
 private:
     ApiClient *m_client;

@@ -6,20 +6,20 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QList<QJsonObject>>> NoteApi::getNotes(std::optional<qint64> courseId, int size)
+QCoro::Task<ApiResponse<QList<NoteModel>>> NoteApi::getNotes(std::optional<qint64> courseId, int size)
 {
     return m_client->get(u"/notes"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)),
-                         {}, &conv::itemsMapList);
+                         {}, &conv::itemsListOf<NoteModel>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> NoteApi::create(JsonBody note)
+QCoro::Task<ApiResponse<NoteModel>> NoteApi::create(JsonBody note)
 {
-    return m_client->post(u"/notes"_s, {}, std::move(note), &conv::map);
+    return m_client->post(u"/notes"_s, {}, std::move(note), &NoteModel::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> NoteApi::update(qint64 id, JsonBody note)
+QCoro::Task<ApiResponse<NoteModel>> NoteApi::update(qint64 id, JsonBody note)
 {
-    return m_client->put(u"/notes"_s + pathSegment(id), {}, std::move(note), &conv::map);
+    return m_client->put(u"/notes"_s + pathSegment(id), {}, std::move(note), &NoteModel::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonValue>> NoteApi::togglePin(qint64 id)

@@ -57,9 +57,9 @@ QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::getConversations()
     return m_client->get(u"/partners/conversations"_s, {}, {}, &conv::list);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getUnreadCount()
+QCoro::Task<ApiResponse<PartnerUnreadCount>> PartnerApi::getUnreadCount()
 {
-    return m_client->get(u"/partners/unread-count"_s, {}, {}, &conv::map);
+    return m_client->get(u"/partners/unread-count"_s, {}, {}, &PartnerUnreadCount::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getMessages(qint64 partnerId, int page, int size)

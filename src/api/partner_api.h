@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/home_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,7 +34,7 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> handleRequest(qint64 requestId, bool accept);
     QCoro::Task<ApiResponse<QJsonArray>> getConversations();
     // Its number `count` is the unread buddy messages.
-    QCoro::Task<ApiResponse<QJsonObject>> getUnreadCount();
+    QCoro::Task<ApiResponse<PartnerUnreadCount>> getUnreadCount();
     QCoro::Task<ApiResponse<QJsonObject>> getMessages(qint64 partnerId, int page, int size = 30);
     // `messageType` "TEXT", "IMAGE", "FILE" or "SHARE".
     QCoro::Task<ApiResponse<QJsonObject>> sendMessage(qint64 partnerId, QString content,

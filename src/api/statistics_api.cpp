@@ -11,10 +11,10 @@ QCoro::Task<ApiResponse<StatisticsModel>> StatisticsApi::getOverview()
     return m_client->get(u"/statistics/overview"_s, {}, {}, &StatisticsModel::fromJson);
 }
 
-QCoro::Task<ApiResponse<QList<QJsonObject>>> StatisticsApi::getTrend()
+QCoro::Task<ApiResponse<QList<TrendDay>>> StatisticsApi::getTrend()
 {
     return m_client->get(u"/statistics/trend"_s, Query().add(u"type"_s, u"week"_s).add(u"days"_s, 7), {},
-                         &conv::mapList);
+                         &conv::listOf<TrendDay>);
 }
 
 QCoro::Task<ApiResponse<QList<QJsonObject>>> StatisticsApi::getCourseDistribution()

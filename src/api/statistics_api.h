@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/home_records.h"
 #include "models/statistics_model.h"
 
 #include <QJsonObject>
@@ -15,8 +16,8 @@ public:
     explicit StatisticsApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
 
     QCoro::Task<ApiResponse<StatisticsModel>> getOverview();
-    // One object a day of the last week.
-    QCoro::Task<ApiResponse<QList<QJsonObject>>> getTrend();
+    // One day each of the last week.
+    QCoro::Task<ApiResponse<QList<TrendDay>>> getTrend();
     // Minutes per course over 7 days. An element that is a pair [course,
     // minutes] becomes {courseId, totalMinutes}; an element of any other
     // shape becomes an empty object.

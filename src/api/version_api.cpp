@@ -2,13 +2,13 @@
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QJsonObject>> VersionApi::checkUpdate(qint64 versionCode)
+QCoro::Task<ApiResponse<VersionCheckResult>> VersionApi::checkUpdate(qint64 versionCode)
 {
     return m_client->get(QStringLiteral("/version/check"),
                          Query()
                              .add(QStringLiteral("platform"), QStringLiteral("windows"))
                              .add(QStringLiteral("versionCode"), versionCode),
-                         {}, conv::map);
+                         {}, &VersionCheckResult::fromJson);
 }
 
 } // namespace bm

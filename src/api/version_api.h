@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/version_model.h"
 
 namespace bm {
 
@@ -13,9 +14,7 @@ public:
     {
     }
 
-    // Gives `hasUpdate`, `version`, `versionCode`, `changelog`,
-    // `downloadUrl`, `forceUpdate` and `fileSize`, as the server sent them.
-    QCoro::Task<ApiResponse<QJsonObject>> checkUpdate(qint64 versionCode);
+    QCoro::Task<ApiResponse<VersionCheckResult>> checkUpdate(qint64 versionCode);
 
 private:
     ApiClient *m_client;

@@ -4,14 +4,14 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QJsonArray>> WordApi::stages()
+QCoro::Task<ApiResponse<QList<WordStage>>> WordApi::stages()
 {
-    return m_client->get(u"/words/stages"_s, {}, {}, &conv::list);
+    return m_client->get(u"/words/stages"_s, {}, {}, &conv::listOf<WordStage>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> WordApi::todayTask(QString level)
+QCoro::Task<ApiResponse<WordTodayTask>> WordApi::todayTask(QString level)
 {
-    return m_client->get(u"/words/today"_s, Query().add(u"level"_s, level), {}, &conv::map);
+    return m_client->get(u"/words/today"_s, Query().add(u"level"_s, level), {}, &WordTodayTask::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> WordApi::progress(QString level)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/home_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,8 +14,8 @@ class WordApi
 public:
     explicit WordApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
 
-    QCoro::Task<ApiResponse<QJsonArray>> stages();
-    QCoro::Task<ApiResponse<QJsonObject>> todayTask(QString level);
+    QCoro::Task<ApiResponse<QList<WordStage>>> stages();
+    QCoro::Task<ApiResponse<WordTodayTask>> todayTask(QString level);
     QCoro::Task<ApiResponse<QJsonObject>> progress(QString level);
     // Always 20 words.
     QCoro::Task<ApiResponse<QJsonArray>> quizPool(QString level);

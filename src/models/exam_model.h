@@ -1,5 +1,10 @@
 #pragma once
 
+#include "models/qml_value.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 #include "utils/json_reader.h"
 
 #include <QJsonValue>
@@ -11,6 +16,24 @@ namespace bm {
 
 // One exam of the user.
 struct ExamModel {
+    Q_GADGET
+    QML_VALUE_TYPE(examModel)
+    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString examDate MEMBER examDate CONSTANT)
+    Q_PROPERTY(QString examType MEMBER examType CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QVariant courseId READ courseIdValue CONSTANT)
+    Q_PROPERTY(QVariant courseName READ courseNameValue CONSTANT)
+    Q_PROPERTY(QVariant examTime READ examTimeValue CONSTANT)
+    Q_PROPERTY(QVariant endTime READ endTimeValue CONSTANT)
+    Q_PROPERTY(QVariant location READ locationValue CONSTANT)
+    Q_PROPERTY(QVariant examCategory READ examCategoryValue CONSTANT)
+    Q_PROPERTY(QVariant targetScore READ targetScoreValue CONSTANT)
+    Q_PROPERTY(QVariant daysRemaining READ daysRemainingValue CONSTANT)
+    Q_PROPERTY(QVariant notes READ notesValue CONSTANT)
+
+public:
     qint64 id = 0;
     std::optional<qint64> courseId;
     std::optional<QString> courseName;
@@ -25,6 +48,17 @@ struct ExamModel {
     QString status = QStringLiteral("UPCOMING");  // UPCOMING, ONGOING, COMPLETED, CANCELLED
     std::optional<qint64> daysRemaining;
     std::optional<QString> notes;
+
+    // What QML reads of the optional fields.
+    QVariant courseIdValue() const { return qmlValue(courseId); }
+    QVariant courseNameValue() const { return qmlValue(courseName); }
+    QVariant examTimeValue() const { return qmlValue(examTime); }
+    QVariant endTimeValue() const { return qmlValue(endTime); }
+    QVariant locationValue() const { return qmlValue(location); }
+    QVariant examCategoryValue() const { return qmlValue(examCategory); }
+    QVariant targetScoreValue() const { return qmlValue(targetScore); }
+    QVariant daysRemainingValue() const { return qmlValue(daysRemaining); }
+    QVariant notesValue() const { return qmlValue(notes); }
 
     static ExamModel fromJson(const QJsonValue &json);
     // The editable fields as a JSON object in the server's key order (a

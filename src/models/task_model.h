@@ -1,5 +1,10 @@
 #pragma once
 
+#include "models/qml_value.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -11,15 +16,38 @@ namespace bm {
 
 // The course a task belongs to.
 struct CourseBrief {
+    Q_GADGET
+    QML_VALUE_TYPE(courseBrief)
+    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QVariant color READ colorValue CONSTANT)
+
+public:
     qint64 id = 0;
     QString name;
     std::optional<QString> color;  // as in "#4F46E5"
+
+    // What QML reads of the optional fields.
+    QVariant colorValue() const { return qmlValue(color); }
 
     static CourseBrief fromJson(const QJsonValue &json);
 };
 
 // One study task.
 struct TaskModel {
+    Q_GADGET
+    QML_VALUE_TYPE(taskModel)
+    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(bool done READ isDone CONSTANT)
+    Q_PROPERTY(QVariant description READ descriptionValue CONSTANT)
+    Q_PROPERTY(QVariant plannedDate READ plannedDateValue CONSTANT)
+    Q_PROPERTY(QVariant estimatedMinutes READ estimatedMinutesValue CONSTANT)
+    Q_PROPERTY(QVariant curriculumAtomId READ curriculumAtomIdValue CONSTANT)
+    Q_PROPERTY(QVariant course READ courseValue CONSTANT)
+
+public:
     qint64 id = 0;
     QString title;
     std::optional<QString> description;
@@ -30,6 +58,13 @@ struct TaskModel {
     std::optional<CourseBrief> course;
 
     bool isDone() const { return status == QLatin1String("DONE"); }
+
+    // What QML reads of the optional fields.
+    QVariant descriptionValue() const { return qmlValue(description); }
+    QVariant plannedDateValue() const { return qmlValue(plannedDate); }
+    QVariant estimatedMinutesValue() const { return qmlValue(estimatedMinutes); }
+    QVariant curriculumAtomIdValue() const { return qmlValue(curriculumAtomId); }
+    QVariant courseValue() const { return qmlValue(course); }
 
     // Also checks taskType, priority, the optional dates and counters and
     // every subtask (parsed as a whole task, then dropped).

@@ -4,7 +4,6 @@
 #include "api/partner_api.h"
 #include "models/record_fields.h"
 #include "models/record_json.h"
-#include "providers/qml_records.h"
 #include "utils/json_reader.h"
 #include "utils/storage_util.h"
 
@@ -12,6 +11,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace bm {
@@ -19,13 +19,6 @@ namespace bm {
 namespace {
 
 QPointer<ProviderContainer> g_instance;
-
-// A count the server sends as any JSON number, truncated to an integer; 0
-// when absent or null. Anything else fails the load.
-qint64 countOf(const QJsonObject &object, const QString &key)
-{
-    return optTruncatedInt(JsonReader(object, "count"), key).value_or(0);
-}
 
 qint64 addCounts(qint64 a, qint64 b)
 {
@@ -40,23 +33,23 @@ qint64 addCounts(qint64 a, qint64 b)
 
 QCoro::Task<StatisticsModel> loadStatistics(std::shared_ptr<StatisticsApi> api)
 {
-    auto request = api->getOverview();
-    const ApiResponse<StatisticsModel> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->getOverview());
+    const std::optional<ApiResponse<StatisticsModel>> response = co_await request;
+    if (!response || !response->data)
         throw std::runtime_error("Failed to load statistics");
-    co_return *response.data;
+    co_return *response->data;
 }
 
-QCoro::Task<QList<QJsonObject>> loadWeeklyTrend(std::shared_ptr<StatisticsApi> api)
+QCoro::Task<QList<TrendDay>> loadWeeklyTrend(std::shared_ptr<StatisticsApi> api)
 {
-    auto request = api->getTrend();
-    const ApiResponse<QList<QJsonObject>> response = co_await request;
-    co_return response.isSuccess() && response.data ? *response.data : QList<QJsonObject>();
+    auto request = unlessRefused(api->getTrend());
+    const std::optional<ApiResponse<QList<TrendDay>>> response = co_await request;
+    co_return response && response->data ? *response->data : QList<TrendDay>();
 }
 
 QCoro::Task<QuotaModel> loadQuota(std::shared_ptr<QuotaApi> api)
 {
-    auto request = api->fetch();
+    auto request = whateverCode(api->fetch());
     const ApiResponse<QuotaModel> response = co_await request;
     co_return response.data.value_or(QuotaModel::empty());
 }
@@ -65,10 +58,10 @@ QCoro::Task<QList<QJsonObject>> loadAgentModels(std::shared_ptr<AgentApi> api)
 {
     QList<QJsonObject> models;
     try {
-        auto request = api->agentModels();
-        const ApiResponse<QList<QJsonObject>> response = co_await request;
-        if (response.isSuccess() && response.data)
-            models = *response.data;
+        auto request = unlessRefused(api->agentModels());
+        const std::optional<ApiResponse<QList<QJsonObject>>> response = co_await request;
+        if (response && response->data)
+            models = *response->data;
     } catch (...) {
         models.clear();
     }
@@ -79,27 +72,19 @@ QCoro::Task<QList<QJsonObject>> loadAgentModels(std::shared_ptr<AgentApi> api)
 // key.
 QCoro::Task<std::optional<QString>> loadAgentModel(std::shared_ptr<AgentApi> api)
 {
-    auto request = api->agentModelInfo();
-    const ApiResponse<QJsonObject> response = co_await request;
-    std::optional<QString> model;
-    if (response.data) {
-        const QJsonValue value = response.data->value(QStringLiteral("model"));
-        if (value.isString())
-            model = value.toString();
-        else if (!value.isUndefined() && !value.isNull())
-            throw ParseError("model: expected a text");
-    }
-    co_return model;
+    auto request = whateverCode(api->agentModelInfo());
+    const ApiResponse<AgentModelInfo> response = co_await request;
+    co_return response.data ? response.data->model : std::nullopt;
 }
 
 QCoro::Task<std::optional<QJsonObject>> loadStudyToday(std::shared_ptr<AgentApi> api)
 {
     std::optional<QJsonObject> today;
     try {
-        auto request = api->studyToday();
-        const ApiResponse<QJsonObject> response = co_await request;
-        if (response.isSuccess())
-            today = response.data;
+        auto request = unlessRefused(api->studyToday());
+        const std::optional<ApiResponse<QJsonObject>> response = co_await request;
+        if (response)
+            today = response->data;
     } catch (...) {
         today.reset();
     }
@@ -110,10 +95,10 @@ QCoro::Task<QStringList> loadAiSuggestions(std::shared_ptr<AgentApi> api)
 {
     QStringList suggestions;
     try {
-        auto request = api->suggestions();
-        const ApiResponse<QStringList> response = co_await request;
-        if (response.isSuccess() && response.data)
-            suggestions = *response.data;
+        auto request = unlessRefused(api->suggestions());
+        const std::optional<ApiResponse<QStringList>> response = co_await request;
+        if (response && response->data)
+            suggestions = *response->data;
     } catch (...) {
         suggestions.clear();
     }
@@ -122,44 +107,37 @@ QCoro::Task<QStringList> loadAiSuggestions(std::shared_ptr<AgentApi> api)
 
 // The progress through the curriculum of the first four goal subjects,
 // asked for one after another; any failure fails the whole load.
-QCoro::Task<QList<QJsonObject>> loadGoalCurriculumProgress(std::shared_ptr<AgentApi> api)
+QCoro::Task<QList<CurriculumProgress>> loadGoalCurriculumProgress(std::shared_ptr<AgentApi> api)
 {
     constexpr int kSubjects = 4;
-    auto profileRequest = api->studyProfile();
-    const ApiResponse<QJsonObject> profile = co_await profileRequest;
-    QStringList subjects;
-    if (profile.data)
-        subjects = textFormList(JsonReader(*profile.data, "study profile"), QStringLiteral("subjects"));
-    QList<QJsonObject> progress;
+    auto profileRequest = whateverCode(api->studyProfile());
+    const ApiResponse<StudyProfile> profile = co_await profileRequest;
+    const QStringList subjects = profile.data ? profile.data->subjects : QStringList();
+    QList<CurriculumProgress> progress;
     for (const QString &subject : subjects.mid(0, kSubjects)) {
-        auto request = api->curriculum(subject);
-        const ApiResponse<QList<QJsonObject>> curriculum = co_await request;
-        const QList<QJsonObject> items = curriculum.data.value_or(QList<QJsonObject>());
-        qint64 done = 0;
-        for (const QJsonObject &item : items) {
-            const QString status = item.value(QStringLiteral("status")).toString();
-            if (status == QLatin1String("LEARNED") || status == QLatin1String("MASTERED"))
-                ++done;
-        }
-        progress.append(QJsonObject{{QStringLiteral("name"), subject},
-                                    {QStringLiteral("done"), done},
-                                    {QStringLiteral("total"), qint64(items.size())}});
+        auto request = whateverCode(api->curriculum(subject));
+        const ApiResponse<QList<CurriculumItem>> curriculum = co_await request;
+        const QList<CurriculumItem> items = curriculum.data.value_or(QList<CurriculumItem>());
+        const qint64 done = std::count_if(items.cbegin(), items.cend(), [](const CurriculumItem &item) {
+            return item.isDone();
+        });
+        progress.append(CurriculumProgress{subject, done, qint64(items.size())});
     }
     co_return progress;
 }
 
 QCoro::Task<QList<ExamModel>> loadUpcomingExams(std::shared_ptr<ExamApi> api)
 {
-    auto request = api->getUpcomingExams();
-    const ApiResponse<QList<ExamModel>> response = co_await request;
-    co_return response.isSuccess() && response.data ? *response.data : QList<ExamModel>();
+    auto request = unlessRefused(api->getUpcomingExams());
+    const std::optional<ApiResponse<QList<ExamModel>>> response = co_await request;
+    co_return response && response->data ? *response->data : QList<ExamModel>();
 }
 
 QCoro::Task<qint64> loadUnreadNotificationCount(std::shared_ptr<NotificationApi> api)
 {
-    auto request = api->getUnreadCount(QStringLiteral("all"));
-    const ApiResponse<qint64> response = co_await request;
-    co_return response.isSuccess() && response.data ? *response.data : 0;
+    auto request = unlessRefused(api->getUnreadCount(QStringLiteral("all")));
+    const std::optional<ApiResponse<qint64>> response = co_await request;
+    co_return response && response->data ? *response->data : 0;
 }
 
 // Buddy messages first, then community notifications; neither code is
@@ -169,11 +147,11 @@ QCoro::Task<UnreadBadges> loadUnreadBadges(std::shared_ptr<NotificationApi> noti
     UnreadBadges badges;
     try {
         PartnerApi partners;
-        auto partnerRequest = partners.getUnreadCount();
-        const ApiResponse<QJsonObject> partner = co_await partnerRequest;
-        auto communityRequest = notifications->getUnreadCount(QStringLiteral("community"));
+        auto partnerRequest = whateverCode(partners.getUnreadCount());
+        const ApiResponse<PartnerUnreadCount> partner = co_await partnerRequest;
+        auto communityRequest = whateverCode(notifications->getUnreadCount(QStringLiteral("community")));
         const ApiResponse<qint64> community = co_await communityRequest;
-        badges.partnerUnread = partner.data ? countOf(*partner.data, QStringLiteral("count")) : 0;
+        badges.partnerUnread = partner.data ? partner.data->count : 0;
         badges.communityUnread = community.data.value_or(0);
     } catch (...) {
         badges = UnreadBadges::empty();
@@ -184,28 +162,24 @@ QCoro::Task<UnreadBadges> loadUnreadBadges(std::shared_ptr<NotificationApi> noti
 // The words learned over every stage.
 QCoro::Task<qint64> loadCetTotalLearned(std::shared_ptr<WordApi> api)
 {
-    auto request = api->stages();
-    const ApiResponse<QJsonArray> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->stages());
+    const std::optional<ApiResponse<QList<WordStage>>> response = co_await request;
+    if (!response || !response->data)
         co_return 0;
     qint64 total = 0;
-    for (const QJsonValue &stage : *response.data) {
-        if (!stage.isObject())
-            throw ParseError("a word stage is not an object");
-        total = addCounts(total, countOf(stage.toObject(), QStringLiteral("learnedCount")));
-    }
+    for (const WordStage &stage : *response->data)
+        total = addCounts(total, stage.learnedCount);
     co_return total;
 }
 
 // Today's new and review words of the stored exam-English stage.
 QCoro::Task<qint64> loadCetDailyWordPlan(std::shared_ptr<WordApi> api)
 {
-    auto request = api->todayTask(StorageUtil::cetStage());
-    const ApiResponse<QJsonObject> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->todayTask(StorageUtil::cetStage()));
+    const std::optional<ApiResponse<WordTodayTask>> response = co_await request;
+    if (!response || !response->data)
         co_return 0;
-    co_return addCounts(countOf(*response.data, QStringLiteral("newCount")),
-                        countOf(*response.data, QStringLiteral("reviewCount")));
+    co_return addCounts(response->data->newCount, response->data->reviewCount);
 }
 
 QCoro::Task<MasterySummary> loadMastery()
@@ -213,7 +187,7 @@ QCoro::Task<MasterySummary> loadMastery()
     MasterySummary summary = MasterySummary::empty();
     try {
         MasteryApi api;
-        auto request = api.summary();
+        auto request = whateverCode(api.summary());
         const ApiResponse<MasterySummary> response = co_await request;
         if (response.data)
             summary = *response.data;
@@ -226,21 +200,14 @@ QCoro::Task<MasterySummary> loadMastery()
 QCoro::Task<QJsonObject> loadProfileSummary()
 {
     UserApi api;
-    auto request = api.getProfileSummary();
-    const ApiResponse<QJsonObject> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api.getProfileSummary());
+    const std::optional<ApiResponse<QJsonObject>> response = co_await request;
+    if (!response || !response->data)
         throw std::runtime_error("Failed to load profile summary");
-    co_return *response.data;
+    co_return *response->data;
 }
 
 } // namespace
-
-QVariant toQml(const UnreadBadges &badges)
-{
-    return QVariantMap{{QStringLiteral("partnerUnread"), badges.partnerUnread},
-                       {QStringLiteral("communityUnread"), badges.communityUnread},
-                       {QStringLiteral("total"), badges.total()}};
-}
 
 template<class T>
 AsyncHolder<T> *ProviderContainer::asyncHolder(typename AsyncHolder<T>::Loader load)
@@ -281,14 +248,14 @@ ProviderContainer::ProviderContainer(SettingsNotifier *settings, QObject *parent
     , m_todayTasks([this] { return new TodayTasksNotifier(*this, this); })
     , m_drawerToggle(new StateCell(false, this))
     , m_statistics(asyncHolder<StatisticsModel>([this] { return loadStatistics(m_statisticsApi.shared()); }))
-    , m_weeklyTrend(asyncHolder<QList<QJsonObject>>([this] { return loadWeeklyTrend(m_statisticsApi.shared()); }))
+    , m_weeklyTrend(asyncHolder<QList<TrendDay>>([this] { return loadWeeklyTrend(m_statisticsApi.shared()); }))
     , m_quota(asyncHolder<QuotaModel>([this] { return loadQuota(m_quotaApi.shared()); }))
     , m_agentModels(asyncHolder<QList<QJsonObject>>([this] { return loadAgentModels(m_agentApi.shared()); }))
     , m_agentModel(asyncHolder<std::optional<QString>>([this] { return loadAgentModel(m_agentApi.shared()); }))
     , m_studyToday(asyncHolder<std::optional<QJsonObject>>([this] { return loadStudyToday(m_agentApi.shared()); }))
     , m_aiSuggestions(asyncHolder<QStringList>([this] { return loadAiSuggestions(m_agentApi.shared()); }))
     , m_goalCurriculumProgress(
-          asyncHolder<QList<QJsonObject>>([this] { return loadGoalCurriculumProgress(m_agentApi.shared()); }))
+          asyncHolder<QList<CurriculumProgress>>([this] { return loadGoalCurriculumProgress(m_agentApi.shared()); }))
     , m_upcomingExams(asyncHolder<QList<ExamModel>>([this] { return loadUpcomingExams(m_examApi.shared()); }))
     , m_unreadNotificationCount(
           asyncHolder<qint64>([this] { return loadUnreadNotificationCount(m_notificationApi.shared()); }))

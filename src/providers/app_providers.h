@@ -39,6 +39,7 @@
 #include "api/word_api.h"
 #include "api/wrong_question_api.h"
 #include "models/exam_model.h"
+#include "models/home_records.h"
 #include "models/mastery_summary.h"
 #include "models/quota_model.h"
 #include "models/statistics_model.h"
@@ -61,6 +62,13 @@ namespace bm {
 
 // The unread counts on the shell's community entry.
 struct UnreadBadges {
+    Q_GADGET
+    QML_VALUE_TYPE(unreadBadges)
+    Q_PROPERTY(qint64 partnerUnread MEMBER partnerUnread CONSTANT)
+    Q_PROPERTY(qint64 communityUnread MEMBER communityUnread CONSTANT)
+    Q_PROPERTY(qint64 total READ total CONSTANT)
+
+public:
     qint64 partnerUnread = 0;    // unread study-buddy messages
     qint64 communityUnread = 0;  // unread community notifications
 
@@ -70,8 +78,6 @@ struct UnreadBadges {
     bool operator==(const UnreadBadges &) const = default;
 };
 
-// {partnerUnread, communityUnread, total}
-QVariant toQml(const UnreadBadges &badges);
 
 class ProviderContainer : public QObject
 {
@@ -149,14 +155,14 @@ public:
 
     // Asynchronous holders
     AsyncHolder<StatisticsModel> *statisticsProvider() const { return m_statistics; }
-    AsyncHolder<QList<QJsonObject>> *weeklyTrendProvider() const { return m_weeklyTrend; }
+    AsyncHolder<QList<TrendDay>> *weeklyTrendProvider() const { return m_weeklyTrend; }
     AsyncHolder<QuotaModel> *quotaProvider() const { return m_quota; }
     AsyncHolder<QList<QJsonObject>> *agentModelsProvider() const { return m_agentModels; }
     AsyncHolder<std::optional<QString>> *agentModelProvider() const { return m_agentModel; }
     AsyncHolder<std::optional<QJsonObject>> *studyTodayProvider() const { return m_studyToday; }
     AsyncHolder<QStringList> *aiSuggestionsProvider() const { return m_aiSuggestions; }
     // {name, done, total} for each of the first four goal subjects.
-    AsyncHolder<QList<QJsonObject>> *goalCurriculumProgressProvider() const { return m_goalCurriculumProgress; }
+    AsyncHolder<QList<CurriculumProgress>> *goalCurriculumProgressProvider() const { return m_goalCurriculumProgress; }
     AsyncHolder<QList<ExamModel>> *upcomingExamsProvider() const { return m_upcomingExams; }
     AsyncHolder<qint64> *unreadNotificationCountProvider() const { return m_unreadNotificationCount; }
     AsyncHolder<UnreadBadges> *unreadBadgesProvider() const { return m_unreadBadges; }
@@ -216,13 +222,13 @@ private:
     StateCell *m_drawerToggle;
 
     AsyncHolder<StatisticsModel> *m_statistics;
-    AsyncHolder<QList<QJsonObject>> *m_weeklyTrend;
+    AsyncHolder<QList<TrendDay>> *m_weeklyTrend;
     AsyncHolder<QuotaModel> *m_quota;
     AsyncHolder<QList<QJsonObject>> *m_agentModels;
     AsyncHolder<std::optional<QString>> *m_agentModel;
     AsyncHolder<std::optional<QJsonObject>> *m_studyToday;
     AsyncHolder<QStringList> *m_aiSuggestions;
-    AsyncHolder<QList<QJsonObject>> *m_goalCurriculumProgress;
+    AsyncHolder<QList<CurriculumProgress>> *m_goalCurriculumProgress;
     AsyncHolder<QList<ExamModel>> *m_upcomingExams;
     AsyncHolder<qint64> *m_unreadNotificationCount;
     AsyncHolder<UnreadBadges> *m_unreadBadges;

@@ -255,7 +255,15 @@ private:
     std::shared_ptr<Completion> m_settled = std::make_shared<Completion>();
 };
 
-// Values as QML sees them. Records get an overload next to their holder.
+// Values as QML sees them. A record is a gadget (Q_GADGET with
+// QML_VALUE_TYPE) and reaches QML as itself; JSON values not yet read into a
+// record become maps and lists.
+template<class U>
+    requires requires { U::staticMetaObject; }
+QVariant toQml(const U &value)
+{
+    return QVariant::fromValue(value);
+}
 QVariant toQml(const QJsonObject &value);
 QVariant toQml(const QJsonArray &value);
 QVariant toQml(const QString &value);

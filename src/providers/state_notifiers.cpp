@@ -1,7 +1,6 @@
 #include "providers/state_notifiers.h"
 
 #include "providers/app_providers.h"
-#include "providers/qml_records.h"
 #include "api/request_owner.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
@@ -35,19 +34,19 @@ QCoro::Task<void> UserNotifier::fetchProfile()
     const std::shared_ptr<UserApi> api = m_container->userApiProvider().shared();
     auto request = [&] {
         RequestOwnerScope scope(this);  // the load ends with the notifier
-        return api->getProfile();
+        return unlessRefused(api->getProfile());
     }();
-    const ApiResponse<UserModel> response = co_await request;
+    const std::optional<ApiResponse<UserModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;  // the answer belongs to an account that is gone
-    if (!response.isSuccess())
+    if (!response)
         co_return;
-    if (!response.data) {
+    if (!response->data) {
         setState(std::nullopt);
         throw ParseError("the profile answer carries no data");
     }
-    setState(response.data);
-    m_container->settingsProvider()->syncBackgroundFromServer(response.data->backgroundUrl);
+    setState(response->data);
+    m_container->settingsProvider()->syncBackgroundFromServer(response->data->backgroundUrl);
 }
 
 void UserNotifier::logout()
@@ -88,13 +87,13 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
     auto request = [&] {
         RequestOwnerScope scope(this);  // the load ends with the notifier
-        return api->getCourses();
+        return unlessRefused(api->getCourses());
     }();
-    const ApiResponse<QList<CourseModel>> response = co_await request;
+    const std::optional<ApiResponse<QList<CourseModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
-    if (response.isSuccess() && response.data)
-        setState(*response.data);
+    if (response && response->data)
+        setState(*response->data);
 }
 
 QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)
@@ -102,12 +101,12 @@ QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->createCourse(course.toJson());
-    const ApiResponse<CourseModel> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->createCourse(course.toJson()));
+    const std::optional<ApiResponse<CourseModel>> response = co_await request;
+    if (!response || !response->data)
         co_return false;
     if (alive && epoch == m_epoch) {
-        QList<CourseModel> next{*response.data};
+        QList<CourseModel> next{*response->data};
         next.append(m_state);
         setState(std::move(next));
     }
@@ -119,15 +118,15 @@ QCoro::Task<bool> CoursesNotifier::updateCourse(qint64 courseId, CourseModel cou
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->updateCourse(courseId, course.toJson());
-    const ApiResponse<CourseModel> response = co_await request;
-    if (!response.isSuccess() || !response.data)
+    auto request = unlessRefused(api->updateCourse(courseId, course.toJson()));
+    const std::optional<ApiResponse<CourseModel>> response = co_await request;
+    if (!response || !response->data)
         co_return false;
     if (alive && epoch == m_epoch) {
         QList<CourseModel> next = m_state;
         for (CourseModel &item : next) {
             if (item.id == courseId)
-                item = *response.data;
+                item = *response->data;
         }
         setState(std::move(next));
     }
@@ -139,9 +138,9 @@ QCoro::Task<bool> CoursesNotifier::deleteCourse(qint64 courseId)
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
-    auto request = api->deleteCourse(courseId);
-    const ApiResponse<QJsonValue> response = co_await request;
-    if (!response.isSuccess())
+    auto request = unlessRefused(api->deleteCourse(courseId));
+    const std::optional<ApiResponse<QJsonValue>> response = co_await request;
+    if (!response)
         co_return false;
     if (alive && epoch == m_epoch) {
         QList<CourseModel> next = m_state;
@@ -184,22 +183,22 @@ QCoro::Task<void> TodayTasksNotifier::fetchTodayTasks()
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
     auto request = [&] {
         RequestOwnerScope scope(this);  // the load ends with the notifier
-        return api->getTodayTasks();
+        return unlessRefused(api->getTodayTasks());
     }();
-    const ApiResponse<QList<TaskModel>> response = co_await request;
+    const std::optional<ApiResponse<QList<TaskModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
         co_return;
-    if (response.isSuccess() && response.data)
-        setState(*response.data);
+    if (response && response->data)
+        setState(*response->data);
 }
 
 QCoro::Task<bool> TodayTasksNotifier::updateStatus(qint64 taskId)
 {
     auto alive = guard(this);
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
-    auto request = api->updateTaskStatus(taskId);
-    const ApiResponse<TaskModel> response = co_await request;
-    if (!response.isSuccess())
+    auto request = unlessRefused(api->updateTaskStatus(taskId));
+    const std::optional<ApiResponse<TaskModel>> response = co_await request;
+    if (!response)
         co_return false;
     if (alive) {
         auto reload = fetchTodayTasks();

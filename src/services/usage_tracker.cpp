@@ -65,9 +65,9 @@ QCoro::Task<void> UsageRemote::push(QString account, QList<UsageSegment> segment
     RequestOptions options;
     options.ownerAccount = account;
     options.receiveTimeoutMs = kRemoteTimeoutMs;
-    const auto response = co_await ApiClient::shared().post(
-        usageUrl(), {}, JsonBody(OrderedJsonWriter().addRaw(QStringLiteral("segments"), list)), RawData{}, options);
-    if (response.code != 200)
+    const auto response = co_await unlessRefused(ApiClient::shared().post(
+        usageUrl(), {}, JsonBody(OrderedJsonWriter().addRaw(QStringLiteral("segments"), list)), RawData{}, options));
+    if (!response)
         throw UsageError("sync rejected");
 }
 
@@ -79,12 +79,12 @@ QCoro::Task<QList<UsageSegment>> UsageRemote::pull(QString account, qint64 fromM
     options.receiveTimeoutMs = kRemoteTimeoutMs;
     Query query;
     query.add(QStringLiteral("fromMs"), fromMs).add(QStringLiteral("toMs"), toMs);
-    const auto response = co_await ApiClient::shared().get(usageUrl(), query, {}, RawData{}, options);
-    if (response.code != 200)
+    const auto response = co_await unlessRefused(ApiClient::shared().get(usageUrl(), query, {}, RawData{}, options));
+    if (!response)
         throw UsageError("sync rejected");
-    if (!response.data || !response.data->isArray())
+    if (!response->data || !response->data->isArray())
         throw ParseError("usage pull: data is not a list");
-    co_return JsonReader::listOf<UsageSegment>(response.data->toArray());
+    co_return JsonReader::listOf<UsageSegment>(response->data->toArray());
 }
 
 // --- Ledger ----------------------------------------------------------------

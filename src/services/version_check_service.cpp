@@ -55,20 +55,6 @@ QString oneDecimal(double value)
 
 // ---- the check's answer -----------------------------------------------------
 
-VersionCheckResult VersionCheckResult::fromJson(const QJsonObject &data)
-{
-    const JsonReader r(data, "VersionCheckResult");
-    VersionCheckResult out;
-    out.hasUpdate = data.value(QStringLiteral("hasUpdate")) == QJsonValue(true);
-    out.version = r.stringOr(QStringLiteral("version"), {});
-    (void)r.optInt(QStringLiteral("versionCode"));
-    out.changelog = r.stringOr(QStringLiteral("changelog"), {});
-    out.downloadUrl = r.stringOr(QStringLiteral("downloadUrl"), {});
-    out.forceUpdate = data.value(QStringLiteral("forceUpdate")) == QJsonValue(true);
-    out.fileSize = r.optInt(QStringLiteral("fileSize"));
-    return out;
-}
-
 QString formatFileSize(qint64 bytes)
 {
     if (bytes < 1024)
@@ -248,9 +234,9 @@ QCoro::Task<VersionCheckResult> VersionCheckService::checkForUpdate()
 {
     try {
         auto call = m_api->checkUpdate(kBuildNumber);
-        const ApiResponse<QJsonObject> response = co_await std::move(call);
-        if (response.code == 200 && response.data)
-            co_return VersionCheckResult::fromJson(*response.data);
+        const ApiResponse<VersionCheckResult> response = co_await std::move(call);
+        if (response.data)
+            co_return *response.data;
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("版本检查失败: ") + QString::fromUtf8(e.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/version_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,21 +19,6 @@ namespace bm {
 
 class VersionApi;
 
-// The server's answer to an update check. Only the boolean true counts for
-// `hasUpdate` and `forceUpdate`.
-struct VersionCheckResult
-{
-    bool hasUpdate = false;
-    QString version;
-    QString changelog;
-    QString downloadUrl;
-    bool forceUpdate = false;
-    std::optional<qint64> fileSize;  // bytes
-
-    // Reads the envelope's data; a text, size or version code of the wrong
-    // type raises ParseError.
-    static VersionCheckResult fromJson(const QJsonObject &data);
-};
 
 // "1023 B", "1.0 KB", "1.0 MB".
 QString formatFileSize(qint64 bytes);

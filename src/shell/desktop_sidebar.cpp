@@ -40,7 +40,7 @@ int DesktopSidebarState::communityBadge() const
 
 QString DesktopSidebarState::weeklyHours() const
 {
-    return weeklyHoursText(m_sources ? m_sources->weeklyTrend() : QVariantList());
+    return weeklyHoursText(m_sources ? m_sources->weeklyTrend() : QList<TrendDay>());
 }
 
 QString DesktopSidebarState::nameLine() const
@@ -73,14 +73,11 @@ QVariantList DesktopSidebarState::composeShadows() const
     return {QVariant::fromValue(BoxShadow{colour, 0, 4, 12, 0})};
 }
 
-QString DesktopSidebarState::weeklyHoursText(const QVariantList &days)
+QString DesktopSidebarState::weeklyHoursText(const QList<TrendDay> &days)
 {
     double minutes = 0;
-    for (const QVariant &day : days) {
-        const QVariant value = day.toMap().value(QStringLiteral("studyMinutes"));
-        if (isNumber(value))
-            minutes += value.toDouble();
-    }
+    for (const TrendDay &day : days)
+        minutes += day.studyMinutes.value_or(0);
     return QString::number(minutes / 60.0, 'f', 1) + QStringLiteral(" 小时");
 }
 

@@ -48,7 +48,7 @@ public:
 
     // The sum of the days' "studyMinutes" (a missing, null or non-numeric
     // value counts 0) in hours with one decimal, followed by " 小时".
-    static QString weeklyHoursText(const QVariantList &days);
+    static QString weeklyHoursText(const QList<TrendDay> &days);
     static QString nameLineFor(const ShellSources::User &user);
     static QString uidLineFor(const ShellSources::User &user);
     // The first user-perceived character of the nickname, or the first

@@ -143,10 +143,7 @@ void ShellSources::readWeeklyTrend()
 {
     if (!m_container || m_watchers == 0)
         return;
-    QVariantList days;
-    for (const QJsonObject &day : m_container->weeklyTrendProvider()->current().value_or(QList<QJsonObject>()))
-        days.append(day.toVariantMap());
-    setWeeklyTrend(days);
+    setWeeklyTrend(m_container->weeklyTrendProvider()->current().value_or(QList<TrendDay>()));
 }
 
 void ShellSources::readUser()
@@ -216,7 +213,7 @@ void ShellSources::setUser(const User &user)
     Q_EMIT userChanged();
 }
 
-void ShellSources::setWeeklyTrend(const QVariantList &days)
+void ShellSources::setWeeklyTrend(const QList<TrendDay> &days)
 {
     if (m_weeklyTrend == days)
         return;

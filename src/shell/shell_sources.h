@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/home_records.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -46,7 +48,7 @@ class ShellSources : public QObject
     Q_PROPERTY(QString uid READ uid NOTIFY userChanged)
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY userChanged)
     // Days of the weekly study trend (JSON objects); empty while unknown.
-    Q_PROPERTY(QVariantList weeklyTrend READ weeklyTrend WRITE setWeeklyTrend NOTIFY weeklyTrendChanged)
+    Q_PROPERTY(QVariantList weeklyTrend READ weeklyTrendValue NOTIFY weeklyTrendChanged)
 
 public:
     struct User
@@ -97,8 +99,9 @@ public:
     QString avatarUrl() const { return m_user.avatarUrl.value_or(QString()); }
     const User &user() const { return m_user; }
     void setUser(const User &user);
-    QVariantList weeklyTrend() const { return m_weeklyTrend; }
-    void setWeeklyTrend(const QVariantList &days);
+    const QList<TrendDay> &weeklyTrend() const { return m_weeklyTrend; }
+    QVariantList weeklyTrendValue() const { return qmlList(m_weeklyTrend); }
+    void setWeeklyTrend(const QList<TrendDay> &days);
 
     // The requests, forwarded to the holders when bound.
     // Marks the unread badges stale so that they are fetched again.
@@ -136,7 +139,7 @@ private:
     qint64 m_communityUnread = 0;
     bool m_drawerToggle = false;
     User m_user;
-    QVariantList m_weeklyTrend;
+    QList<TrendDay> m_weeklyTrend;
 };
 
 } // namespace bm

@@ -20,6 +20,7 @@ public:
         BadCertificate,  // the server's certificate was not accepted
         Cancelled,       // dropped on purpose (owner changed, screen closed)
         BadResponse,     // an HTTP status outside 200..299; see status/body
+        Refused,         // a 2xx answer whose envelope "code" is not 200; see code/serverMessage
         Unknown,         // anything else (including answers that are not JSON)
     };
 
@@ -32,8 +33,15 @@ public:
     {
     }
 
+    // The server's refusal of a request: an envelope whose "code" is not
+    // 200. body() is {"code", "message"}, so serverMessage() gives the text.
+    static ApiError refused(int code, const QString &message);
+
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }
+    // The envelope's "code" of a Refused error; 0 for every other kind.
+    int code() const { return m_code; }
+    bool isRefused() const { return m_kind == Kind::Refused; }
     // The decoded answer body of a BadResponse (JSON when it parsed, else
     // the body as text).
     const QJsonValue &body() const { return m_body; }
@@ -53,6 +61,7 @@ public:
 private:
     Kind m_kind;
     int m_status;
+    int m_code = 0;
     QJsonValue m_body;
     QString m_detail;
     std::string m_what;

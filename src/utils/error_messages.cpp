@@ -23,6 +23,7 @@ QString friendlyErrorMessage(const std::exception &error, const QString &fallbac
     case ApiError::Kind::BadCertificate:
     case ApiError::Kind::Cancelled:
     case ApiError::Kind::BadResponse:
+    case ApiError::Kind::Refused:
         break;
     }
     return fallback;

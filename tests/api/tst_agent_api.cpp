@@ -7,6 +7,18 @@ using namespace bm;
 using namespace bm::test;
 
 namespace bm {
+QString describe(const AgentModelInfo &i)
+{
+    return QStringLiteral("model:") + i.model.value_or(QStringLiteral("none"));
+}
+QString describe(const CurriculumItem &i)
+{
+    return QStringLiteral("item:") + i.status + (i.isDone() ? QStringLiteral(":done") : QStringLiteral(":open"));
+}
+QString describe(const StudyProfile &p)
+{
+    return QStringLiteral("profile:") + p.subjects.join(u',');
+}
 QString describe(const ChatMessage &m)
 {
     return QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
@@ -161,7 +173,11 @@ private Q_SLOTS:
         row("agentModels", call([=] { return AgentApi().agentModels(); }), "GET", "/api/agent/models", kNoQuery, kNoBody,
             R"([{"key":"m1","default":true}])", R"([{"default":true,"key":"m1"}])");
         row("agentModelInfo", call([=] { return AgentApi().agentModelInfo(); }), "GET", "/api/agent/model", kNoQuery, kNoBody,
-            R"({"model":"m1"})", R"({"model":"m1"})");
+            R"({"model":"m1"})", "model:m1");
+        row("agentModelInfo without a model", call([=] { return AgentApi().agentModelInfo(); }), "GET", "/api/agent/model",
+            kNoQuery, kNoBody, "{}", "model:none");
+        row("agentModelInfo, model not a text", call([=] { return AgentApi().agentModelInfo(); }), "GET", "/api/agent/model",
+            kNoQuery, kNoBody, R"({"model":3})", any);
         row("saveAgentModelPreference", call([=] { return AgentApi().saveAgentModelPreference(QStringLiteral("m2")); }), "PUT",
             "/api/agent/model-preference", kNoQuery, R"({"key":"m2"})", R"({"model":"m2"})", R"({"model":"m2"})");
         row("uploadAgentImage", call([=, this] { return AgentApi().uploadAgentImage(m_photo); }), "POST", "/api/files/agent-image",
@@ -174,7 +190,7 @@ private Q_SLOTS:
         // Study and curriculum.
         row("studyToday", call([=] { return AgentApi().studyToday(); }), "GET", "/api/study/today", kNoQuery, kNoBody, "{}", "{}");
         row("curriculum", call([=] { return AgentApi().curriculum(QStringLiteral("高数 A")); }), "GET", "/api/study/curriculum",
-            "subject=%E9%AB%98%E6%95%B0%20A", kNoBody, R"([{"status":"LEARNED"}])", R"([{"status":"LEARNED"}])");
+            "subject=%E9%AB%98%E6%95%B0%20A", kNoBody, R"([{"status":"LEARNED"},{"status":3},{}])", "[item:LEARNED:done,item::open,item::open]");
         row("curriculumSubjects", call([=] { return AgentApi().curriculumSubjects(); }), "GET", "/api/study/curriculum/subjects",
             kNoQuery, kNoBody, R"(["数学","英语"])", "[数学,英语]");
         row("curriculumToday", call([=] { return AgentApi().curriculumToday(); }), "POST", "/api/study/curriculum/today", kNoQuery,
@@ -202,7 +218,7 @@ private Q_SLOTS:
         row("studyProfile, none yet", call([=] { return AgentApi().studyProfile(); }), "GET", "/api/study-profile", kNoQuery, kNoBody,
             "null", "none");
         row("studyProfile", call([=] { return AgentApi().studyProfile(); }), "GET", "/api/study-profile", kNoQuery, kNoBody,
-            R"({"goalType":"EXAM_POSTGRAD"})", R"({"goalType":"EXAM_POSTGRAD"})");
+            R"({"goalType":"EXAM_POSTGRAD","subjects":["数学",408]})", "profile:数学,408");
         {
             const AgentApi::StudyProfileForm form{
                 QStringLiteral("EXAM_POSTGRAD"), QStringLiteral("北大"), QStringLiteral("10001"),

@@ -4,6 +4,13 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+namespace bm {
+QString describe(const PartnerUnreadCount &c)
+{
+    return QStringLiteral("unread:%1").arg(c.count);
+}
+} // namespace bm
+
 using namespace bm;
 using namespace bm::test;
 using namespace Qt::StringLiterals;
@@ -39,7 +46,9 @@ void rows()
     endpointRow("conversations", call([] { return PartnerApi().getConversations(); }), "GET",
                 "/api/partners/conversations", {}, "[]", "[]");
     endpointRow("unread", call([] { return PartnerApi().getUnreadCount(); }), "GET", "/api/partners/unread-count", {},
-                R"({"count":4})", R"({"count":4})");
+                R"({"count":4})", "unread:4");
+    endpointRow("unread without a count", call([] { return PartnerApi().getUnreadCount(); }), "GET",
+                "/api/partners/unread-count", {}, "{}", "unread:0");
     endpointRow("unread as a number", call([] { return PartnerApi().getUnreadCount(); }), "GET",
                 "/api/partners/unread-count", {}, "4", "ParseError");
     endpointRow("history", call([] { return PartnerApi().getMessages(3, 2); }), "GET",

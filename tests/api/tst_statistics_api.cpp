@@ -6,6 +6,10 @@ using namespace bm::test;
 using namespace Qt::StringLiterals;
 
 namespace bm {
+QString describe(const TrendDay &d)
+{
+    return d.date + u'=' + (d.studyMinutes ? QString::number(*d.studyMinutes) : QStringLiteral("none"));
+}
 QString describe(const StatisticsModel &s)
 {
     return u"stats:%1:%2"_s.arg(s.todayStudyMinutes).arg(s.weeklyCompletionRate);
@@ -28,7 +32,8 @@ void rows()
 
     const auto trend = call([] { return StatisticsApi().getTrend(); });
     endpointRow("trend", trend, "GET", "/api/statistics/trend?type=week&days=7",
-                R"([{"date":"2026-03-01","minutes":30},{}])", R"([{"date":"2026-03-01","minutes":30},{}])");
+                R"([{"date":"2026-03-01","studyMinutes":30},{},{"date":5,"studyMinutes":"30"}])",
+                "[2026-03-01=30,=none,=none]");
     endpointRow("trend with a number", trend, "GET", "/api/statistics/trend?type=week&days=7", R"([{},3])",
                 "ParseError");
     endpointRow("trend as an object", trend, "GET", "/api/statistics/trend?type=week&days=7", R"({"items":[]})",

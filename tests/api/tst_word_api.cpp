@@ -1,6 +1,17 @@
 #include "api/word_api.h"
 #include "endpoint_table.h"
 
+namespace bm {
+QString describe(const WordStage &s)
+{
+    return QStringLiteral("stage:%1").arg(s.learnedCount);
+}
+QString describe(const WordTodayTask &t)
+{
+    return QStringLiteral("today:%1+%2").arg(t.newCount).arg(t.reviewCount);
+}
+} // namespace bm
+
 using namespace bm;
 using namespace bm::test;
 using namespace Qt::StringLiterals;
@@ -9,12 +20,18 @@ namespace {
 
 void rows()
 {
-    endpointRow("stages", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {}, R"(["CET4","CET6"])",
-                R"(["CET4","CET6"])");
+    endpointRow("stages", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {},
+                R"([{"level":"CET4","learnedCount":12},{"learnedCount":2.9},{}])", "[stage:12,stage:2,stage:0]");
+    endpointRow("stages of texts", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {},
+                R"(["CET4","CET6"])", "ParseError");
+    endpointRow("stage with a text count", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {},
+                R"([{"learnedCount":"3"}])", "ParseError");
     endpointRow("stages as an object", call([] { return WordApi().stages(); }), "GET", "/api/words/stages", {}, "{}",
                 "ParseError");
     endpointRow("today", call([] { return WordApi().todayTask(u"CET4"_s); }), "GET", "/api/words/today?level=CET4", {},
-                R"({"newWords":10})", R"({"newWords":10})");
+                R"({"newWords":[],"newCount":10,"reviewCount":4.5})", "today:10+4");
+    endpointRow("today without counts", call([] { return WordApi().todayTask(u"CET4"_s); }), "GET",
+                "/api/words/today?level=CET4", {}, "{}", "today:0+0");
     endpointRow("progress", call([] { return WordApi().progress(u"CET6"_s); }), "GET", "/api/words/progress?level=CET6",
                 {}, R"({"learned":3})", R"({"learned":3})");
     endpointRow("progress as a list", call([] { return WordApi().progress(u"CET6"_s); }), "GET",

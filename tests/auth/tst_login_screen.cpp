@@ -250,6 +250,9 @@ void LoginScreenTest::failuresShowTheirAlert_data()
     QTest::newRow("refused in the envelope")
         << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 401, QStringLiteral("密码错误")); })
         << QStringLiteral("登录失败|密码错误");
+    QTest::newRow("refused without a message")
+        << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 500, QString()); })
+        << QStringLiteral("登录失败|登录失败，请稍后重试");
     QTest::newRow("HTTP error with a message")
         << Answer([](FakeResponder &r, AuthWorld &) {
                r.sendJson(QJsonObject{{QStringLiteral("code"), 400}, {QStringLiteral("message"), QStringLiteral("手机号未注册")}},

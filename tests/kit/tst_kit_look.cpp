@@ -5,6 +5,7 @@
 
 #include "design/theme.h"
 #include "support/fake_clock.h"
+#include "support/golden_file.h"
 #include "support/qml_warnings.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ void KitLookTest::gallery()
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(960, 720);
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(BM_TEST_AREA_DIR "/KitGallery.qml")));
+    QQmlComponent component(&engine, QUrl::fromLocalFile(bm::test::areaPath(QStringLiteral("KitGallery.qml"))));
     std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
     QVERIFY2(root, qPrintable(component.errorString()));
     root->setParentItem(window.contentItem());

@@ -87,7 +87,7 @@ inline QJsonValue accountData(const QString &path, int n)
     if (path == QLatin1String("/api/statistics/overview"))
         return statisticsJson(10 * n);
     if (path == QLatin1String("/api/statistics/trend"))
-        return QJsonArray{one("minutes", n)};
+        return QJsonArray{one("studyMinutes", n)};
     if (path == QLatin1String("/api/exams/upcoming"))
         return QJsonArray{examJson(n, QStringLiteral("考试%1").arg(n))};
     if (path == QLatin1String("/api/notifications/unread-count"))

@@ -4,6 +4,7 @@
 
 #include "providers/app_providers.h"
 #include "server_answers.h"
+#include "support/gadget_json.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
@@ -37,7 +38,7 @@ struct World {
 // The holder's value as JSON, after its load settled.
 QJsonValue settledValue(AsyncHolderBase *holder)
 {
-    return QJsonValue::fromVariant(holder->variantValue());
+    return bm::test::gadgetJson(holder->variantValue());
 }
 
 } // namespace
@@ -85,7 +86,7 @@ void TstAsyncHolders::loadAndFailureRules_data()
 
     const QString trend = QStringLiteral("/api/statistics/trend");
     const QJsonArray days{QJsonObject{{QStringLiteral("date"), QStringLiteral("2027-01-01")},
-                                      {QStringLiteral("minutes"), 40}}};
+                                      {QStringLiteral("studyMinutes"), 40}}};
     QTest::newRow("trend") << "weeklyTrendProvider" << trend << Answer::ok(days) << QJsonValue(days) << ""
                            << "type=week&days=7";
     QTest::newRow("trend, business failure") << "weeklyTrendProvider" << trend << Answer::business(500, days)
@@ -343,7 +344,7 @@ void TstAsyncHolders::goalCurriculumAsksTheFirstFourInOrder()
         QJsonArray{status("learned"), QJsonObject()},
     };
 
-    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    auto *progress = world.container->goalCurriculumProgressProvider();
     HolderWatch watch = progress->watch();
     for (int i = 0; i < 4; ++i) {
         QTRY_COMPARE(held.size(), i + 1);
@@ -402,7 +403,7 @@ void TstAsyncHolders::goalCurriculumRules()
     World world;
     serve(world.env.api, "GET", QStringLiteral("/api/study-profile"), profile);
     serve(world.env.api, "GET", QStringLiteral("/api/study/curriculum"), curriculum);
-    AsyncHolder<QList<QJsonObject>> *progress = world.container->goalCurriculumProgressProvider();
+    auto *progress = world.container->goalCurriculumProgressProvider();
     HolderWatch watch = progress->watch();
     QTRY_VERIFY(!progress->loading());
     if (expected.isUndefined()) {
@@ -454,13 +455,16 @@ void TstAsyncHolders::unreadBadges()
     const QList<FakeRequest> requests = world.env.api.requests();
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.first().path, QStringLiteral("/api/partners/unread-count"));
-    if (partner.status == 200) {
+    // An unreadable buddy count ends the load before the second request.
+    if (partner.status == 200 && QByteArray(QTest::currentDataTag()) != "buddy count not a number") {
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.last().path, QStringLiteral("/api/notifications/unread-count"));
         QCOMPARE(requests.last().query.toString(), QStringLiteral("scope=community"));
     }
-    const QVariantMap seen = badges->variantValue().toMap();
-    QCOMPARE(seen.value(QStringLiteral("total")).toLongLong(), partnerUnread + communityUnread);
+    const UnreadBadges seen = badges->variantValue().value<UnreadBadges>();
+    QCOMPARE(seen.total(), partnerUnread + communityUnread);
+    QCOMPARE(bm::test::gadgetJson(badges->variantValue()).toObject().value(QStringLiteral("total")).toInteger(),
+             partnerUnread + communityUnread);
 }
 
 void TstAsyncHolders::everyHolderIsNamedForQml()

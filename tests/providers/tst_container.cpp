@@ -114,7 +114,8 @@ void TstContainer::fetchProfile()
     QCOMPARE(failed, fails);
     QCOMPARE(user->state() ? user->state()->id : 0, userId);
     QCOMPARE(user->hasUser(), userId != 0);
-    QCOMPARE(user->property("state").toMap().value(QStringLiteral("id")).toLongLong(), userId);
+    const QVariant seen = user->property("state");
+    QCOMPARE(seen.canConvert<UserModel>() ? seen.value<UserModel>().id : 0, userId);
     // The background is applied as the profile arrives, without waiting.
     QCOMPARE(world.settings.backgroundUrlText(), background);
 }

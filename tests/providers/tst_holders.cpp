@@ -2,6 +2,7 @@
 // fake server: lazy loads, caching, invalidation with and without watchers,
 // stale loads, errors, QML bindings.
 
+#include "api/transfer_count.h"
 #include "api/api_client.h"
 #include "providers/provider_holders.h"
 #include "support/session_env.h"
@@ -32,12 +33,12 @@ int g_answersSeen = 0;
 // GET /probe: the text in `data`; any code but 200 fails the load.
 QCoro::Task<QString> loadProbe()
 {
-    auto request = ApiClient::shared().get(QStringLiteral("/probe"));
-    const ApiResponse<QJsonValue> response = co_await request;
+    auto request = unlessRefused(ApiClient::shared().get(QStringLiteral("/probe")));
+    const std::optional<ApiResponse<QJsonValue>> response = co_await request;
     ++g_answersSeen;
-    if (!response.isSuccess())
+    if (!response)
         throw std::runtime_error("probe failed");
-    co_return response.data->toString();
+    co_return response->data->toString();
 }
 
 // A holder over GET /probe whose answers the test gives one by one.
@@ -344,9 +345,13 @@ void TstHolders::futureOfDisposedHolderFails()
     } catch (const ApiError &error) {
         QCOMPARE(error.kind(), ApiError::Kind::Cancelled);
     }
+    // The holder's request ended with it: nothing is left in flight, and a
+    // late answer reaches no load.
+    QTRY_COMPARE(bm::transfersInFlight(), 0);
     const int answersBefore = g_answersSeen;
-    probe.answer(0, QStringLiteral("late"));  // reaches nobody
-    QTRY_COMPARE(g_answersSeen, answersBefore + 1);
+    probe.answer(0, QStringLiteral("late"));
+    QCoreApplication::processEvents();
+    QCOMPARE(g_answersSeen, answersBefore);
 }
 
 void TstHolders::qmlBindingReadsAndFollows()

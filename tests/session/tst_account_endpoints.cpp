@@ -29,8 +29,7 @@ std::function<void()> check(std::function<QCoro::Task<ApiResponse<T>>()> call,
                             std::function<bool(const T &)> dataOk = {})
 {
     return [call, dataOk] {
-        const ApiResponse<T> response = bm::test::waitFor(call());
-        QVERIFY(response.isSuccess());
+        const ApiResponse<T> response = bm::test::waitFor(call());  // raises on a refusal
         if (dataOk)
             QVERIFY(response.data && dataOk(*response.data));
     };
@@ -126,7 +125,7 @@ QList<Case> cases()
         {"getActivity", check<QJsonArray>([] { return AdminApi().getActivity(); }), "GET", "/api/admin/activity",
          "days=7", "", kList},
 
-        {"checkUpdate", check<QJsonObject>([] { return VersionApi().checkUpdate(204); }), "GET",
+        {"checkUpdate", check<VersionCheckResult>([] { return VersionApi().checkUpdate(204); }), "GET",
          "/api/version/check", "platform=windows&versionCode=204", "", kMap},
     };
 }
@@ -206,11 +205,19 @@ void TestAccountEndpoints::nullDataSkipsConverter()
 {
     SessionEnv env;
     env.api.setFallback([](const FakeRequest &, FakeResponder r) { r.sendEnvelope(QJsonValue(), 404, "用户不存在"); });
-    const auto profile = bm::test::waitFor(UserApi().getProfile());
-    QCOMPARE(profile.code, 404);
-    QCOMPARE(profile.message, QStringLiteral("用户不存在"));
-    QVERIFY(!profile.data);
-    QVERIFY(!bm::test::waitFor(AdminApi().getUsers()).data);
+    try {
+        bm::test::waitFor(UserApi().getProfile());
+        QFAIL("a refusal gave an answer");
+    } catch (const ApiError &e) {
+        QCOMPARE(e.kind(), ApiError::Kind::Refused);
+        QCOMPARE(e.code(), 404);
+        QCOMPARE(e.serverMessage(), QStringLiteral("用户不存在"));
+    }
+    // The converter never saw the null data of the refusal.
+    const auto refused = bm::test::waitFor(whateverCode(UserApi().getProfile()));
+    QCOMPARE(refused.message, QStringLiteral("用户不存在"));
+    QVERIFY(!refused.data);
+    QVERIFY(!bm::test::waitFor(whateverCode(AdminApi().getUsers())).data);
 }
 
 void TestAccountEndpoints::convertersReject_data()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void sendsQueryBodyAndJsonType();
     void statuses_data();
     void statuses();
+    void refusalHelpers();
     void bearerOnlyToOwnHosts_data();
     void bearerOnlyToOwnHosts();
     void refreshesOnceAndRepeats();
@@ -131,9 +132,21 @@ void TestApiClient::envelope()
         QVERIFY_THROWS_EXCEPTION(ParseError, ApiResponse<QJsonValue>::fromJson(object));
         return;
     }
+    if (code != 200) {
+        // A refusal is an ApiError of its own kind with the code and message.
+        try {
+            ApiResponse<QJsonValue>::fromJson(object);
+            QFAIL("a refused envelope gave an answer");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.kind(), ApiError::Kind::Refused);
+            QVERIFY(e.isRefused());
+            QCOMPARE(e.code(), code);
+            QCOMPARE(e.serverMessage(), object.value(QStringLiteral("message")).toString());
+        }
+        return;
+    }
     const auto response = ApiResponse<QJsonValue>::fromJson(object);
-    QCOMPARE(response.code, code);
-    QCOMPARE(response.isSuccess(), code == 200);
+    QCOMPARE(response.message, object.value(QStringLiteral("message")).toString());
 }
 
 void TestApiClient::converterSkippedForNullData()
@@ -244,6 +257,8 @@ void TestApiClient::statuses_data()
                                       << "手机号已注册";
     QTest::newRow("403 empty message") << 403 << QByteArray(R"({"code":403,"message":""})") << "兜底";
     QTest::newRow("500 not JSON") << 500 << QByteArray("oops") << "兜底";
+    QTest::newRow("200 refused with message") << 200 << QByteArray(R"({"code":409,"message":"已存在"})") << "已存在";
+    QTest::newRow("200 refused, empty message") << 200 << QByteArray(R"({"code":500,"message":""})") << "兜底";
 }
 
 void TestApiClient::statuses()
@@ -260,10 +275,40 @@ void TestApiClient::statuses()
     } catch (const ParseError &) {
         QCOMPARE(outcome, QStringLiteral("parse"));
     } catch (const ApiError &e) {
-        QCOMPARE(e.kind(), ApiError::Kind::BadResponse);
-        QCOMPARE(e.status(), status);
+        if (status == 200) {
+            QCOMPARE(e.kind(), ApiError::Kind::Refused);
+            QCOMPARE(e.code(), QJsonDocument::fromJson(body).object().value(QStringLiteral("code")).toInt());
+        } else {
+            QCOMPARE(e.kind(), ApiError::Kind::BadResponse);
+            QCOMPARE(e.status(), status);
+        }
         QCOMPARE(friendlyErrorMessage(e, QStringLiteral("兜底")), outcome);
     }
+}
+
+// unlessRefused passes a refusal over; whateverCode gives the refused data,
+// or the refused data's parse failure; neither hides any other failure.
+void TestApiClient::refusalHelpers()
+{
+    SessionEnv env;
+    const auto things = [] { return ApiClient::shared().get(QStringLiteral("/things"), {}, {}, &conv::map); };
+    env.api.replyStatus("GET", kPath, 200, R"({"code":500,"message":"忙","data":{"id":3}})");
+    QVERIFY(!bm::test::waitFor(unlessRefused(things())));
+    const auto refused = bm::test::waitFor(whateverCode(things()));
+    QCOMPARE(refused.message, QStringLiteral("忙"));
+    QCOMPARE(refused.data->value(QStringLiteral("id")).toInt(), 3);
+
+    env.api.replyStatus("GET", kPath, 200, R"({"code":500,"message":"忙","data":[1]})");
+    QVERIFY(!bm::test::waitFor(unlessRefused(things())));
+    QVERIFY_THROWS_EXCEPTION(ParseError, bm::test::waitFor(whateverCode(things())));
+
+    env.api.replyStatus("GET", kPath, 200, R"({"code":200,"message":"ok","data":{"id":4}})");
+    QCOMPARE(bm::test::waitFor(unlessRefused(things()))->data->value(QStringLiteral("id")).toInt(), 4);
+    QCOMPARE(bm::test::waitFor(whateverCode(things())).data->value(QStringLiteral("id")).toInt(), 4);
+
+    env.api.replyStatus("GET", kPath, 503, R"({"code":503,"message":"down"})");
+    QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(unlessRefused(things())));
+    QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(whateverCode(things())));
 }
 
 void TestApiClient::bearerOnlyToOwnHosts_data()

@@ -1,13 +1,16 @@
 // The shell's rules by route and window width, the sidebar's texts and the
 // window's start position: pure functions, table by table.
+#include "models/home_records.h"
 #include "platform/window_controls.h"
 #include "shell/desktop_sidebar.h"
 #include "shell/main_scaffold.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 using bm::DesktopSidebarState;
 using bm::MainScaffoldState;
+using bm::TrendDay;
 
 class TestShellRules : public QObject
 {
@@ -98,19 +101,23 @@ private Q_SLOTS:
 
     void weeklyHours_data()
     {
-        QTest::addColumn<QVariantList>("days");
+        QTest::addColumn<QList<TrendDay>>("days");
         QTest::addColumn<QString>("text");
-        const auto day = [](const QVariant &minutes) { return QVariant(QVariantMap{{"studyMinutes", minutes}}); };
-        QTest::newRow("none") << QVariantList{} << "0.0 小时";
-        QTest::newRow("90 minutes") << QVariantList{day(30), day(60)} << "1.5 小时";
-        QTest::newRow("125 minutes") << QVariantList{day(125)} << "2.1 小时";
+        // The days as the trend answer carries them.
+        const auto day = [](const QJsonValue &minutes) {
+            return TrendDay::fromJson(QJsonObject{{QStringLiteral("studyMinutes"), minutes}});
+        };
+        using Days = QList<TrendDay>;
+        QTest::newRow("none") << Days{} << "0.0 小时";
+        QTest::newRow("90 minutes") << Days{day(30), day(60)} << "1.5 小时";
+        QTest::newRow("125 minutes") << Days{day(125)} << "2.1 小时";
         QTest::newRow("null and missing add nothing")
-            << QVariantList{day(QVariant::fromValue(nullptr)), QVariant(QVariantMap{}), day(60)} << "1.0 小时";
-        QTest::newRow("text is not a number") << QVariantList{day("60"), day(30.0)} << "0.5 小时";
+            << Days{day(QJsonValue::Null), TrendDay::fromJson(QJsonObject{}), day(60)} << "1.0 小时";
+        QTest::newRow("text is not a number") << Days{day(QStringLiteral("60")), day(30.0)} << "0.5 小时";
     }
     void weeklyHours()
     {
-        QFETCH(QVariantList, days);
+        QFETCH(QList<TrendDay>, days);
         QFETCH(QString, text);
         QCOMPARE(DesktopSidebarState::weeklyHoursText(days), text);
     }

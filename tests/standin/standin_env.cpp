@@ -30,8 +30,8 @@ StandInEnv::StandInEnv(qint64 accessTtlMs)
 AuthResponse signIn(const QString &phone, const QString &password)
 {
     const ApiResponse<AuthResponse> response = bm::test::waitFor(AuthApi().login(phone, password));
-    if (!response.isSuccess() || !response.data)
-        qFatal("sign-in refused: %s", qPrintable(response.message));
+    if (!response.data)
+        qFatal("sign-in without data: %s", qPrintable(response.message));  // a refusal raises
     bm::test::waitFor(StorageUtil::acceptSession(response.data->sessionGrant()));
     return *response.data;
 }

@@ -5,6 +5,7 @@
 #include "api/auth_api.h"
 #include "api/user_api.h"
 #include "standin_env.h"
+#include "support/refusal.h"
 #include "support/wait_for.h"
 #include "utils/api_error.h"
 #include "utils/error_messages.h"
@@ -59,7 +60,6 @@ private Q_SLOTS:
         QCOMPARE(StorageUtil::isAdmin(), admin);
 
         const ApiResponse<UserModel> profile = bm::test::waitFor(UserApi().getProfile());
-        QVERIFY(profile.isSuccess());
         QCOMPARE(profile.data->id, userId);
         QCOMPARE(profile.data->nickname.value_or(QString()), nickname);
         QVERIFY(profile.data->uid && profile.data->uid == StorageUtil::uid());
@@ -79,10 +79,10 @@ private Q_SLOTS:
         QFETCH(QString, phone);
         QFETCH(QString, password);
         StandInEnv env;
-        const ApiResponse<AuthResponse> response = bm::test::waitFor(AuthApi().login(phone, password));
-        QVERIFY(response.code != 200);
-        QCOMPARE(response.message, QStringLiteral("手机号或密码错误"));
-        QVERIFY(!response.data);
+        const std::optional<ApiError> refusal = bm::test::refusalOf(AuthApi().login(phone, password));
+        QVERIFY(refusal);
+        QVERIFY(refusal->code() != 200);
+        QCOMPARE(refusal->serverMessage(), QStringLiteral("手机号或密码错误"));
     }
 
     // The access token expires during use: the client refreshes once and
@@ -94,7 +94,6 @@ private Q_SLOTS:
         env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
 
         const ApiResponse<UserModel> profile = bm::test::waitFor(UserApi().getProfile());
-        QVERIFY(profile.isSuccess());
         QCOMPARE(profile.data->id, demo::kStudentId);
         QCOMPARE(env.countTo(QStringLiteral("/api/auth/refresh-token")), 1);
         QCOMPARE(env.countTo(QStringLiteral("/api/user/profile")), 2);
@@ -103,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(bm::test::waitFor(StorageUtil::getRefreshToken()) != auth.refreshToken);
 
         // The next call goes through with the stored token.
-        QVERIFY(bm::test::waitFor(UserApi().getProfileSummary()).isSuccess());
+        QVERIFY(bm::test::accepted(UserApi().getProfileSummary()));
         QCOMPARE(env.countTo(QStringLiteral("/api/auth/refresh-token")), 1);
     }
 
@@ -117,9 +116,9 @@ private Q_SLOTS:
         auto profile = UserApi().getProfile();
         auto summary = UserApi().getProfileSummary();
         auto again = UserApi().getProfile();
-        QVERIFY(bm::test::waitFor(std::move(profile)).isSuccess());
-        QVERIFY(bm::test::waitFor(std::move(summary)).isSuccess());
-        QVERIFY(bm::test::waitFor(std::move(again)).isSuccess());
+        QVERIFY(bm::test::accepted(std::move(profile)));
+        QVERIFY(bm::test::accepted(std::move(summary)));
+        QVERIFY(bm::test::accepted(std::move(again)));
         QVERIFY(StorageUtil::isLoggedIn());
     }
 
@@ -166,7 +165,6 @@ private Q_SLOTS:
         StandInEnv env;
         const ApiResponse<AuthResponse> response = bm::test::waitFor(
             AuthApi().register_(QStringLiteral("13912345678"), QStringLiteral("mima12345"), QString()));
-        QVERIFY(response.isSuccess());
         QCOMPARE(response.data->role.value_or(QString()), QStringLiteral("USER"));
         bm::test::waitFor(StorageUtil::acceptSession(response.data->sessionGrant()));
         const ApiResponse<UserModel> profile = bm::test::waitFor(UserApi().getProfile());
@@ -175,8 +173,7 @@ private Q_SLOTS:
         QCOMPARE(profile.data->phone.value_or(QString()), QStringLiteral("13912345678"));
 
         bm::test::waitFor(StorageUtil::clear());
-        QVERIFY(bm::test::waitFor(AuthApi().login(QStringLiteral("13912345678"), QStringLiteral("mima12345")))
-                    .isSuccess());
+        QVERIFY(bm::test::accepted(AuthApi().login(QStringLiteral("13912345678"), QStringLiteral("mima12345"))));
     }
 
     void registrationRefusals_data()
@@ -201,10 +198,10 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, message);
         StandInEnv env;
-        const ApiResponse<AuthResponse> response =
-            bm::test::waitFor(AuthApi().register_(phone, password, QStringLiteral("1234"), QStringLiteral("小明")));
-        QVERIFY(response.code != 200);
-        QCOMPARE(response.message, message);
+        const std::optional<ApiError> refusal =
+            bm::test::refusalOf(AuthApi().register_(phone, password, QStringLiteral("1234"), QStringLiteral("小明")));
+        QVERIFY(refusal);
+        QCOMPARE(refusal->serverMessage(), message);
         QVERIFY(!env.store().accountByPhone(phone) || phone == kStudentPhone);
     }
 
@@ -227,11 +224,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         StandInEnv env;
         if (twice)
-            QVERIFY(bm::test::waitFor(AuthApi().sendSmsCode(phone)).isSuccess());
+            QVERIFY(bm::test::accepted(AuthApi().sendSmsCode(phone)));
         try {
-            const ApiResponse<QJsonValue> response = bm::test::waitFor(AuthApi().sendSmsCode(phone));
+            bm::test::waitFor(AuthApi().sendSmsCode(phone));
             QVERIFY2(message.isEmpty(), "accepted");
-            QVERIFY(response.isSuccess());
         } catch (const ApiError &error) {
             // The registration page shows the message of the error's body.
             QCOMPARE(friendlyErrorMessage(error, QStringLiteral("发送失败")), message);
@@ -247,21 +243,19 @@ private Q_SLOTS:
         bm::test::signInAdmin();
         const ApiResponse<QJsonObject> issued = bm::test::waitFor(
             AdminApi().createPasswordResetCode(demo::kStudentId, kAdminPassword, QStringLiteral("用户忘记密码")));
-        QVERIFY(issued.isSuccess());
         const QString code = issued.data->value(QStringLiteral("resetCode")).toString();
         QVERIFY(!code.isEmpty());
         QVERIFY(!issued.data->value(QStringLiteral("expiresAt")).toString().isEmpty());
         bm::test::waitFor(StorageUtil::clear());
 
-        QVERIFY(bm::test::waitFor(AuthApi().resetPassword(QStringLiteral(" ") + code, QStringLiteral("xinmima2024")))
-                    .isSuccess());
-        const ApiResponse<QJsonValue> reused =
-            bm::test::waitFor(AuthApi().resetPassword(code, QStringLiteral("another-one")));
-        QVERIFY(reused.code != 200);
-        QCOMPARE(reused.message, QStringLiteral("重置码无效或已过期"));
+        QVERIFY(bm::test::accepted(AuthApi().resetPassword(QStringLiteral(" ") + code, QStringLiteral("xinmima2024"))));
+        const std::optional<ApiError> reused =
+            bm::test::refusalOf(AuthApi().resetPassword(code, QStringLiteral("another-one")));
+        QVERIFY(reused);
+        QCOMPARE(reused->serverMessage(), QStringLiteral("重置码无效或已过期"));
 
-        QVERIFY(!bm::test::waitFor(AuthApi().login(kStudentPhone, kStudentPassword)).isSuccess());
-        QVERIFY(bm::test::waitFor(AuthApi().login(kStudentPhone, QStringLiteral("xinmima2024"))).isSuccess());
+        QVERIFY(!bm::test::accepted(AuthApi().login(kStudentPhone, kStudentPassword)));
+        QVERIFY(bm::test::accepted(AuthApi().login(kStudentPhone, QStringLiteral("xinmima2024"))));
         QVERIFY(!env.store().accountForToken(oldToken));
     }
 
@@ -288,9 +282,9 @@ private Q_SLOTS:
         env.store().setClock([&now] { return now; });
         const QString code = env.store().issueResetCode(*env.store().account(demo::kStudentId)).code;
         now += ageMs;
-        const ApiResponse<QJsonValue> response = bm::test::waitFor(AuthApi().resetPassword(code, newPassword));
-        QVERIFY(response.code != 200);
-        QCOMPARE(response.message, message);
+        const std::optional<ApiError> refusal = bm::test::refusalOf(AuthApi().resetPassword(code, newPassword));
+        QVERIFY(refusal);
+        QCOMPARE(refusal->serverMessage(), message);
         QCOMPARE(env.store().takeResetCode(code) != nullptr, codeKept);
     }
 

@@ -9,6 +9,7 @@
 #include "api/task_api.h"
 #include "models/course_color.h"
 #include "standin_env.h"
+#include "support/refusal.h"
 #include "support/wait_for.h"
 
 #include <QFile>
@@ -24,8 +25,8 @@ template<class T>
 T data(QCoro::Task<ApiResponse<T>> call)
 {
     ApiResponse<T> response = bm::test::waitFor(std::move(call));
-    if (!response.isSuccess() || !response.data)
-        qFatal("refused: %s", qPrintable(response.message));
+    if (!response.data)
+        qFatal("no data: %s", qPrintable(response.message));  // a refusal raises
     return *response.data;
 }
 
@@ -88,8 +89,7 @@ private Q_SLOTS:
         QVERIFY(!updated.icon);
         QVERIFY(!updated.schedules || updated.schedules->isEmpty());
 
-        const auto removed = bm::test::waitFor(CourseApi().deleteCourse(created.id));
-        QVERIFY(removed.isSuccess());
+        QVERIFY(bm::test::accepted(CourseApi().deleteCourse(created.id)));
         QVERIFY(!byId(data(CourseApi().getCourses()), created.id));
     }
 

@@ -142,7 +142,8 @@ private Q_SLOTS:
     // once, and the shell goes on reading.
     void expiredTokenIsRefreshedOnce()
     {
-        RunningApp app(1500);
+        // Long enough that a slow sign-in on a busy machine still ends before it.
+        RunningApp app(6000);
         LoginScreenState *page = app.signInPage();
         QVERIFY(page);
         page->setPhone(QString::fromLatin1(standin::demo::kStudentPhone));
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sidebar->nameLine().contains(QStringLiteral("林知夏")), 10000);
         QCOMPARE(app.env.countTo(QStringLiteral("/api/auth/refresh-token")), 0);
 
-        QTest::qWait(1700);
+        QTest::qWait(6200);
         // The weekly card's holder is watched by the shell: invalidated, it
         // reloads at once, meets the expired token, refreshes and repeats.
         const QString trend = QStringLiteral("/api/statistics/trend");

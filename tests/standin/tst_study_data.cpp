@@ -3,6 +3,7 @@
 // update check; and that none of it is given without a session.
 
 #include "api/api_client.h"
+#include "api/endpoint_support.h"
 #include "api/notification_api.h"
 #include "api/partner_api.h"
 #include "api/quota_api.h"
@@ -25,8 +26,8 @@ template<class T>
 T data(QCoro::Task<ApiResponse<T>> call)
 {
     ApiResponse<T> response = bm::test::waitFor(std::move(call));
-    if (!response.isSuccess() || !response.data)
-        qFatal("refused: %s", qPrintable(response.message));
+    if (!response.data)
+        qFatal("no data: %s", qPrintable(response.message));  // a refusal raises
     return *response.data;
 }
 
@@ -70,7 +71,12 @@ private Q_SLOTS:
         QCOMPARE(overview.streakDays, qint64(12));
         QVERIFY(overview.totalStudyHours);
 
-        const QList<QJsonObject> trend = data(StatisticsApi().getTrend());
+        // The stand-in's days as sent (the app reads them as TrendDay).
+        const QList<QJsonObject> trend = data(ApiClient::shared().get(
+            QStringLiteral("/statistics/trend"), Query().add(QStringLiteral("type"), QStringLiteral("week")).add(QStringLiteral("days"), 7),
+            {}, &conv::mapList));
+        const QList<TrendDay> days = data(StatisticsApi().getTrend());
+        QCOMPARE(days.size(), trend.size());
         QCOMPARE(trend.size(), qsizetype(7));
         const QDate today = env.store().today();
         const QDate monday = today.addDays(1 - today.dayOfWeek());
@@ -112,9 +118,10 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const QJsonObject partners = data(PartnerApi().getUnreadCount());
+        const QJsonObject partners =
+            data(ApiClient::shared().get(QStringLiteral("/partners/unread-count"), {}, {}, &conv::map));
         QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
-        QCOMPARE(partners.value(QStringLiteral("count")).toInt(), 3);
+        QCOMPARE(data(PartnerApi().getUnreadCount()).count, qint64(3));
         QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(3));
         QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(2));
     }
@@ -122,7 +129,12 @@ private Q_SLOTS:
     void versionCheckOffersNoUpdate()
     {
         StandInEnv env;
-        const QJsonObject check = data(VersionApi().checkUpdate(224));
+        const VersionCheckResult result = data(VersionApi().checkUpdate(224));
+        QVERIFY(!result.hasUpdate && !result.forceUpdate);
+        const QJsonObject check = data(ApiClient::shared().get(
+            QStringLiteral("/version/check"),
+            Query().add(QStringLiteral("platform"), QStringLiteral("windows")).add(QStringLiteral("versionCode"), 224), {},
+            &conv::map));
         QCOMPARE(check.value(QStringLiteral("hasUpdate")).toBool(true), false);
         QCOMPARE(check.value(QStringLiteral("forceUpdate")).toBool(true), false);
         QCOMPARE(check.value(QStringLiteral("versionCode")).toInt(), 224);

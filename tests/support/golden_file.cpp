@@ -5,6 +5,14 @@
 
 namespace bm::test {
 
+QString areaPath(const QString &relativePath)
+{
+    const QString dir = qEnvironmentVariable("BM_TEST_AREA_DIR");
+    if (dir.isEmpty())
+        qFatal("BM_TEST_AREA_DIR is not set: run the test through ctest");
+    return dir + u'/' + relativePath;
+}
+
 QString goldenMismatch(const QString &actual, const QString &path)
 {
     if (qEnvironmentVariableIntValue("BM_UPDATE_GOLDEN") == 1) {

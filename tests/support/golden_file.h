@@ -12,13 +12,16 @@ namespace bm::test {
 // BM_UPDATE_GOLDEN=1 in the environment the golden file is rewritten instead.
 QString goldenMismatch(const QString &actual, const QString &path);
 
+// `relativePath` inside the running test's source folder (tests/<area>),
+// which the test runner passes as BM_TEST_AREA_DIR.
+QString areaPath(const QString &relativePath);
+
 } // namespace bm::test
 
-// Checks `actual` against tests/<area>/<relativePath> (BM_TEST_AREA_DIR is
-// the test's source folder, set by the build).
+// Checks `actual` against tests/<area>/<relativePath>.
 #define BM_COMPARE_GOLDEN(actual, relativePath)                                                                \
     do {                                                                                                       \
-        const QString bmGoldenPath_ = QStringLiteral(BM_TEST_AREA_DIR "/" relativePath);                       \
+        const QString bmGoldenPath_ = bm::test::areaPath(QStringLiteral(relativePath));                     \
         const QString bmGoldenMessage_ = bm::test::goldenMismatch((actual), bmGoldenPath_);                    \
         if (!bmGoldenMessage_.isEmpty())                                                                       \
             QFAIL(qPrintable(bmGoldenMessage_));                                                               \

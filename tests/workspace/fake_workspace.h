@@ -24,7 +24,7 @@ struct FakeWorkspace {
 
     // Server groups: none = answered without data; `throwing` names the
     // groups ("notes", "wrong", "files") whose request fails in transport.
-    std::optional<QList<QJsonObject>> notes = QList<QJsonObject>();
+    std::optional<QList<NoteModel>> notes = QList<NoteModel>();
     std::optional<QList<WrongQuestionFacts>> wrongQuestions = QList<WrongQuestionFacts>();
     std::optional<QList<CourseFileFacts>> courseFiles = QList<CourseFileFacts>();
     QSet<QString> throwing;

@@ -30,8 +30,8 @@ QString described(const std::optional<QList<T>> &records, Describe describe)
 
 QString notes(const WorkspaceSources &s)
 {
-    return described(bm::test::waitFor(s.getNotes()), [](const QJsonObject &note) {
-        return QString::fromUtf8(QJsonDocument(note).toJson(QJsonDocument::Compact));
+    return described(bm::test::waitFor(s.getNotes()), [](const NoteModel &note) {
+        return QStringList{note.id, note.title, note.content, note.courseName}.join(u'|');
     });
 }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const QByteArray notesTarget = "/api/notes?page=1&size=100";
         QTest::newRow("notes") << Load(notes) << notesTarget << 200
                                << QByteArray(R"({"items":[{"id":1,"title":"极限","content":"ε-δ","courseName":"高数"}]})")
-                               << R"({"content":"ε-δ","courseName":"高数","id":1,"title":"极限"})";
+                               << "1|极限|ε-δ|高数";
         QTest::newRow("notes: code not 200") << Load(notes) << notesTarget << 500 << QByteArray(R"({"items":[]})")
                                              << "none";
         QTest::newRow("notes: no data") << Load(notes) << notesTarget << 200 << QByteArray() << "none";

@@ -319,7 +319,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, meta);
         QFETCH(QString, content);
-        m_fake->notes = QList<QJsonObject>{QJsonDocument::fromJson(json).object()};
+        m_fake->notes = QList<NoteModel>{NoteModel::fromJson(QJsonDocument::fromJson(json).object())};
         load();
         QCOMPARE(store().remoteItems().size(), 1);
         const WorkspaceItem item = store().remoteItems().first();
@@ -381,7 +381,7 @@ private Q_SLOTS:
         m_fake->courseFiles = QList<CourseFileFacts>{{9, QStringLiteral("讲义.pdf"), QStringLiteral("pdf"),
                                                       QStringLiteral("1.5 MB")}};
         m_fake->wrongQuestions = QList<WrongQuestionFacts>{wrong(2, QStringLiteral("k"), QString())};
-        m_fake->notes = QList<QJsonObject>{QJsonObject{{"id", 1}}};
+        m_fake->notes = QList<NoteModel>{NoteModel{QStringLiteral("1"), {}, {}, {}}};
         load();
         QCOMPARE(itemIds(store().remoteItems()), (QStringList{"note:1", "wrong:2", "file:9"}));
         const WorkspaceItem file = store().itemsIn(QStringLiteral("file")).value(0);
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         QFETCH(QString, error);
 
-        m_fake->notes = QList<QJsonObject>{QJsonObject{{"id", 1}}};
+        m_fake->notes = QList<NoteModel>{NoteModel{QStringLiteral("1"), {}, {}, {}}};
         m_fake->wrongQuestions = QList<WrongQuestionFacts>{wrong(2, QStringLiteral("k"), QString())};
         m_fake->courseFiles = QList<CourseFileFacts>{{3, QStringLiteral("a"), QStringLiteral("b"), QString()}};
         if (hadChildren)
@@ -429,7 +429,7 @@ private Q_SLOTS:
         load();
         QCOMPARE(itemIds(store().remoteItems()), QStringList({"note:1", "wrong:2", "file:3"}));
 
-        m_fake->notes = QList<QJsonObject>{QJsonObject{{"id", 10}}};
+        m_fake->notes = QList<NoteModel>{NoteModel{QStringLiteral("10"), {}, {}, {}}};
         m_fake->wrongQuestions = QList<WrongQuestionFacts>{wrong(20, QStringLiteral("k"), QString())};
         m_fake->courseFiles = QList<CourseFileFacts>{{30, QStringLiteral("a"), QStringLiteral("b"), QString()}};
         if (noData) {

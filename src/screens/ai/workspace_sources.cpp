@@ -12,17 +12,17 @@ namespace {
 
 constexpr int kGroupSize = 100;
 
-// The group's records, each converted, when the answer's code is 200 with
-// data; else none.
+// The group's records, each converted, when the server accepted the request
+// and sent data; else none.
 template<class T, class Convert>
-auto answered(const ApiResponse<QList<T>> &response, Convert convert)
+auto answered(const std::optional<ApiResponse<QList<T>>> &response, Convert convert)
     -> std::optional<QList<std::decay_t<std::invoke_result_t<Convert, const T &>>>>
 {
-    if (response.code != 200 || !response.data)
+    if (!response || !response->data)
         return std::nullopt;
     QList<std::decay_t<std::invoke_result_t<Convert, const T &>>> out;
-    out.reserve(response.data->size());
-    for (const T &record : *response.data)
+    out.reserve(response->data->size());
+    for (const T &record : *response->data)
         out << convert(record);
     return out;
 }
@@ -46,21 +46,21 @@ CourseFileFacts factsOf(const CourseFileModel &file)
     return {file.id, file.fileName, file.fileType, file.fileSizeDisplay()};
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> loadNotes(NoteApi api)
+QCoro::Task<std::optional<QList<NoteModel>>> loadNotes(NoteApi api)
 {
-    const ApiResponse<QList<QJsonObject>> response = co_await api.getNotes(std::nullopt, kGroupSize);
-    co_return answered(response, [](const QJsonObject &note) { return note; });
+    const auto response = co_await unlessRefused(api.getNotes(std::nullopt, kGroupSize));
+    co_return answered(response, [](const NoteModel &note) { return note; });
 }
 
 QCoro::Task<std::optional<QList<WrongQuestionFacts>>> loadWrongQuestions(WrongQuestionApi api)
 {
-    const ApiResponse<QList<WrongQuestionModel>> response = co_await api.getWrongQuestions(std::nullopt, kGroupSize);
+    const auto response = co_await unlessRefused(api.getWrongQuestions(std::nullopt, kGroupSize));
     co_return answered(response, [](const WrongQuestionModel &record) { return factsOf(record); });
 }
 
 QCoro::Task<std::optional<QList<CourseFileFacts>>> loadCourseFiles(CourseFileApi api)
 {
-    const ApiResponse<QList<CourseFileModel>> response = co_await api.getUserFiles();
+    const auto response = co_await unlessRefused(api.getUserFiles());
     co_return answered(response, [](const CourseFileModel &file) { return factsOf(file); });
 }
 

@@ -50,33 +50,17 @@ QString slashesToBackslashes(QString path)
     return path.replace(u'/', u'\\');
 }
 
-// "note:" followed by the record's id as JSON shows it.
-QString idText(const QJsonValue &id)
-{
-    if (id.isString())
-        return id.toString();
-    if (JsonReader::isInteger(id))
-        return QString::number(id.toInteger());
-    return QString::fromUtf8(jsonValueText(id));
-}
-
-QString textMember(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
-WorkspaceItem noteItem(const QJsonObject &note)
+WorkspaceItem noteItem(const NoteModel &note)
 {
     WorkspaceItem item;
-    item.id = QStringLiteral("note:") + idText(note.value(QStringLiteral("id")));
-    item.title = textMember(note, QStringLiteral("title")).trimmed();
+    item.id = QStringLiteral("note:") + note.id;
+    item.title = note.title.trimmed();
     if (item.title.isEmpty())
         item.title = QStringLiteral("未命名笔记");
     item.kind = WorkspaceKind::note;
-    item.content = textMember(note, QStringLiteral("content"));
+    item.content = note.content;
     QStringList meta;
-    const QString course = textMember(note, QStringLiteral("courseName")).trimmed();
+    const QString course = note.courseName.trimmed();
     if (!course.isEmpty())
         meta << course;
     meta << QString::number(item.content->size()) + QStringLiteral(" 字");

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/note_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -118,10 +119,9 @@ struct WorkspaceSources {
     std::function<QCoro::Task<bool>(QString path)> isDirectory;
     std::function<QCoro::Task<bool>(QString path)> createDir;
 
-    // The server: the first 100 notes (JSON objects with "id", "title",
-    // "content", "courseName"), the first 100 wrong questions, the course
-    // files; and the API client's URL resolution for pictures.
-    Loader<QJsonObject> getNotes;
+    // The server: the first 100 notes, the first 100 wrong questions, the
+    // course files; and the API client's URL resolution for pictures.
+    Loader<NoteModel> getNotes;
     Loader<WrongQuestionFacts> getWrongQuestions;
     Loader<CourseFileFacts> getUserFiles;
     std::function<QString(const QString &)> resolveUrl;

@@ -115,7 +115,7 @@ QCoro::Task<void> LoginScreenState::login()
         const std::shared_ptr<AuthApi> api = m_api;
         auto call = api->login(m_phone, m_password);
         const ApiResponse<AuthResponse> response = co_await std::move(call);
-        if (response.isSuccess() && response.data) {
+        if (response.data) {
             // The session is kept even when the screen was closed meanwhile.
             auto accepting = acceptSignedIn(*response.data);
             co_await std::move(accepting);

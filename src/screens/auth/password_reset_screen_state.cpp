@@ -77,15 +77,11 @@ QCoro::Task<void> PasswordResetScreenState::resetPassword()
     try {
         const std::shared_ptr<AuthApi> api = m_api;
         auto call = api->resetPassword(m_code.trimmed(), m_newPassword);
-        const ApiResponse<QJsonValue> response = co_await std::move(call);
+        co_await std::move(call);
         if (!alive)
             co_return;
-        if (response.code == 200) {
-            IOSToast::show(this, QStringLiteral("密码已重置，请使用新密码登录"));
-            go(QStringLiteral("/login"));
-        } else {
-            failure = response.message;
-        }
+        IOSToast::show(this, QStringLiteral("密码已重置，请使用新密码登录"));
+        go(QStringLiteral("/login"));
     } catch (const std::exception &e) {
         failure = friendlyErrorMessage(e, QStringLiteral("重置失败，请稍后重试"));
     } catch (...) {

@@ -7,29 +7,8 @@
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 
-#include <QJsonObject>
 
 namespace bm {
-
-namespace {
-
-// The text of a failed code request: the server's "message" (as text) of an
-// HTTP error whose body is a map holding one, else "发送失败".
-QString sendFailureText(const std::exception &error)
-{
-    const QString fallback = QStringLiteral("发送失败");
-    const auto *apiError = dynamic_cast<const ApiError *>(&error);
-    if (!apiError || apiError->kind() != ApiError::Kind::BadResponse || !apiError->body().isObject())
-        return fallback;
-    const QJsonValue message = apiError->body().toObject().value(QStringLiteral("message"));
-    if (message.isString())
-        return message.toString().isEmpty() ? fallback : message.toString();
-    if (message.isNull() || message.isUndefined())
-        return fallback;
-    return QString::fromUtf8(jsonValueText(message));
-}
-
-} // namespace
 
 RegisterScreenState::RegisterScreenState(QObject *parent)
     : AuthFormState(Endpoints::Shared, parent)
@@ -86,19 +65,14 @@ QCoro::Task<void> RegisterScreenState::sendCode()
     try {
         const std::shared_ptr<AuthApi> api = m_api;
         auto call = api->sendSmsCode(phone);
-        const ApiResponse<QJsonValue> response = co_await std::move(call);
+        co_await std::move(call);
         if (!alive)
             co_return;
-        if (response.code == 200) {
-            alert(QStringLiteral("提示"), QStringLiteral("验证码已发送到您的手机"));
-            startCountdown();
-        } else {
-            alert(QStringLiteral("发送失败"),
-                  response.message.isEmpty() ? QStringLiteral("发送失败") : response.message);
-        }
+        alert(QStringLiteral("提示"), QStringLiteral("验证码已发送到您的手机"));
+        startCountdown();
     } catch (const std::exception &e) {
         if (alive)
-            alert(QStringLiteral("发送失败"), sendFailureText(e));
+            alert(QStringLiteral("发送失败"), AuthApi::sendCodeFailureText(e));
     }
 }
 
@@ -141,7 +115,7 @@ QCoro::Task<void> RegisterScreenState::registerAccount()
         auto call = api->register_(m_phone, m_password, m_code,
                                     m_nickname.isEmpty() ? std::nullopt : std::optional<QString>(m_nickname));
         const ApiResponse<AuthResponse> response = co_await std::move(call);
-        if (response.isSuccess() && response.data) {
+        if (response.data) {
             auto accepting = acceptSignedIn(*response.data);
             co_await std::move(accepting);
             if (alive)

@@ -176,16 +176,17 @@ QCoro::Task<void> CourseScheduleState::loadData()
     QList<CourseModel> courses = m_courses;
     QList<ExamModel> exams = m_exams;
     try {
-        const auto courseAnswer = co_await container->courseApiProvider().shared()->getCourses();
+        // A refusal of one list keeps what was loaded of it and goes on.
+        const auto courseAnswer = co_await unlessRefused(container->courseApiProvider().shared()->getCourses());
         if (!alive)
             co_return;
-        if (courseAnswer.isSuccess() && courseAnswer.data)
-            courses = *courseAnswer.data;
-        const auto examAnswer = co_await container->examApiProvider().shared()->getUpcomingExams();
+        if (courseAnswer && courseAnswer->data)
+            courses = *courseAnswer->data;
+        const auto examAnswer = co_await unlessRefused(container->examApiProvider().shared()->getUpcomingExams());
         if (!alive)
             co_return;
-        if (examAnswer.isSuccess() && examAnswer.data)
-            exams = *examAnswer.data;
+        if (examAnswer && examAnswer->data)
+            exams = *examAnswer->data;
     } catch (const std::exception &) {
         // No message: what was loaded stays.
     }

@@ -1,0 +1,65 @@
+#include "models/home_records.h"
+
+#include "models/record_fields.h"
+#include "models/record_json.h"
+#include "utils/json_reader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace bm {
+
+WordStage WordStage::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "WordStage");
+    return {optTruncatedInt(r, u"learnedCount"_s).value_or(0)};
+}
+
+WordTodayTask WordTodayTask::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "WordTodayTask");
+    return {optTruncatedInt(r, u"newCount"_s).value_or(0), optTruncatedInt(r, u"reviewCount"_s).value_or(0)};
+}
+
+PartnerUnreadCount PartnerUnreadCount::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "PartnerUnreadCount");
+    return {optTruncatedInt(r, u"count"_s).value_or(0)};
+}
+
+StudyProfile StudyProfile::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "StudyProfile");
+    return {textFormList(r, u"subjects"_s)};
+}
+
+bool CurriculumItem::isDone() const
+{
+    return status == "LEARNED"_L1 || status == "MASTERED"_L1;
+}
+
+CurriculumItem CurriculumItem::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "CurriculumItem");
+    const QJsonValue status = r.object().value(u"status"_s);
+    return {status.isString() ? status.toString() : QString()};
+}
+
+AgentModelInfo AgentModelInfo::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "AgentModelInfo");
+    return {r.optString(u"model"_s)};
+}
+
+TrendDay TrendDay::fromJson(const QJsonValue &json)
+{
+    const JsonReader r(json, "TrendDay");
+    const QJsonValue minutes = r.object().value(u"studyMinutes"_s);
+    const QJsonValue date = r.object().value(u"date"_s);
+    TrendDay day;
+    day.date = date.isString() ? date.toString() : QString();
+    if (minutes.isDouble())
+        day.studyMinutes = minutes.toDouble();
+    return day;
+}
+
+} // namespace bm
