@@ -1,6 +1,7 @@
 #include "engine_window.h"
 
 #include "runner_log.h"
+#include "utils/clock.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -56,7 +57,22 @@ void EngineWindow::adopt(QQuickWindow *window)
     // frameSwapped may come from the render thread; this connection runs
     // reveal() on ours.
     connect(window, &QQuickWindow::frameSwapped, this, &EngineWindow::reveal);
+    m_firstFrameTimer = Clock::instance().createTimer(this);
+    m_firstFrameTimer->setSingleShot(true);
+    connect(m_firstFrameTimer, &Timer::timeout, this, &EngineWindow::firstFrameTimedOut);
+    m_firstFrameTimer->start(kFirstFrameTimeoutMs);
     qCDebug(lcRunner) << "main window created:" << window->title();
+}
+
+void EngineWindow::firstFrameTimedOut()
+{
+    if (m_revealed || !m_window)
+        return;
+    qCWarning(lcRunner).nospace() << "no first frame of the main window after " << kFirstFrameTimeoutMs
+                                  << " ms (the scene graph may be unable to draw on this display); "
+                                     "showing the window without it";
+    m_withoutFrame = true;
+    reveal();
 }
 
 void EngineWindow::reveal()
@@ -64,12 +80,15 @@ void EngineWindow::reveal()
     if (m_revealed || !m_window)
         return;
     m_revealed = true;
+    if (m_firstFrameTimer)
+        m_firstFrameTimer->stop();
     disconnect(m_window, &QQuickWindow::frameSwapped, this, &EngineWindow::reveal);
     if (m_conceal)
         m_window->setOpacity(1.0);
     m_window->setVisible(true);
     m_window->requestActivate();
-    qCDebug(lcRunner) << "main window shown after its first frame";
+    if (!m_withoutFrame)
+        qCDebug(lcRunner) << "main window shown after its first frame";
     Q_EMIT revealed();
 }
 

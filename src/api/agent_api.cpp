@@ -37,20 +37,20 @@ const QString kImageFiles = QStringLiteral("/files/agent-image/");
 
 } // namespace
 
-QCoro::Task<ApiResponse<QList<QJsonObject>>> AgentApi::sessions(bool desktop)
+QCoro::Task<ApiResponse<QList<AgentSession>>> AgentApi::sessions(bool desktop)
 {
     Query query;
     if (desktop)
         query.add(QStringLiteral("channel"), QStringLiteral("DESKTOP"));
-    return m_client->get(QStringLiteral("/agent/sessions"), query, {}, &conv::mapList);
+    return m_client->get(QStringLiteral("/agent/sessions"), query, {}, &conv::listOf<AgentSession>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::createSession(bool desktop)
+QCoro::Task<ApiResponse<AgentSession>> AgentApi::createSession(bool desktop)
 {
     QJsonObject body;
     if (desktop)
         body.insert(QStringLiteral("channel"), QStringLiteral("DESKTOP"));
-    return m_client->post(QStringLiteral("/agent/sessions"), {}, body, &conv::map);
+    return m_client->post(QStringLiteral("/agent/sessions"), {}, body, &AgentSession::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonValue>> AgentApi::deleteSession(qint64 id)
@@ -64,10 +64,11 @@ QCoro::Task<ApiResponse<QList<ChatMessage>>> AgentApi::messages(qint64 sessionId
                          &conv::listOf<ChatMessage>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::sendMessage(qint64 sessionId, QString text, QString clientMsgId,
-                                                            std::optional<QJsonObject> attachment,
-                                                            std::optional<QString> knowledgeMode, bool localTools,
-                                                            bool workspace)
+QCoro::Task<ApiResponse<AgentSendReceipt>> AgentApi::sendMessage(qint64 sessionId, QString text,
+                                                                 QString clientMsgId,
+                                                                 std::optional<QJsonObject> attachment,
+                                                                 std::optional<QString> knowledgeMode,
+                                                                 bool localTools, bool workspace)
 {
     OrderedJsonWriter body;
     body.add(QStringLiteral("text"), text).add(QStringLiteral("clientMsgId"), clientMsgId);
@@ -76,12 +77,13 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::sendMessage(qint64 sessionId, QS
         body.add(QStringLiteral("localTools"), true);
     if (workspace)
         body.add(QStringLiteral("workspace"), true);
-    return m_client->post(idPath("/agent/sessions", sessionId, "/messages"), {}, body, &conv::map);
+    return m_client->post(idPath("/agent/sessions", sessionId, "/messages"), {}, body,
+                          &AgentSendReceipt::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::companionGreeting()
+QCoro::Task<ApiResponse<CompanionGreeting>> AgentApi::companionGreeting()
 {
-    return m_client->get(QStringLiteral("/agent/companion/greeting"), {}, {}, &conv::map);
+    return m_client->get(QStringLiteral("/agent/companion/greeting"), {}, {}, &CompanionGreeting::fromJson);
 }
 
 QCoro::Task<ApiResponse<QStringList>> AgentApi::suggestions()
@@ -99,14 +101,16 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::cancelRun(qint64 runId)
     return m_client->post(idPath("/agent/runs", runId, "/cancel"), {}, {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::confirmAction(qint64 confirmationId)
+QCoro::Task<ApiResponse<AgentDecision>> AgentApi::confirmAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations", confirmationId, "/confirm"), {}, {}, &conv::map);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/confirm"), {}, {},
+                          &AgentDecision::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::rejectAction(qint64 confirmationId)
+QCoro::Task<ApiResponse<AgentDecision>> AgentApi::rejectAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations", confirmationId, "/reject"), {}, {}, &conv::map);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/reject"), {}, {},
+                          &AgentDecision::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitToolResult(ToolResult result)

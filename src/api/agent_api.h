@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "models/home_records.h"
+#include "models/agent_chat_records.h"
 #include "models/agent_models.h"
 #include "models/task_model.h"
 
@@ -29,23 +30,23 @@ public:
     }
 
     // Sessions and messages.
-    QCoro::Task<ApiResponse<QList<QJsonObject>>> sessions(bool desktop);
-    QCoro::Task<ApiResponse<QJsonObject>> createSession(bool desktop);
+    QCoro::Task<ApiResponse<QList<AgentSession>>> sessions(bool desktop);
+    QCoro::Task<ApiResponse<AgentSession>> createSession(bool desktop);
     QCoro::Task<ApiResponse<QJsonValue>> deleteSession(qint64 id);
     QCoro::Task<ApiResponse<QList<ChatMessage>>> messages(qint64 sessionId);
     // Starts a run; the answer holds runId, agentMessageId and mode.
-    QCoro::Task<ApiResponse<QJsonObject>> sendMessage(qint64 sessionId, QString text, QString clientMsgId,
-                                                      std::optional<QJsonObject> attachment = std::nullopt,
-                                                      std::optional<QString> knowledgeMode = std::nullopt,
-                                                      bool localTools = false, bool workspace = false);
-    QCoro::Task<ApiResponse<QJsonObject>> companionGreeting();
+    QCoro::Task<ApiResponse<AgentSendReceipt>> sendMessage(qint64 sessionId, QString text, QString clientMsgId,
+                                                           std::optional<QJsonObject> attachment = std::nullopt,
+                                                           std::optional<QString> knowledgeMode = std::nullopt,
+                                                           bool localTools = false, bool workspace = false);
+    QCoro::Task<ApiResponse<CompanionGreeting>> companionGreeting();
     QCoro::Task<ApiResponse<QStringList>> suggestions();
 
     // Runs, confirmations and results of tools run on the desktop.
     QCoro::Task<ApiResponse<AgentRun>> run(qint64 runId);
     QCoro::Task<ApiResponse<QJsonObject>> cancelRun(qint64 runId);
-    QCoro::Task<ApiResponse<QJsonObject>> confirmAction(qint64 confirmationId);
-    QCoro::Task<ApiResponse<QJsonObject>> rejectAction(qint64 confirmationId);
+    QCoro::Task<ApiResponse<AgentDecision>> confirmAction(qint64 confirmationId);
+    QCoro::Task<ApiResponse<AgentDecision>> rejectAction(qint64 confirmationId);
     struct ToolResult {
         qint64 runId = 0;
         QString toolCallId;

@@ -4,9 +4,9 @@
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QJsonObject>> AIApi::generatePlan(JsonBody request)
+QCoro::Task<ApiResponse<PlanGeneration>> AIApi::generatePlan(JsonBody request)
 {
-    return m_client->post(QStringLiteral("/ai/generate-plan"), {}, request, &conv::map);
+    return m_client->post(QStringLiteral("/ai/generate-plan"), {}, request, &PlanGeneration::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AIApi::recognizeImage(QByteArray bytes, QString fileName)

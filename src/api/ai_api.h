@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/plan_records.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ public:
     // `request` is sent as it stands, keys in the given order ({goal,
     // startDate, endDate, dailyAvailableMinutes, courseIds} from the
     // study-plan screen).
-    QCoro::Task<ApiResponse<QJsonObject>> generatePlan(JsonBody request);
+    QCoro::Task<ApiResponse<PlanGeneration>> generatePlan(JsonBody request);
     QCoro::Task<ApiResponse<QJsonObject>> recognizeImage(QByteArray bytes, QString fileName);
     QCoro::Task<ApiResponse<QJsonObject>> speaking(QString message, QString scenario, QString sessionId);
 

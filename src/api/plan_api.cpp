@@ -6,14 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QList<QJsonObject>>> PlanApi::getPlans()
+QCoro::Task<ApiResponse<QList<StudyPlanSummary>>> PlanApi::getPlans()
 {
-    return m_client->get(u"/plans"_s, paged(1, 20), {}, &conv::itemsMapList);
+    return m_client->get(u"/plans"_s, paged(1, 20), {}, &conv::itemsListOf<StudyPlanSummary>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PlanApi::getPlan(qint64 planId)
+QCoro::Task<ApiResponse<PlanDetailRecord>> PlanApi::getPlan(qint64 planId)
 {
-    return m_client->get(u"/plans"_s + pathSegment(planId), {}, {}, &conv::map);
+    return m_client->get(u"/plans"_s + pathSegment(planId), {}, {}, &PlanDetailRecord::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PlanApi::confirmPlan(qint64 planId)

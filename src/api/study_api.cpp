@@ -6,20 +6,21 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QJsonArray>> StudyApi::mainChapters(QString level)
+QCoro::Task<ApiResponse<QList<CetMainChapter>>> StudyApi::mainChapters(QString level)
 {
-    return m_client->get(u"/study/main-chapters"_s, Query().add(u"level"_s, level), {}, &conv::list);
+    return m_client->get(u"/study/main-chapters"_s, Query().add(u"level"_s, level), {},
+                         &CetMainChapter::listFromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> StudyApi::subChapters(QString level, QString category)
+QCoro::Task<ApiResponse<QList<CetSubChapter>>> StudyApi::subChapters(QString level, QString category)
 {
     return m_client->get(u"/study/sub-chapters"_s, Query().add(u"level"_s, level).add(u"category"_s, category), {},
-                         &conv::list);
+                         &CetSubChapter::listFromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> StudyApi::lesson(qint64 lessonId)
+QCoro::Task<ApiResponse<CetLesson>> StudyApi::lesson(qint64 lessonId)
 {
-    return m_client->get(u"/study/lesson"_s + pathSegment(lessonId), {}, {}, &conv::map);
+    return m_client->get(u"/study/lesson"_s + pathSegment(lessonId), {}, {}, &CetLesson::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> StudyApi::completeLesson(qint64 lessonId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/cet_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,9 +14,11 @@ class StudyApi
 public:
     explicit StudyApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
 
-    QCoro::Task<ApiResponse<QJsonArray>> mainChapters(QString level);
-    QCoro::Task<ApiResponse<QJsonArray>> subChapters(QString level, QString category);
-    QCoro::Task<ApiResponse<QJsonObject>> lesson(qint64 lessonId);
+    // Data that is not a list reads as no chapters.
+    QCoro::Task<ApiResponse<QList<CetMainChapter>>> mainChapters(QString level);
+    QCoro::Task<ApiResponse<QList<CetSubChapter>>> subChapters(QString level, QString category);
+    // The data must be an object.
+    QCoro::Task<ApiResponse<CetLesson>> lesson(qint64 lessonId);
     QCoro::Task<ApiResponse<QJsonObject>> completeLesson(qint64 lessonId);
 
 private:

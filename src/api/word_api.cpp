@@ -19,16 +19,16 @@ QCoro::Task<ApiResponse<QJsonObject>> WordApi::progress(QString level)
     return m_client->get(u"/words/progress"_s, Query().add(u"level"_s, level), {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> WordApi::quizPool(QString level)
+QCoro::Task<ApiResponse<CetWordList>> WordApi::quizPool(QString level)
 {
     return m_client->get(u"/words/quiz-pool"_s, Query().add(u"level"_s, level).add(u"limit"_s, 20), {},
-                         &conv::list);
+                         &CetWordList::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> WordApi::customWords(QString level, int count)
+QCoro::Task<ApiResponse<CetWordList>> WordApi::customWords(QString level, int count)
 {
     return m_client->get(u"/words/custom"_s, Query().add(u"level"_s, level).add(u"count"_s, count), {},
-                         &conv::list);
+                         &CetWordList::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> WordApi::example(QString word)

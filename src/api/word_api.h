@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/cet_records.h"
 #include "models/home_records.h"
 
 #include <QJsonArray>
@@ -18,8 +19,8 @@ public:
     QCoro::Task<ApiResponse<WordTodayTask>> todayTask(QString level);
     QCoro::Task<ApiResponse<QJsonObject>> progress(QString level);
     // Always 20 words.
-    QCoro::Task<ApiResponse<QJsonArray>> quizPool(QString level);
-    QCoro::Task<ApiResponse<QJsonArray>> customWords(QString level, int count);
+    QCoro::Task<ApiResponse<CetWordList>> quizPool(QString level);
+    QCoro::Task<ApiResponse<CetWordList>> customWords(QString level, int count);
     QCoro::Task<ApiResponse<QJsonObject>> example(QString word);
     // One {wordId, correct} per chosen answer, {wordId, correct, typed} per
     // typed one.

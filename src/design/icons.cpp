@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 
 namespace bm {
 
@@ -119,6 +120,53 @@ const QHash<QString, QString> &iosToMaterial()
 }
 
 } // namespace
+
+namespace {
+
+const QString &outlinedFontPath()
+{
+    static const QString path = QStringLiteral(":/Brenmoor/assets/fonts/MaterialIconsOutlined-Regular.otf");
+    return path;
+}
+
+// Whether the outlined font draws `cp` (read from the font's own character
+// map, so a glyph it lacks falls back to the filled font).
+bool outlinedHas(char32_t cp)
+{
+    static const QRawFont raw = [] {
+        QFile file(outlinedFontPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QRawFont();
+        return QRawFont(file.readAll(), 16);
+    }();
+    return raw.isValid() && raw.supportsCharacter(uint(cp));
+}
+
+} // namespace
+
+QString Icons::outlinedFamily()
+{
+    static const QString name = [] {
+        const int id = QFontDatabase::addApplicationFont(outlinedFontPath());
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons Outlined") : families.first();
+    }();
+    return name;
+}
+
+QString Icons::familyFor(const QString &name, const QString &set)
+{
+    static const QLatin1StringView suffix("_outlined");
+    const auto &table = codepoints();
+    if (!name.endsWith(suffix) || table.contains(name))
+        return family();
+    if (set != QLatin1String("material") && iosToMaterial().contains(name))
+        return family();
+    const auto it = table.constFind(name.chopped(suffix.size()));
+    if (it == table.constEnd() || !outlinedHas(*it))
+        return family();
+    return outlinedFamily();
+}
 
 QString Icons::family()
 {

@@ -4,8 +4,12 @@
 #include "design/desktop_typography.h"
 #include "design/workbench_tokens.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
 
 namespace bm {
 
@@ -413,6 +417,39 @@ QColor ThemeTokens::withOpacity(const QColor &colour, double opacity) const
 double ThemeTokens::textSize(double requested, double scale) const
 {
     return DesktopTypography::scaler(TextScaler{scale}).scale(requested);
+}
+
+ThemeTokens *ThemeTokens::inForceAt(QObject *object)
+{
+    ThemeTokens *app = Theme::instance();
+    for (QObject *o = object; o;) {
+        const QObjectList children = o->children();
+        for (QObject *child : children) {
+            auto *tokens = qobject_cast<ThemeTokens *>(child);
+            if (tokens && tokens != app)
+                return tokens;
+        }
+        auto *item = qobject_cast<QQuickItem *>(o);
+        o = item && item->parentItem() ? item->parentItem() : o->parent();
+    }
+    return app;
+}
+
+double ThemeTokens::pointsForPixels(double pixels)
+{
+    // Qt lays text out at the primary screen's logical DPI, rounded (96
+    // when the application asks for it, 100 before a screen exists).
+    int dpi = 100;
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        dpi = 96;
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dpi = qRound(screen->logicalDotsPerInchY());
+    return pixels * 72.0 / (dpi > 0 ? dpi : 96);
+}
+
+double ThemeTokens::textPointSize(double requested, double scale) const
+{
+    return pointsForPixels(textSize(requested, scale));
 }
 
 double ThemeTokens::pulseDotOpacity(double t, int index) const

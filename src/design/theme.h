@@ -274,6 +274,11 @@ public:
     // The theme in force (after the theme colour).
     const ThemeData &theme() const { return m_theme; }
 
+    // The theme in force at `object`: the ThemeTokens declared on the
+    // nearest item at or above it (a surface that forces dark declares its
+    // own), else the app's Theme.
+    static ThemeTokens *inForceAt(QObject *object);
+
     QColor textPrimary() const;
     QColor textSecondary() const;
     QColor textTertiary() const;
@@ -327,6 +332,13 @@ public:
     Q_INVOKABLE QColor tint(const QColor &colour, bool dark) const;
     Q_INVOKABLE QColor withOpacity(const QColor &colour, double opacity) const;
     Q_INVOKABLE double textSize(double requested, double scale) const;
+    // The ladder size of `requested` as a point size for `font.pointSize`,
+    // so that half-pixel sizes (11.5, 12.5, 14.5) are drawn at their size:
+    // QML's `font.pixelSize` holds whole pixels only.
+    Q_INVOKABLE double textPointSize(double requested, double scale) const;
+    // Points for `pixels` logical pixels at the logical DPI that text is
+    // laid out with.
+    static double pointsForPixels(double pixels);
     Q_INVOKABLE double pulseDotOpacity(double t, int index) const;
     Q_INVOKABLE QVariantList skeletonStops(double t) const;
     // `variant`: "primary", "secondary" or "ghost"; `tone`: "info",

@@ -1,5 +1,7 @@
 #include "models/home_records.h"
 
+#include "models/cet_records.h"
+
 #include "models/record_fields.h"
 #include "models/record_json.h"
 #include "utils/json_reader.h"
@@ -17,7 +19,9 @@ WordStage WordStage::fromJson(const QJsonValue &json)
 WordTodayTask WordTodayTask::fromJson(const QJsonValue &json)
 {
     const JsonReader r(json, "WordTodayTask");
-    return {optTruncatedInt(r, u"newCount"_s).value_or(0), optTruncatedInt(r, u"reviewCount"_s).value_or(0)};
+    return {optTruncatedInt(r, u"newCount"_s).value_or(0), optTruncatedInt(r, u"reviewCount"_s).value_or(0),
+            CetWordList::wordMaps(r.object().value(u"newWords"_s)),
+            CetWordList::wordMaps(r.object().value(u"reviewWords"_s))};
 }
 
 PartnerUnreadCount PartnerUnreadCount::fromJson(const QJsonValue &json)

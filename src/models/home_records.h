@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -30,6 +31,11 @@ struct WordStage {
 struct WordTodayTask {
     qint64 newCount = 0;     // any number, truncated; 0 when absent
     qint64 reviewCount = 0;  // likewise
+    // The day's words as sent, each an object passed on unchanged; a list
+    // that is missing or not a list is empty, and elements that are not
+    // objects are left out.
+    QVariantList newWords;
+    QVariantList reviewWords;
 
     static WordTodayTask fromJson(const QJsonValue &json);
 };

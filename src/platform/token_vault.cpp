@@ -13,7 +13,12 @@ namespace {
 TokenVault *g_vault = nullptr;
 
 // How long the protected store may take before this run stops using it.
-constexpr qint64 kKeychainTimeoutMs = 5000;
+// A job may wait on the system's own prompt (create or unlock a keyring),
+// which takes as long as the user takes to type a password; the limit only
+// guards against a store that never answers. (At 5 s, a user choosing a new
+// keyring's password lost the stored sign-in: the tokens were kept in memory
+// only, and the next start was signed out.)
+constexpr qint64 kKeychainTimeoutMs = 120000;
 
 QString describe(QKeychain::Error error)
 {

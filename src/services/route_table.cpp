@@ -321,8 +321,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("AchievementScreen"),
         QStringLiteral("AdminDashboardScreen"),
         QStringLiteral("AiCourseConfirmScreen"),
-        QStringLiteral("CetHomeScreen"),
-        QStringLiteral("CetLessonScreen"),
         QStringLiteral("CetPracticeScreen"),
         QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),
@@ -344,7 +342,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("OcrPreviewScreen"),
         QStringLiteral("PartnerChatScreen"),
         QStringLiteral("PartnerProfileScreen"),
-        QStringLiteral("PlanPreviewScreen"),
         QStringLiteral("PostComposeScreen"),
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
@@ -353,8 +350,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
         QStringLiteral("StatisticsScreen"),
-        QStringLiteral("StudyPlanScreen"),
-        QStringLiteral("TaskListScreen"),
         QStringLiteral("WrongQuestionsScreen"),
     };
     return names;

@@ -1,8 +1,8 @@
 import QtQuick
 import Brenmoor
 
-// The root of the app: the app's own content, the window's dialogs and
-// toasts above it, and the dark-mode reveal on top of everything.
+// The root of the app: the app's own content, the window's bottom sheets,
+// dialogs and toasts above it, and the dark-mode reveal on top of everything.
 Item {
     id: root
 
@@ -14,6 +14,8 @@ Item {
         id: appLayer
         anchors.fill: parent
     }
+
+    SheetLayer {}
 
     DialogLayer {}
 

@@ -28,10 +28,33 @@ Rectangle {
 
     component MenuButton: Item {
         id: menuButton
+        objectName: "menu_" + menuName
 
         property string label
         property string menuName
         property var commands: []
+        // The commands as they were when the menu opened.
+        property WorkbenchMenuSnapshot opened: null
+
+        // The entries are built when the menu opens and kept while it is
+        // open: a choice runs the command of the list it opened with.
+        function open() {
+            while (popup.count > 0) {
+                const old = popup.takeItem(0)
+                if (old)
+                    old.destroy()
+            }
+            menuButton.opened = WorkbenchMenuController.capture(menuButton.menuName)
+            const entries = menuButton.opened.entries
+            for (let i = 0; i < entries.length; ++i) {
+                popup.addItem(entryComponent.createObject(popup, {
+                    label: String(entries[i].label),
+                    shortcut: String(entries[i].shortcut),
+                    position: i
+                }))
+            }
+            popup.popup(menuButton, 0, menuButton.height)
+        }
 
         width: labelText.implicitWidth + 16
         height: labelText.implicitHeight + 12
@@ -53,25 +76,14 @@ Rectangle {
         HoverHandler {
             id: hover
         }
-        TapHandler {
-            onTapped: {
-                // The entries are built when the menu opens and kept while
-                // it is open.
-                while (popup.count > 0) {
-                    const old = popup.takeItem(0)
-                    if (old)
-                        old.destroy()
-                }
-                const commands = menuButton.commands
-                for (let i = 0; i < commands.length; ++i) {
-                    popup.addItem(entryComponent.createObject(popup, {
-                        label: String(commands[i].label),
-                        shortcut: String(commands[i].shortcut),
-                        position: i
-                    }))
-                }
-                popup.popup(menuButton, 0, menuButton.height)
-            }
+        // Takes its own presses (a click opens the menu), so a press here
+        // never reaches the drag area beneath: no window drag and no
+        // maximise on a double-click.
+        MouseArea {
+            objectName: "menuButtonArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onClicked: menuButton.open()
         }
         ToolTip.visible: hover.hovered && !popup.visible
         ToolTip.delay: 500
@@ -79,6 +91,7 @@ Rectangle {
 
         Menu {
             id: popup
+            objectName: "menuPopup"
 
             background: Rectangle {
                 implicitWidth: 190
@@ -103,7 +116,10 @@ Rectangle {
 
                 implicitHeight: 34
                 implicitWidth: Math.max(190, (contentItem ? contentItem.implicitWidth : 0) + leftPadding + rightPadding)
-                onTriggered: WorkbenchMenuController.select(menuButton.menuName, entry.position)
+                onTriggered: {
+                    if (menuButton.opened)
+                        menuButton.opened.select(entry.position)
+                }
 
                 contentItem: TitleMenuEntry {
                     label: entry.label
@@ -125,8 +141,11 @@ Rectangle {
         height: 38
         color: frame.tokens.dark ? "#1A181B" : frame.tokens.bgSurface
 
-        // The drag-to-move area beneath everything else of the bar.
+        // The drag-to-move area beneath everything else of the bar. It gets
+        // only the presses that nothing above takes: the gaps, the space
+        // after the title and the reserve before the window buttons.
         MouseArea {
+            objectName: "titleBarDragArea"
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton
             property real pressedX

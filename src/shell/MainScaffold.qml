@@ -21,36 +21,29 @@ Item {
 
     Component.onCompleted: Qt.callLater(shellState.firstFrameDrawn)
 
-    // Horizontal drags move the drawer; `tapped` is a press released
-    // without a drag.
-    component DrawerDrag: Item {
-        id: drag
-
-        signal tapped()
+    // Horizontal drags move the drawer. Put on the panel itself (not on an
+    // item beside its list) it also sees presses that the profile list's
+    // items take, and takes the drag over from them once it is horizontal.
+    component DrawerDragHandler: DragHandler {
+        id: handler
 
         property real lastX: 0
 
-        DragHandler {
-            id: handler
-            target: null
-            xAxis.enabled: true
-            yAxis.enabled: false
-            onActiveChanged: {
-                if (active)
-                    drag.lastX = 0
-                else
-                    shellState.dragEnd(centroid.velocity.x)
-            }
-            onTranslationChanged: {
-                if (!active)
-                    return
-                const x = translation.x
-                shellState.dragUpdate(x - drag.lastX)
-                drag.lastX = x
-            }
+        target: null
+        xAxis.enabled: true
+        yAxis.enabled: false
+        onActiveChanged: {
+            if (active)
+                handler.lastX = 0
+            else
+                shellState.dragEnd(centroid.velocity.x)
         }
-        TapHandler {
-            onTapped: drag.tapped()
+        onTranslationChanged: {
+            if (!active)
+                return
+            const x = translation.x
+            shellState.dragUpdate(x - handler.lastX)
+            handler.lastX = x
         }
     }
 
@@ -104,12 +97,20 @@ Item {
                     scale: 1 - 0.03 * shellState.drawerValue
 
                     PageHost {
+                        id: shellPage
                         objectName: "shellPage"
                         x: (contentArea.width - width) / 2
                         width: shellState.pageWidth
                         height: parent.height
                         model: shellState.workbench ? null : scaffold.pages
                         appState: scaffold.appState
+                    }
+
+                    // Toasts of the shell's pages: in the top-right corner
+                    // of the page column, not of the window.
+                    ToastLayer {
+                        objectName: "shellToasts"
+                        anchors.fill: shellPage
                     }
                 }
             }
@@ -121,8 +122,10 @@ Item {
                 color: Theme.dark ? Qt.rgba(0, 0, 0, 0.3 * shellState.drawerValue)
                                   : Qt.rgba(0x47 / 255, 0x47 / 255, 0x4A / 255, 0.16 * shellState.drawerValue)
 
-                DrawerDrag {
-                    anchors.fill: parent
+                DrawerDragHandler {
+                    objectName: "scrimDrag"
+                }
+                TapHandler {
                     onTapped: shellState.toggleDrawer()
                 }
             }
@@ -130,6 +133,7 @@ Item {
             // The profile drawer, sliding in from the left.
             Item {
                 id: drawer
+                objectName: "drawer"
 
                 x: (shellState.drawerValue - 1) * shellState.drawerWidth
                 width: shellState.drawerWidth
@@ -159,16 +163,19 @@ Item {
                         color: panel.color
                     }
 
-                    DrawerDrag {
-                        anchors.fill: parent
+                    DrawerDragHandler {
+                        objectName: "panelDrag"
                     }
 
                     Flickable {
                         id: panelList
+                        objectName: "drawerList"
                         anchors.top: parent.top
                         anchors.bottom: logout.top
                         width: parent.width
                         clip: true
+                        // Vertical only: horizontal drags belong to the drawer.
+                        flickableDirection: Flickable.VerticalFlick
                         contentHeight: profile.height
                         boundsBehavior: Flickable.DragAndOvershootBounds
                         opacity: shellState.drawerEntrance

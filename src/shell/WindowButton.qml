@@ -13,6 +13,7 @@ Item {
     property color hoverColor: tokens.surfaceElevated
     signal pressed()
 
+    objectName: "windowButton_" + icon
     width: 32
     height: 38
 
@@ -33,8 +34,14 @@ Item {
     HoverHandler {
         id: hover
     }
-    TapHandler {
-        onTapped: windowButton.pressed()
+    // Takes its own presses: a press here never reaches the title bar's
+    // drag area, so dragging from a button does not move the window and a
+    // double-click is two clicks of the button, nothing more.
+    MouseArea {
+        objectName: "windowButtonArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: windowButton.pressed()
     }
     ToolTip.visible: hover.hovered
     ToolTip.delay: 500

@@ -10,6 +10,7 @@
 #include "utils/clock.h"
 #include "utils/error_messages.h"
 #include "utils/storage_util.h"
+#include "widgets/breathing.h"
 #include "widgets/clock_animation.h"
 #include "widgets/ios_helpers.h"
 #include "shell/shell_sources.h"
@@ -161,6 +162,11 @@ double MainScaffoldState::drawerEntrance() const
     return curves::easeOutCubic.transform(m_drawer);
 }
 
+bool MainScaffoldState::animationsDisabled() const
+{
+    return m_animationsDisabled.value_or(MotionSettings::animationsDisabled());
+}
+
 void MainScaffoldState::setAnimationsDisabled(bool disabled)
 {
     if (m_animationsDisabled == disabled)
@@ -215,7 +221,7 @@ void MainScaffoldState::toggleDrawer()
 void MainScaffoldState::runDrawer(double target, qint64 ms, bool opening, std::function<void()> after)
 {
     const Cubic curve = opening ? kEaseOutQuart : curves::easeInOutCubic;
-    m_animation->run(m_drawer, target, m_animationsDisabled ? 0 : ms, curve,
+    m_animation->run(m_drawer, target, animationsDisabled() ? 0 : ms, curve,
                      [this](double v) { setDrawer(v); },
                      [this, target, after = std::move(after)] {
                          setDrawer(target);

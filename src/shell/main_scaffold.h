@@ -44,7 +44,8 @@ class MainScaffoldState : public QObject
     // The panel's entrance: easeOutCubic of the drawer's value.
     Q_PROPERTY(double drawerEntrance READ drawerEntrance NOTIFY drawerChanged)
     Q_PROPERTY(int reentryCounter READ reentryCounter NOTIFY reentryCounterChanged)
-    // The platform's request to skip animations.
+    // The platform's request to skip animations (`MotionSettings`, read at
+    // each start of a drawer animation) unless set here.
     Q_PROPERTY(bool animationsDisabled READ animationsDisabled WRITE setAnimationsDisabled NOTIFY
                    animationsDisabledChanged)
     // Grows each time the drawer starts to open from fully closed: the
@@ -97,7 +98,7 @@ public:
     bool drawerOpen() const { return m_drawer >= 0.5; }
     double drawerEntrance() const;
     int reentryCounter() const { return m_reentry; }
-    bool animationsDisabled() const { return m_animationsDisabled; }
+    bool animationsDisabled() const;
     void setAnimationsDisabled(bool disabled);
     int scrollResets() const { return m_scrollResets; }
     QString backgroundUrl() const;
@@ -147,7 +148,7 @@ private:
     bool m_wasClosed = true;
     int m_scrollResets = 0;
     int m_reentry = 0;
-    bool m_animationsDisabled = false;
+    std::optional<bool> m_animationsDisabled;
     bool m_togglePending = false;
 };
 

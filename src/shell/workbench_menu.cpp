@@ -33,6 +33,39 @@ void WorkbenchMenuController::detach()
     Q_EMIT changed();
 }
 
+WorkbenchMenuSnapshot::WorkbenchMenuSnapshot(QList<WorkbenchMenuCommand> commands, QObject *parent)
+    : QObject(parent)
+    , m_commands(std::move(commands))
+{
+}
+
+QVariantList WorkbenchMenuSnapshot::entries() const
+{
+    QVariantList out;
+    out.reserve(m_commands.size());
+    for (const WorkbenchMenuCommand &c : m_commands)
+        out.append(QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("shortcut"), c.shortcut}});
+    return out;
+}
+
+void WorkbenchMenuSnapshot::select(int index) const
+{
+    if (index < 0 || index >= m_commands.size())
+        return;
+    // A copy: the callback may end this snapshot's pop-up.
+    const auto callback = m_commands.at(index).onSelected;
+    if (callback)
+        callback();
+}
+
+WorkbenchMenuSnapshot *WorkbenchMenuController::capture(const QString &menu) const
+{
+    const auto *commands = list(menu);
+    auto *snapshot = new WorkbenchMenuSnapshot(commands ? *commands : QList<WorkbenchMenuCommand>{});
+    QQmlEngine::setObjectOwnership(snapshot, QQmlEngine::JavaScriptOwnership);
+    return snapshot;
+}
+
 QVariantList WorkbenchMenuController::entries(const QList<WorkbenchMenuCommand> &commands)
 {
     QVariantList out;

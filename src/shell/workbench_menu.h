@@ -22,6 +22,29 @@ struct WorkbenchMenuCommand
     std::function<void()> onSelected;
 };
 
+// One menu's commands as they were when the menu opened. The pop-up keeps
+// this copy, so a choice runs the command of the list it was opened with,
+// even when the workbench attaches or detaches its lists meanwhile.
+class WorkbenchMenuSnapshot : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Taken from WorkbenchMenuController.capture")
+    // Each entry as {label, shortcut}.
+    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    Q_PROPERTY(int count READ count CONSTANT)
+public:
+    explicit WorkbenchMenuSnapshot(QList<WorkbenchMenuCommand> commands, QObject *parent = nullptr);
+
+    QVariantList entries() const;
+    int count() const { return int(m_commands.size()); }
+    // Runs the command at `index`; a position outside the list does nothing.
+    Q_INVOKABLE void select(int index) const;
+
+private:
+    QList<WorkbenchMenuCommand> m_commands;
+};
+
 // The title-bar menus of the assistant workbench. The workbench attaches its
 // four command lists once its first frame is drawn and detaches them when it
 // goes; the window frame's title bar shows whatever is attached. One per
@@ -71,6 +94,9 @@ public:
     // Runs the command at `index` of the menu named "file", "edit", "view" or
     // "help"; a position outside the list does nothing.
     Q_INVOKABLE void select(const QString &menu, int index);
+    // A copy of the menu named `menu` as it is now (empty for an unknown
+    // name); QML owns it.
+    Q_INVOKABLE bm::WorkbenchMenuSnapshot *capture(const QString &menu) const;
 
 Q_SIGNALS:
     void changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_dialogs.h"
+#include "utils/file_names.h"
 
 #include <QByteArray>
 #include <QList>
@@ -69,15 +70,5 @@ QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath);
 // picked.
 std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
                                             const QString &folder, qint64 nowMs);
-
-// A name taken from a URL, a server or a caller reduced to one plain file
-// name: no folder parts, no characters that file systems refuse, no leading
-// or trailing dots and blanks, no bare Windows device name (CON, NUL, …;
-// such a name gets a leading "_"). `fallback` when nothing is left.
-QString plainFileName(const QString &raw, const QString &fallback);
-
-// `folder`/`name`, or "name (n).ext" with the smallest n from 1 up that
-// names no existing file.
-QString unusedFilePath(const QString &folder, const QString &name);
 
 } // namespace bm

@@ -49,7 +49,7 @@ ToastOverlay {
                     size: 12
                     font.weight: Font.Medium
                     lineHeightMode: Text.FixedHeight
-                    lineHeight: Math.round(font.pixelSize * 17 / 12)
+                    lineHeight: messageText.pixelSize * 17 / 12
                     color: toast.textColor
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft

@@ -109,7 +109,11 @@ ToastOverlay::~ToastOverlay()
 
 void ToastOverlay::insert(const QString &message, bool isError)
 {
-    const bool dark = Theme::instance()->dark();
+    insert(message, isError, ThemeTokens::inForceAt(this)->dark());
+}
+
+void ToastOverlay::insert(const QString &message, bool isError, bool dark)
+{
     ToastEntry e;
     e.id = m_nextId++;
     e.message = message;
@@ -131,33 +135,60 @@ void ToastOverlay::insert(const QString &message, bool isError)
     timer->start(IOSToast::durationMs);
 }
 
-ToastOverlay *ToastOverlay::nearest(QObject *context)
+namespace {
+
+// The item that `context` is (or belongs to through its parents); a window
+// stands for its content item.
+QQuickItem *itemOf(QObject *context)
 {
-    QQuickItem *item = nullptr;
-    for (QObject *o = context; o && !item; o = o->parent()) {
+    for (QObject *o = context; o; o = o->parent()) {
         if (auto *window = qobject_cast<QQuickWindow *>(o))
-            item = window->contentItem();
-        else
-            item = qobject_cast<QQuickItem *>(o);
-    }
-    for (QQuickItem *i = item; i; i = i->parentItem()) {
-        if (auto *overlay = qobject_cast<ToastOverlay *>(i))
-            return overlay;
-        if (ToastOverlay *overlay = overlayChildOf(i))
-            return overlay;
-    }
-    auto &list = overlays();
-    for (auto it = list.crbegin(); it != list.crend(); ++it) {
-        if (*it)
-            return *it;
+            return window->contentItem();
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            return item;
     }
     return nullptr;
 }
 
+} // namespace
+
+ToastOverlay *ToastOverlay::nearest(QObject *context)
+{
+    if (QQuickItem *item = itemOf(context)) {
+        for (QQuickItem *i = item; i; i = i->parentItem()) {
+            if (auto *overlay = qobject_cast<ToastOverlay *>(i))
+                return overlay;
+            if (ToastOverlay *overlay = overlayChildOf(i))
+                return overlay;
+        }
+        // Shown from a place with no overlay near it: nowhere to go.
+        return nullptr;
+    }
+    // No place given (or an object outside any item): the most recent
+    // overlay still alive, preferring one that is shown (a hidden area's
+    // overlay would swallow the toast).
+    auto &list = overlays();
+    ToastOverlay *hidden = nullptr;
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        if (!*it)
+            continue;
+        if ((*it)->isVisible())
+            return *it;
+        if (!hidden)
+            hidden = *it;
+    }
+    return hidden;
+}
+
 void IOSToast::show(QObject *context, const QString &message, bool isError)
 {
-    if (ToastOverlay *overlay = ToastOverlay::nearest(context))
-        overlay->insert(message, isError);
+    ToastOverlay *overlay = ToastOverlay::nearest(context);
+    if (!overlay)
+        return;
+    // The colours are the caller's: a toast from the dark workbench is dark
+    // even when it lands in an overlay of the light window.
+    QQuickItem *item = itemOf(context);
+    overlay->insert(message, isError, ThemeTokens::inForceAt(item ? item : overlay)->dark());
 }
 
 // ---- dialogs ---------------------------------------------------------------

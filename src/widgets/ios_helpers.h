@@ -68,12 +68,16 @@ public:
 
     ToastListModel *toasts() { return &m_toasts; }
 
-    // Inserts a toast and removes it 2,400 ms later (once).
+    // Inserts a toast and removes it 2,400 ms later (once). The colours are
+    // those of `dark`, or of the theme in force at the overlay.
     void insert(const QString &message, bool isError);
+    void insert(const QString &message, bool isError, bool dark);
 
     // The overlay nearest above `context` (an item, or an object whose
-    // parent chain reaches an item), else the most recently created one that
-    // is still alive, else none.
+    // parent chain reaches an item); none when that item has no overlay
+    // above it. A null context, or an object that belongs to no item, gets
+    // the most recently created overlay that is still alive (a shown one
+    // before a hidden one).
     static ToastOverlay *nearest(QObject *context);
 
 private:
@@ -88,12 +92,14 @@ class IOSToast
 public:
     static constexpr qint64 durationMs = 2400;
 
-    // Shows `message` in the overlay nearest to `context`; silently dropped
+    // Shows `message` in the overlay nearest to `context`, in the colours of
+    // the theme in force there (ThemeTokens::inForceAt); silently dropped
     // when there is no overlay.
     static void show(QObject *context, const QString &message, bool isError = false);
 };
 
-// The toast for QML, as `IOSToast.show(message, isError, context)`.
+// The toast for QML, as `IOSToast.show(message, isError, context)`. Pass an
+// item of the caller as `context`, so that the toast lands in that area.
 class IOSToastService : public QObject
 {
     Q_OBJECT

@@ -27,6 +27,29 @@ QString describe(const TaskModel &task)
 {
     return QStringLiteral("%1:%2").arg(task.id).arg(task.title);
 }
+QString describe(const AgentSession &s)
+{
+    return QStringLiteral("session:%1:%2:%3")
+        .arg(s.id ? QString::number(*s.id) : QStringLiteral("none"), s.type, s.title.value_or(QStringLiteral("none")));
+}
+QString describe(const AgentSendReceipt &r)
+{
+    return QStringLiteral("run:%1 message:%2 mode:%3 active:%4")
+        .arg(r.runId ? QString::number(*r.runId) : QStringLiteral("none"),
+             r.agentMessageId ? QString::number(*r.agentMessageId) : QStringLiteral("none"), r.mode,
+             r.isActive() ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+QString describe(const AgentDecision &d)
+{
+    return QStringLiteral("status:%1 run:%2")
+        .arg(d.status.value_or(QStringLiteral("none")), d.runId ? QString::number(*d.runId) : QStringLiteral("none"));
+}
+QString describe(const CompanionGreeting &g)
+{
+    return QStringLiteral("greeting:%1 session:%2")
+        .arg(g.hasMessage ? QStringLiteral("yes") : QStringLiteral("no"),
+             g.sessionId ? QString::number(*g.sessionId) : QStringLiteral("none"));
+}
 QString describe(const AgentRun &run)
 {
     return QStringLiteral("%1 %2 steps=%3").arg(run.id).arg(run.status).arg(run.steps.size());
@@ -91,18 +114,20 @@ private Q_SLOTS:
 
         // Sessions and messages.
         row("sessions", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions", kNoQuery, kNoBody,
-            R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])",
-            R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"}])");
+            R"([{"id":1,"type":"COMPANION"},{"id":2,"title":"复习"},{"type":"CHAT"}])",
+            "[session:1:COMPANION:none,session:2::复习,session:none:CHAT:none]");
         row("sessions on the desktop", call([=] { return AgentApi().sessions(true); }), "GET", "/api/agent/sessions",
             "channel=DESKTOP", kNoBody, "[]", "[]");
+        row("sessions: a title that is not text", call([=] { return AgentApi().sessions(false); }), "GET",
+            "/api/agent/sessions", kNoQuery, kNoBody, R"([{"id":1,"title":3}])", any);
         row("sessions: data a map", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions", kNoQuery,
             kNoBody, R"({"id":1})", any);
         row("sessions: element not a map", call([=] { return AgentApi().sessions(false); }), "GET", "/api/agent/sessions",
             kNoQuery, kNoBody, R"([{"id":1},2])", any);
         row("createSession posts {}", call([=] { return AgentApi().createSession(false); }), "POST", "/api/agent/sessions",
-            kNoQuery, "{}", R"({"id":5})", R"({"id":5})");
+            kNoQuery, "{}", R"({"id":5})", "session:5::none");
         row("createSession on the desktop", call([=] { return AgentApi().createSession(true); }), "POST", "/api/agent/sessions",
-            kNoQuery, R"({"channel":"DESKTOP"})", R"({"id":5})", R"({"id":5})");
+            kNoQuery, R"({"channel":"DESKTOP"})", R"({"id":5.0,"type":"CHAT"})", "session:5:CHAT:none");
         row("createSession: data a list", call([=] { return AgentApi().createSession(false); }), "POST",
             "/api/agent/sessions", kNoQuery, "{}", "[]", any);
         row("deleteSession", call([=] { return AgentApi().deleteSession(qint64(9)); }), "DELETE", "/api/agent/sessions/9",
@@ -120,7 +145,7 @@ private Q_SLOTS:
             call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("解释一下"), QStringLiteral("c-1"),
                  std::optional<QJsonObject>(), std::optional<QString>(), false, false); }),
             "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"解释一下","clientMsgId":"c-1"})",
-            R"({"runId":8,"mode":"ACTIVE"})", R"({"mode":"ACTIVE","runId":8})");
+            R"({"runId":8,"mode":"ACTIVE"})", "run:8 message:none mode:ACTIVE active:yes");
         row("sendMessage, everything",
             call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("写个脚本"), QStringLiteral("c-2"),
                  std::optional<QJsonObject>(QJsonObject{{QStringLiteral("url"), QStringLiteral("/u/1.png")}}),
@@ -128,14 +153,17 @@ private Q_SLOTS:
             "POST", "/api/agent/sessions/3/messages", kNoQuery,
             R"({"text":"写个脚本","clientMsgId":"c-2","attachment":{"url":"/u/1.png"},"knowledgeMode":"CODE",)"
             R"("localTools":true,"workspace":true})",
-            "{}", "{}");
+            R"({"runId":9,"agentMessageId":20,"mode":"INSTANT"})", "run:9 message:20 mode:INSTANT active:no");
         row("sendMessage, one flag",
             call([=] { return AgentApi().sendMessage(qint64(3), QStringLiteral("t"), QStringLiteral("c-3"),
                  std::optional<QJsonObject>(), std::optional<QString>(), false, true); }),
             "POST", "/api/agent/sessions/3/messages", kNoQuery, R"({"text":"t","clientMsgId":"c-3","workspace":true})",
-            "{}", "{}");
+            "{}", "run:none message:none mode: active:no");
         row("companionGreeting", call([=] { return AgentApi().companionGreeting(); }), "GET", "/api/agent/companion/greeting",
-            kNoQuery, kNoBody, R"({"message":"早","sessionId":1})", R"({"message":"早","sessionId":1})");
+            kNoQuery, kNoBody, R"({"message":"早","sessionId":1})", "greeting:yes session:1");
+        row("companionGreeting: a session id that is not a number", call([=] { return AgentApi().companionGreeting(); }),
+            "GET", "/api/agent/companion/greeting", kNoQuery, kNoBody, R"({"message":null,"sessionId":"1"})",
+            "greeting:no session:none");
         row("suggestions in text form", call([=] { return AgentApi().suggestions(); }), "GET", "/api/agent/suggestions", kNoQuery,
             kNoBody, R"(["今天学什么",2,true])", "[今天学什么,2,true]");
         row("suggestions: data a text", call([=] { return AgentApi().suggestions(); }), "GET", "/api/agent/suggestions", kNoQuery,
@@ -151,9 +179,9 @@ private Q_SLOTS:
         row("cancelRun", call([=] { return AgentApi().cancelRun(qint64(11)); }), "POST", "/api/agent/runs/11/cancel", kNoQuery,
             kNoBody, R"({"status":"CANCELLED"})", R"({"status":"CANCELLED"})");
         row("confirmAction", call([=] { return AgentApi().confirmAction(qint64(4)); }), "POST", "/api/agent/confirmations/4/confirm",
-            kNoQuery, kNoBody, R"({"runId":11})", R"({"runId":11})");
+            kNoQuery, kNoBody, R"({"runId":11})", "status:none run:11");
         row("rejectAction", call([=] { return AgentApi().rejectAction(qint64(4)); }), "POST", "/api/agent/confirmations/4/reject",
-            kNoQuery, kNoBody, R"({"status":"REJECTED"})", R"({"status":"REJECTED"})");
+            kNoQuery, kNoBody, R"({"status":"REJECTED"})", "status:REJECTED run:none");
         {
             AgentApi::ToolResult ok = toolResult("tc-1", true);
             ok.data = QJsonObject{{QStringLiteral("entries"), QJsonArray{QStringLiteral("a.py")}}};

@@ -4,6 +4,13 @@
 using namespace bm;
 using namespace bm::test;
 
+namespace bm {
+QString describe(const PlanGeneration &g)
+{
+    return QString::number(g.planId) + u'|' + g.rawResponse.value_or(QStringLiteral("-"));
+}
+} // namespace bm
+
 
 class TestAIApi : public QObject
 {
@@ -22,7 +29,13 @@ private Q_SLOTS:
             .add(QStringLiteral("dailyAvailableMinutes"), 90)
             .add(QStringLiteral("courseIds"), QJsonArray{1, 2});
         QTest::newRow("generatePlan sends the map as given")
-            << call([=] { return AIApi().generatePlan(JsonBody(plan)); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << plan.toJson() << QByteArray(R"({"days":[]})") << R"({"days":[]})";
+            << call([=] { return AIApi().generatePlan(JsonBody(plan)); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << plan.toJson() << QByteArray(R"({"planId":8,"rawResponse":"{}"})") << "8|{}";
+        QTest::newRow("generatePlan: rawResponse null")
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"planId":8,"rawResponse":null})") << "8|-";
+        QTest::newRow("generatePlan: planId missing")
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"rawResponse":"x"})") << "ParseError";
+        QTest::newRow("generatePlan: rawResponse not text")
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"planId":8,"rawResponse":{}})") << "ParseError";
         QTest::newRow("generatePlan: data a list")
             << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray("[]") << "ParseError";
         QTest::newRow("recognizeImage")

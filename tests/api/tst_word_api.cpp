@@ -10,6 +10,13 @@ QString describe(const WordTodayTask &t)
 {
     return QStringLiteral("today:%1+%2").arg(t.newCount).arg(t.reviewCount);
 }
+QString describe(const CetWordList &w)
+{
+    QStringList ids;
+    for (const QVariant &word : w.words)
+        ids << word.toMap().value(QStringLiteral("id")).toString();
+    return QStringLiteral("words:") + ids.join(u',');
+}
 } // namespace bm
 
 using namespace bm;
@@ -37,11 +44,13 @@ void rows()
     endpointRow("progress as a list", call([] { return WordApi().progress(u"CET6"_s); }), "GET",
                 "/api/words/progress?level=CET6", {}, "[]", "ParseError");
     endpointRow("quiz pool", call([] { return WordApi().quizPool(u"CET4"_s); }), "GET",
-                "/api/words/quiz-pool?level=CET4&limit=20", {}, "[]", "[]");
+                "/api/words/quiz-pool?level=CET4&limit=20", {}, "[]", "words:");
     endpointRow("quiz pool of another level", call([] { return WordApi().quizPool(u"CET6"_s); }), "GET",
                 "/api/words/quiz-pool?level=CET6&limit=20", {}, "null", "none");
     endpointRow("custom words", call([] { return WordApi().customWords(u"CET4"_s, 15); }), "GET",
-                "/api/words/custom?level=CET4&count=15", {}, R"([{"id":1}])", R"([{"id":1}])");
+                "/api/words/custom?level=CET4&count=15", {}, R"([{"id":1},2,{"id":3}])", "words:1,3");
+    endpointRow("custom words as an object", call([] { return WordApi().customWords(u"CET4"_s, 15); }), "GET",
+                "/api/words/custom?level=CET4&count=15", {}, "{}", "ParseError");
     endpointRow("example", call([] { return WordApi().example(u"a+b&c=d"_s); }), "GET",
                 "/api/words/example?word=a%2Bb%26c%3Dd", {}, R"({"sentence":"s"})", R"({"sentence":"s"})");
     endpointRow("answers", call([] {

@@ -84,6 +84,23 @@ HaloBackground {
                 }
                 Row {
                     spacing: 10
+                    GradientRingAvatar { size: 46; nickname: "澄屿"; online: true }
+                    GradientRingAvatar { size: 46; nickname: "期末一起冲" }
+                    GradientRingAvatar { size: 46; nickname: "图书馆常驻" }
+                    GradientRingAvatar { size: 46; nickname: "" }
+                }
+                PartnerSoftCard {
+                    width: 300
+                    height: partnerHeader.implicitHeight + 12
+                    PartnerSectionHeader {
+                        id: partnerHeader
+                        x: 12
+                        width: parent.width - 24
+                        DsText { text: "换一批"; size: 12.5; color: Theme.accentColor }
+                    }
+                }
+                Row {
+                    spacing: 10
                     UnreadDot { objectName: "dot9"; count: 9 }
                     UnreadDot { count: 10 }
                     UnreadDot { count: 99 }

@@ -177,6 +177,49 @@ private Q_SLOTS:
         QCOMPARE(f.loggedCalls().last(), QStringLiteral("npm install --no-audit --no-fund"));
     }
 
+    // A requirements file that asks pip for more than packages of the index
+    // is left to the manual install: nothing of it runs automatically and the
+    // output names its lines.
+    void automaticInstallLeavesUnusualRequirementsToTheUser_data()
+    {
+        QTest::addColumn<bool>("node");
+        QTest::addColumn<QByteArray>("requirements");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("output");
+        const QString notice = QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或"
+                                              "网址），请检查后手动安装]\n");
+        const QString npmCall = QStringLiteral("npm install --no-audit --no-fund --ignore-scripts");
+        QTest::newRow("source builds back on")
+            << false << QByteArray("requests\n--no-binary :all:\n") << QStringList()
+            << notice + QStringLiteral("  --no-binary :all:\n");
+        QTest::newRow("path and url beside a node manifest")
+            << true << QByteArray("./vendor/pkg\nflask\npkg @ https://example.invalid/p.whl\n")
+            << QStringList{npmCall}
+            << QStringLiteral("$ ") + npmCall + QStringLiteral("\nnpm output\n[Node.js 依赖 退出码 0]\n") + notice
+                   + QStringLiteral("  ./vendor/pkg\n  pkg @ https://example.invalid/p.whl\n");
+    }
+    void automaticInstallLeavesUnusualRequirementsToTheUser()
+    {
+        QFETCH(bool, node);
+        QFETCH(QByteArray, requirements);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, output);
+        LocalExecFixture f;
+        if (node)
+            writeFile(f.workspace() + QStringLiteral("/package.json"), "{}");
+        writeFile(f.workspace() + QStringLiteral("/requirements.txt"), requirements);
+        sync(f.exec().grant());
+        QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("failed"));
+        QCOMPARE(f.loggedCalls(), calls);
+        const QString key = LocalExec::dependencyOutputKey(f.workspace());
+        QCOMPARE(f.exec().outputs().value(key), output);
+        // Not tried again automatically; the manual install runs the file.
+        QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("skipped"));
+        QVERIFY(sync(f.exec().installDependencies(f.workspace())));
+        QCOMPARE(f.loggedCalls().last(),
+                 QStringLiteral("python3 -m pip install --disable-pip-version-check -r requirements.txt"));
+    }
+
     void automaticCallDuringAnInstallIsSkipped()
     {
         FakeClock clock;

@@ -3,9 +3,16 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/plan/plan_detail_controller.h"
+#include "screens/plan/plan_preview_controller.h"
+#include "screens/plan/study_plan_controller.h"
+#include "screens/cet/cet_home_controller.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
+#include "screens/task/task_list_screen.h"
+#include "screens/task/task_study_sheet.h"
 #include "widgets/platform_web_view.h"
+#include "widgets/sheet_host.h"
 
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -23,6 +30,22 @@ namespace {
 // returned lives as long as the component.
 using Harness = std::function<QVariantMap(QObject *owner)>;
 
+QVariantMap sheetController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskStudySheetController(owner))}};
+}
+
+QVariantMap listController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
+
+// The parts of the course home take the home's state.
+QVariantMap cetHome(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
+}
+
 const QHash<QString, Harness> &harnesses()
 {
     static const QHash<QString, Harness> map{
@@ -37,11 +60,55 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("controller"),
                                  QVariant::fromValue(new bm::PlatformWebViewController(owner))}};
          }},
+        {QStringLiteral("PlanGenerateSheet.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))}};
+         }},
+        {QStringLiteral("PlanDetailDialog.qml"),
+         [](QObject *owner) {
+             // Never started: the dialog shows its spinner.
+             return QVariantMap{
+                 {QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))},
+                 {QStringLiteral("detail"), QVariant::fromValue(new bm::PlanDetailController(nullptr, 1, owner))}};
+         }},
+        {QStringLiteral("PlanPreviewContent.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::PlanPreviewController(owner))}};
+         }},
         {QStringLiteral("IOSActionSheetView.qml"),
          [](QObject *owner) {
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::ActionSheet, owner))}};
          }},
+        // A sheet view without its sheet request shows the empty sheet and
+        // loads nothing.
+        {QStringLiteral("TaskStudySheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("task"), QVariant::fromValue(bm::TaskModel{})},
+                                {QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("TaskSheetLearn.qml"), sheetController},
+        {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
+        {QStringLiteral("TaskSheetGraded.qml"), sheetController},
+        {QStringLiteral("TaskAddDialog.qml"), listController},
+        {QStringLiteral("TaskDatePicker.qml"), listController},
+        {QStringLiteral("TaskRow.qml"),
+         [](QObject *owner) {
+             QVariantMap map = listController(owner);
+             map.insert(QVariantMap{{QStringLiteral("taskId"), 7.0},
+                         {QStringLiteral("title"), QStringLiteral("复习")},
+                         {QStringLiteral("done"), true},
+                         {QStringLiteral("meta"), QStringLiteral("高等数学 · 30 分钟")},
+                         {QStringLiteral("first"), true},
+                         {QStringLiteral("last"), false}});
+             return map;
+         }},
+        {QStringLiteral("CetHeader.qml"), cetHome},
+        {QStringLiteral("CetHeroCard.qml"), cetHome},
+        {QStringLiteral("CetChapterList.qml"), cetHome},
+        {QStringLiteral("CetLessonArea.qml"), cetHome},
+        {QStringLiteral("CetPracticeCards.qml"), cetHome},
+        {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
     };
     return map;
 }

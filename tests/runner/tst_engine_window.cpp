@@ -1,7 +1,9 @@
 #include "engine_window.h"
+#include "support/fake_clock.h"
 
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +51,56 @@ private Q_SLOTS:
         QVERIFY(swapped.wait(10000));
         QCoreApplication::processEvents();
         QCOMPARE(revealed.size(), 1);
+    }
+
+    // A window whose first frame never comes is shown after the time-out
+    // all the same, with the reason logged; a frame that comes in time
+    // leaves the time-out nothing to do.
+    void shownWithoutFrameAfterTimeOut_data()
+    {
+        QTest::addColumn<bool>("conceal");
+        QTest::newRow("concealed") << true;
+        QTest::newRow("not concealed") << false;
+    }
+    void shownWithoutFrameAfterTimeOut()
+    {
+        QFETCH(bool, conceal);
+        bm::test::FakeClock clock;
+        EngineWindow main(conceal);
+        QSignalSpy revealed(&main, &EngineWindow::revealed);
+        QQuickWindow window;
+        window.resize(320, 200);
+        // The native window exists but is never shown, so no frame comes.
+        window.create();
+        QCOMPARE(main.window(), &window);
+        clock.advance(EngineWindow::kFirstFrameTimeoutMs - 1);
+        QVERIFY(!main.isRevealed());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no first frame of the main window")));
+        clock.advance(1);
+        QVERIFY(main.isRevealed());
+        QVERIFY(main.revealedWithoutFrame());
+        QCOMPARE(revealed.size(), 1);
+        QCOMPARE(window.opacity(), 1.0);
+        QVERIFY(window.isVisible());
+        // The frame that comes late changes nothing.
+        QVERIFY(QTest::qWaitFor([&] { return window.isExposed(); }, 10000));
+        window.update();
+        QTest::qWait(50);
+        QCOMPARE(revealed.size(), 1);
+    }
+
+    void frameInTimeLeavesTimeOutIdle()
+    {
+        bm::test::FakeClock clock;
+        EngineWindow main(true);
+        QQuickWindow window;
+        window.resize(320, 200);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return main.isRevealed(); }, 10000));
+        QVERIFY(!main.revealedWithoutFrame());
+        QCOMPARE(clock.activeTimerCount(), 0);
+        clock.advance(EngineWindow::kFirstFrameTimeoutMs * 2);
+        QVERIFY(!main.revealedWithoutFrame());
     }
 
     // The main window is the first Qt Quick window that gets a native

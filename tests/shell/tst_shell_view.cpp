@@ -13,8 +13,12 @@
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
 #include "shell/shell_sources.h"
+#include "widgets/ios_helpers.h"
+#include "widgets/breathing.h"
+#include "shell/main_scaffold.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -100,6 +105,86 @@ struct View
     }
     QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
 };
+
+// A left-button mouse event with its own time stamp (milliseconds), so that
+// a drag's release velocity is known.
+void sendMouse(QQuickWindow &window, QEvent::Type type, QPointF pos, ulong timestampMs)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, pos, window.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    event.setTimestamp(timestampMs);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+// Presses at `from`, moves to `to` in `steps` equal steps of 16 ms and
+// releases there.
+void drag(QQuickWindow &window, QPointF from, QPointF to, int steps = 10, ulong start = 100000)
+{
+    ulong t = start;
+    sendMouse(window, QEvent::MouseButtonPress, from, t);
+    for (int i = 1; i <= steps; ++i)
+        sendMouse(window, QEvent::MouseMove, from + (to - from) * (double(i) / steps), t += 16);
+    sendMouse(window, QEvent::MouseButtonRelease, to, t += 16);
+}
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+QQuickItem *visibleWith(QQuickItem *root, const char *property, const QString &value)
+{
+    for (QQuickItem *item : itemsWith(root, property, value)) {
+        if (item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+// The scaffold's state object: declared in MainScaffold.qml, so it is a
+// QObject child of one of the items (not an item of its own).
+bm::MainScaffoldState *scaffoldState(QQuickItem *root)
+{
+    if (!root)
+        return nullptr;
+    const auto children = root->children();
+    for (QObject *child : children) {
+        if (auto *state = qobject_cast<bm::MainScaffoldState *>(child))
+            return state;
+    }
+    const auto items = root->childItems();
+    for (QQuickItem *item : items) {
+        if (auto *state = scaffoldState(item))
+            return state;
+    }
+    return nullptr;
+}
+
+// The entries of the pop-up menu that the title-bar button `menuObjectName`
+// ("menu_edit") opened, by their position in its list.
+QQuickItem *openedEntry(QQuickItem *root, const QString &menuObjectName, int position)
+{
+    QQuickItem *button = findItem(root, menuObjectName);
+    QObject *popup = button ? button->findChild<QObject *>(QStringLiteral("menuPopup")) : nullptr;
+    auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    // Opened, not only visible: entries take clicks once the pop-up's
+    // opening has finished.
+    if (!popup || !popup->property("opened").toBool())
+        return nullptr;
+    // Laid out, too: a busy machine may draw the pop-up before its list
+    // has placed the entries (all at the top, no width yet), and a click
+    // aimed there misses.
+    const qreal below = button->mapToScene(QPointF(0, button->height())).y();
+    for (QQuickItem *entry : itemsWith(content, "position", position)) {
+        if (!entry->isVisible() || entry->width() <= 0 || entry->height() <= 0)
+            continue;
+        if (entry->y() < position * (entry->height() - 1) || entry->mapToScene(QPointF(0, 0)).y() < below - 1)
+            continue;
+        return entry;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -301,6 +386,221 @@ private Q_SLOTS:
         bm::Theme::instance()->setThemeColor(QColor::fromRgba(bm::SettingsNotifier::kDefaultThemeColor));
     }
 
+    // Buttons of the title bar take their own presses: pressing and
+    // dragging on them never moves the window. Only the bar's free space
+    // starts a drag.
+    void titleBarDragsOnlyFromFreeSpace_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("label");   // "" for the free space
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("minimise") << "/home" << "最小化" << QStringList{"minimize"};
+        QTest::newRow("maximise") << "/home" << "最大化" << QStringList{"isMaximized", "maximize"};
+        QTest::newRow("menu title") << "/acheng" << "文件" << QStringList{};
+        QTest::newRow("free space") << "/home" << "" << QStringList{"startDrag"};
+    }
+    void titleBarDragsOnlyFromFreeSpace()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, label);
+        QFETCH(QStringList, calls);
+        auto backend = std::make_shared<bm::RecordingWindowBackend>();
+        bm::WindowControls::instance().setBackend(backend);
+        View view(path);
+        QPointF from;
+        if (label.isEmpty()) {
+            // The reserve between the page title and the window buttons.
+            from = QPointF(view.window.width() - 96 - 60, 19);
+        } else {
+            QQuickItem *button = visibleWith(view.window.contentItem(), "label", label);
+            QVERIFY(button);
+            from = centreOf(button);
+        }
+        // A small drag that stays on the button: a click for the button.
+        drag(view.window, from - QPointF(4, 0), from + QPointF(6, 3), 5);
+        view.settle();
+        bm::WindowControls::instance().setBackend({});
+        QCOMPARE(backend->calls, calls);
+    }
+
+    // A double-click on the maximise button is two clicks of the button:
+    // maximised, then restored, and nothing more. On free space it toggles
+    // once.
+    void doubleClickOnTheTitleBar_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("maximise button") << "最大化" << QStringList{"isMaximized", "maximize", "isMaximized", "restore"};
+        QTest::newRow("free space") << "" << QStringList{"isMaximized", "maximize"};
+        QTest::newRow("product name") << "Brenmoor" << QStringList{};
+    }
+    void doubleClickOnTheTitleBar()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, calls);
+        auto backend = std::make_shared<bm::RecordingWindowBackend>();
+        bm::WindowControls::instance().setBackend(backend);
+        View view(QStringLiteral("/home"));
+        QPointF at(view.window.width() - 96 - 60, 19);
+        if (!label.isEmpty()) {
+            QQuickItem *target = visibleWith(view.window.contentItem(), label == QLatin1String("Brenmoor") ? "text" : "label", label);
+            QVERIFY(target);
+            at = centreOf(target);
+        }
+        QTest::mouseDClick(&view.window, Qt::LeftButton, {}, at.toPoint());
+        view.settle();
+        bm::WindowControls::instance().setBackend({});
+        QCOMPARE(backend->calls, calls);
+    }
+
+    // A shell page's toast lies in the top-right corner of the page
+    // column; the sidebar's and other pages' in the window's.
+    void toastsLandInTheirArea()
+    {
+        View view(QStringLiteral("/home"));
+        QQuickItem *page = view.item(QStringLiteral("shellPage"));
+        auto *column = qobject_cast<bm::ToastOverlay *>(view.item(QStringLiteral("shellToasts")));
+        QVERIFY(page && column);
+        QVERIFY(!page->childItems().isEmpty());
+        bm::IOSToast::show(page->childItems().first(), QStringLiteral("已保存"));
+        QCOMPARE(column->toasts()->rowCount(), 1);
+        view.settle();
+        QQuickItem *toast = visibleWith(view.window.contentItem(), "message", QStringLiteral("已保存"));
+        QVERIFY(toast);
+        const QPointF topRight = toast->mapToScene(QPointF(toast->width(), 0));
+        const QPointF columnTopRight = page->mapToScene(QPointF(page->width(), 0));
+        QCOMPARE(topRight, columnTopRight + QPointF(-12, 46));
+
+        QQuickItem *sidebarItem = visibleWith(view.window.contentItem(), "text", QStringLiteral("首页"));
+        QVERIFY(sidebarItem);
+        bm::IOSToast::show(sidebarItem, QStringLiteral("侧栏"));
+        QCOMPARE(column->toasts()->rowCount(), 1);
+        QQuickItem *windowToast = visibleWith(view.window.contentItem(), "message", QStringLiteral("侧栏"));
+        QVERIFY(windowToast);
+        QCOMPARE(windowToast->mapToScene(QPointF(windowToast->width(), 0)), QPointF(view.window.width() - 12, 46));
+
+        // An item in no overlay's reach: the toast is dropped.
+        QQuickItem lonely;
+        bm::IOSToast::show(&lonely, QStringLiteral("无处显示"));
+        QVERIFY(!visibleWith(view.window.contentItem(), "message", QStringLiteral("无处显示")));
+    }
+
+
+    // The open menu keeps the list it was opened with: a choice runs that
+    // list's command even when the workbench attaches other lists or
+    // detaches them while the pop-up is open.
+    void openMenuRunsTheListItOpenedWith_data()
+    {
+        QTest::addColumn<bool>("detach");
+        QTest::newRow("attached again") << false;
+        QTest::newRow("detached") << true;
+    }
+    void openMenuRunsTheListItOpenedWith()
+    {
+        QFETCH(bool, detach);
+        View view(QStringLiteral("/acheng"));
+        QStringList chosen;
+        const auto command = [&chosen](const QString &label) {
+            return bm::WorkbenchMenuCommand{label, QString(), [&chosen, label] { chosen << label; }};
+        };
+        auto &menus = bm::WorkbenchMenuController::instance();
+        menus.attach({.edit = {command(QStringLiteral("旧一")), command(QStringLiteral("旧二"))},
+                      .file = {},
+                      .help = {},
+                      .view = {}});
+        QQuickItem *edit = view.item(QStringLiteral("menu_edit"));
+        QVERIFY(edit);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(edit).toPoint());
+        QTRY_VERIFY(openedEntry(view.window.contentItem(), QStringLiteral("menu_edit"), 1));
+        if (detach)
+            menus.detach();
+        else
+            menus.attach({.edit = {command(QStringLiteral("新一"))}, .file = {}, .help = {}, .view = {}});
+        QCoreApplication::processEvents();
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY((second = openedEntry(view.window.contentItem(), QStringLiteral("menu_edit"), 1)));
+        QCOMPARE(second->property("label").toString(), QStringLiteral("旧二"));
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(second).toPoint());
+        QTRY_COMPARE(chosen, QStringList{QStringLiteral("旧二")});
+        menus.detach();
+    }
+
+    // Horizontal drags anywhere on the drawer's panel move it, also over
+    // the profile list, whose items take presses of their own.
+    void drawerFollowsDragsAcrossTheProfileList()
+    {
+        View view(QStringLiteral("/home"));
+        bm::MainScaffoldState *state = scaffoldState(view.window.contentItem());
+        QVERIFY(state);
+        QQuickItem *more = visibleWith(view.window.contentItem(), "name", QStringLiteral("more_horiz"));
+        QVERIFY(more);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(more).toPoint());
+        view.settle();
+        QCOMPARE(state->drawerValue(), 1.0);
+        QQuickItem *list = view.item(QStringLiteral("drawerList"));
+        QVERIFY(list && list->isVisible());
+        const QPointF from = centreOf(list);
+        // Slowly to the left: the drawer follows the pointer.
+        ulong t = 100000;
+        sendMouse(view.window, QEvent::MouseButtonPress, from, t);
+        for (int i = 1; i <= 12; ++i)
+            sendMouse(view.window, QEvent::MouseMove, from - QPointF(10 * i, 0), t += 100);
+        QVERIFY2(state->drawerValue() < 0.8 && state->drawerValue() > 0.5,
+                 qPrintable(QString::number(state->drawerValue())));
+        // Back to the right and released without speed above the middle:
+        // it settles open again; then a fast swipe to the left closes it.
+        for (int i = 1; i <= 6; ++i)
+            sendMouse(view.window, QEvent::MouseMove, from - QPointF(120 - 10 * i, 0), t += 100);
+        sendMouse(view.window, QEvent::MouseButtonRelease, from - QPointF(60, 0), t += 400);
+        view.settle();
+        QCOMPARE(state->drawerValue(), 1.0);
+        drag(view.window, from, from - QPointF(90, 0), 6, t + 1000);
+        view.settle();
+        QCOMPARE(state->drawerValue(), 0.0);
+    }
+
+    // The drawer follows the platform's animations setting: with
+    // animations off, the sidebar's toggle and a tap on the scrim move it
+    // at once.
+    void drawerMovesAtOnceWithoutAnimations()
+    {
+        bm::MotionSettings::overrideAnimationsDisabled(true);
+        View view(QStringLiteral("/home"));
+        bm::MainScaffoldState *state = scaffoldState(view.window.contentItem());
+        QVERIFY(state);
+        QQuickItem *more = visibleWith(view.window.contentItem(), "name", QStringLiteral("more_horiz"));
+        QVERIFY(more);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(more).toPoint());
+        const double opened = state->drawerValue();
+        // On the scrim, right of the drawer.
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, QPoint(view.window.width() - 200, 400));
+        const double closed = state->drawerValue();
+        bm::MotionSettings::overrideAnimationsDisabled(std::nullopt);
+        QCOMPARE(opened, 1.0);
+        QCOMPARE(closed, 0.0);
+    }
+
+    // A toast from the workbench (a title-bar command) is dark like the
+    // workbench, whatever the app's own theme.
+    void workbenchToastIsDark()
+    {
+        QVERIFY(!bm::Theme::instance()->dark());
+        View view(QStringLiteral("/acheng"));
+        QQuickItem *file = view.item(QStringLiteral("menu_file"));
+        QVERIFY(file);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(file).toPoint());
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY((first = openedEntry(view.window.contentItem(), QStringLiteral("menu_file"), 0)));
+        const QString label = first->property("label").toString();
+        QVERIFY(!label.isEmpty());
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(first).toPoint());
+        QQuickItem *toast = nullptr;
+        QTRY_VERIFY((toast = visibleWith(view.window.contentItem(), "message", label)));
+        // wRaised of the dark theme at 0.96, wText of the dark theme.
+        QCOMPARE(toast->property("backgroundColor").value<QColor>().rgba(), QRgb(0xF529262A));
+        QCOMPARE(toast->property("textColor").value<QColor>().rgba(), QRgb(0xFFF2EFF1));
+    }
+
     void screenshots()
     {
         const QString dir = qEnvironmentVariable("BM_SHELL_SHOTS");
@@ -318,6 +618,17 @@ private Q_SLOTS:
             QVERIFY(shot.save(QDir(dir).filePath(dark ? "shell-home-dark.png" : "shell-home-light.png")));
         }
         bm::Theme::instance()->setDark(false);
+        // 数据 selected (首页 and 数据 outlined vs filled), a toast in the
+        // page column and the open drawer.
+        View view(QStringLiteral("/statistics"), 1440);
+        view.window.resize(1440, 900);
+        view.settle();
+        QQuickItem *page = view.item(QStringLiteral("shellPage"));
+        QVERIFY(page && !page->childItems().isEmpty());
+        bm::IOSToast::show(page->childItems().first(), QStringLiteral("已保存到学习计划"));
+        QTest::qWait(400);
+        QVERIFY(view.window.grabWindow().save(QDir(dir).filePath("shell-statistics-toast.png")));
+
     }
 };
 

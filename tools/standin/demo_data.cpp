@@ -3,6 +3,7 @@
 // administrator. Dates are laid out around the day the stand-in starts.
 // The phone numbers and passwords are in store.h (demo) and the README.
 
+#include "cet_bank.h"
 #include "store.h"
 
 namespace bm::standin {
@@ -79,6 +80,69 @@ Notification notice(qint64 id, const char *type, const char *title, const char *
                         at};
 }
 
+PlanTask planTask(qint64 id, qint64 courseId, const char *title, const QDate &day, bool done)
+{
+    PlanTask t;
+    t.id = id;
+    t.courseId = courseId;
+    t.title = QString::fromUtf8(title);
+    t.scheduledDate = day;
+    t.status = done ? QStringLiteral("DONE") : QStringLiteral("TODO");
+    t.estimatedMinutes = 40;
+    return t;
+}
+
+// Three plans: a running one with tasks on two days and some not yet
+// scheduled, a finished one, and an old one that carries no status.
+QList<Plan> demoPlans(const QDate &today, const QDateTime &now)
+{
+    const QString d0 = today.toString(Qt::ISODate);
+    const QString d1 = today.addDays(1).toString(Qt::ISODate);
+    Plan active;
+    active.id = 701;
+    active.goal = QStringLiteral("高数期中冲刺");
+    active.status = QStringLiteral("ACTIVE");
+    active.startDate = d0;
+    active.endDate = today.addDays(6).toString(Qt::ISODate);
+    active.dailyMinutes = 90;
+    active.createdAt = now.addDays(-1);
+    active.aiContent = QStringLiteral(
+                           "```json\n{\"summary\":\"一周内把多元函数微分与重积分过一遍，每天一小时例题加半小时错题。\","
+                           "\"dailyTasks\":[{\"date\":\"%1\",\"tasks\":[{\"title\":\"梳理第九章知识框架\","
+                           "\"courseName\":\"高等数学（下）\",\"estimatedMinutes\":50,\"priority\":\"HIGH\"},"
+                           "{\"title\":\"整理错题\",\"estimatedMinutes\":40,\"priority\":\"LOW\"}]},"
+                           "{\"date\":\"%2\",\"tasks\":[{\"title\":\"重积分例题精做\",\"courseName\":"
+                           "\"高等数学（下）\",\"estimatedMinutes\":60,\"priority\":\"MEDIUM\"}]}]}\n```")
+                           .arg(d0, d1);
+    active.tasks = {
+        planTask(711, 101, "梳理第九章知识框架", today, true),
+        planTask(712, 101, "整理错题", today, false),
+        planTask(713, 101, "重积分例题精做", today.addDays(1), false),
+        planTask(714, 101, "期中真题限时一套", QDate(), false),
+        planTask(715, 101, "考前公式默写", QDate(), false),
+    };
+
+    Plan done;
+    done.id = 702;
+    done.goal = QStringLiteral("六级词汇第一轮");
+    done.status = QStringLiteral("COMPLETED");
+    done.startDate = today.addDays(-30).toString(Qt::ISODate);
+    done.endDate = today.addDays(-10).toString(Qt::ISODate);
+    done.dailyMinutes = 30;
+    done.createdAt = now.addDays(-31);
+    done.tasks = {planTask(721, 102, "核心词汇 1-600", today.addDays(-30), true),
+                  planTask(722, 102, "核心词汇 601-1200", today.addDays(-20), true)};
+
+    Plan old;
+    old.id = 703;
+    old.goal = QStringLiteral("数据结构预习");
+    old.startDate = today.addDays(-60).toString(Qt::ISODate);
+    old.endDate = today.addDays(-45).toString(Qt::ISODate);
+    old.createdAt = now.addDays(-61);
+    old.aiContent = QStringLiteral("先读教材第一、二章，再把线性表的顺序存储和链式存储各写一遍。");
+    return {active, done, old};
+}
+
 } // namespace
 
 void Store::seedDemo()
@@ -128,7 +192,13 @@ void Store::seedDemo()
         task(214, 104, "物理作业：静电场", today.addDays(-3), 50, "HIGH", false),
         task(215, 102, "英语作文：校园生活", today.addDays(-4), 45, "MEDIUM", true),
         task(216, 101, "整理第八章错题", today.addDays(-5), 35, "LOW", true),
+        // Later this week, one from a goal-course item, one without a
+        // course, one without course or date.
+        task(221, 103, "知识点：链表的插入与删除", today.addDays(1), 30, "MEDIUM", false),
+        task(222, 0, "阅读《如何高效学习》第三章", today.addDays(2), 25, "LOW", false),
+        task(223, 0, "整理本学期学习计划", QDate(), 0, "MEDIUM", false),
     };
+    student.tasks[10].curriculumAtomId = 3001;
     student.tasks[0].description = QStringLiteral("重点：全微分、复合函数求导、隐函数求导");
     student.tasks[2].description = QStringLiteral("实现先序、中序、后序和层序遍历，写实验报告");
 
@@ -156,12 +226,14 @@ void Store::seedDemo()
     };
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
+    student.plans = demoPlans(today, now);
     student.earlierStudyHours = 96;
     student.quota = Quota{true, 50, 10, 18, 0};
     student.followers = 12;
     student.following = 9;
     student.achievements = 6;
     student.exp = 2340;
+    cet::seedProgress(student, today);
     addAccount(std::move(student), QString::fromLatin1(demo::kStudentPassword));
 
     Account admin;

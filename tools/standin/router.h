@@ -40,6 +40,8 @@ struct Reply {
     // A raw answer (a file) in place of the envelope.
     std::optional<QByteArray> rawBody;
     QByteArray contentType;
+    // Answered this many milliseconds later (a slow service).
+    int delayMs = 0;
 
     static Reply ok(const QJsonValue &data = QJsonValue::Null, const QString &message = QStringLiteral("success"));
     // A business refusal: HTTP 200 with another code and the reason.

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -85,10 +86,16 @@ void StandIn::answer(const test::FakeRequest &request, test::FakeResponder respo
         return;
     }
     const Reply reply = m_router.dispatch(request, m_store);
-    if (reply.rawBody)
-        responder.send(reply.status, *reply.rawBody, reply.contentType);
+    const auto send = [reply](test::FakeResponder &r) {
+        if (reply.rawBody)
+            r.send(reply.status, *reply.rawBody, reply.contentType);
+        else
+            r.sendEnvelope(reply.data, reply.code, reply.message, reply.status);
+    };
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, &m_server, [send, responder]() mutable { send(responder); });
     else
-        responder.sendEnvelope(reply.data, reply.code, reply.message, reply.status);
+        send(responder);
     if (m_options.logRequests) {
         // The path only: queries and bodies may hold phone numbers,
         // passwords and tokens.

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -61,10 +62,27 @@ struct Task {
     QString status = QStringLiteral("TODO");  // TODO, DONE
     QString priority = QStringLiteral("MEDIUM");
     QString taskType = QStringLiteral("STUDY");
-    QDate plannedDate;
+    QDate plannedDate;  // invalid: none
     int estimatedMinutes = 0;
+    qint64 curriculumAtomId = 0;  // 0: not from a goal-course item
 
     bool isDone() const { return status == QLatin1String("DONE"); }
+};
+
+// One question of a task's study quiz, with what only the server knows.
+struct QuizQuestion {
+    QString stem;
+    QStringList options;
+    int answer = 0;
+    QString why;
+    bool hard = false;
+};
+
+// The study pack of one task as last written: its edition (a forced fetch
+// writes the next one with other questions) and its quiz.
+struct StudyPackState {
+    int edition = 0;
+    QList<QuizQuestion> quiz;
 };
 
 struct Exam {
@@ -93,6 +111,31 @@ struct Notification {
     bool isCommunity() const;
 };
 
+// One task the AI made for a study plan; an undated task has no day yet.
+struct PlanTask {
+    qint64 id = 0;
+    qint64 courseId = 0;  // 0: none
+    QString title;
+    QDate scheduledDate;  // invalid: not scheduled
+    QString status = QStringLiteral("TODO");
+    int estimatedMinutes = 0;
+    QString priority = QStringLiteral("MEDIUM");
+};
+
+// An AI study plan: generated as a draft, made ACTIVE when the student
+// adopts it.
+struct Plan {
+    qint64 id = 0;
+    QString goal;
+    QString status;  // empty: the plan carries no status
+    QString startDate;
+    QString endDate;
+    std::optional<int> dailyMinutes;
+    QString aiContent;
+    QList<PlanTask> tasks;
+    QDateTime createdAt;
+};
+
 // A study buddy and the messages from them that are not read yet.
 struct Partner {
     qint64 id = 0;
@@ -117,6 +160,15 @@ struct Quota {
     qint64 paidBalance = 0;
 };
 
+// The exam-English course of one account: words learnt and words due again
+// (by word id), and lessons marked learnt (by lesson id). The word bank and
+// the lessons themselves are fixed demo data (cet_bank.h).
+struct CetProgress {
+    QSet<qint64> learnedWords;
+    QHash<qint64, QDate> reviewDue;  // a word answered wrongly comes back that day
+    QSet<qint64> doneLessons;
+};
+
 struct Account {
     qint64 id = 0;
     QString uid;
@@ -136,9 +188,11 @@ struct Account {
     QList<Course> courses;
     QHash<qint64, Materials> materials;  // by course id
     QList<Task> tasks;
+    QHash<qint64, StudyPackState> studyPacks;  // by task id
     QList<Exam> exams;
     QList<Notification> notifications;
     QList<Partner> partners;
+    QList<Plan> plans;  // newest first
     QMap<QDate, int> studyMinutes;  // local day -> minutes studied
     int earlierStudyHours = 0;      // hours studied before the days above
     Quota quota;
@@ -146,6 +200,8 @@ struct Account {
     int following = 0;
     int achievements = 0;
     int exp = 0;
+
+    CetProgress cet;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
@@ -192,6 +248,10 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     qint64 accessTtlMs() const { return m_accessTtlMs; }
+
+    // How long the AI takes to answer a plan request (0 in tests).
+    static constexpr int kDefaultPlanDelayMs = 1500;
+    int planDelayMs = kDefaultPlanDelayMs;
     void setAccessTtlMs(qint64 ms) { m_accessTtlMs = ms; }
 
     // Accounts.

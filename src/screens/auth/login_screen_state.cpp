@@ -3,6 +3,7 @@
 #include "design/motion.h"
 #include "models/auth_response.h"
 #include "platform/haptics.h"
+#include "shell/routes.h"
 #include "utils/clock.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
@@ -128,8 +129,9 @@ QCoro::Task<void> LoginScreenState::login()
                 if (!alive)
                     co_return;
             }
-            // Loading stays on until the page is replaced.
-            go(QStringLiteral("/home"));
+            // Loading stays on until the page is replaced. The start
+            // location ("/home" unless the run names another) follows.
+            go(AppRouter::initialLocation());
             co_return;
         }
         failure = response.message;

@@ -1,5 +1,7 @@
 #include "screens/course/course_detail_state.h"
 
+#include "screens/course/course_file_names.h"
+
 #include "api/course_api.h"
 #include "shell/routes.h"
 #include "models/course_color.h"
@@ -247,16 +249,7 @@ QString CourseDetailState::downloadFolder()
 
 QString CourseDetailState::downloadName(const QString &courseName, bool slides)
 {
-    // Characters a Windows file name cannot hold become "_", so the name
-    // never reaches outside the folder; plainFileName then settles the rest
-    // (device names, trailing dots).
-    QString safe;
-    safe.reserve(courseName.size());
-    for (const QChar c : courseName)
-        safe.append(c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c) ? QLatin1Char('_') : c);
-    const QString raw = QStringLiteral("Brenmoor-") + safe
-        + (slides ? QStringLiteral("-课件.pptx") : QStringLiteral("-讲义.docx"));
-    return plainFileName(raw, slides ? QStringLiteral("Brenmoor-课件.pptx") : QStringLiteral("Brenmoor-讲义.docx"));
+    return courseMaterialFileName(courseName, slides);
 }
 
 void CourseDetailState::download(bool slides)

@@ -1,7 +1,8 @@
 import QtQuick
 import Brenmoor
 
-// An icon named by its glyph name in the Material or the iOS-style set.
+// An icon named by its glyph name in the Material or the iOS-style set. A
+// Material name ending in "_outlined" is drawn from the outlined style.
 Text {
     property string name
     // "material" for a Material glyph name; otherwise iOS-style names first.
@@ -9,7 +10,7 @@ Text {
     property real size: 16
 
     text: Icons.glyph(name, iconSet)
-    font.family: Icons.family
+    font.family: Icons.fontFamily(name, iconSet)
     font.pixelSize: size
     color: Theme.textPrimary
     textFormat: Text.PlainText

@@ -21,7 +21,7 @@ Rectangle {
 
     AchengWorkbenchState {
         id: workbenchState
-        onCommandChosen: (label) => IOSToast.show(label)
+        onCommandChosen: (label) => IOSToast.show(label, false, workbench)
     }
 
     Component.onCompleted: Qt.callLater(workbenchState.firstFrameDrawn)

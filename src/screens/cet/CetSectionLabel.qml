@@ -1,0 +1,10 @@
+import QtQuick
+import Brenmoor
+
+// A section label of the lesson page: small, extra bold and letter-spaced.
+DsText {
+    size: 13
+    font.weight: Font.ExtraBold
+    font.letterSpacing: 1
+    color: Theme.textSecondary
+}

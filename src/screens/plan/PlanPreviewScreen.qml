@@ -1,0 +1,234 @@
+import QtQuick
+import Brenmoor
+
+// "/plans/preview": a just-generated plan before the student takes it on,
+// with adopt, regenerate and discard. Rules are PlanPreviewController's;
+// this file draws.
+Item {
+    id: page
+
+    property var planId
+    property string goal
+    property string startDate
+    property string endDate
+    property var dailyMinutes
+    property var aiContent
+    readonly property PlanPreviewController previewState: ctl
+    readonly property color accent: "#6B7FD7"
+
+    PlanPreviewController {
+        id: ctl
+        planId: page.planId
+        goal: page.goal
+        startDate: page.startDate
+        endDate: page.endDate
+        dailyMinutes: page.dailyMinutes
+        aiContent: page.aiContent
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bgSurface
+    }
+
+    // ---- app bar -----------------------------------------------------------
+    Item {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 56
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            PlanBarButton {
+                objectName: "previewBackButton"
+                icon: "arrow_back"
+                tip: "返回"
+                onActivated: ctl.goBack()
+            }
+            DsText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "计划预览"
+                size: 20
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    // ---- body ----------------------------------------------------------------
+    Flickable {
+        id: scroller
+        objectName: "previewBody"
+        anchors.top: bar.bottom
+        anchors.bottom: actionBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        contentHeight: column.implicitHeight + 32
+        clip: true
+
+        Column {
+            id: column
+            x: Math.max(16, (scroller.width - 860) / 2)
+            y: 16
+            width: scroller.width - 2 * x
+            spacing: 16
+
+            Rectangle {
+                objectName: "previewGoalCard"
+                width: column.width
+                height: goalColumn.implicitHeight + 40
+                radius: 16
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: page.accent }
+                    GradientStop { position: 1; color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.8) }
+                }
+                Column {
+                    id: goalColumn
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 10
+                    Row {
+                        spacing: 8
+                        Rectangle {
+                            width: 26
+                            height: 26
+                            radius: 7
+                            color: Qt.rgba(1, 1, 1, 0.2)
+                            DsIcon { anchors.centerIn: parent; name: "auto_fix_high"; iconSet: "material"; size: 16; color: "white" }
+                        }
+                        DsText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "AI 生成计划"
+                            size: 13
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                        }
+                    }
+                    DsText {
+                        objectName: "previewGoal"
+                        width: parent.width
+                        text: ctl.goal
+                        size: 22
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                        color: "white"
+                    }
+                }
+            }
+
+            GlassLite {
+                objectName: "previewInfoCard"
+                width: column.width
+                height: 84
+                radius: 16
+                strength: 0.12
+                Row {
+                    anchors.fill: parent
+                    anchors.topMargin: 14
+                    anchors.bottomMargin: 14
+                    InfoItem { icon: "calendar_today"; label: "开始"; value: ctl.startDate; first: true }
+                    InfoItem { icon: "event"; label: "结束"; value: ctl.endDate }
+                    InfoItem { icon: "schedule"; label: "每日"; value: ctl.minutesText }
+                }
+            }
+
+            PlanPreviewContent {
+                width: column.width
+                controller: ctl
+            }
+        }
+    }
+
+    // ---- action bar ------------------------------------------------------------
+    Rectangle {
+        id: actionBar
+        objectName: "previewActionBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 78
+        color: Theme.cardColor
+        Rectangle {
+            anchors.bottom: parent.top
+            width: parent.width
+            height: 8
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, Theme.dark ? 0.3 : 0.06) }
+            }
+        }
+        Row {
+            id: actions
+            x: Math.max(16, (parent.width - 860) / 2)
+            width: parent.width - 2 * x
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            readonly property real unit: (width - 20) / 4
+            PlanActionButton {
+                objectName: "previewDiscardButton"
+                width: actions.unit
+                label: "放弃"
+                tint: Theme.cardBorderColor
+                textColor: Theme.textSecondary
+                busy: ctl.discarding
+                enabled: !ctl.busy
+                onActivated: ctl.discardPlan()
+            }
+            PlanActionButton {
+                objectName: "previewRegenerateButton"
+                width: actions.unit
+                label: "重新生成"
+                enabled: !ctl.busy
+                onActivated: ctl.regenerate()
+            }
+            PlanActionButton {
+                objectName: "previewAdoptButton"
+                width: actions.unit * 2
+                label: "采用此计划"
+                filled: true
+                textColor: "white"
+                busy: ctl.confirming
+                enabled: !ctl.busy
+                onActivated: ctl.confirmPlan()
+            }
+        }
+    }
+
+    // One column of the info card: a mark, a small label and the value.
+    component InfoItem: Item {
+        id: info
+        property string icon
+        property string label
+        property string value
+        property bool first: false
+        width: parent ? parent.width / 3 : 0
+        height: parent ? parent.height : 0
+        Rectangle {
+            visible: !info.first
+            width: 1
+            height: 40
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.dividerColor
+        }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 16
+            spacing: 4
+            DsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: info.icon; iconSet: "material"; size: 18; color: "#6B7FD7" }
+            DsText { anchors.horizontalCenter: parent.horizontalCenter; text: info.label; size: 12; color: Theme.textSecondary }
+            DsText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: info.value
+                size: 14
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,529 @@
+#include "screens/task/task_list_screen.h"
+
+#include "api/task_api.h"
+#include "platform/haptics.h"
+#include "providers/app_providers.h"
+#include "providers/state_notifiers.h"
+#include "shell/routes.h"
+#include "shell/task_study_sheet_opener.h"
+#include "utils/api_error.h"
+#include "utils/clock.h"
+#include "utils/date_util.h"
+#include "utils/error_messages.h"
+#include "utils/guard.h"
+#include "utils/json_reader.h"
+#include "widgets/ios_helpers.h"
+
+#include <QMetaObject>
+#include <QSet>
+
+namespace bm {
+
+// ---- TaskRowListModel ---------------------------------------------------------
+
+int TaskRowListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_open.size() + m_done.size());
+}
+
+QVariant TaskRowListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const bool inOpen = index.row() < m_open.size();
+    const QList<TaskModel> &section = inOpen ? m_open : m_done;
+    const int at = inOpen ? index.row() : int(index.row() - m_open.size());
+    const TaskModel &task = section.at(at);
+    switch (role) {
+    case TaskIdRole:
+        return double(task.id);
+    case TitleRole:
+        return task.title;
+    case DoneRole:
+        return task.isDone();
+    case MetaRole:
+        return metaLine(task);
+    case SectionRole:
+        return inOpen ? QStringLiteral("open") : QStringLiteral("done");
+    case FirstRole:
+        return at == 0;
+    case LastRole:
+        return at == section.size() - 1;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TaskRowListModel::roleNames() const
+{
+    return {{TaskIdRole, "taskId"}, {TitleRole, "title"},     {DoneRole, "done"}, {MetaRole, "meta"},
+            {SectionRole, "section"}, {FirstRole, "first"}, {LastRole, "last"}};
+}
+
+void TaskRowListModel::setSections(QList<TaskModel> open, QList<TaskModel> done)
+{
+    beginResetModel();
+    m_open = std::move(open);
+    m_done = std::move(done);
+    endResetModel();
+}
+
+QString TaskRowListModel::metaLine(const TaskModel &task)
+{
+    QStringList parts;
+    if (task.course && !task.course->name.isEmpty())
+        parts << task.course->name;
+    if (task.estimatedMinutes)
+        parts << QStringLiteral("%1 分钟").arg(*task.estimatedMinutes);
+    return parts.join(QStringLiteral(" · "));
+}
+
+// ---- TaskListController -------------------------------------------------------
+
+TaskListController::TaskListController(QObject *parent)
+    : QObject(parent)
+    , m_selectedDate(Clock::instance().now())
+{
+    if (ProviderContainer *container = ProviderContainer::instance()) {
+        m_today = container->todayTasksNotifier();
+        connect(m_today, &TodayTasksNotifier::changed, this, [this] {
+            if (m_scope == Today)
+                rebuild();
+        });
+    }
+    if (AppRouter *router = AppRouter::instance())
+        connect(router, &AppRouter::changed, this, &TaskListController::canGoBackChanged);
+    rebuild();
+}
+
+TaskListController::~TaskListController() = default;
+
+std::shared_ptr<TaskApi> TaskListController::api() const
+{
+    if (ProviderContainer *container = ProviderContainer::instance())
+        return container->taskApiProvider().shared();
+    return std::make_shared<TaskApi>();
+}
+
+TodayTasksNotifier *TaskListController::today() const
+{
+    return m_today;
+}
+
+QStringList TaskListController::scopeLabels() const
+{
+    return {QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("全部")};
+}
+
+bool TaskListController::canGoBack() const
+{
+    const AppRouter *router = AppRouter::instance();
+    return router && router->canPop();
+}
+
+QString TaskListController::dateText() const
+{
+    return DateUtil::formatDate(m_selectedDate);
+}
+
+QDate TaskListController::pickerLast() const
+{
+    const QDate end(2030, 1, 1);
+    return std::max(end, selectedDate());
+}
+
+QString TaskListController::openHeading() const
+{
+    return QStringLiteral("进行中 · %1").arg(openTasks().size());
+}
+
+QString TaskListController::doneHeading() const
+{
+    return QStringLiteral("已完成 · %1").arg(doneTasks().size());
+}
+
+QString TaskListController::progressText() const
+{
+    return QStringLiteral("%1/%2").arg(doneTasks().size()).arg(openTasks().size() + doneTasks().size());
+}
+
+QStringList TaskListController::priorityLabels() const
+{
+    return {QStringLiteral("高优先级"), QStringLiteral("中优先级"), QStringLiteral("低优先级")};
+}
+
+QString TaskListController::priorityValue(int index)
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("HIGH");
+    case 2:
+        return QStringLiteral("LOW");
+    default:
+        return QStringLiteral("MEDIUM");
+    }
+}
+
+QVariant TaskListController::minutesValue(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok)
+        return QVariant::fromValue(nullptr);
+    return value;
+}
+
+bool TaskListController::inThisWeek(const TaskModel &task, const QDateTime &now)
+{
+    const QString text = task.plannedDate.value_or(QString());
+    QDateTime planned = QDateTime::fromString(text, Qt::ISODate);
+    if (!planned.isValid()) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid())
+            return false;
+        planned = day.startOfDay();
+    }
+    const QDateTime local = now.toLocalTime();
+    const QDateTime start = local.date().addDays(-(local.date().dayOfWeek() - 1)).startOfDay();
+    const QDateTime end = start.addSecs(604800);
+    return planned >= start && planned < end;
+}
+
+QList<TaskModel> TaskListController::source() const
+{
+    if (m_scope == Today)
+        return m_today ? m_today->state() : QList<TaskModel>{};
+    return m_rangeTasks;
+}
+
+QList<TaskModel> TaskListController::visibleTasks() const
+{
+    QList<TaskModel> out;
+    const QList<TaskModel> all = source();
+    const QDateTime now = Clock::instance().now();
+    for (const TaskModel &task : all) {
+        if (m_scope == Week && !inThisWeek(task, now))
+            continue;
+        if (m_courseFilter && (!task.course || task.course->name != *m_courseFilter))
+            continue;
+        out << task;
+    }
+    return out;
+}
+
+void TaskListController::rebuild()
+{
+    const QList<TaskModel> all = source();
+    QStringList names;
+    QSet<QString> seen;
+    for (const TaskModel &task : all) {
+        if (task.course && !seen.contains(task.course->name)) {
+            seen.insert(task.course->name);
+            names << task.course->name;
+        }
+    }
+    m_courseNames = names;
+
+    QList<TaskModel> open;
+    QList<TaskModel> done;
+    if (!(m_scope != Today && m_rangeLoading)) {
+        const QList<TaskModel> visible = visibleTasks();
+        for (const TaskModel &task : visible)
+            (task.isDone() ? done : open) << task;
+    }
+    m_rows.setSections(std::move(open), std::move(done));
+    Q_EMIT listChanged();
+}
+
+std::optional<TaskModel> TaskListController::findTask(qint64 taskId) const
+{
+    for (const QList<TaskModel> *section : {&openTasks(), &doneTasks()}) {
+        for (const TaskModel &task : *section) {
+            if (task.id == taskId)
+                return task;
+        }
+    }
+    return std::nullopt;
+}
+
+void TaskListController::toast(const QString &message, bool isError)
+{
+    IOSToast::show(this, message, isError);
+    Q_EMIT toastShown(message, isError);
+}
+
+void TaskListController::invalidateStatistics()
+{
+    if (ProviderContainer *container = ProviderContainer::instance())
+        container->statisticsProvider()->invalidate();
+}
+
+QCoro::Task<void> TaskListController::fetchToday()
+{
+    QPointer<TodayTasksNotifier> notifier = m_today;
+    if (!notifier)
+        co_return;
+    try {
+        auto reload = notifier->fetchTodayTasks();
+        co_await std::move(reload);
+    } catch (const std::exception &) {
+        // The shared list stays as it was.
+    }
+}
+
+void TaskListController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    QMetaObject::invokeMethod(this, [this] { fetchToday(); }, Qt::QueuedConnection);
+}
+
+void TaskListController::setScope(int scope)
+{
+    if (scope < Today || scope > All)
+        return;
+    if (scope != m_scope) {
+        m_scope = scope;
+        Q_EMIT scopeChanged();
+    }
+    if (scope == Today)
+        rebuild();
+    else
+        loadRange();
+}
+
+QCoro::Task<void> TaskListController::loadRange()
+{
+    const quint64 ticket = m_rangeLoads.next();
+    m_rangeLoading = true;
+    rebuild();
+    auto alive = guard(this);
+    QList<TaskModel> tasks;
+    try {
+        auto call = api()->getTasks();
+        const ApiResponse<QList<TaskModel>> answer = co_await std::move(call);
+        if (answer.data)
+            tasks = *answer.data;
+    } catch (const std::exception &) {
+        // An empty list: the scope shows its empty state.
+    }
+    if (!alive || !m_rangeLoads.isLatest(ticket))
+        co_return;
+    m_rangeTasks = std::move(tasks);
+    m_rangeLoading = false;
+    rebuild();
+}
+
+void TaskListController::selectCourse(const QString &name)
+{
+    m_courseFilter = name;
+    rebuild();
+}
+
+void TaskListController::clearCourseFilter()
+{
+    m_courseFilter.reset();
+    rebuild();
+}
+
+void TaskListController::goBack()
+{
+    if (AppRouter *router = AppRouter::instance(); router && router->canPop())
+        router->pop();
+}
+
+void TaskListController::askAcheng()
+{
+    if (AppRouter *router = AppRouter::instance())
+        router->pushPage(QStringLiteral("/ai-chat"), QStringLiteral("帮我安排今日学习任务"));
+}
+
+void TaskListController::refresh()
+{
+    if (m_refreshing)
+        return;
+    runRefresh();
+}
+
+QCoro::Task<void> TaskListController::runRefresh()
+{
+    auto alive = guard(this);
+    m_refreshing = true;
+    Q_EMIT refreshingChanged();
+    auto reloadToday = fetchToday();
+    co_await std::move(reloadToday);
+    if (!alive)
+        co_return;
+    if (m_scope != Today) {
+        auto reloadRange = loadRange();
+        co_await std::move(reloadRange);
+        if (!alive)
+            co_return;
+    }
+    m_refreshing = false;
+    Q_EMIT refreshingChanged();
+}
+
+void TaskListController::openTask(qint64 taskId)
+{
+    runOpenTask(taskId);
+}
+
+QCoro::Task<void> TaskListController::runOpenTask(qint64 taskId)
+{
+    const std::optional<TaskModel> task = findTask(taskId);
+    if (!task || task->isDone())
+        co_return;
+    auto alive = guard(this);
+    auto showing = TaskStudySheet::show(*task);
+    const std::optional<bool> finished = co_await std::move(showing);
+    if (!alive || !finished || !*finished)
+        co_return;
+    invalidateStatistics();
+    auto reloadToday = fetchToday();
+    co_await std::move(reloadToday);
+    if (!alive)
+        co_return;
+    if (m_scope != Today) {
+        auto reloadRange = loadRange();
+        co_await std::move(reloadRange);
+    }
+}
+
+void TaskListController::toggleDone(qint64 taskId)
+{
+    runToggleDone(taskId);
+}
+
+QCoro::Task<void> TaskListController::runToggleDone(qint64 taskId)
+{
+    const std::optional<TaskModel> task = findTask(taskId);
+    if (!task)
+        co_return;
+    auto alive = guard(this);
+    if (task->isDone()) {
+        QPointer<TodayTasksNotifier> notifier = m_today;
+        if (notifier) {
+            try {
+                auto reset = notifier->updateStatus(taskId);
+                co_await std::move(reset);
+            } catch (const std::exception &) {
+                co_return;  // nothing reached the server's answer
+            }
+        }
+    } else {
+        auto studying = runOpenTask(taskId);
+        co_await std::move(studying);
+    }
+    if (!alive)
+        co_return;
+    invalidateStatistics();
+    if (m_scope != Today) {
+        auto reloadRange = loadRange();
+        co_await std::move(reloadRange);
+    }
+}
+
+void TaskListController::openAddDialog()
+{
+    Haptics::instance().selectionClick();
+    if (m_addDialogOpen)
+        return;
+    m_addDialogOpen = true;
+    Q_EMIT addDialogOpenChanged();
+}
+
+void TaskListController::closeAddDialog()
+{
+    if (!m_addDialogOpen)
+        return;
+    m_addDialogOpen = false;
+    Q_EMIT addDialogOpenChanged();
+}
+
+void TaskListController::create(const QString &title, int priorityIndex, const QVariant &minutes)
+{
+    runCreate(title, priorityIndex, minutes);
+}
+
+QCoro::Task<void> TaskListController::runCreate(QString title, int priorityIndex, QVariant minutes)
+{
+    closeAddDialog();
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    OrderedJsonWriter body;
+    body.add(QStringLiteral("title"), trimmed);
+    body.add(QStringLiteral("priority"), priorityValue(priorityIndex));
+    body.add(QStringLiteral("plannedDate"), dateText());
+    const bool hasMinutes = minutes.isValid() && !minutes.isNull() && minutes.canConvert<qint64>();
+    body.add(QStringLiteral("estimatedMinutes"),
+             hasMinutes ? QJsonValue(minutes.toLongLong()) : QJsonValue(QJsonValue::Null));
+    body.add(QStringLiteral("taskType"), QStringLiteral("STUDY"));
+
+    auto alive = guard(this);
+    std::optional<QString> refusal;
+    try {
+        auto call = api()->createTask(body);
+        co_await std::move(call);
+    } catch (const ApiError &e) {
+        if (!e.isRefused()) {
+            if (alive)
+                toast(friendlyErrorMessage(e, QStringLiteral("创建失败，请重试")), true);
+            co_return;
+        }
+        refusal = e.serverMessage().isEmpty() ? QStringLiteral("创建失败，请重试") : e.serverMessage();
+    } catch (const std::exception &e) {
+        if (alive)
+            toast(friendlyErrorMessage(e, QStringLiteral("创建失败，请重试")), true);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    if (refusal)
+        toast(*refusal, true);
+    fetchToday();
+    if (m_scope != Today) {
+        auto reloadRange = loadRange();
+        co_await std::move(reloadRange);
+    }
+}
+
+void TaskListController::openDatePicker()
+{
+    m_datePickerOpen = true;
+    Q_EMIT datePickerOpenChanged();
+}
+
+void TaskListController::cancelDatePicker()
+{
+    m_datePickerOpen = false;
+    Q_EMIT datePickerOpenChanged();
+}
+
+bool TaskListController::inPickerRange(int year, int month, int day) const
+{
+    const QDate date(year, month, day);
+    return date.isValid() && date >= pickerFirst() && date <= pickerLast();
+}
+
+void TaskListController::pickDay(int year, int month, int day)
+{
+    if (!inPickerRange(year, month, day))
+        return;
+    pickDate(QDate(year, month, day));
+}
+
+void TaskListController::pickDate(const QDate &date)
+{
+    m_datePickerOpen = false;
+    Q_EMIT datePickerOpenChanged();
+    if (!date.isValid())
+        return;
+    m_selectedDate = QDateTime(date, m_selectedDate.time());
+    Q_EMIT selectedDateChanged();
+    fetchToday();
+}
+
+} // namespace bm

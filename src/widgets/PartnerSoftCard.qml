@@ -1,0 +1,13 @@
+import QtQuick
+import Brenmoor
+
+// The soft card of the study-buddy pages (`PartnerStyle.softCard`): a
+// rounded box, dark or white by theme, with a hairline border.
+Rectangle {
+    readonly property var decoration: PartnerStyle.softCard(Theme.dark)
+
+    color: decoration.color
+    border.color: decoration.borderColor
+    border.width: decoration.borderWidth
+    radius: decoration.radius
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import Brenmoor
+
+// Draws the open bottom sheets over the pages, the newest on top. A sheet
+// rises from the bottom edge on a dimmed barrier; a tap on the barrier,
+// Escape or a drag down by more than a quarter of its height (or a quick
+// flick) dismisses it.
+Item {
+    id: sheetLayer
+
+    anchors.fill: parent
+    z: 700
+
+    Component.onCompleted: SheetHost.attachPresenter()
+    Component.onDestruction: SheetHost.detachPresenter()
+
+    Repeater {
+        model: SheetHost
+
+        Item {
+            id: entry
+
+            required property SheetRequest request
+            required property int index
+
+            anchors.fill: parent
+            z: index
+            focus: index === SheetHost.count - 1
+
+            Keys.onEscapePressed: entry.request.dismiss()
+
+            Rectangle {
+                objectName: "sheetBarrier"
+                anchors.fill: parent
+                color: "black"
+                opacity: 0.32 * panel.shown
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: entry.request.dismiss()
+                }
+            }
+
+            BrenSheet {
+                id: panel
+                objectName: "sheetPanel"
+
+                property real shown: 0
+                property real dragOffset: 0
+                readonly property real maxHeight: sheetLayer.height * 0.88
+
+                width: Math.min(sheetLayer.width, 760)
+                height: Math.min(loader.implicitHeight, maxHeight)
+                x: (sheetLayer.width - width) / 2
+                y: sheetLayer.height - height * shown + dragOffset
+
+                Component.onCompleted: shown = 1
+                Behavior on shown { NumberAnimation { duration: 260; easing: Motion.pageCover } }
+                Behavior on dragOffset {
+                    enabled: !drag.active
+                    NumberAnimation { duration: 200; easing: Motion.pageCover }
+                }
+
+                // Taps on the sheet stay on the sheet.
+                MouseArea {
+                    anchors.fill: parent
+                }
+
+                Loader {
+                    id: loader
+                    width: panel.width
+                    height: panel.height
+                    Component.onCompleted: setSource(entry.request.source, entry.request.properties)
+                }
+
+                // The top strip (the drag handle and the header) drags the
+                // sheet; the content below keeps its own scrolling.
+                Item {
+                    id: grip
+                    objectName: "sheetGrip"
+                    width: panel.width
+                    height: 56
+
+                    DragHandler {
+                        id: drag
+                        target: null
+                        xAxis.enabled: false
+                        onTranslationChanged: panel.dragOffset = Math.max(0, translation.y)
+                        onActiveChanged: {
+                            if (active)
+                                return
+                            if (panel.dragOffset > panel.height / 4 || centroid.velocity.y > 900)
+                                entry.request.dismiss()
+                            else
+                                panel.dragOffset = 0
+                        }
+                    }
+                }
+
+            }
+        }
+    }
+}

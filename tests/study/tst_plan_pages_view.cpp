@@ -1,0 +1,185 @@
+// The study-plan page and the plan preview as QML, driven with mouse and
+// key events: select mode through the app bar, a card tapped, select-all,
+// the tabs, the detail dialog, the generation sheet with a typed goal, and
+// the preview's adopt button.
+
+#include "screens/plan/plan_preview_controller.h"
+#include "screens/plan/study_plan_controller.h"
+#include "study_world.h"
+#include "support/wait_for.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// One page of the module in its own window.
+struct PageWindow {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+    QStringList warnings;  // the engine's, for the test to check
+
+    PageWindow(const QString &file, const QVariantMap &properties = {})
+    {
+        engine.addImportPath(u"qrc:/"_s);
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1100, 760);
+        QQmlComponent component(&engine, QUrl(u"qrc:/Brenmoor/"_s + file));
+        root.reset(component.createWithInitialProperties(properties));
+        if (!root)
+            qFatal("%s", qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(root.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(1100, 760));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    ~PageWindow() { root.reset(); }
+
+    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
+    // Clicks the centre of the visible item `name`; false when there is none.
+    bool click(const QString &name)
+    {
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = item(name)) != nullptr; }, 3000))
+            return false;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+};
+
+QJsonObject plan(qint64 id, const char *status)
+{
+    return {{u"id"_s, id},
+            {u"goal"_s, u"计划 %1"_s.arg(id)},
+            {u"status"_s, QString::fromLatin1(status)},
+            {u"startDate"_s, u"2024-05-01"_s},
+            {u"endDate"_s, u"2024-05-07"_s}};
+}
+
+} // namespace
+
+class TestPlanPagesView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void studyPlanPageDrivenByTheMouse()
+    {
+        StudyWorld world;
+        world.router.go(u"/plans"_s);
+        const QJsonArray plans{plan(1, "ACTIVE"), plan(2, "COMPLETED"), plan(3, "ACTIVE")};
+        world.api().replyEnvelope("GET", u"/api/plans"_s, QJsonObject{{u"items"_s, plans}, {u"total"_s, 3}});
+        world.api().replyEnvelope("GET", u"/api/plans/3"_s,
+                                  QJsonObject{{u"id"_s, 3}, {u"goal"_s, u"计划 3"_s}, {u"status"_s, u"ARCHIVED"_s}});
+        world.api().replyEnvelope("POST", u"/api/ai/generate-plan"_s, QJsonValue(), 500, u"稍后再试"_s);
+        PageWindow page(u"StudyPlanScreen.qml"_s);
+        auto *state = page.root->property("planState").value<StudyPlanController *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QTRY_VERIFY(page.item(u"planCard_3"_s));
+
+        // Tabs.
+        QVERIFY(page.click(u"planTab_2"_s));
+        QTRY_COMPARE(state->plans()->shownIds(), QList<qint64>{2});
+        QVERIFY(page.click(u"planTab_0"_s));
+        QTRY_COMPARE(state->plans()->count(), 3);
+
+        // Select mode through the app bar; a card; select-all; leaving.
+        QVERIFY(page.click(u"planSelectButton"_s));
+        QTRY_VERIFY(state->selectMode());
+        QVERIFY(page.click(u"planCard_2"_s));
+        QTRY_COMPARE(state->selectedCount(), 1);
+        QVERIFY(page.click(u"planSelectAllButton"_s));
+        QTRY_COMPARE(state->selection().ids(), (QList<qint64>{1, 2, 3}));
+        QVERIFY(page.click(u"planExitSelectButton"_s));
+        QTRY_VERIFY(!state->selectMode());
+
+        // The detail dialog of a card.
+        QVERIFY(page.click(u"planCard_3"_s));
+        QTRY_VERIFY(page.item(u"planDetailTitle"_s));
+        QTRY_COMPARE(page.item(u"planDetailValue_状态"_s)->property("text").toString(), u"已归档"_s);
+        QVERIFY(page.click(u"planDetailCloseButton"_s));
+        QTRY_VERIFY(!state->detailOpen());
+
+        // The sheet: a typed goal is sent; the refusal is shown.
+        QVERIFY(page.click(u"planGenerateButton"_s));
+        QTRY_VERIFY(state->sheetOpen());
+        QVERIFY(page.click(u"planGoalField"_s));
+        QQuickItem *goal = findItem(page.item(u"planGoalField"_s), u"planFieldInput"_s);
+        QVERIFY(goal);
+        QTRY_VERIFY(goal->hasActiveFocus());
+        for (const char c : {'C', 'E', 'T', '4'})
+            QTest::keyClick(&page.window, c);
+        QTRY_COMPARE(state->property("sheetGoal").toString(), u"CET4"_s);
+        QVERIFY(page.click(u"planSubmitButton"_s));
+        QTRY_COMPARE(world.api().countTo(u"/api/ai/generate-plan"_s), 1);
+        QVERIFY(world.api().last().body.startsWith("{\"goal\":\"CET4\",\"startDate\":\""));
+        QTRY_VERIFY(!state->generating());
+        QVERIFY(!state->sheetOpen());
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
+    }
+
+    void previewDrivenByTheMouse()
+    {
+        StudyWorld world;
+        world.router.go(u"/plans"_s);
+        world.api().replyEnvelope("PUT", u"/api/plans/5/confirm"_s, QJsonObject{{u"id"_s, 5}});
+        const QString content = u"```json\n"
+                                u"{\"summary\":\"两周冲刺\",\"dailyTasks\":[{\"date\":\"2024-05-01\",\"tasks\":"
+                                u"[{\"title\":\"极限\",\"priority\":\"LOW\"}]},"
+                                u"{\"tasks\":[{\"title\":\"导数\",\"priority\":\"MEDIUM\"}]}]}\n"
+                                u"```"_s;
+        auto pushed = world.router.push(u"/plans/preview"_s, QVariantMap{{u"planId"_s, 5}});
+        PageWindow page(u"PlanPreviewScreen.qml"_s,
+                        {{u"planId"_s, qint64(5)},
+                         {u"goal"_s, u"高数"_s},
+                         {u"startDate"_s, u"2024-05-01"_s},
+                         {u"endDate"_s, u"2024-05-14"_s},
+                         {u"dailyMinutes"_s, qint64(90)},
+                         {u"aiContent"_s, content}});
+        auto *state = page.root->property("previewState").value<PlanPreviewController *>();
+        QVERIFY(state);
+        QCOMPARE(state->contentView(), PlanPreviewController::Structured);
+        QTRY_VERIFY(page.item(u"planDayLabel_1"_s));
+        QCOMPARE(page.item(u"planDayLabel_0"_s)->property("text").toString(), u"2024-05-01"_s);
+        QCOMPARE(page.item(u"planDayLabel_1"_s)->property("text").toString(), u"第 2 天"_s);
+        QVERIFY(page.item(u"planOverviewCard"_s));
+        QVERIFY(page.click(u"previewAdoptButton"_s));
+        QCOMPARE(bm::test::waitFor(std::move(pushed)), QVariant(true));
+        QCOMPARE(world.api().countTo(u"/api/plans/5/confirm"_s), 1);
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestPlanPagesView)
+#include "tst_plan_pages_view.moc"

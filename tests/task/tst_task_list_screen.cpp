@@ -1,0 +1,304 @@
+// The task list's state: scopes and their sources, this week's bounds, the
+// course chips and the filter kept across scopes, the headings, stale
+// answers of GET "/tasks", the add dialog's body and its failures, the date
+// chip, and the circle of a done task.
+
+#include "providers/app_providers.h"
+#include "providers/state_notifiers.h"
+#include "screens/task/task_list_screen.h"
+#include "support/wait_for.h"
+#include "task_world.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+QJsonArray todayTasks()
+{
+    return {TaskWorld::task(1, QStringLiteral("高数习题"), QStringLiteral("TODO"), QStringLiteral("2026-01-07"),
+                            QStringLiteral("高等数学")),
+            TaskWorld::task(2, QStringLiteral("背单词"), QStringLiteral("DONE"), QStringLiteral("2026-01-07"),
+                            QStringLiteral("大学英语")),
+            TaskWorld::task(3, QStringLiteral("读书"), QStringLiteral("TODO"), QStringLiteral("2026-01-07"))};
+}
+
+QList<qint64> ids(const QList<TaskModel> &tasks)
+{
+    QList<qint64> out;
+    for (const TaskModel &t : tasks)
+        out << t.id;
+    return out;
+}
+
+// Wednesday 7 January 2026, noon, local time.
+qint64 wednesdayNoon()
+{
+    return QDateTime(QDate(2026, 1, 7), QTime(12, 0)).toMSecsSinceEpoch();
+}
+
+void loadToday(TaskWorld &world, const QJsonArray &tasks)
+{
+    world.serveToday(tasks);
+    bm::test::waitFor(ProviderContainer::instance()->todayTasksNotifier()->fetchTodayTasks());
+}
+
+} // namespace
+
+class TestTaskListScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void inThisWeek_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QJsonValue>("planned");
+        QTest::addColumn<bool>("inWeek");
+        const QDateTime wed(QDate(2026, 1, 7), QTime(12, 0));
+        const QDateTime sun(QDate(2026, 1, 11), QTime(23, 0));
+        QTest::newRow("monday") << wed << QJsonValue(QStringLiteral("2026-01-05")) << true;
+        QTest::newRow("sunday") << wed << QJsonValue(QStringLiteral("2026-01-11")) << true;
+        QTest::newRow("sunday evening") << wed << QJsonValue(QStringLiteral("2026-01-11T23:59:00")) << true;
+        QTest::newRow("next monday") << wed << QJsonValue(QStringLiteral("2026-01-12")) << false;
+        QTest::newRow("sunday before") << wed << QJsonValue(QStringLiteral("2026-01-04")) << false;
+        QTest::newRow("from a sunday, its monday") << sun << QJsonValue(QStringLiteral("2026-01-05")) << true;
+        QTest::newRow("no date") << wed << QJsonValue() << false;
+        QTest::newRow("not a date") << wed << QJsonValue(QStringLiteral("下周")) << false;
+    }
+    void inThisWeek()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QJsonValue, planned);
+        QFETCH(bool, inWeek);
+        const TaskModel task = TaskModel::fromJson(TaskWorld::task(1, QStringLiteral("t"), QStringLiteral("TODO"),
+                                                                   planned));
+        QCOMPARE(TaskListController::inThisWeek(task, now), inWeek);
+    }
+
+    // Today from the shared holder; this week and all from GET "/tasks" at
+    // every tap; chips from the unfiltered source; the filter kept.
+    void scopesChipsAndFilter()
+    {
+        TaskWorld world;
+        world.clock.setNowMs(wednesdayNoon());
+        loadToday(world, todayTasks());
+        TaskListController ctl;
+        QCOMPARE(ids(ctl.openTasks()), (QList<qint64>{1, 3}));
+        QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
+        QCOMPARE(ctl.openHeading(), QStringLiteral("进行中 · 2"));
+        QCOMPARE(ctl.doneHeading(), QStringLiteral("已完成 · 1"));
+        QCOMPARE(ctl.progressText(), QStringLiteral("1/3"));
+        QCOMPARE(ctl.courseNames(), (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语")}));
+        QCOMPARE(TaskRowListModel::metaLine(ctl.openTasks().first()), QStringLiteral("高等数学"));
+
+        ctl.selectCourse(QStringLiteral("大学英语"));
+        QVERIFY(ctl.openTasks().isEmpty());
+        QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
+        QCOMPARE(ctl.progressText(), QStringLiteral("1/1"));
+
+        // This week: the list waits for the answer, then only this week's
+        // tasks of the filtered course; the chips name every fetched course.
+        world.api().stall("GET", QStringLiteral("/api/tasks"));
+        ctl.setScope(TaskListController::Week);
+        QVERIFY(ctl.rangeLoading());
+        QVERIFY(ctl.empty());
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks")), 1);
+        QJsonArray range = todayTasks();
+        range.append(TaskWorld::task(4, QStringLiteral("上周作业"), QStringLiteral("TODO"),
+                                     QStringLiteral("2026-01-02"), QStringLiteral("线性代数")));
+        range.append(TaskWorld::task(5, QStringLiteral("无日期"), QStringLiteral("TODO"), QJsonValue(),
+                                     QStringLiteral("大学英语")));
+        world.api().held().last().sendEnvelope(QJsonObject{{QStringLiteral("items"), range}});
+        QTRY_VERIFY(!ctl.rangeLoading());
+        QCOMPARE(world.api().requestsTo(QStringLiteral("/api/tasks")).last().target,
+                 QByteArray("/api/tasks?page=1&size=200"));
+        QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
+        QVERIFY(ctl.openTasks().isEmpty());
+        QCOMPARE(ctl.courseNames(), (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语"),
+                                                 QStringLiteral("线性代数")}));
+
+        // All: the undated task is listed.
+        world.serveTasks(range);
+        ctl.setScope(TaskListController::All);
+        QTRY_VERIFY(!ctl.rangeLoading());
+        QCOMPARE(ids(ctl.openTasks()), QList<qint64>{5});
+
+        // A filter on a course that the scope lacks: nothing listed, no chip.
+        ctl.selectCourse(QStringLiteral("线性代数"));
+        ctl.setScope(TaskListController::Today);
+        QVERIFY(ctl.empty());
+        QVERIFY(ctl.filtered());
+        QVERIFY(!ctl.courseNames().contains(ctl.courseFilter()));
+        ctl.clearCourseFilter();
+        QCOMPARE(ids(ctl.openTasks()), (QList<qint64>{1, 3}));
+
+        // Two taps on "本周", two requests.
+        const int before = world.api().countTo(QStringLiteral("/api/tasks"));
+        ctl.setScope(TaskListController::Week);
+        ctl.setScope(TaskListController::Week);
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks")), before + 2);
+    }
+
+    // An older answer to GET "/tasks" never replaces a newer one.
+    void olderRangeAnswerLoses()
+    {
+        TaskWorld world;
+        world.api().stall("GET", QStringLiteral("/api/tasks"));
+        TaskListController ctl;
+        ctl.setScope(TaskListController::All);
+        ctl.setScope(TaskListController::All);
+        QTRY_COMPARE(world.api().held().size(), qsizetype(2));
+        FakeResponder newer = world.api().held().at(1);
+        newer.sendEnvelope(
+            QJsonObject{{QStringLiteral("items"), QJsonArray{TaskWorld::task(2, QStringLiteral("新"))}}});
+        QTRY_VERIFY(!ctl.rangeLoading());
+        FakeResponder older = world.api().held().at(0);
+        older.sendEnvelope(
+            QJsonObject{{QStringLiteral("items"), QJsonArray{TaskWorld::task(1, QStringLiteral("旧"))}}});
+        TaskWorld::settle();
+        QTRY_COMPARE(ids(ctl.openTasks()), QList<qint64>{2});
+        QCOMPARE(ctl.rangeTasks().size(), qsizetype(1));
+    }
+
+    // A failed fetch leaves an empty list and no message.
+    void failedRangeIsEmpty()
+    {
+        TaskWorld world;
+        world.api().replyStatus("GET", QStringLiteral("/api/tasks"), 500);
+        TaskListController ctl;
+        QSignalSpy toasts(&ctl, &TaskListController::toastShown);
+        bm::test::waitFor(ctl.loadRange());
+        ctl.setScope(TaskListController::All);
+        QTRY_VERIFY(!ctl.rangeLoading());
+        QVERIFY(ctl.empty());
+        QCOMPARE(toasts.count(), 0);
+    }
+
+    // The dialog's body, in its order; a blank title sends nothing.
+    void createBody_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("priority");
+        QTest::addColumn<QVariant>("minutes");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("blank") << "   " << 1 << QVariant(30) << QByteArray();
+        QTest::newRow("minutes cleared")
+            << "Read" << 1 << TaskListController::minutesValue(QString())
+            << QByteArray(R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
+        QTest::newRow("high, trimmed")
+            << "  复习  " << 0 << TaskListController::minutesValue(QStringLiteral("45"))
+            << QByteArray(R"({"title":"复习","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":45,"taskType":"STUDY"})");
+        QTest::newRow("low, not a number")
+            << "x" << 2 << TaskListController::minutesValue(QStringLiteral("4.5"))
+            << QByteArray(R"({"title":"x","priority":"LOW","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
+    }
+    void createBody()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, priority);
+        QFETCH(QVariant, minutes);
+        QFETCH(QByteArray, body);
+        TaskWorld world;
+        world.clock.setNowMs(wednesdayNoon());
+        world.serveToday({});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/tasks"), TaskWorld::task(9, QStringLiteral("x")));
+        TaskListController ctl;
+        ctl.openAddDialog();
+        QVERIFY(ctl.addDialogOpen());
+        bm::test::waitFor(ctl.runCreate(title, priority, minutes));
+        QVERIFY(!ctl.addDialogOpen());
+        const QList<FakeRequest> posts = world.api().requestsTo(QStringLiteral("/api/tasks"));
+        if (body.isEmpty()) {
+            QVERIFY(posts.isEmpty());
+            return;
+        }
+        QCOMPARE(posts.size(), qsizetype(1));
+        QCOMPARE(posts.first().body, body);
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/today")), 1);
+    }
+
+    // A refused creation shows the server's words and refreshes as after a
+    // success; a failed request shows the mapped error and refreshes nothing.
+    void createFailures()
+    {
+        TaskWorld world;
+        world.serveToday({});
+        world.serveTasks({});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/tasks"), QJsonValue(), 400,
+                                  QStringLiteral("任务标题不能为空"));
+        TaskListController ctl;
+        QSignalSpy toasts(&ctl, &TaskListController::toastShown);
+        ctl.setScope(TaskListController::All);
+        QTRY_VERIFY(!ctl.rangeLoading());
+        const int rangeBefore = world.api().countTo(QStringLiteral("/api/tasks"));
+        bm::test::waitFor(ctl.runCreate(QStringLiteral("x"), 1, QVariant()));
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("任务标题不能为空"));
+        QVERIFY(toasts.last().at(1).toBool());
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/tasks")), rangeBefore + 2);  // the POST and the reload
+
+        world.api().dropOn("POST", QStringLiteral("/api/tasks"));
+        const int todayBefore = world.api().countTo(QStringLiteral("/api/tasks/today"));
+        bm::test::waitFor(ctl.runCreate(QStringLiteral("y"), 1, QVariant()));
+        QCOMPARE(toasts.count(), 2);
+        QVERIFY(toasts.last().at(1).toBool());
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/tasks/today")), todayBefore);
+    }
+
+    // A picked date is the next task's planned date and reloads today's
+    // tasks; the picker's range holds it, also after 2030.
+    void pickDate()
+    {
+        TaskWorld world;
+        world.clock.setNowMs(wednesdayNoon());
+        loadToday(world, todayTasks());
+        TaskListController ctl;
+        QCOMPARE(ctl.dateText(), QStringLiteral("2026-01-07"));
+        QCOMPARE(ctl.lastMonthKey(), 2030 * 12);
+        const int before = world.api().countTo(QStringLiteral("/api/tasks/today"));
+        ctl.openDatePicker();
+        QVERIFY(ctl.inPickerRange(2026, 1, 20));
+        QVERIFY(!ctl.inPickerRange(2019, 12, 31));
+        ctl.pickDay(2026, 1, 20);
+        QVERIFY(!ctl.datePickerOpen());
+        QCOMPARE(ctl.dateText(), QStringLiteral("2026-01-20"));
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/today")), before + 1);
+        QCOMPARE(ids(ctl.openTasks()), (QList<qint64>{1, 3}));
+
+        world.clock.setNowMs(QDateTime(QDate(2031, 3, 4), QTime(9, 0)).toMSecsSinceEpoch());
+        TaskListController later;
+        QCOMPARE(later.lastMonthKey(), 2031 * 12 + 2);
+        QVERIFY(later.inPickerRange(2031, 3, 4));
+        QVERIFY(!later.inPickerRange(2031, 3, 5));
+    }
+
+    // The circle of a done task sets it back to "TODO"; the row of a done
+    // task does nothing.
+    void circleOfDoneTask()
+    {
+        TaskWorld world;
+        loadToday(world, todayTasks());
+        world.api().replyEnvelope("PUT", QStringLiteral("/api/tasks/2/status"),
+                                  TaskWorld::task(2, QStringLiteral("背单词")));
+        world.serveTasks(todayTasks());
+        TaskListController ctl;
+        ctl.setScope(TaskListController::All);
+        QTRY_VERIFY(!ctl.rangeLoading());
+        const int requests = int(world.api().requests().size());
+        bm::test::waitFor(ctl.runOpenTask(2));
+        QCOMPARE(int(world.api().requests().size()), requests);
+
+        const int rangeBefore = world.api().countTo(QStringLiteral("/api/tasks"));
+        bm::test::waitFor(ctl.runToggleDone(2));
+        const FakeRequest put = world.api().requestsTo(QStringLiteral("/api/tasks/2/status")).last();
+        QCOMPARE(put.body, QByteArray(R"({"status":"TODO"})"));
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/tasks")), rangeBefore + 1);
+    }
+};
+
+QTEST_MAIN(TestTaskListScreen)
+#include "tst_task_list_screen.moc"

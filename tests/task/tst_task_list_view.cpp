@@ -1,0 +1,228 @@
+// The task list as drawn, driven with the mouse: the scope segments, a
+// course chip, the add dialog, the circle of a done task and the row of an
+// open task, which opens the study sheet.
+
+#include "providers/app_providers.h"
+#include "providers/state_notifiers.h"
+#include "screens/task/task_list_screen.h"
+#include "support/wait_for.h"
+#include "task_world.h"
+#include "widgets/sheet_host.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+struct Screen
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    QStringList warnings;
+
+    Screen()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1100, 800);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n"
+                          "Item { TaskListScreen { anchors.fill: parent } SheetLayer {} ToastLayer {} }\n",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!root)
+            qFatal("%s", qPrintable(component.errorString()));
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(window.width(), window.height()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    ~Screen()
+    {
+        root.reset();
+        TaskWorld::settle();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+
+    TaskListController *state() const { return root->findChild<TaskListController *>(); }
+
+    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (found || !at->isVisible())
+                return;
+            if (match(at))
+                found = at;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(window.contentItem());
+        return found;
+    }
+    QQuickItem *named(const QString &name) const
+    {
+        return find([&](QQuickItem *i) { return i->objectName() == name; });
+    }
+    QQuickItem *withText(const QString &text) const
+    {
+        return find([&](QQuickItem *i) { return i->property("text").toString() == text; });
+    }
+    void clickAt(QQuickItem *item, QPointF at = {-1, -1})
+    {
+        const QPointer<QQuickItem> target(item);
+        settle();
+        QVERIFY2(target, "the item went away before the click");
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
+    }
+    // Clicks the named item once a drawn frame shows it. A reload replaces
+    // the rows' delegates, so the item is looked up after each frame.
+    bool click(const QString &name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                QQuickItem *target = named(name);
+                if (!target)
+                    return false;
+                QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                                  target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+                return true;
+            },
+            5000);
+    }
+    void settle()
+    {
+        auto drawn = std::make_shared<bool>(false);
+        const auto connection =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+        window.update();
+        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
+        QObject::disconnect(connection);
+    }
+};
+
+QJsonArray demoToday()
+{
+    return {TaskWorld::task(1, QStringLiteral("高数习题"), QStringLiteral("TODO"), QStringLiteral("2026-01-07"),
+                            QStringLiteral("高等数学")),
+            TaskWorld::task(2, QStringLiteral("背单词"), QStringLiteral("DONE"), QStringLiteral("2026-01-07"),
+                            QStringLiteral("大学英语"))};
+}
+
+} // namespace
+
+class TestTaskListView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drivenByMouse()
+    {
+        TaskWorld world;
+        world.clock.setNowMs(QDateTime(QDate(2026, 1, 7), QTime(12, 0)).toMSecsSinceEpoch());
+        world.serveToday(demoToday());
+        world.serveTasks(demoToday());
+        world.api().replyEnvelope("POST", QStringLiteral("/api/tasks"), TaskWorld::task(9, QStringLiteral("Read")));
+        world.api().replyEnvelope("PUT", QStringLiteral("/api/tasks/2/status"),
+                                  TaskWorld::task(2, QStringLiteral("背单词")));
+        world.servePack(1, TaskWorld::pack(1, {0}));
+        Screen screen;
+        TaskListController *ctl = screen.state();
+        QVERIFY(ctl);
+        QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) != nullptr);
+        QCOMPARE(screen.withText(QStringLiteral("进行中 · 1")) != nullptr, true);
+        QVERIFY(screen.withText(QStringLiteral("1/2")) != nullptr);
+
+        // "本周" in the segmented control: one request per tap.
+        QQuickItem *segments = screen.named(QStringLiteral("scopeSegments"));
+        QVERIFY(segments);
+        const int before = world.api().countTo(QStringLiteral("/api/tasks"));
+        screen.clickAt(segments, QPointF(segments->width() / 2, segments->height() / 2));
+        screen.clickAt(segments, QPointF(segments->width() / 2, segments->height() / 2));
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks")), before + 2);
+        QCOMPARE(ctl->scope(), int(TaskListController::Week));
+        QTRY_VERIFY(!ctl->rangeLoading());
+
+        // A course chip filters; "全部" clears.
+        QVERIFY(screen.click(QStringLiteral("courseChip_1")));
+        QCOMPARE(ctl->courseFilter(), QStringLiteral("大学英语"));
+        QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) == nullptr);
+        QVERIFY(screen.click(QStringLiteral("allCoursesChip")));
+        QVERIFY(!ctl->filtered());
+
+        // The add dialog: a title, the minutes cleared, "创建".
+        QVERIFY(screen.click(QStringLiteral("addChip")));
+        QTRY_VERIFY(screen.named(QStringLiteral("taskTitleField")) != nullptr);
+        QQuickItem *title = screen.named(QStringLiteral("taskTitleField"));
+        QTRY_VERIFY(title->hasActiveFocus());
+        for (const char c : {'R', 'e', 'a', 'd'})
+            QTest::keyClick(&screen.window, c);
+        QQuickItem *minutes = screen.named(QStringLiteral("minutesField"));
+        screen.clickAt(minutes);
+        QTRY_VERIFY(minutes->hasActiveFocus());
+        QTest::keyClick(&screen.window, Qt::Key_End);
+        QTest::keyClick(&screen.window, Qt::Key_Backspace);
+        QTest::keyClick(&screen.window, Qt::Key_Backspace);
+        QVERIFY(screen.click(QStringLiteral("createTaskButton")));
+        const auto post = [&] {
+            FakeRequest found;
+            const QList<FakeRequest> sent = world.api().requestsTo(QStringLiteral("/api/tasks"));
+            for (const FakeRequest &r : sent) {
+                if (r.method == "POST")
+                    found = r;
+            }
+            return found;
+        };
+        QTRY_VERIFY(!post().body.isEmpty());
+        QCOMPARE(post().body,
+                 QByteArray(R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})"));
+        QTRY_VERIFY(!ctl->addDialogOpen());
+        QTRY_VERIFY(!ctl->rangeLoading());
+
+        // The circle of the done task sets it back.
+        QTRY_VERIFY(screen.named(QStringLiteral("taskCircle_2")) != nullptr);
+        QVERIFY(screen.click(QStringLiteral("taskCircle_2")));
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/2/status")), 1);
+
+        // The row of an open task opens its study sheet.
+        QVERIFY(screen.click(QStringLiteral("taskRow_1")));
+        QTRY_COMPARE(SheetHost::instance()->count(), 1);
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/1/study-pack")), 1);
+        SheetHost::instance()->dismissAll();
+    }
+
+    void emptyState()
+    {
+        TaskWorld world;
+        world.serveToday({});
+        Screen screen;
+        QTRY_VERIFY(screen.named(QStringLiteral("taskEmptyState")) != nullptr);
+        QVERIFY(screen.withText(QStringLiteral("今天还没有任务")) != nullptr);
+        QVERIFY(screen.click(QStringLiteral("askAchengChip")));
+        QCOMPARE(world.router.location(), QStringLiteral("/ai-chat"));
+        QCOMPARE(world.router.stack().last().state.extra, QVariant(QStringLiteral("帮我安排今日学习任务")));
+    }
+};
+
+QTEST_MAIN(TestTaskListView)
+#include "tst_task_list_view.moc"
