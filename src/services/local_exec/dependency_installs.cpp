@@ -4,13 +4,19 @@
 #include "services/local_exec/exec_runs.h"
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
+#include "services/local_exec/requirement_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace bm {
 
 namespace {
+
+// A requirements file longer than this is not read for an automatic install.
+constexpr qint64 kMaxRequirementsBytes = 1024 * 1024;
 
 // The same install with package lifecycle scripts off: an automatic install
 // runs no code that came with the packages.
@@ -21,6 +27,25 @@ LocalDependencyInstall withoutPackageScripts(LocalDependencyInstall plan)
     else
         plan.command.insert(plan.command.indexOf(QStringLiteral("-r")), QStringLiteral("--only-binary=:all:"));
     return plan;
+}
+
+// Why a requirements file is left to the manual install, or none when an
+// automatic install may run it: every line must name a package of the index.
+std::optional<QString> needsManualInstall(const LocalDependencyInstall &plan)
+{
+    if (localpath::lastPart(plan.manifestPath) != QLatin1String("requirements.txt"))
+        return std::nullopt;
+    const localfile::ReadResult read = localfile::readRegular(plan.manifestPath, kMaxRequirementsBytes, true);
+    if (read.status != localfile::ReadResult::Ok || read.bytes.size() > kMaxRequirementsBytes)
+        return QStringLiteral("[requirements.txt 未自动安装：文件无法读取或超过 1 MB，请检查后手动安装]\n");
+    const QStringList lines = requirements::linesNeedingReview(QString::fromUtf8(read.bytes));
+    if (lines.isEmpty())
+        return std::nullopt;
+    QString text = QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或网址），"
+                                  "请检查后手动安装]\n");
+    for (const QString &line : lines)
+        text += QStringLiteral("  ") + line + QLatin1Char('\n');
+    return text;
 }
 
 } // namespace
@@ -141,10 +166,24 @@ QCoro::Task<QString> DependencyInstalls::autoInstall(QString folder)
     co_await consent->saveSignatures();
     if (!consent)
         co_return QStringLiteral("failed");
+    QString heldBack;
+    for (qsizetype i = plans.size() - 1; i >= 0; --i) {
+        if (const std::optional<QString> why = needsManualInstall(plans.at(i))) {
+            heldBack.prepend(*why);
+            plans.removeAt(i);
+        }
+    }
     for (LocalDependencyInstall &plan : plans)
         plan = withoutPackageScripts(plan);
+    QPointer<ExecRuns> runs = m_runs;
     const bool ok = co_await runPlans(folder, plans);
-    co_return ok ? QStringLiteral("installed") : QStringLiteral("failed");
+    if (!runs)
+        co_return QStringLiteral("failed");
+    // A manifest left to the manual install makes the automatic one fail:
+    // the output says why, after what did run.
+    if (!heldBack.isEmpty())
+        runs->append(key, heldBack);
+    co_return ok && heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
 }
 
 } // namespace bm
