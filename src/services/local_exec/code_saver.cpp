@@ -1,6 +1,7 @@
-#include "services/local_exec/local_exec.h"
+#include "services/local_exec/code_saver.h"
 
-#include "services/local_exec/code_extract.h"
+#include "services/local_exec/local_exec_error.h"
+#include "services/local_exec/local_files.h"
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
 
@@ -56,15 +57,11 @@ void prepareFolders(const QString &root, const QString &target)
 
 } // namespace
 
-QCoro::Task<LocalCodeFile> LocalExec::saveCode(ExtractedCode block, std::optional<QString> folder,
-                                               std::optional<QString> overwriteName)
+QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode block, std::optional<QString> folder,
+                                            std::optional<QString> overwriteName)
 {
     const QString ext = block.ext;
-    auto alive = QPointer<LocalExec>(this);
-    co_await init();
-    if (!alive)
-        throw LocalExecError(unwritableWorkspace());
-    QString root = folder.value_or(m_defaultRoot);
+    QString root = folder.value_or(defaultRoot);
     if (!root.isEmpty())
         root = localpath::native(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
     if (root.isEmpty() || !QFileInfo(root).isDir())
@@ -74,13 +71,11 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(ExtractedCode block, std::optiona
 
     if (!overwrite) {
         // The same code saved before is reused, not written again.
-        const QList<LocalCodeFile> files = co_await listCode(root);
-        if (!alive)
-            throw LocalExecError(unwritableWorkspace());
+        const QList<LocalCodeFile> files = co_await LocalFiles::listCode(root);
         for (const LocalCodeFile &file : files) {
             if (file.ext != ext)
                 continue;
-            const std::optional<QString> text = co_await readText(file.path);
+            const std::optional<QString> text = co_await LocalFiles::readText(file.path);
             if (text && *text == block.code)
                 co_return file;
         }
