@@ -7,6 +7,7 @@
 #include "screens/knowledge/note_editor_state.h"
 #include "screens/knowledge/notes_screen_state.h"
 #include "study_world.h"
+#include "support/quick_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -94,36 +95,13 @@ struct Page
         return out;
     }
 
-    void settle()
-    {
-        auto drawn = std::make_shared<bool>(false);
-        const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                                 [drawn] { *drawn = true; });
-        window.update();
-        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
-        QObject::disconnect(connection);
-    }
+    void settle() { bm::test::drawFrame(window); }
     void clickAt(QPointF scenePoint)
     {
         settle();
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
     }
-    // Clicks the item's centre where a drawn frame shows it: the point is
-    // taken after the frame, as a sheet that has just opened may still be
-    // laying itself out (its height follows its content).
-    void click(QQuickItem *target)
-    {
-        QVERIFY2(target, "nothing to click");
-        QPointF at;
-        for (int i = 0; i < 10; ++i) {
-            settle();
-            const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-            if (i > 0 && now == at)
-                break;
-            at = now;
-        }
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    }
+    void click(QQuickItem *target) { QVERIFY2(bm::test::clickItem(window, target), "nothing to click"); }
     void type(const QString &text)
     {
         for (const QChar c : text)
