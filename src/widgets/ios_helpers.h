@@ -196,7 +196,7 @@ private:
 // layer of the window to draw. Without a dialog layer a dialog is closed at
 // once without an answer; when the last layer goes, the open dialogs close
 // without an answer.
-class DialogStack : public OverlayStack
+class DialogStack : public bm::OverlayStack
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(IOSDialog)

@@ -62,7 +62,7 @@ private:
 // draw above the pages (dialogs and toasts stay above the sheets). Without a
 // sheet layer a sheet closes at once without a value; when the last layer
 // goes, the open sheets are dismissed.
-class SheetHost : public OverlayStack
+class SheetHost : public bm::OverlayStack
 {
     Q_OBJECT
     QML_ELEMENT

@@ -86,11 +86,15 @@ void ExecRuns::start(const QString &key)
 
 void ExecRuns::append(const QString &key, const QString &chunk)
 {
-    QString &buffer = m_buffers[key];
-    buffer += chunk;
-    if (buffer.size() > kMaxOutputChars)
-        buffer = buffer.right(kMaxOutputChars);
-    m_outputs.insert(key, buffer);
+    // After the run has ended (a notice about it, a late chunk) the text
+    // goes after the output it left.
+    const auto buffer = m_buffers.find(key);
+    QString text = (buffer != m_buffers.end() ? *buffer : m_outputs.value(key)) + chunk;
+    if (text.size() > kMaxOutputChars)
+        text = text.right(kMaxOutputChars);
+    if (buffer != m_buffers.end())
+        *buffer = text;
+    m_outputs.insert(key, text);
     Q_EMIT changed();
 }
 
