@@ -62,7 +62,7 @@ Rectangle {
             border.width: 0.8
             border.color: chip.tokens.wBorder
         }
-        contentItem: Column {
+        Column {
             Repeater {
                 model: chip.model.runs
                 delegate: Rectangle {
