@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -249,6 +250,35 @@ private Q_SLOTS:
         QTest::keyClick(&s.window, Qt::Key_B, Qt::ControlModifier);
         s.settle();
         QVERIFY(!s.named(QStringLiteral("filesColumn")));
+    }
+
+    // With BM_WB_SHOTS set to a folder: the workbench alone at 900 px with
+    // the right slide-over open, and at 1440 with the session pane.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("BM_WB_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("BM_WB_SHOTS not set");
+        {
+            Screen s(900, 700);
+            s.click(s.named(QStringLiteral("quiet_打开编辑器")));
+            s.settle();
+            QVERIFY(s.window.grabWindow().save(QDir(dir).filePath(QStringLiteral("workbench-900-right.png"))));
+            QTest::keyClick(&s.window, Qt::Key_Escape);
+            s.click(s.named(QStringLiteral("activity_资源管理器（Ctrl+B）")));
+            s.settle();
+            QVERIFY(s.window.grabWindow().save(QDir(dir).filePath(QStringLiteral("workbench-900-files.png"))));
+        }
+        {
+            Screen s(1440, 860);
+            runTimelineProvider().beginRun(42);
+            s.settle();
+            QVERIFY(s.window.grabWindow().save(QDir(dir).filePath(QStringLiteral("workbench-1440-session.png"))));
+        }
+        {
+            Screen s(700, 700);
+            QVERIFY(s.window.grabWindow().save(QDir(dir).filePath(QStringLiteral("workbench-700-single.png"))));
+        }
     }
 };
 

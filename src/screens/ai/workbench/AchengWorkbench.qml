@@ -71,12 +71,15 @@ FocusScope {
             state: wbState
         }
 
-        WbSingleTopBar {
-            visible: rowArea.single
+        Loader {
+            active: rowArea.single
             x: 48
             width: parent.width - 48
-            tokens: wbTokens
-            state: wbState
+            height: 36
+            sourceComponent: WbSingleTopBar {
+                tokens: wbTokens
+                state: wbState
+            }
         }
 
         Loader {
