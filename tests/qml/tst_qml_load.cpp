@@ -8,6 +8,8 @@
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
 #include "screens/statistics/statistics_screen_state.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/session_panel.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -50,6 +52,28 @@ QVariantMap cetHome(QObject *owner)
 QVariantMap statisticsPage(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("stats"), QVariant::fromValue(new bm::StatisticsScreenState(owner))}};
+}
+
+// The workbench's parts take its dark tokens, and most its state too.
+QVariantMap workbenchTokens(QObject *owner)
+{
+    auto *tokens = new bm::ThemeTokens(owner);
+    tokens->setDark(true);
+    return QVariantMap{{QStringLiteral("tokens"), QVariant::fromValue(tokens)}};
+}
+
+QVariantMap workbenchPart(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("state"), QVariant::fromValue(new bm::AchengWorkbenchState(owner)));
+    return map;
+}
+
+QVariantMap runSwitcher(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("model"), QVariant::fromValue(new bm::SessionPanelModel(owner)));
+    return map;
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -109,6 +133,23 @@ const QHash<QString, Harness> &harnesses()
                          {QStringLiteral("last"), false}});
              return map;
          }},
+        {QStringLiteral("WbActivityButton.qml"), workbenchTokens},
+        {QStringLiteral("WbQuietIcon.qml"), workbenchTokens},
+        {QStringLiteral("WbPaneDivider.qml"), workbenchTokens},
+        {QStringLiteral("WbSlideOverlay.qml"), workbenchTokens},
+        {QStringLiteral("WbInfoDialog.qml"), workbenchTokens},
+        {QStringLiteral("WbActivityBar.qml"), workbenchPart},
+        {QStringLiteral("WbArtifactPane.qml"), workbenchPart},
+        {QStringLiteral("WbChatColumn.qml"), workbenchPart},
+        {QStringLiteral("WbExplorerColumn.qml"), workbenchPart},
+        {QStringLiteral("WbModeSegment.qml"), workbenchPart},
+        {QStringLiteral("WbNarrowTopBar.qml"), workbenchPart},
+        {QStringLiteral("WbRightPane.qml"), workbenchPart},
+        {QStringLiteral("WbSessionPane.qml"), workbenchPart},
+        {QStringLiteral("WbSingleFilesPage.qml"), workbenchPart},
+        {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
+        {QStringLiteral("WbStatusBar.qml"), workbenchPart},
+        {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
         {QStringLiteral("CetHeader.qml"), cetHome},
         {QStringLiteral("CetHeroCard.qml"), cetHome},
         {QStringLiteral("CetChapterList.qml"), cetHome},
