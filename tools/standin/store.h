@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -142,6 +143,8 @@ struct Partner {
     QString nickname;
     QString uid;
     int unread = 0;
+    QString remark;               // the signed-in user's name for the buddy
+    QList<QJsonObject> messages;  // the chat history, oldest first
 };
 
 // One stretch of foreground time as the usage sync sends it.
@@ -292,6 +295,9 @@ public:
     // The assistant's sessions, runs and streams (agent_world.h), made on
     // first use and gone with the store.
     std::shared_ptr<void> agentState;
+    // The community's members, posts and follows (community_world.h), made
+    // on first use and gone with the store.
+    std::shared_ptr<void> communityState;
 
 private:
     struct Session {
