@@ -280,6 +280,7 @@ void Store::seedDemo()
     student.partners = {
         Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2},
         Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1},
+        Partner{503, QStringLiteral("林小满"), QStringLiteral("20240777"), 0, QStringLiteral("数学搭子"), {}},
     };
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);

@@ -143,6 +143,8 @@ struct Partner {
     QString nickname;
     QString uid;
     int unread = 0;
+    QString remark;               // the signed-in user's name for the buddy
+    QList<QJsonObject> messages;  // the chat history, oldest first
 };
 
 // One stretch of foreground time as the usage sync sends it.
@@ -297,6 +299,9 @@ public:
     // The assistant's sessions, runs and streams (agent_world.h), made on
     // first use and gone with the store.
     std::shared_ptr<void> agentState;
+    // The community's members, posts and follows (community_world.h), made
+    // on first use and gone with the store.
+    std::shared_ptr<void> communityState;
 
     // Pictures uploaded through POST /files/image (and the demo notes'
     // pictures), by file name; served to anyone who has the address.
