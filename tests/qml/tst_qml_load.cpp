@@ -7,6 +7,7 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -38,6 +39,12 @@ QVariantMap sheetController(QObject *owner)
 QVariantMap listController(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
+
+// The focus page's tabs take the page's controller.
+QVariantMap focusController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::FocusSessionController(owner))}};
 }
 
 // The parts of the course home take the home's state.
@@ -103,6 +110,8 @@ const QHash<QString, Harness> &harnesses()
                          {QStringLiteral("last"), false}});
              return map;
          }},
+        {QStringLiteral("FocusTimerTab.qml"), focusController},
+        {QStringLiteral("FocusRecordsTab.qml"), focusController},
         {QStringLiteral("CetHeader.qml"), cetHome},
         {QStringLiteral("CetHeroCard.qml"), cetHome},
         {QStringLiteral("CetChapterList.qml"), cetHome},
