@@ -28,6 +28,7 @@ public:
     QStringList hooks;
 
     FakeServer &api() { return env.api; }
+    const FakeServer &api() const { return env.api; }
     static void settle();
 
     // The course list of the shared holder (loaded through the server).

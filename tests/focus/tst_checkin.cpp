@@ -53,7 +53,7 @@ struct Fixture
         QVERIFY(page->loading());
         QTRY_VERIFY(!page->loading());
     }
-    int calendarLoads() const { return world.api().countTo(u"/api/check-in/calendar"_s); }
+    int calendarLoads() { return world.api().countTo(u"/api/check-in/calendar"_s); }
     const CalendarDaysModel::Cell &cell(int day) const
     {
         for (const CalendarDaysModel::Cell &c : page->days()->cells()) {
@@ -224,9 +224,9 @@ private Q_SLOTS:
         f.page->nextMonth();
         QTRY_COMPARE(f.world.api().held().size(), 2);
         QCOMPARE(f.world.api().held().at(0).isOpen(), true);
-        f.world.api().held().at(1).sendEnvelope(calendar(4, 20, {1, 2, 3, 9}, {2}, 1));
+        f.world.api().held()[1].sendEnvelope(calendar(4, 20, {1, 2, 3, 9}, {2}, 1));
         QTRY_VERIFY(!f.page->loading());
-        f.world.api().held().at(0).sendEnvelope(calendar(0, 99, {1, 2, 3, 4, 5}, {}, 3));
+        f.world.api().held()[0].sendEnvelope(calendar(0, 99, {1, 2, 3, 4, 5}, {}, 3));
         FocusWorld::settle();
         f.world.clock.advance(5000);
         QCOMPARE(f.page->displayedTotal(), 20);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         FocusWorld::settle();
         QCOMPARE(f.world.api().countTo(u"/api/check-in/makeup"_s), 1);
         QCOMPARE(DialogStack::instance()->count(), 0);
-        f.world.api().held().constFirst().sendEnvelope(QJsonValue(), 400, u"本月补签卡已用完"_s);
+        f.world.api().held().first().sendEnvelope(QJsonValue(), 400, u"本月补签卡已用完"_s);
         QTRY_COMPARE(f.toasts, QStringList{u"!本月补签卡已用完"_s});
         QCOMPARE(f.calendarLoads(), 1);
         f.world.api().dropOn("POST", u"/api/check-in/makeup"_s);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         f.page->checkIn();
         QTRY_COMPARE(f.world.api().held().size(), 1);
         f.page.reset();
-        f.world.api().held().constFirst().sendEnvelope(QJsonObject{{u"streakDays"_s, 10}});
+        f.world.api().held().first().sendEnvelope(QJsonObject{{u"streakDays"_s, 10}});
         FocusWorld::settle();
         f.world.clock.advance(5000);
         QVERIFY(f.toasts.isEmpty());

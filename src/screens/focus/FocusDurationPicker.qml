@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Brenmoor
 
 // "自定义时长": a panel from the bottom with a wheel of 1 to 180 minutes.
@@ -19,7 +20,7 @@ Popup {
         picker.open()
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     focus: true
     x: 0

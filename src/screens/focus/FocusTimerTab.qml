@@ -72,8 +72,7 @@ Flickable {
                     anchors.centerIn: parent
                     width: 220
                     height: 220
-                    layer.enabled: true
-                    layer.samples: 4
+                    antialiasing: true
 
                     ShapePath {
                         strokeColor: Theme.dark ? "#33FFFFFF" : "#E6E8EE"
@@ -219,16 +218,80 @@ Flickable {
                     text: "选择课程"
                     color: Theme.textSecondary
                 }
-                ComboBox {
-                    id: courses
+                // The drop-down: the chosen course, and the list on a tap.
+                Rectangle {
+                    id: courseField
                     objectName: "courseBox"
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(parent.width - 120, 320)
-                    model: tab.controller.courseNames
-                    currentIndex: tab.controller.selectedCourseIndex
-                    onActivated: index => tab.controller.selectCourseIndex(index)
+                    height: 40
+                    radius: 10
+                    color: Theme.inputBg
+
+                    DsText {
+                        x: 12
+                        width: parent.width - 44
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.controller.selectedCourseIndex >= 0
+                              ? tab.controller.courseNames[tab.controller.selectedCourseIndex] : ""
+                        elide: Text.ElideRight
+                    }
+                    DsIcon {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "expand_more"
+                        size: 20
+                        color: Theme.textSecondary
+                    }
+                    TapHandler {
+                        onTapped: {
+                            if (!tab.controller.running)
+                                courseList.open()
+                        }
+                    }
+
+                    Popup {
+                        id: courseList
+                        y: parent.height + 4
+                        width: parent.width
+                        padding: 4
+                        background: Rectangle {
+                            radius: 10
+                            color: Theme.surfaceElevated
+                            border.width: 1
+                            border.color: Theme.dividerColor
+                        }
+                        contentItem: Column {
+                            Repeater {
+                                model: tab.controller.courseNames
+                                Rectangle {
+                                    id: courseRow
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "courseOption_" + index
+                                    width: courseField.width - 8
+                                    height: 36
+                                    radius: 8
+                                    color: index === tab.controller.selectedCourseIndex
+                                           ? Qt.rgba(0.42, 0.5, 0.84, 0.1) : "transparent"
+                                    DsText {
+                                        x: 10
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: courseRow.modelData
+                                    }
+                                    TapHandler {
+                                        onTapped: {
+                                            tab.controller.selectCourseIndex(courseRow.index)
+                                            courseList.close()
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
                 }
             }
 

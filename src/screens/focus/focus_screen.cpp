@@ -216,10 +216,10 @@ QCoro::Task<void> FocusSessionController::runStart()
         const ApiResponse<FocusSessionModel> answer = co_await std::move(call);
         if (!alive)
             co_return;
+        // An accepted envelope without a session says nothing useful:
+        // its message is no reason to show.
         if (answer.data)
             sessionId = answer.data->sessionId;
-        else
-            failure = answer.message;
     } catch (const ApiError &e) {
         if (!alive)
             co_return;
