@@ -14,7 +14,7 @@ Flickable {
     readonly property color primary: "#6B7FD7"
     readonly property color red: "#C75B5B"
     // The breath value: 0 to 1 over four seconds and back, for ever.
-    property real breath: 0
+    property real breath
 
     contentWidth: width
     contentHeight: Math.max(height, content.implicitHeight + 48)
@@ -133,7 +133,6 @@ Flickable {
         // ---- controls ---------------------------------------------------------------------
         ColumnLayout {
             Layout.preferredWidth: (content.width - content.spacing) * 6 / 11
-            Layout.alignment: Qt.AlignVCenter
             spacing: 16
 
             // Duration card.
@@ -264,7 +263,7 @@ Flickable {
                             border.width: 1
                             border.color: Theme.dividerColor
                         }
-                        contentItem: Column {
+                        Column {
                             Repeater {
                                 model: tab.controller.courseNames
                                 Rectangle {
@@ -326,29 +325,34 @@ Flickable {
             }
 
             // Pause or resume, and stop (running or paused).
-            Row {
+            Item {
                 visible: tab.controller.running
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 16
+                Layout.fillWidth: true
+                implicitHeight: 50
 
-                FocusControlButton {
-                    objectName: tab.controller.paused ? "resumeButton" : "pauseButton"
-                    label: tab.controller.paused ? "继续" : "暂停"
-                    icon: tab.controller.paused ? "play_arrow" : "pause"
-                    tone: tab.controller.paused ? tab.primary : tab.red
-                    onTap: {
-                        if (tab.controller.paused)
-                            tab.controller.resume()
-                        else
-                            tab.controller.pause()
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 16
+
+                    FocusControlButton {
+                        objectName: tab.controller.paused ? "resumeButton" : "pauseButton"
+                        label: tab.controller.paused ? "继续" : "暂停"
+                        icon: tab.controller.paused ? "play_arrow" : "pause"
+                        tone: tab.controller.paused ? tab.primary : tab.red
+                        onTap: {
+                            if (tab.controller.paused)
+                                tab.controller.resume()
+                            else
+                                tab.controller.pause()
+                        }
                     }
-                }
-                FocusControlButton {
-                    objectName: "stopButton"
-                    label: "结束"
-                    icon: "stop"
-                    tone: tab.red
-                    onTap: tab.controller.stop()
+                    FocusControlButton {
+                        objectName: "stopButton"
+                        label: "结束"
+                        icon: "stop"
+                        tone: tab.red
+                        onTap: tab.controller.stop()
+                    }
                 }
             }
 
