@@ -10,6 +10,7 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/session_panel.h"
+#include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -41,6 +42,12 @@ QVariantMap sheetController(QObject *owner)
 QVariantMap listController(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
+
+// The focus page's tabs take the page's controller.
+QVariantMap focusController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::FocusSessionController(owner))}};
 }
 
 // The parts of the course home take the home's state.
@@ -150,6 +157,8 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
         {QStringLiteral("WbStatusBar.qml"), workbenchPart},
         {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
+        {QStringLiteral("FocusTimerTab.qml"), focusController},
+        {QStringLiteral("FocusRecordsTab.qml"), focusController},
         {QStringLiteral("CetHeader.qml"), cetHome},
         {QStringLiteral("CetHeroCard.qml"), cetHome},
         {QStringLiteral("CetChapterList.qml"), cetHome},

@@ -172,6 +172,33 @@ struct CetProgress {
     QSet<qint64> doneLessons;
 };
 
+// Focus sessions (open ones by id) and the records of ended ones.
+struct FocusSession {
+    qint64 courseId = 0;  // 0: none
+    int plannedMinutes = 0;
+    QDateTime startedAt;
+};
+struct FocusRecord {
+    qint64 id = 0;
+    qint64 courseId = 0;  // 0: none
+    QDateTime startTime;
+    int minutes = 0;
+    bool focusMode = true;
+};
+struct FocusData {
+    bool seeded = false;
+    QHash<QString, FocusSession> open;  // by session id
+    QList<FocusRecord> records;         // oldest first
+};
+
+// The daily check-in: the days checked (made-up ones included) and the
+// made-up ones.
+struct CheckInData {
+    bool seeded = false;
+    QSet<QDate> checked;
+    QSet<QDate> madeUp;
+};
+
 struct Account {
     qint64 id = 0;
     QString uid;
@@ -209,6 +236,8 @@ struct Account {
     // are laid in on the first read.
     QList<QJsonObject> notes;
     bool notesSeeded = false;
+    FocusData focus;
+    CheckInData checkIn;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
