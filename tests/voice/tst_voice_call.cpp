@@ -41,8 +41,6 @@ struct World {
     explicit World(const QString &token = QStringLiteral("tok"))
     {
         AudioBackend::setInstance(&audio);
-        if (!token.isEmpty())
-            env.signIn(7, token, QStringLiteral("ref"));
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             peer = server.nextPendingConnection();
@@ -52,6 +50,8 @@ struct World {
         });
         env.pointAt(QStringLiteral("http://127.0.0.1:%1/api").arg(server.serverPort()),
                     QStringLiteral("http://127.0.0.1:1"));
+        if (!token.isEmpty())
+            env.signIn(7, token, QStringLiteral("ref"));
     }
     ~World()
     {
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
     void withoutTokenTheCallRefuses()
     {
-        World w(QString());
+        World w{QString()};
         VoiceCallClient client;
         States states(client);
         waitFor(client.start());

@@ -100,7 +100,6 @@ Item {
             text: status.elapsedText
             size: 11.5
             font.family: "monospace"
-            font.features: { "tnum": 1 }
             color: Theme.wTextTertiary
         }
         Item {

@@ -106,7 +106,6 @@ Rectangle {
             text: runModel.elapsedText
             size: 12
             font.family: "monospace"
-            font.features: { "tnum": 1 }
             color: Theme.wTextTertiary
         }
         Row {
@@ -291,7 +290,6 @@ Rectangle {
                             text: row.durationText
                             size: 11.5
                             font.family: "monospace"
-                            font.features: { "tnum": 1 }
                             color: Theme.wTextTertiary
                         }
                         DsIcon {
@@ -387,7 +385,6 @@ Rectangle {
                             text: runModel.elapsedText
                             size: 11.5
                             font.family: "monospace"
-                            font.features: { "tnum": 1 }
                             color: Theme.wTextTertiary
                         }
                     }

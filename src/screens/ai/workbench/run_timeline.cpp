@@ -28,6 +28,13 @@ RunStatusCardModel::RunStatusCardModel(QObject *parent)
     : QObject(parent)
 {
     connect(this, &RunStatusCardModel::stateChanged, this, &RunStatusCardModel::changed);
+    connect(this, &RunStatusCardModel::changed, this, [this] {
+        const QString now = phase();
+        if (now != m_lastPhase) {
+            m_lastPhase = now;
+            Q_EMIT phaseChanged();
+        }
+    });
 }
 
 bool RunStatusCardModel::settleTimerRunning() const

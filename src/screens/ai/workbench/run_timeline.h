@@ -51,7 +51,7 @@ class RunStatusCardModel : public QObject
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // Changes with the run id, the status and the settled flag (the view
     // cross-fades on it).
-    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
 
 public:
     static constexpr qint64 kSettleMs = 1500;
@@ -76,6 +76,7 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void changed();
+    void phaseChanged();
 
 private:
     void startSettleTimer();
@@ -88,6 +89,7 @@ private:
     bool m_settled = false;
     Timer *m_settle = nullptr;
     Timer *m_ticker = nullptr;
+    QString m_lastPhase;
 };
 
 // The rows of a timeline, one per step.
