@@ -245,9 +245,9 @@ Item {
                             required property string modelData
                             required property int index
                             readonly property bool picked: !view.card.graded && question.chosen === index
-                            readonly property bool right: view.card.graded && question.modelData.hasResult
+                            readonly property bool isRight: view.card.graded && question.modelData.hasResult
                                                           && question.modelData.answer === index
-                            readonly property bool wrong: view.card.graded && question.modelData.hasResult
+                            readonly property bool isWrong: view.card.graded && question.modelData.hasResult
                                                           && question.modelData.choice === index
                                                           && question.modelData.choice !== question.modelData.answer
                             objectName: "examOption"
@@ -255,8 +255,8 @@ Item {
                             height: optionText.implicitHeight + 14
                             radius: 8
                             color: picked ? Theme.accentColor
-                                          : right ? Qt.rgba(0.20, 0.66, 0.33, 0.16)
-                                                  : wrong ? Qt.rgba(0.85, 0.25, 0.25, 0.14) : Theme.inputBg
+                                          : isRight ? Qt.rgba(0.20, 0.66, 0.33, 0.16)
+                                                  : isWrong ? Qt.rgba(0.85, 0.25, 0.25, 0.14) : Theme.inputBg
                             DsText {
                                 id: optionText
                                 x: 10
@@ -265,10 +265,10 @@ Item {
                                 text: option.modelData
                                 size: 13
                                 wrapMode: Text.Wrap
-                                font.weight: option.picked || option.right ? Font.DemiBold : Font.Normal
+                                font.weight: option.picked || option.isRight ? Font.DemiBold : Font.Normal
                                 color: option.picked ? "white"
-                                                     : option.right ? (Theme.isDark ? "#7BD88F" : "#1E7A3A")
-                                                                    : option.wrong ? "#D64545" : Theme.textPrimary
+                                                     : option.isRight ? (Theme.isDark ? "#7BD88F" : "#1E7A3A")
+                                                                    : option.isWrong ? "#D64545" : Theme.textPrimary
                             }
                             MouseArea {
                                 anchors.fill: parent

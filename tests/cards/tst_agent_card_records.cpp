@@ -120,7 +120,7 @@ private Q_SLOTS:
                           R"("tasks":[{"title":"背单词","minutes":20},{"estimatedMinutes":15},"x"]}})")
             << QStringList{"操作|新建任务|",     "日期|2026-01-02|",  "改期|未安排 → 2026-01-05|",
                            "时长|30 分钟|",      "说明|说明|",        "任务|背单词 · 20 分钟|",
-                           "任务| · 15 分钟|"};
+                           "任务|· 15 分钟|"};
         QTest::newRow("planned date wins")
             << QByteArray(R"({"type":"agent_confirmation","preview":{"plannedDate":"A","date":"B",)"
                           R"("currentPlannedDate":"C","newPlannedDate":"D"}})")

@@ -45,7 +45,7 @@ public:
     QList<std::pair<qint64, bool>> decisions;
     bool failDecision = false;
     QSet<qint64> inFlight;
-    QByteArray deck = QByteArrayLiteral("PK\x03\x04deck");
+    QByteArray deck = QByteArrayLiteral("PK\x03\x04" "deck");
     QList<qint64> decks;
 
     QCoro::Task<void> submitExam(qint64 examId, QList<int> answers) override
@@ -74,6 +74,14 @@ public:
         co_return deck;
     }
 };
+
+void collect(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : root->childItems()) {
+        out.append(child);
+        collect(child, out);
+    }
+}
 
 class CardScene
 {
@@ -104,10 +112,16 @@ public:
     QQuickItem *root() const { return m_root.get(); }
     QQuickWindow &window() { return m_window; }
 
+    QList<QQuickItem *> all() const
+    {
+        QList<QQuickItem *> out;
+        collect(m_root.get(), out);
+        return out;
+    }
     QList<QQuickItem *> named(const QString &name) const
     {
         QList<QQuickItem *> out;
-        for (QQuickItem *item : m_root->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : all()) {
             if (item->objectName() == name && item->isVisible())
                 out.append(item);
         }
@@ -134,7 +148,7 @@ public:
     QStringList texts() const
     {
         QStringList out;
-        for (QQuickItem *item : m_root->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : all()) {
             if (item->inherits("QQuickText") && item->isVisible())
                 out.append(item->property("text").toString());
         }

@@ -116,7 +116,7 @@ private Q_SLOTS:
         NoAudioBackend none;
         AudioBackend::setInstance(&none);
         VoiceCallClient voice;
-        waitFor(voice.start()); // no audio here: the banner shows the failure
+        bm::test::waitFor(voice.start()); // no audio here: the banner shows the failure
         voice.dispose();
         test::QmlWarnings warnings;
         QQmlEngine engine;

@@ -49,6 +49,24 @@ RunTimelineState run(const QString &status, qint64 now, int artifacts = 0, std::
     return s;
 }
 
+// Every item under `root` in the visual tree (delegates included, whose
+// QObject parents do not reach the root).
+void collect(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : root->childItems()) {
+        out.append(child);
+        collect(child, out);
+    }
+}
+
+QList<QQuickItem *> itemsUnder(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    if (root)
+        collect(root, out);
+    return out;
+}
+
 class Scene
 {
 public:
@@ -71,7 +89,7 @@ public:
     void setState(const RunTimelineState &s) { m_root->setProperty("runState", QVariant::fromValue(s)); }
     QQuickItem *one(const QString &name) const
     {
-        for (QQuickItem *item : m_root->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : itemsUnder(m_root.get())) {
             if (item->objectName() == name && item->isVisible())
                 return item;
         }
@@ -80,7 +98,7 @@ public:
     int count(const QString &name) const
     {
         int n = 0;
-        for (QQuickItem *item : m_root->findChildren<QQuickItem *>())
+        for (QQuickItem *item : itemsUnder(m_root.get()))
             n += item->objectName() == name && item->isVisible();
         return n;
     }
@@ -300,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(!scene.one(QStringLiteral("stepDetail")));
 
         QList<QQuickItem *> actions;
-        for (QQuickItem *item : scene.root()->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : itemsUnder(scene.root())) {
             if (item->objectName() == u"stepAction" && item->isVisible())
                 actions.append(item);
         }
@@ -340,7 +358,7 @@ private Q_SLOTS:
         scene.setState(s);
         auto *model = scene.find<RunTimelineModel>();
         QQuickItem *list = nullptr;
-        for (QQuickItem *item : scene.root()->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : itemsUnder(scene.root())) {
             if (item->objectName() == u"stepList")
                 list = item;
         }
@@ -356,7 +374,11 @@ private Q_SLOTS:
 
         // Scrolled up by more than 40 px: the pill shows, new steps do not move the list.
         list->setProperty("contentY", list->property("contentY").toDouble() - 200);
-        QTRY_VERIFY(!model->follow());
+        QTRY_VERIFY2(!model->follow(), qPrintable(QStringLiteral("contentY %1 contentHeight %2 originY %3 height %4")
+                                                      .arg(list->property("contentY").toDouble())
+                                                      .arg(list->property("contentHeight").toDouble())
+                                                      .arg(list->property("originY").toDouble())
+                                                      .arg(list->height())));
         QVERIFY(scene.one(QStringLiteral("backToLatest")));
         const double kept = list->property("contentY").toDouble();
         s.items.append(step(QStringLiteral("new"), RunTimelineStatus::running));

@@ -52,7 +52,7 @@ private Q_SLOTS:
                               QJsonObject{{"score", 80}, {"correct", 4}, {"total", 5}});
         w.serveMessages(4, {ChatWorld::message(60, QStringLiteral("agent"), QStringLiteral("判完了"))});
         const int listsBefore = countOf(w, "GET", QStringLiteral("/api/agent/sessions/4/messages"));
-        waitFor(w.chat->submitExam(31, {1, 0, 2}));
+        bm::test::waitFor(w.chat->submitExam(31, {1, 0, 2}));
         QList<FakeRequest> posts;
         for (const FakeRequest &r : w.api().requests()) {
             if (r.path == kSubmit)
@@ -85,7 +85,7 @@ private Q_SLOTS:
             w.api().replyEnvelope("POST", kSubmit, QJsonValue(), 400, QStringLiteral("考试已结束"));
         else
             w.api().replyStatus("POST", kSubmit, 500, "oops");
-        waitFor(w.chat->submitExam(31, {0}));
+        bm::test::waitFor(w.chat->submitExam(31, {0}));
         QCOMPARE(w.prompter.toasts.size(), 1);
         QVERIFY(w.prompter.toasts.first().isError);
         if (how == 0)
@@ -99,7 +99,7 @@ private Q_SLOTS:
         ChatWorld w;
         bootInto4(w);
         w.api().replyEnvelope("POST", kReview, QJsonObject{});
-        waitFor(w.chat->startReview());
+        bm::test::waitFor(w.chat->startReview());
         QList<FakeRequest> posts;
         for (const FakeRequest &r : w.api().requests()) {
             if (r.path == kReview)
@@ -117,7 +117,7 @@ private Q_SLOTS:
         ChatWorld w;
         bootInto4(w);
         w.api().replyEnvelope("POST", kReview, QJsonValue(), 400, QStringLiteral("暂无到期知识点"));
-        waitFor(w.chat->startReview());
+        bm::test::waitFor(w.chat->startReview());
         QVERIFY(!w.chat->waitingReply());
         QCOMPARE(w.prompter.messages(), QStringList{QStringLiteral("暂无到期知识点")});
     }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         ChatWorld w;
         bootInto4(w);
         w.core().sessionId.reset();
-        waitFor(w.chat->startReview());
+        bm::test::waitFor(w.chat->startReview());
         QCOMPARE(countOf(w, "POST", kReview), 0);
     }
 
@@ -150,17 +150,17 @@ private Q_SLOTS:
 
         // A failed speech becomes a toast.
         w.api().replyStatus("GET", QStringLiteral("/api/ai/speech"), 500);
-        waitFor(w.chat->playAgentSpeech(QStringLiteral("再说一遍")));
+        bm::test::waitFor(w.chat->playAgentSpeech(QStringLiteral("再说一遍")));
         QCOMPARE(w.prompter.messages().last(), QStringLiteral("语音播放失败，请查看文字回复"));
 
         // During a call nothing is spoken (here the call failed to start and
         // shows its error, which is not idle).
         MicPermission::setRefusedForTests(true);
-        waitFor(w.chat->voice()->start());
+        bm::test::waitFor(w.chat->voice()->start());
         MicPermission::setRefusedForTests(false);
         QCOMPARE(w.chat->voice()->state(), VoiceCallState::error);
         const int before = int(w.api().requests().size());
-        waitFor(w.chat->playAgentSpeech(QStringLiteral("静音")));
+        bm::test::waitFor(w.chat->playAgentSpeech(QStringLiteral("静音")));
         QCOMPARE(int(w.api().requests().size()), before);
         w.chat->dispose();
         WordAudioService::instance().resetForTests();

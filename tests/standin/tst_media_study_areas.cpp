@@ -25,7 +25,7 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const RawResponse answer = waitFor(ApiClient::shared().fetchBytes(
+        const RawResponse answer = bm::test::waitFor(ApiClient::shared().fetchBytes(
             "GET", QStringLiteral("/ai/speech"), Query().add(QStringLiteral("text"), QStringLiteral("hello"))));
         QCOMPARE(answer.header("x-audio-sample-rate"), QByteArray("16000"));
         QCOMPARE(answer.body.size(), 5 * 1600 * 2);
@@ -40,7 +40,7 @@ private Q_SLOTS:
         FakeAudioBackend audio;
         AudioBackend::setInstance(&audio);
         WordAudioService::instance().resetForTests();
-        waitFor(WordAudioService::instance().speak(QStringLiteral("hi")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("hi")));
         QCOMPARE(audio.streams.size(), 1);
         QCOMPARE(audio.streams.first().sampleRate, 16000);
         QCOMPARE(audio.streams.first().written.size(), 2 * 1600 * 2);
@@ -53,9 +53,9 @@ private Q_SLOTS:
         StandInEnv env;
         bm::test::signInStudent();
         AgentApi api;
-        const QByteArray deck = waitFor(api.downloadPpt(5));
+        const QByteArray deck = bm::test::waitFor(api.downloadPpt(5));
         QVERIFY(deck.startsWith("PK"));
-        const QByteArray image = waitFor(api.fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/a.png")));
+        const QByteArray image = bm::test::waitFor(api.fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/a.png")));
         QVERIFY(image.startsWith("\x89PNG"));
     }
 
@@ -64,10 +64,10 @@ private Q_SLOTS:
         StandInEnv env;
         bm::test::signInStudent();
         AgentApi api;
-        auto answer = waitFor(api.submitExam(31, QJsonArray{0, 1}));
+        auto answer = bm::test::waitFor(api.submitExam(31, QJsonArray{0, 1}));
         QVERIFY(answer.data);
         QCOMPARE(ExamGrading::fromJson(*answer.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
-        auto review = waitFor(api.startReview(4));
+        auto review = bm::test::waitFor(api.startReview(4));
         QVERIFY(review.data);
     }
 };

@@ -123,7 +123,7 @@ private Q_SLOTS:
         World w{QString()};
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(client.state(), VoiceCallState::error);
         QCOMPARE(client.lastErrorText(), QStringLiteral("未登录，无法开始语音"));
         QCOMPARE(states.seen, QStringList{"error"});
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(banner.shown());
         QVERIFY(!banner.hangUp());
         QCOMPARE(banner.text(), QStringLiteral("未登录，无法开始语音"));
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
         QCOMPARE(client.state(), VoiceCallState::idle);
         QVERIFY(!banner.shown());
         QCOMPARE(client.lastErrorText(), QStringLiteral("未登录，无法开始语音"));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         World w;
         MicPermission::setRefusedForTests(true);
         VoiceCallClient client;
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(client.lastErrorText(), QStringLiteral("需要麦克风权限才能语音通话"));
         QCOMPARE(client.state(), VoiceCallState::error);
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
         AudioBackend::setInstance(&none);
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(states.seen, (QStringList{"connecting", "error", "idle"}));
         QCOMPARE(client.lastErrorText(), QStringLiteral("语音启动失败：此版本没有音频功能"));
         QVERIFY(!client.hasSocket());
@@ -168,7 +168,7 @@ private Q_SLOTS:
         World w(QStringLiteral("a+b/c="));
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(states.seen, (QStringList{"connecting", "listening"}));
         QTRY_VERIFY(w.peer);
         QVERIFY2(w.requested.toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/api/ws/voice?token=a%2Bb%2Fc%3D")),
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QCOMPARE(w.audio.streams.first().sampleRate, 24000);
         QCOMPARE(w.audio.recordingRate, 16000);
         // Starting again while the call runs does nothing.
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(w.audio.recordings, 1);
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
     }
 
     void framesBothWaysAndBargeIn()
@@ -187,7 +187,7 @@ private Q_SLOTS:
         World w;
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QTRY_VERIFY(w.peer);
         QTRY_VERIFY(client.hasSocket());
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(w.audio.streams.last().written.isEmpty());
         w.peer->sendTextMessage(frame({{"type", "response.done"}}));
         QTRY_COMPARE(client.state(), VoiceCallState::listening);
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
         QCOMPARE(client.state(), VoiceCallState::idle);
         QVERIFY(!w.audio.recording);
         QVERIFY(!client.hasSocket());
@@ -252,7 +252,7 @@ private Q_SLOTS:
         World w;
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QTRY_VERIFY(w.peer);
         QTRY_COMPARE(client.findChild<QWebSocket *>()->state(), QAbstractSocket::ConnectedState);
         states.seen.clear();
@@ -267,9 +267,9 @@ private Q_SLOTS:
         QCOMPARE(client.lastErrorText(), message);
         // The next call starts from idle normally, and clears the old text
         // once it ends without a failure.
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QCOMPARE(client.state(), VoiceCallState::listening);
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
         QCOMPARE(client.lastErrorText(), QString());
     }
 
@@ -278,12 +278,12 @@ private Q_SLOTS:
         World w;
         VoiceCallClient client;
         States states(client);
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         states.seen.clear();
         client.dispose();
         QTest::qWait(0);
         QCOMPARE(states.seen, QStringList{"idle"});
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
         QCOMPARE(states.seen, QStringList{"idle"});
     }
 
@@ -291,7 +291,7 @@ private Q_SLOTS:
     {
         World w;
         VoiceCallClient client;
-        waitFor(client.start());
+        bm::test::waitFor(client.start());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQuickWindow window;
@@ -312,7 +312,7 @@ private Q_SLOTS:
         const QPointF c = hangUp->mapToScene(QPointF(hangUp->width() / 2, hangUp->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
         QCOMPARE(hangUps.size(), 1);
-        waitFor(client.stop());
+        bm::test::waitFor(client.stop());
         QVERIFY(!banner->isVisible());
     }
 

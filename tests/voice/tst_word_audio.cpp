@@ -12,6 +12,8 @@
 using namespace bm;
 using namespace bm::test;
 
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
 namespace {
 
 const QString kSpeech = QStringLiteral("/api/ai/speech");
@@ -48,9 +50,9 @@ class TestWordAudio : public QObject
 private Q_SLOTS:
     void sampleRate_data()
     {
-        QTest::addColumn<QList<QPair<QByteArray, QByteArray>>>("headers");
+        QTest::addColumn<HeaderList>("headers");
         QTest::addColumn<int>("rate");
-        using H = QList<QPair<QByteArray, QByteArray>>;
+        using H = HeaderList;
         QTest::newRow("given") << H{{"x-audio-sample-rate", "24000"}} << 24000;
         QTest::newRow("any case") << H{{"X-Audio-Sample-Rate", " 22050 "}} << 22050;
         QTest::newRow("missing") << H{} << 16000;
@@ -62,7 +64,7 @@ private Q_SLOTS:
 
     void sampleRate()
     {
-        QFETCH(QList<QPair<QByteArray, QByteArray>>, headers);
+        QFETCH(HeaderList, headers);
         QFETCH(int, rate);
         QList<std::pair<QByteArray, QByteArray>> list;
         for (const auto &h : headers)
@@ -94,7 +96,7 @@ private Q_SLOTS:
         World w;
         const QByteArray pcm(32000, '\x01');
         serveSpeech(w.env.api, pcm, {{"x-audio-sample-rate", "16000"}});
-        waitFor(WordAudioService::instance().speak(QStringLiteral("  hello world ")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("  hello world ")));
         const QList<FakeRequest> requests = w.env.api.requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("text")), QStringLiteral("hello world"));
@@ -111,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(!w.audio.playing);
         QVERIFY(!WordAudioService::instance().stopTimerRunning());
         // The player stays open for the next playback.
-        waitFor(WordAudioService::instance().speak(QStringLiteral("again")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("again")));
         QCOMPARE(w.audio.opens, 1);
         QCOMPARE(w.audio.streams.size(), 2);
     }
@@ -120,9 +122,9 @@ private Q_SLOTS:
     {
         World w;
         serveSpeech(w.env.api, QByteArray(), {{"x-audio-sample-rate", "16000"}});
-        waitFor(WordAudioService::instance().speak(QStringLiteral("   ")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("   ")));
         QVERIFY(w.env.api.requests().isEmpty());
-        waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
         QCOMPARE(w.env.api.requests().size(), 1);
         QVERIFY(w.audio.streams.isEmpty());
         QVERIFY(!WordAudioService::instance().stopTimerRunning());
@@ -134,7 +136,7 @@ private Q_SLOTS:
         w.env.api.replyStatus("GET", kSpeech, 500);
         bool failed = false;
         try {
-            waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
+            bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
         } catch (const std::exception &) {
             failed = true;
         }
@@ -145,14 +147,14 @@ private Q_SLOTS:
         w.audio.failOpen = true;
         failed = false;
         try {
-            waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
+            bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
         } catch (const AudioError &) {
             failed = true;
         }
         QVERIFY(failed);
         // A failed opening is tried again next time.
         w.audio.failOpen = false;
-        waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
         QCOMPARE(w.audio.streams.size(), 1);
         QCOMPARE(w.audio.streams.first().sampleRate, 16000);
     }
@@ -160,12 +162,12 @@ private Q_SLOTS:
     void stopNeverFails()
     {
         World w;
-        waitFor(WordAudioService::instance().stop());
+        bm::test::waitFor(WordAudioService::instance().stop());
         QCOMPARE(w.audio.stops, 0);
         serveSpeech(w.env.api, QByteArray(3200, '\0'), {});
-        waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("word")));
         w.audio.failStop = true;
-        waitFor(WordAudioService::instance().stop());
+        bm::test::waitFor(WordAudioService::instance().stop());
         QCOMPARE(w.audio.stops, 1);
         QVERIFY(!WordAudioService::instance().stopTimerRunning());
     }
@@ -174,9 +176,9 @@ private Q_SLOTS:
     {
         World w;
         serveSpeech(w.env.api, QByteArray(3200, '\0'), {});
-        waitFor(WordAudioService::instance().speak(QStringLiteral("one")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("one")));
         serveSpeech(w.env.api, QByteArray(4800, '\0'), {{"x-audio-sample-rate", "24000"}});
-        waitFor(WordAudioService::instance().speak(QStringLiteral("two")));
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("two")));
         QCOMPARE(w.audio.streams.size(), 2);
         QCOMPARE(w.audio.stops, 1);
         QCOMPARE(w.audio.streams.last().sampleRate, 24000);
