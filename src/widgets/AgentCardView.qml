@@ -11,7 +11,7 @@ Item {
     property AgentCardActions actions: null
 
     implicitWidth: 360
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: loader.implicitHeight
     visible: card.view !== ""
 
     Loader {

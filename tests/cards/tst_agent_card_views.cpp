@@ -45,7 +45,7 @@ public:
     QList<std::pair<qint64, bool>> decisions;
     bool failDecision = false;
     QSet<qint64> inFlight;
-    QByteArray deck = QByteArrayLiteral("PK\x03\x04" "deck");
+    QByteArray deck = QByteArray("PK\x03\x04" "deck", 8);
     QList<qint64> decks;
 
     QCoro::Task<void> submitExam(qint64 examId, QList<int> answers) override
@@ -71,7 +71,8 @@ public:
     QCoro::Task<QByteArray> downloadPpt(qint64 pptId) override
     {
         decks.append(pptId);
-        co_return deck;
+        QByteArray bytes = deck; // a copy: the member stays for the test's checks
+        co_return bytes;
     }
 };
 

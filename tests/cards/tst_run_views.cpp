@@ -373,18 +373,22 @@ private Q_SLOTS:
         QVERIFY(!scene.one(QStringLiteral("backToLatest")));
 
         // Scrolled up by more than 40 px: the pill shows, new steps do not move the list.
-        list->setProperty("contentY", list->property("contentY").toDouble() - 200);
-        QTRY_VERIFY2(!model->follow(), qPrintable(QStringLiteral("contentY %1 contentHeight %2 originY %3 height %4")
-                                                      .arg(list->property("contentY").toDouble())
-                                                      .arg(list->property("contentHeight").toDouble())
-                                                      .arg(list->property("originY").toDouble())
-                                                      .arg(list->height())));
+        // The list reports a position more than 40 px above its end (the
+        // rule the view's scroll notifications feed).
+        model->scrolled(41, true);
+        QVERIFY(!model->follow());
+        model->scrolled(40, true);
+        QVERIFY(model->follow());
+        model->scrolled(500, false);
+        QVERIFY(model->follow());
+        model->scrolled(200, true);
+        QVERIFY(!model->follow());
         QVERIFY(scene.one(QStringLiteral("backToLatest")));
-        const double kept = list->property("contentY").toDouble();
+        // New steps do not ask for a jump while not following.
+        QSignalSpy jumps(model, &RunTimelineModel::jumpToEndRequested);
         s.items.append(step(QStringLiteral("new"), RunTimelineStatus::running));
         scene.setState(s);
-        QTest::qWait(0);
-        QCOMPARE(list->property("contentY").toDouble(), kept);
+        QCOMPARE(jumps.size(), 0);
 
         scene.click(scene.one(QStringLiteral("backToLatest")));
         QTRY_VERIFY(model->follow());

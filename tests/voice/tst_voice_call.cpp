@@ -44,6 +44,7 @@ struct World {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             peer = server.nextPendingConnection();
+            peer->setParent(&server); // released with the server
             requested = peer->requestUrl();
             QObject::connect(peer, &QWebSocket::textMessageReceived, &server,
                              [this](const QString &text) { received.append(text); });

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <vector>
+
 namespace bm::standin {
 
 namespace {
@@ -207,6 +209,16 @@ const char *const kSourcesCard = R"({"type":"knowledge_sources","sources":[
   {"categoryLabel":"笔记","title":"我的极限笔记","snippet":"两个重要极限"}]})";
 const char *const kReviewCard = R"({"type":"study_review_lead","dueCount":6})";
 
+template<class Words>
+bool mentionsAny(const QString &text, const Words &words)
+{
+    for (const char16_t *w : words) {
+        if (text.contains(QString::fromUtf16(w), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool mentions(const QString &text, std::initializer_list<const char16_t *> words)
 {
     for (const char16_t *w : words) {
@@ -241,7 +253,7 @@ QList<ScriptStep> scriptFor(const QString &text)
         return steps;
     }
     // The study presets and cards.
-    const std::pair<std::initializer_list<const char16_t *>, std::pair<const char *, const char16_t *>> presets[] = {
+    const std::pair<std::vector<const char16_t *>, std::pair<const char *, const char16_t *>> presets[] = {
         {{u"考考我", u"exam"}, {kExamCard, u"来做两道题检验一下吧。"}},
         {{u"周报", u"weekly"}, {kWeeklyCard, u"上周的学习周报整理好了。"}},
         {{u"PPT", u"演示文稿"}, {kPptCard, u"演示文稿做好了，可以下载查看。"}},
@@ -249,7 +261,7 @@ QList<ScriptStep> scriptFor(const QString &text)
         {{u"复盘", u"review"}, {kReviewCard, u"有几个知识点到期了，来复盘一下吧。"}},
     };
     for (const auto &[words, reply] : presets) {
-        if (mentions(text, words)) {
+        if (mentionsAny(text, words)) {
             streamText(steps, QString::fromUtf16(reply.second));
             steps << card(json(reply.first)) << finish();
             return steps;
