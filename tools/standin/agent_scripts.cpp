@@ -257,7 +257,7 @@ QList<ScriptStep> scriptFor(const QString &text)
         {{u"考考我", u"exam"}, {kExamCard, u"来做两道题检验一下吧。"}},
         {{u"周报", u"weekly"}, {kWeeklyCard, u"上周的学习周报整理好了。"}},
         {{u"PPT", u"演示文稿"}, {kPptCard, u"演示文稿做好了，可以下载查看。"}},
-        {{u"计划", u"plan"}, {kPlanCard, u"给你排了一个三周的计划。"}},
+        {{u"学习计划", u"生成计划", u"study plan"}, {kPlanCard, u"给你排了一个三周的计划。"}},
         {{u"复盘", u"review"}, {kReviewCard, u"有几个知识点到期了，来复盘一下吧。"}},
     };
     for (const auto &[words, reply] : presets) {
