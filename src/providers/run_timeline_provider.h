@@ -72,6 +72,7 @@ struct RunArtifact
 struct RunTimelineState
 {
     Q_GADGET
+    QML_VALUE_TYPE(runTimelineState)
     Q_PROPERTY(QVariant runId READ runIdVariant CONSTANT)
     Q_PROPERTY(QString status MEMBER status CONSTANT)
     Q_PROPERTY(QString progressText MEMBER progressText CONSTANT)

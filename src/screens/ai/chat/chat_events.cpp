@@ -258,8 +258,9 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
             failMessage = p.message;
         ChatCore::detach(m_runs.applyRunSnapshot(*run, failMessage));
     }
-    // "agent.speech" and "agent.tool.request" are handled by the voice and
-    // the local-tool sides of the chat.
+    if (name == u"agent.speech" && p.text && !p.text->trimmed().isEmpty() && m_speechHandler)
+        m_speechHandler(*p.text);
+    // "agent.tool.request" is handled by the local-tool side of the chat.
 }
 
 // After an error the run's own record says how it stands. When it cannot

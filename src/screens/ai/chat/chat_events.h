@@ -10,6 +10,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace bm {
@@ -33,6 +34,8 @@ public:
     void onSseEvent(const SseEvent &event);
     // Ends the subscription and closes the client.
     void close();
+    // Where "agent.speech" texts go (the chat reads them aloud).
+    void setSpeechHandler(std::function<void(const QString &)> handler) { m_speechHandler = std::move(handler); }
 
     SseClient *client() const { return m_client; }
     const BoundedIdSet &seenEventIds() const { return m_seen; }
@@ -41,6 +44,7 @@ public:
     static QString streamUrlFor(const QString &token);
 
 private:
+    std::function<void(const QString &)> m_speechHandler;
     bool gone() const;
     // A fresh URL after the stream was refused: the stored token, refreshed
     // first when it is still the one the server refused.
