@@ -331,7 +331,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
-        QStringLiteral("ExamListScreen"),
         QStringLiteral("FocusScreen"),
         QStringLiteral("GoalLibraryScreen"),
         QStringLiteral("HomeScreen"),
