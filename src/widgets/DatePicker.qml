@@ -110,6 +110,8 @@ Popup {
             id: grid
             objectName: "datePickerGrid"
             width: parent.width
+            // Six rows of cells: MonthGrid sizes its cells from its own height.
+            height: 6 * 38
             month: picker.month
             year: picker.year
             locale: Qt.locale("zh_CN")

@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(form.examType(), QStringLiteral("OTHER"));
         form.setName(QStringLiteral("期中"));
         form.pickDate(2026, 6, 20);
-        waitFor(form.runSave());
+        bm::test::waitFor(form.runSave());
         QCOMPARE(lastBody(world, "POST"),
                  QByteArray(R"({"name":"期中","examDate":"2026-06-20","endTime":"","examType":"OTHER"})"));
         QCOMPARE(ExamWorld::toasts(toasts), QStringList{QStringLiteral("考试已添加")});
@@ -81,7 +81,7 @@ private Q_SLOTS:
         form.setTargetScore(QStringLiteral("85分"));
         form.setExamType(QStringLiteral("FINAL"));
         QSignalSpy toasts(&form, &ExamFormState::toastShown);
-        waitFor(form.runSave());
+        bm::test::waitFor(form.runSave());
         QCOMPARE(lastBody(world, "PUT"),
                  QByteArray(R"({"name":"高数期中","examDate":"2026-06-20","examTime":"09:00","endTime":"11:00",)"
                             R"("examType":"FINAL","examCategory":"课程考试","targetScore":"85分","notes":"闭卷"})"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         form.setName(name);
         if (withDate)
             form.pickDate(2026, 6, 20);
-        waitFor(form.runSave());
+        bm::test::waitFor(form.runSave());
         QCOMPARE(ExamWorld::openDialogText(), QStringLiteral("提示|请填写考试名称和日期"));
         QVERIFY(world.api().requests().isEmpty());
         QVERIFY(!form.saving());
@@ -118,7 +118,7 @@ private Q_SLOTS:
         ExamFormState form;
         form.setName(QStringLiteral("  "));
         form.pickDate(2026, 6, 20);
-        waitFor(form.runSave());
+        bm::test::waitFor(form.runSave());
         QCOMPARE(world.paths("POST").size(), 1);
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QSignalSpy saved(&form, &ExamFormState::saved);
         form.setName(QStringLiteral("期中"));
         form.pickDate(2026, 6, 20);
-        waitFor(form.runSave());
+        bm::test::waitFor(form.runSave());
         QCOMPARE(toasts.size(), 1);
         const QString shown = ExamWorld::toasts(toasts).first();
         if (refused)

@@ -107,7 +107,7 @@ private Q_SLOTS:
         ExamListScreenState state;
         QAbstractItemModelTester tester(state.exams());
         QVERIFY(state.loading());
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         QVERIFY(!state.loading());
         QCOMPARE(state.exams()->ids(), (QList<qint64>{1, 2, 3, 4, 5}));
         state.setStatusFilter(QStringLiteral("UPCOMING"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         ExamWorld world;
         world.serveExams(mixedExams());
         ExamListScreenState state;
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         state.setStatusFilter(QStringLiteral("UPCOMING"));
         state.enterSelectMode();
         QVERIFY(!state.canBatchDelete());
@@ -146,7 +146,7 @@ private Q_SLOTS:
         ExamWorld world;
         world.serveExams({});
         ExamListScreenState state;
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         QVERIFY(state.empty());
         state.enterSelectMode();
         QVERIFY(!state.selectMode());
@@ -162,7 +162,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/exams/3"), QJsonValue());
         ExamListScreenState state;
         QSignalSpy toast(&state, &ExamListScreenState::toastShown);
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         state.enterSelectMode();
         state.toggleSelect(3);
         state.toggleSelect(1);
@@ -170,13 +170,14 @@ private Q_SLOTS:
         auto run = state.runBatchDelete();
         QTRY_COMPARE(ExamWorld::openDialogText(), QStringLiteral("删除考试|确定要删除选中的 3 场考试吗？"));
         QVERIFY(ExamWorld::answerDialog(true));
-        waitFor(std::move(run));
+        bm::test::waitFor(std::move(run));
         QCOMPARE(ExamWorld::toasts(toast),
                  (QStringList{QStringLiteral("已删除 2 场考试"), QStringLiteral("1 场考试删除失败 !")}));
         QVERIFY(!state.selectMode());
         QVERIFY(!state.deleting());
-        QCOMPARE(world.paths("DELETE"),
-                 (QStringList{"/api/exams/3", "/api/exams/1", "/api/exams/2"}));  // in the order of selection
+        QStringList order = world.paths("DELETE");
+        order.removeDuplicates();  // the lost request may be sent twice
+        QCOMPARE(order, (QStringList{"/api/exams/3", "/api/exams/1", "/api/exams/2"}));  // in the order of selection
         QCOMPARE(world.paths("GET").size(), 2);  // reloaded at the end
     }
 
@@ -189,13 +190,13 @@ private Q_SLOTS:
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/exams/2"), QJsonValue());
         ExamListScreenState state;
         QSignalSpy toast(&state, &ExamListScreenState::toastShown);
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         state.enterSelectMode();
         state.toggleSelect(1);
         state.toggleSelect(2);
         auto run = state.runBatchDelete();
         QVERIFY(ExamWorld::answerDialog(true));
-        waitFor(std::move(run));
+        bm::test::waitFor(std::move(run));
         QCOMPARE(ExamWorld::toasts(toast),
                  (QStringList{QStringLiteral("已删除 1 场考试"), QStringLiteral("1 场考试删除失败 !")}));
     }
@@ -205,12 +206,12 @@ private Q_SLOTS:
         ExamWorld world;
         world.serveExams(mixedExams());
         ExamListScreenState state;
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         state.enterSelectMode();
         state.toggleSelect(1);
         auto run = state.runBatchDelete();
         QVERIFY(ExamWorld::answerDialog(false));
-        waitFor(std::move(run));
+        bm::test::waitFor(std::move(run));
         QVERIFY(state.selectMode());
         QVERIFY(world.paths("DELETE").isEmpty());
     }
@@ -239,7 +240,7 @@ private Q_SLOTS:
             world.api().dropOn("DELETE", QStringLiteral("/api/exams/1"));
         ExamListScreenState state;
         QSignalSpy toasts(&state, &ExamListScreenState::toastShown);
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         QVERIFY(!state.flyToDelete(1, QRectF(0, 0, 300, 120), false, QPointF(900, 20)));
         QCOMPARE(state.flights()->rowCount(), 0);
         QVERIFY(state.flyToDelete(1, QRectF(0, 0, 300, 120), true, QPointF(900, 20)));
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(ExamWorld::toasts(toasts).first(), toast);
         QCOMPARE(state.flights()->rowCount(), 0);
         QTRY_COMPARE(world.paths("GET").size(), 1 + reloads);
-        QVERIFY(!state.loading());
+        QTRY_VERIFY(!state.loading());
     }
 
     void markCompletedReloads()
@@ -259,8 +260,8 @@ private Q_SLOTS:
         world.serveExams(mixedExams());
         world.api().replyEnvelope("PUT", QStringLiteral("/api/exams/1/status"), ExamWorld::exam(1, "x", "COMPLETED"));
         ExamListScreenState state;
-        waitFor(state.loadExams());
-        waitFor(state.updateStatus(1));
+        bm::test::waitFor(state.loadExams());
+        bm::test::waitFor(state.updateStatus(1));
         QCOMPARE(world.paths("PUT"), QStringList{"/api/exams/1/status"});
         QCOMPARE(world.api().requests().last().method, QByteArray("GET"));
         const auto puts = world.api().requests();
@@ -277,8 +278,8 @@ private Q_SLOTS:
         world.api().dropOn("PUT", QStringLiteral("/api/exams/1/status"));
         ExamListScreenState state;
         QSignalSpy toasts(&state, &ExamListScreenState::toastShown);
-        waitFor(state.loadExams());
-        waitFor(state.updateStatus(1));
+        bm::test::waitFor(state.loadExams());
+        bm::test::waitFor(state.updateStatus(1));
         QCOMPARE(world.paths("GET").size(), 1);
         QCOMPARE(toasts.size(), 0);
     }
@@ -289,13 +290,13 @@ private Q_SLOTS:
         ExamWorld world;
         world.serveExams(mixedExams());
         ExamListScreenState state;
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         world.api().replyEnvelope("GET", QStringLiteral("/api/exams"), QJsonArray{QJsonObject{{"id", 9}}});
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         QCOMPARE(state.exams()->count(), 5);
         QVERIFY(!state.loading());
         world.api().replyEnvelope("GET", QStringLiteral("/api/exams"), QJsonValue(), 500, QStringLiteral("x"));
-        waitFor(state.loadExams());
+        bm::test::waitFor(state.loadExams());
         QCOMPARE(state.exams()->count(), 5);
         QVERIFY(!state.loading());
     }

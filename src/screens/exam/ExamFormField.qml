@@ -73,9 +73,13 @@ Item {
                     field.edited(text)
             }
         }
-        TapHandler {
+        // A read-only field is a button: the whole box opens its picker.
+        MouseArea {
+            anchors.fill: parent
             enabled: field.readOnly
-            onTapped: field.clicked()
+            visible: field.readOnly
+            cursorShape: Qt.PointingHandCursor
+            onClicked: field.clicked()
         }
     }
 }

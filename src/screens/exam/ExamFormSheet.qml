@@ -191,7 +191,6 @@ Item {
 
     DatePicker {
         id: datePicker
-        parent: Overlay.overlay
         firstKey: form.firstDayKey
         lastKey: form.lastDayKey
         onPicked: (y, m, d) => form.pickDate(y, m, d)
@@ -199,13 +198,11 @@ Item {
     TimePicker {
         id: startPicker
         objectName: "examStartPicker"
-        parent: Overlay.overlay
         onPicked: (h, m) => form.pickTime(h, m)
     }
     TimePicker {
         id: endPicker
         objectName: "examEndPicker"
-        parent: Overlay.overlay
         onPicked: (h, m) => form.pickEndTime(h, m)
     }
 }

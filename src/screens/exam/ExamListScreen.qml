@@ -30,7 +30,8 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        // The window buttons stay at the top right over pages outside the shell.
+        anchors.rightMargin: 156
         height: 56
 
         Row {

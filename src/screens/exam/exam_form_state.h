@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/exam_model.h"
+#include "widgets/sheet_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 namespace bm {
 
-class SheetRequest;
 
 // The exam form sheet: adds an exam, or edits the one it was given, and
 // closes its sheet after an accepted save. One save runs at a time.
