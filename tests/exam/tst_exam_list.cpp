@@ -254,6 +254,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.loading());
     }
 
+    // The list reloads whenever the form sheet closes (here at once: no
+    // sheet layer is shown).
+    void formClosingReloads()
+    {
+        ExamWorld world;
+        world.serveExams(mixedExams());
+        ExamListScreenState state;
+        bm::test::waitFor(state.loadExams());
+        bm::test::waitFor(state.showExamForm(std::nullopt));
+        QCOMPARE(world.paths("GET").size(), 2);
+        QVERIFY(!state.loading());
+    }
+
     void markCompletedReloads()
     {
         ExamWorld world;

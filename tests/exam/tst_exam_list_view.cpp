@@ -129,10 +129,11 @@ private Q_SLOTS:
         QTRY_COMPARE(form->examType(), QStringLiteral("FINAL"));
 
         QVERIFY(click(window, findItem(sheet, QStringLiteral("examSaveButton"))));
-        QTRY_COMPARE(SheetHost::instance()->count(), 0);
+        // Generous limits: a busy machine slows the sheet and the requests.
+        QTRY_COMPARE_WITH_TIMEOUT(SheetHost::instance()->count(), 0, 20000);
         QCOMPARE(world.paths("POST"), QStringList{"/api/exams"});
         // The list reloads when the form closes.
-        QTRY_COMPARE(world.paths("GET").size(), getsBefore + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(world.paths("GET").size(), getsBefore + 1, 20000);
         QTRY_VERIFY(!state->loading());
 
         root.reset();

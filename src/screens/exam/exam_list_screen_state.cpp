@@ -181,16 +181,18 @@ void ExamListScreenState::openEdit(qint64 examId)
     }
 }
 
+// The reload follows the sheet's own `closed` signal, which also arrives
+// when the sheet's request is deleted right after closing.
 QCoro::Task<void> ExamListScreenState::showExamForm(std::optional<ExamModel> exam)
 {
-    auto alive = guard(this);
     QVariantMap props{{u"editing"_s, exam.has_value()}};
     if (exam)
         props.insert(u"exam"_s, QVariant::fromValue(*exam));
-    auto showing = SheetHost::present(u"ExamFormSheet"_s, props);
-    co_await std::move(showing);
-    if (!alive)
+    SheetRequest *request = SheetHost::instance()->open(u"ExamFormSheet"_s, props);
+    if (request->isOpen()) {
+        connect(request, &SheetRequest::closed, this, [this] { loadExams(); });
         co_return;
+    }
     co_await loadExams();
 }
 
