@@ -124,6 +124,10 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("task"), QVariant::fromValue(bm::TaskModel{})},
                                 {QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
+        {QStringLiteral("ExamFormSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},

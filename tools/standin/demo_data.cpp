@@ -266,6 +266,17 @@ void Store::seedDemo()
         exam(303, 103, "数据结构上机测验", today.addDays(5), "14:00", "15:30", "信息楼机房三", "QUIZ", "课程考试"),
     };
     student.exams[0].notes = QStringLiteral("闭卷，可带计算器");
+    student.exams[1].targetScore = QStringLiteral("550");
+    // One of every other type and status: a final already taken, a project
+    // defence under way today and a cancelled quiz.
+    student.exams.append(exam(304, 105, "线性代数期末考试", today.addDays(-20), "09:00", "11:00", "教三-205", "FINAL",
+                              "课程考试"));
+    student.exams.last().status = QStringLiteral("COMPLETED");
+    student.exams.last().targetScore = QStringLiteral("85");
+    student.exams.append(exam(305, 0, "创新创业项目答辩", today, "13:30", "", "创业园报告厅", "OTHER", ""));
+    student.exams.last().status = QStringLiteral("ONGOING");
+    student.exams.append(exam(306, 101, "高等数学第三章小测", today.addDays(2), "10:00", "", "", "QUIZ", ""));
+    student.exams.last().status = QStringLiteral("CANCELLED");
 
     student.notifications = {
         notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true,

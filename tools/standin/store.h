@@ -96,7 +96,8 @@ struct Exam {
     QString location;
     QString examType = QStringLiteral("OTHER");  // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
     QString examCategory;
-    QString status = QStringLiteral("UPCOMING");
+    QString targetScore;
+    QString status = QStringLiteral("UPCOMING");  // UPCOMING, ONGOING, COMPLETED, CANCELLED
     QString notes;
 };
 
