@@ -289,8 +289,8 @@ void Store::seedDemo()
         notice(405, "EXAM", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
     };
     student.partners = {
-        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2},
-        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1},
+        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2, QString(), {}},
+        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1, QString(), {}},
         Partner{503, QStringLiteral("林小满"), QStringLiteral("20240777"), 0, QStringLiteral("数学搭子"), {}},
     };
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
