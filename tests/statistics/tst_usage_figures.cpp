@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace bm;
 using namespace bm::usagefig;
 
@@ -206,6 +208,9 @@ private Q_SLOTS:
         QTest::newRow("fractions stay within 100 %")
             << QList<CourseMinutes>{item(1, 1.9)} << "数学 1 100" << qint64(1);
         QTest::newRow("nothing") << QList<CourseMinutes>{item(1, 0)} << "" << qint64(0);
+        QTest::newRow("huge and infinite minutes are capped")
+            << QList<CourseMinutes>{item(1, 1e59), item(2, std::numeric_limits<double>::infinity())}
+            << "数学 1000000000 50, 英语 1000000000 50" << qint64(2000000000);
     }
     void courses()
     {

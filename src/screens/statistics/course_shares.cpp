@@ -8,10 +8,17 @@ namespace bm::usagefig {
 
 CourseDistribution coursesOf(const QList<CourseMinutes> &items, const QHash<qint64, QString> &names)
 {
+    // Minutes beyond any real study time (the server's figure is read as a
+    // real and may be huge or infinite) are capped, so the whole minutes and
+    // milliseconds below stay within 64 bits.
+    constexpr double kMaxMinutes = 1e9;
     QList<CourseMinutes> kept;
-    for (const CourseMinutes &item : items)
-        if (item.totalMinutes > 0)
+    for (const CourseMinutes &item : items) {
+        if (item.totalMinutes > 0) {
             kept.append(item);
+            kept.last().totalMinutes = std::min(item.totalMinutes, kMaxMinutes);
+        }
+    }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const CourseMinutes &a, const CourseMinutes &b) { return a.totalMinutes > b.totalMinutes; });
     CourseDistribution d;
