@@ -128,6 +128,19 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
+        {QStringLiteral("GoalFormSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("CatalogSearchSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)},
+                                {QStringLiteral("title"), QStringLiteral("选择目标院校")}};
+         }},
+        {QStringLiteral("ExamOptionsSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},

@@ -221,6 +221,8 @@ struct Account {
     QList<Task> tasks;
     QHash<qint64, StudyPackState> studyPacks;  // by task id
     QList<Exam> exams;
+    QJsonObject studyProfile;  // the goal form's keys, as saved
+    bool hasStudyProfile = false;
     QList<Notification> notifications;
     QList<Partner> partners;
     QList<Plan> plans;  // newest first
