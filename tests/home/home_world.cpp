@@ -36,8 +36,7 @@ HomeWorld::HomeWorld(qint64 startMs)
     api().replyEnvelope("GET", QStringLiteral("/api/exams/upcoming"), QJsonArray{});
     api().replyEnvelope("GET", QStringLiteral("/api/statistics/trend"), QJsonArray{});
     api().replyEnvelope("GET", QStringLiteral("/api/study/today"), QJsonObject{{QStringLiteral("dueCount"), 0}});
-    api().replyEnvelope("GET", QStringLiteral("/api/version/check"),
-                        QJsonObject{{QStringLiteral("hasUpdate"), false}});
+    api().replyEnvelope("GET", QStringLiteral("/api/version/check"), QJsonObject{{QStringLiteral("hasUpdate"), false}});
 }
 
 HomeWorld::~HomeWorld()

@@ -172,8 +172,8 @@ void HomeController::rebuild()
         readPhase(*container->upcomingExamsProvider(), m_examsLoading, m_examsFailed);
         exams = container->upcomingExamsProvider()->current().value_or(QList<ExamModel>());
         m_dueCount = studyTodayDueCount(container->studyTodayProvider()->current().value_or(std::nullopt));
-        m_week = WeeklyTrendModel::compute(container->weeklyTrendProvider()->current().value_or(QList<TrendDay>()),
-                                           now);
+        m_week =
+            WeeklyTrendModel::compute(container->weeklyTrendProvider()->current().value_or(QList<TrendDay>()), now);
         m_badgeText = home::badgeText(container->unreadNotificationCountProvider()->current().value_or(0));
         if (m_goalWatch.isActive()) {
             AsyncHolder<QList<CurriculumProgress>> *goal = container->goalCurriculumProgressProvider();
@@ -273,7 +273,7 @@ QCoro::Task<void> HomeController::ensureGoalSet()
         auto asking = api->studyProfile();
         const ApiResponse<StudyProfile> answer = co_await std::move(asking);
         if (!alive || answer.data)
-            co_return;  // gone, or a goal exists
+            co_return; // gone, or a goal exists
     } catch (const std::exception &error) {
         // A refusal (any code other than 200) or a failure: no form this
         // time; the next home asks again.
@@ -327,7 +327,7 @@ QCoro::Task<void> HomeController::toggleTask(TaskModel task)
             accepted = co_await std::move(updating);
         } catch (const std::exception &error) {
             qDebug().noquote() << QStringLiteral("Task revert failed: ") + QString::fromUtf8(error.what());
-            co_return;  // a transport failure ends the toggle without a message
+            co_return; // a transport failure ends the toggle without a message
         }
         if (ProviderContainer *c = ProviderContainer::instance())
             c->statisticsProvider()->invalidate();
@@ -389,9 +389,9 @@ void HomeController::push(const QString &route)
         router->pushPage(route);
 }
 
-void HomeController::openCourse(qint64 id)
+void HomeController::openCourse(double id)
 {
-    push(QStringLiteral("/courses/%1").arg(id));
+    push(QStringLiteral("/courses/%1").arg(qint64(id)));
 }
 
 void HomeController::openTimetable()

@@ -116,7 +116,7 @@ public:
     Q_INVOKABLE void openQuickAction(int index);
     // Pushes `route` above the home (section labels, cards, empty states).
     Q_INVOKABLE void push(const QString &route);
-    Q_INVOKABLE void openCourse(qint64 id);
+    Q_INVOKABLE void openCourse(double id);
     Q_INVOKABLE void openTimetable();
     // The hero action and the review reminder: the chat with a first message.
     Q_INVOKABLE void planDay();

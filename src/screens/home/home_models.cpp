@@ -11,9 +11,8 @@ namespace bm {
 
 namespace {
 
-const QString kWeekdayChars[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-                                 QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
-                                 QStringLiteral("日")};
+const QString kWeekdayChars[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+                                 QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("日")};
 
 double easeOutCubic(double t)
 {
@@ -74,7 +73,7 @@ QList<TodayCourseItem> todayCourses(const QList<CourseModel> &courses, int weekd
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const TodayCourseItem &a, const TodayCourseItem &b) {
-        return a.startTime < b.startTime;  // UTF-16 units, one by one
+        return a.startTime < b.startTime; // UTF-16 units, one by one
     });
     return out;
 }
@@ -104,7 +103,7 @@ std::optional<qint64> daysToNearestExam(const QList<ExamModel> &exams, const QDa
         if (!at)
             continue;
         const qint64 ms = midnight.msecsTo(*at);
-        const qint64 days = ms / (24LL * 3600 * 1000);  // toward zero
+        const qint64 days = ms / (24LL * 3600 * 1000); // toward zero
         if (days < 0)
             continue;
         if (!nearest || days < *nearest)

@@ -40,10 +40,10 @@ struct TodayCourseItem {
 public:
     QString name;
     std::optional<QString> teacher;
-    QString startTime;  // as the server sent it
+    QString startTime; // as the server sent it
     QString endTime;
     std::optional<QString> location;
-    quint32 color = 0;  // ARGB
+    quint32 color = 0; // ARGB
 
     QString teacherText() const { return teacher.value_or(QString()); }
     bool hasTeacher() const { return teacher && !teacher->isEmpty(); }
@@ -72,7 +72,7 @@ public:
     QString icon;
     QColor color;
     QString route;
-    bool useGo = false;  // true: replaces the home inside the shell; false: pushed above it
+    bool useGo = false; // true: replaces the home inside the shell; false: pushed above it
 
     bool operator==(const QuickAction &) const = default;
 };
@@ -93,11 +93,11 @@ struct HomeHeroModel {
     Q_PROPERTY(QString streakText MEMBER streakText CONSTANT)
 
 public:
-    std::optional<qint64> daysToGoal;  // to the nearest exam today or later
-    int weekday = 1;                   // 1 Monday … 7 Sunday
+    std::optional<qint64> daysToGoal; // to the nearest exam today or later
+    int weekday = 1;                  // 1 Monday … 7 Sunday
     qint64 pendingCount = 0;
     qint64 doneCount = 0;
-    QList<int> hourSlots;  // 24: 3 the current hour, 1 a lit past hour, 0 empty
+    QList<int> hourSlots; // 24: 3 the current hour, 1 a lit past hour, 0 empty
     QDateTime now;
     QString focusText;
     QString taskText;
@@ -125,7 +125,7 @@ QString focusText(qint64 minutes);
 struct HomeTaskRow {
     Q_GADGET
     QML_VALUE_TYPE(homeTaskRow)
-    Q_PROPERTY(qint64 taskId MEMBER taskId CONSTANT)
+    Q_PROPERTY(double taskId READ taskIdValue CONSTANT)
     Q_PROPERTY(QString number MEMBER number CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
@@ -133,11 +133,12 @@ struct HomeTaskRow {
 
 public:
     qint64 taskId = 0;
-    QString number;       // "01" … "04"
+    QString number; // "01" … "04"
     QString title;
-    QString subtitle;     // course name and description joined by " · "; may be empty
-    QString minutesText;  // "45 分"; 18 without an estimate
+    QString subtitle;    // course name and description joined by " · "; may be empty
+    QString minutesText; // "45 分"; 18 without an estimate
 
+    double taskIdValue() const { return double(taskId); }
     bool operator==(const HomeTaskRow &) const = default;
 };
 
@@ -146,24 +147,22 @@ struct HomeTaskSection {
     Q_GADGET
     QML_VALUE_TYPE(homeTaskSection)
     Q_PROPERTY(QVariantList rows READ rowList CONSTANT)
-    Q_PROPERTY(qint64 doneCount MEMBER doneCount CONSTANT)
+    Q_PROPERTY(int doneCount READ doneCountValue CONSTANT)
     Q_PROPERTY(QString doneLine READ doneLine CONSTANT)
     Q_PROPERTY(QString linkText READ linkText CONSTANT)
 
 public:
-    QList<HomeTaskRow> rows;  // the first four open tasks
+    QList<HomeTaskRow> rows; // the first four open tasks
     QList<TaskModel> rowTasks;
     qint64 doneCount = 0;
 
     QVariantList rowList() const;
+    int doneCountValue() const { return int(doneCount); }
     // "已完成 N 件"; empty when nothing is done.
     QString doneLine() const;
     // "去任务页看看", "开始这件" or "开始下一件".
     QString linkText() const;
-    bool operator==(const HomeTaskSection &other) const
-    {
-        return rows == other.rows && doneCount == other.doneCount;
-    }
+    bool operator==(const HomeTaskSection &other) const { return rows == other.rows && doneCount == other.doneCount; }
 
     static HomeTaskSection compute(const QList<TaskModel> &tasks);
 };
@@ -173,18 +172,20 @@ struct WeeklyTrendModel {
     Q_GADGET
     QML_VALUE_TYPE(weeklyTrendModel)
     Q_PROPERTY(QVariantList values READ valueList CONSTANT)
-    Q_PROPERTY(qint64 total MEMBER total CONSTANT)
-    Q_PROPERTY(qint64 largest MEMBER largest CONSTANT)
+    Q_PROPERTY(double total READ totalValue CONSTANT)
+    Q_PROPERTY(double largest READ largestValue CONSTANT)
     Q_PROPERTY(int todayIndex MEMBER todayIndex CONSTANT)
     Q_PROPERTY(QString chipText READ chipText CONSTANT)
 
 public:
-    QList<qint64> values;  // minutes, Monday to Sunday; 0 after now
+    QList<qint64> values; // minutes, Monday to Sunday; 0 after now
     qint64 total = 0;
-    qint64 largest = 1;  // at least 1
-    int todayIndex = 0;  // 0 Monday … 6 Sunday
+    qint64 largest = 1; // at least 1
+    int todayIndex = 0; // 0 Monday … 6 Sunday
 
     QVariantList valueList() const;
+    double totalValue() const { return double(total); }
+    double largestValue() const { return double(largest); }
     // The total in hours with one decimal and " 小时".
     QString chipText() const;
     bool operator==(const WeeklyTrendModel &) const = default;
@@ -204,15 +205,16 @@ struct HomeExamCard {
     QML_VALUE_TYPE(homeExamCard)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QString examDate MEMBER examDate CONSTANT)
-    Q_PROPERTY(qint64 days MEMBER days CONSTANT)
+    Q_PROPERTY(int days READ daysValue CONSTANT)
     Q_PROPERTY(double intensity MEMBER intensity CONSTANT)
 
 public:
     QString name;
-    QString examDate;  // as sent
-    qint64 days = 0;   // 0 without daysRemaining
+    QString examDate; // as sent
+    qint64 days = 0;  // 0 without daysRemaining
     double intensity = 1.0;
 
+    int daysValue() const { return int(days); }
     bool operator==(const HomeExamCard &) const = default;
 
     static HomeExamCard of(const ExamModel &exam);
@@ -224,7 +226,7 @@ public:
 struct HomeCourseCard {
     Q_GADGET
     QML_VALUE_TYPE(homeCourseCard)
-    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(double id READ idValue CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QString teacher READ teacherText CONSTANT)
     Q_PROPERTY(bool hasTeacher READ hasTeacher CONSTANT)
@@ -236,10 +238,11 @@ public:
     qint64 id = 0;
     QString name;
     std::optional<QString> teacher;
-    double progress = 0;  // a fraction
-    QString percentText;  // "45%"
+    double progress = 0; // a fraction
+    QString percentText; // "45%"
     quint32 color = 0;
 
+    double idValue() const { return double(id); }
     QString teacherText() const { return teacher.value_or(QString()); }
     bool hasTeacher() const { return teacher.has_value(); }
     QColor qColor() const { return QColor::fromRgba(color); }
@@ -260,8 +263,8 @@ struct HomeGoalRow {
 
 public:
     QString name;
-    double fraction = 0;  // done / total, 0 when total is 0
-    QString countText;    // "12/40"
+    double fraction = 0; // done / total, 0 when total is 0
+    QString countText;   // "12/40"
 
     bool operator==(const HomeGoalRow &) const = default;
     static HomeGoalRow of(const CurriculumProgress &progress);
@@ -276,9 +279,9 @@ struct HomeWeekOverview {
     Q_PROPERTY(QString streakText MEMBER streakText CONSTANT)
 
 public:
-    QString focusText;   // "2.5 h"
-    QString taskText;    // "3/5"
-    QString streakText;  // "4 天"
+    QString focusText;  // "2.5 h"
+    QString taskText;   // "3/5"
+    QString streakText; // "4 天"
 
     bool operator==(const HomeWeekOverview &) const = default;
     // Zeros while the statistics load or after a failure.

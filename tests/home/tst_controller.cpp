@@ -41,9 +41,10 @@ private Q_SLOTS:
     void startLoadsTasksCoursesAndHolders()
     {
         HomeWorld world;
-        world.serveTasks({HomeWorld::task(1, QStringLiteral("背单词"), false, 30),
-                          HomeWorld::task(2, QStringLiteral("复习"), false), HomeWorld::task(3, QStringLiteral("预习"), false),
-                          HomeWorld::task(4, QStringLiteral("实验"), true), HomeWorld::task(5, QStringLiteral("作业"), true)});
+        world.serveTasks(
+            {HomeWorld::task(1, QStringLiteral("背单词"), false, 30), HomeWorld::task(2, QStringLiteral("复习"), false),
+             HomeWorld::task(3, QStringLiteral("预习"), false), HomeWorld::task(4, QStringLiteral("实验"), true),
+             HomeWorld::task(5, QStringLiteral("作业"), true)});
         world.serveStatistics(45, 150, 4);
         world.serveUnread(7);
         auto home = startedHome();
@@ -77,8 +78,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("opened");
         QTest::newRow("no profile: the form opens") << QJsonValue(QJsonValue::Null) << 200 << 1;
-        QTest::newRow("a profile: nothing") << QJsonValue(QJsonObject{{QStringLiteral("subjects"), QJsonArray{}}})
-                                            << 200 << 0;
+        QTest::newRow("a profile: nothing")
+            << QJsonValue(QJsonObject{{QStringLiteral("subjects"), QJsonArray{}}}) << 200 << 0;
         QTest::newRow("code 500: nothing") << QJsonValue(QJsonValue::Null) << 500 << 0;
         QTest::newRow("code 401 in the envelope: nothing") << QJsonValue(QJsonValue::Null) << 401 << 0;
     }
@@ -94,7 +95,7 @@ private Q_SLOTS:
         if (opened > 0) {
             QTRY_COMPARE(world.goalFormsOpened, opened);
         } else {
-            QTest::qWait(50);  // an answer that would open it has had its chance
+            QTest::qWait(50); // an answer that would open it has had its chance
             QCOMPARE(world.goalFormsOpened, 0);
         }
     }
@@ -114,15 +115,15 @@ private Q_SLOTS:
     void updateOfferedTwoSecondsAfterStart()
     {
         HomeWorld world;
-        world.api().replyEnvelope("GET", kCheck,
-                                  QJsonObject{{QStringLiteral("hasUpdate"), true},
-                                              {QStringLiteral("version"), QStringLiteral("9.9.0")},
-                                              {QStringLiteral("versionCode"), 9900},
-                                              {QStringLiteral("changelog"), QStringLiteral("修复若干问题")},
-                                              {QStringLiteral("downloadUrl"),
-                                               QStringLiteral("https://downloads.example/Brenmoor-Setup.exe")},
-                                              {QStringLiteral("forceUpdate"), false},
-                                              {QStringLiteral("fileSize"), 1048576}});
+        world.api().replyEnvelope(
+            "GET", kCheck,
+            QJsonObject{{QStringLiteral("hasUpdate"), true},
+                        {QStringLiteral("version"), QStringLiteral("9.9.0")},
+                        {QStringLiteral("versionCode"), 9900},
+                        {QStringLiteral("changelog"), QStringLiteral("修复若干问题")},
+                        {QStringLiteral("downloadUrl"), QStringLiteral("https://downloads.example/Brenmoor-Setup.exe")},
+                        {QStringLiteral("forceUpdate"), false},
+                        {QStringLiteral("fileSize"), 1048576}});
         auto home = startedHome();
         QVERIFY(home->versionTimerActive());
         world.clock.advance(1999);
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QTRY_VERIFY(VersionCheckService::instance()->offerShown());
         QCOMPARE(VersionCheckService::instance()->offerTitle().contains(QStringLiteral("9.9.0")), true);
         world.clock.advance(10000);
-        QCOMPARE(world.count(kCheck), 1);  // once per page
+        QCOMPARE(world.count(kCheck), 1); // once per page
     }
 
     void leavingWithinTwoSecondsSendsNoCheck()
@@ -141,7 +142,7 @@ private Q_SLOTS:
         HomeWorld world;
         auto home = startedHome();
         world.clock.advance(1500);
-        home.reset();  // the page goes
+        home.reset(); // the page goes
         world.clock.advance(5000);
         HomeWorld::settle();
         QTest::qWait(20);
@@ -159,10 +160,10 @@ private Q_SLOTS:
         const QList<FakeResponder> held = world.api().held();
         QCOMPARE(int(held.size()), 1);
         FakeResponder responder = held.first();
-        responder.sendEnvelope(QJsonObject{{QStringLiteral("hasUpdate"), true},
-                                           {QStringLiteral("version"), QStringLiteral("9.9.0")},
-                                           {QStringLiteral("downloadUrl"),
-                                            QStringLiteral("https://downloads.example/a.exe")}});
+        responder.sendEnvelope(
+            QJsonObject{{QStringLiteral("hasUpdate"), true},
+                        {QStringLiteral("version"), QStringLiteral("9.9.0")},
+                        {QStringLiteral("downloadUrl"), QStringLiteral("https://downloads.example/a.exe")}});
         QTest::qWait(50);
         QVERIFY(!VersionCheckService::instance()->offerShown());
     }
@@ -174,9 +175,9 @@ private Q_SLOTS:
         world.clock.advance(3000);
         QCOMPARE(home->chartController()->value(), 1.0);
         ProviderContainer *c = ProviderContainer::instance();
-        QList<AsyncHolderBase *> holders{c->statisticsProvider(),   c->upcomingExamsProvider(),
-                                         c->unreadNotificationCountProvider(), c->weeklyTrendProvider(),
-                                         c->studyTodayProvider(),   c->goalCurriculumProgressProvider()};
+        QList<AsyncHolderBase *> holders{
+            c->statisticsProvider(),  c->upcomingExamsProvider(), c->unreadNotificationCountProvider(),
+            c->weeklyTrendProvider(), c->studyTodayProvider(),    c->goalCurriculumProgressProvider()};
         QStringList order;
         QList<QMetaObject::Connection> connections;
         const QStringList names{QStringLiteral("statistics"), QStringLiteral("exams"), QStringLiteral("unread"),
@@ -280,12 +281,12 @@ private Q_SLOTS:
         world.router.go(QStringLiteral("/home"));
         home->openQuickAction(3);
         QTRY_COMPARE(world.router.location(), QStringLiteral("/cet"));
-        QVERIFY(!world.router.canPop());  // replaced, not pushed
+        QVERIFY(!world.router.canPop()); // replaced, not pushed
     }
 
     void slotsOfToday()
     {
-        HomeWorld world;  // a Wednesday
+        HomeWorld world; // a Wednesday
         world.serveCourses({HomeWorld::course(1, QStringLiteral("高数"), QJsonValue(),
                                               {HomeWorld::slot(3, QStringLiteral("10:00"), QStringLiteral("11:40")),
                                                HomeWorld::slot(3, QStringLiteral("9:30"), QStringLiteral("10:10")),
@@ -298,4 +299,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestHomeController)
-#include "tst_home_controller.moc"
+#include "tst_controller.moc"

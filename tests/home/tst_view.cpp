@@ -27,8 +27,7 @@ using namespace bm::test;
 namespace {
 
 // The home page in its own window.
-struct Page
-{
+struct Page {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -84,12 +83,12 @@ struct Page
 
 QJsonArray threeOpenTwoDone()
 {
-    return {HomeWorld::task(1, QStringLiteral("背诵六级核心词汇 50 个"), false, 30, QStringLiteral("大学英语")),
-            HomeWorld::task(2, QStringLiteral("完成数据结构实验三"), false, 90, QString(),
-                            QStringLiteral("写实验报告")),
-            HomeWorld::task(3, QStringLiteral("整理物理笔记"), false),
-            HomeWorld::task(4, QStringLiteral("复习高数第九章"), true, 45),
-            HomeWorld::task(5, QStringLiteral("六级听力"), true)};
+    return {
+        HomeWorld::task(1, QStringLiteral("背诵六级核心词汇 50 个"), false, 30, QStringLiteral("大学英语")),
+        HomeWorld::task(2, QStringLiteral("完成数据结构实验三"), false, 90, QString(), QStringLiteral("写实验报告")),
+        HomeWorld::task(3, QStringLiteral("整理物理笔记"), false),
+        HomeWorld::task(4, QStringLiteral("复习高数第九章"), true, 45),
+        HomeWorld::task(5, QStringLiteral("六级听力"), true)};
 }
 
 } // namespace
@@ -109,7 +108,7 @@ private Q_SLOTS:
         HomeController *home = page.home();
         QVERIFY(home);
         QTRY_VERIFY(page.named(QStringLiteral("homeTaskRow2")));
-        world.clock.advance(2000);  // entrances run out
+        world.clock.advance(2000); // entrances run out
         QVERIFY(page.named(QStringLiteral("homeWideLayout")));
         QVERIFY(page.named(QStringLiteral("homeTopBar")));
         QCOMPARE(page.text(QStringLiteral("homeHeroTaskLine")), QStringLiteral("今天还有 3 项任务 · 已完成 2"));
@@ -148,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(page.named(QStringLiteral("homeNarrowLayout")));
         QVERIFY(page.named(QStringLiteral("homeAppBar")));
         QVERIFY(!page.named(QStringLiteral("homeTaskRow0")));
-        QVERIFY(!page.named(QStringLiteral("home-plan-action")));  // there is a task, done or not
+        QVERIFY(!page.named(QStringLiteral("home-plan-action"))); // there is a task, done or not
         QCOMPARE(page.named(QStringLiteral("homeTaskLink"))->property("label").toString(),
                  QStringLiteral("去任务页看看"));
         page.screenshot(QStringLiteral("home-narrow"));
@@ -181,4 +180,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestHomeView)
-#include "tst_home_view.moc"
+#include "tst_view.moc"

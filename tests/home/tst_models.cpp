@@ -114,10 +114,10 @@ private Q_SLOTS:
     void todaySlots()
     {
         const QJsonArray courses{
-            HomeWorld::course(1, QStringLiteral("高数"), QStringLiteral("#4F46E5"),
-                              {HomeWorld::slot(3, QStringLiteral("10:00"), QStringLiteral("11:40"),
-                                               QStringLiteral("教三")),
-                               HomeWorld::slot(1, QStringLiteral("08:00"), QStringLiteral("09:40"))}),
+            HomeWorld::course(
+                1, QStringLiteral("高数"), QStringLiteral("#4F46E5"),
+                {HomeWorld::slot(3, QStringLiteral("10:00"), QStringLiteral("11:40"), QStringLiteral("教三")),
+                 HomeWorld::slot(1, QStringLiteral("08:00"), QStringLiteral("09:40"))}),
             HomeWorld::course(2, QStringLiteral("线代"), QJsonValue(),
                               {HomeWorld::slot(3, QStringLiteral("9:30"), QStringLiteral("11:10"))}),
             HomeWorld::course(3, QStringLiteral("物理"), double(0xFFEF4444u),
@@ -136,12 +136,13 @@ private Q_SLOTS:
         for (const TodayCourseItem &item : items)
             starts << item.startTime;
         // Text order: "9:30" sorts after "14:00" and "10:00".
-        QCOMPARE(starts, (QStringList{QStringLiteral("08:00"), QStringLiteral("10:00"), QStringLiteral("14:00"),
-                                      QStringLiteral("9:30")}));
+        QCOMPARE(starts,
+                 (QStringList{QStringLiteral("08:00"), QStringLiteral("10:00"), QStringLiteral("14:00"),
+                              QStringLiteral("9:30")}));
         QCOMPARE(items.at(0).name, QStringLiteral("物理"));
         QCOMPARE(items.at(0).color, 0xFFEF4444u);
         QCOMPARE(items.at(1).locationText(), QStringLiteral("教三"));
-        QCOMPARE(items.at(3).color, 0xFF007AFFu);  // no colour
+        QCOMPARE(items.at(3).color, 0xFF007AFFu); // no colour
         QVERIFY(!items.at(3).hasTeacher());
         QVERIFY(!items.at(3).hasLocation());
         QVERIFY(todayCourses(list, 6).isEmpty());
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("open");
         QTest::addColumn<int>("done");
         QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<qint64>("minutes");  // -1: statistics not loaded
+        QTest::addColumn<qint64>("minutes"); // -1: statistics not loaded
         QTest::addColumn<QStringList>("examDates");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("taskLine");
@@ -173,11 +174,10 @@ private Q_SLOTS:
             << 1 << 0 << at(2026, 1, 11, 9, 5) << qint64(0) << QStringList{} << QStringLiteral("本周第 7 天")
             << QStringLiteral("今天还有 1 项任务 · 已完成 0") << QStringLiteral("0m") << QStringLiteral("0/1")
             << QStringLiteral("现在 09:05") << 0;
-        QTest::newRow("statistics not loaded") << 0 << 0 << wed << qint64(-1) << QStringList{}
-                                               << QStringLiteral("本周第 3 天")
-                                               << QStringLiteral("今天还有 0 项任务 · 已完成 0")
-                                               << QStringLiteral("0m") << QStringLiteral("0/0")
-                                               << QStringLiteral("现在 14:20") << 0;
+        QTest::newRow("statistics not loaded")
+            << 0 << 0 << wed << qint64(-1) << QStringList{} << QStringLiteral("本周第 3 天")
+            << QStringLiteral("今天还有 0 项任务 · 已完成 0") << QStringLiteral("0m") << QStringLiteral("0/0")
+            << QStringLiteral("现在 14:20") << 0;
         QTest::newRow("exam today and in five days")
             << 0 << 0 << wed << qint64(0) << QStringList{QStringLiteral("2026-01-12"), QStringLiteral("2026-01-07")}
             << QStringLiteral("距目标还有 0 天") << QStringLiteral("今天还有 0 项任务 · 已完成 0")
@@ -236,10 +236,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("doneLine");
         QTest::addColumn<QString>("link");
-        QTest::newRow("three open, two done") << 3 << 2
-                                              << QStringList{QStringLiteral("01"), QStringLiteral("02"),
-                                                             QStringLiteral("03")}
-                                              << QStringLiteral("已完成 2 件") << QStringLiteral("开始下一件");
+        QTest::newRow("three open, two done")
+            << 3 << 2 << QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}
+            << QStringLiteral("已完成 2 件") << QStringLiteral("开始下一件");
         QTest::newRow("one open") << 1 << 0 << QStringList{QStringLiteral("01")} << QString()
                                   << QStringLiteral("开始这件");
         QTest::newRow("only done") << 0 << 2 << QStringList{} << QStringLiteral("已完成 2 件")
@@ -255,7 +254,7 @@ private Q_SLOTS:
         QFETCH(int, open);
         QFETCH(int, done);
         QList<TaskModel> list = tasks(open, done);
-        std::rotate(list.begin(), list.begin() + open, list.end());  // done tasks first: order is kept
+        std::rotate(list.begin(), list.begin() + open, list.end()); // done tasks first: order is kept
         const HomeTaskSection section = HomeTaskSection::compute(list);
         QStringList numbers;
         for (const HomeTaskRow &row : section.rows)
@@ -278,8 +277,8 @@ private Q_SLOTS:
             << HomeWorld::task(1, QStringLiteral("复习"), false, 45, QStringLiteral("高数"), QStringLiteral("第九章"))
             << QStringLiteral("高数 · 第九章") << QStringLiteral("45 分");
         QTest::newRow("empty course name and description")
-            << HomeWorld::task(1, QStringLiteral("复习"), false, 30, QStringLiteral(""), QStringLiteral("")) << QString()
-            << QStringLiteral("30 分");
+            << HomeWorld::task(1, QStringLiteral("复习"), false, 30, QStringLiteral(""), QStringLiteral(""))
+            << QString() << QStringLiteral("30 分");
         QTest::newRow("description only, no estimate")
             << HomeWorld::task(1, QStringLiteral("复习"), false, QJsonValue(), QString(), QStringLiteral("第九章"))
             << QStringLiteral("第九章") << QStringLiteral("18 分");
@@ -301,8 +300,7 @@ private Q_SLOTS:
         const QList<TrendDay> trend{trendDay(QStringLiteral("2026-01-05"), 30),
                                     trendDay(QStringLiteral("2026-01-06T00:00:00"), 70),
                                     trendDay(QStringLiteral("2026-01-07"), 48.9),
-                                    trendDay(QStringLiteral("2026-01-08"), 90),
-                                    trendDay(QString(), std::nullopt)};
+                                    trendDay(QStringLiteral("2026-01-08"), 90), trendDay(QString(), std::nullopt)};
         const WeeklyTrendModel week = WeeklyTrendModel::compute(trend, at(2026, 1, 7, 14, 20));
         QCOMPARE(week.values, (QList<qint64>{30, 0, 48, 0, 0, 0, 0}));
         QCOMPARE(week.total, qint64(78));
@@ -312,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(WeeklyTrendModel::barHeight(30, 48, 1.0) - 81.25) < 1e-9);
         QCOMPARE(WeeklyTrendModel::barHeight(0, 48, 1.0), 5.0);
         QCOMPARE(WeeklyTrendModel::barHeight(48, 48, 1.0), 130.0);
-        QCOMPARE(WeeklyTrendModel::barHeight(48, 48, 0.0), 5.0);  // before the growth starts
+        QCOMPARE(WeeklyTrendModel::barHeight(48, 48, 0.0), 5.0); // before the growth starts
         QCOMPARE(WeeklyTrendModel::barLabel(30, 1.0), QStringLiteral("0.5"));
         QCOMPARE(WeeklyTrendModel::barLabel(48, 1.0), QStringLiteral("0.8"));
         QCOMPARE(WeeklyTrendModel::barLabel(48, 0.0), QStringLiteral("0.0"));
@@ -363,8 +361,9 @@ private Q_SLOTS:
     void courseCard()
     {
         QFETCH(QJsonValue, progress);
-        const CourseModel course = CourseModel::fromJson(HomeWorld::course(
-            9, QStringLiteral("数据结构"), QJsonValue(), {}, progress.isNull() ? QJsonValue(QJsonValue::Undefined) : progress));
+        const CourseModel course =
+            CourseModel::fromJson(HomeWorld::course(9, QStringLiteral("数据结构"), QJsonValue(), {},
+                                                    progress.isNull() ? QJsonValue(QJsonValue::Undefined) : progress));
         const HomeCourseCard card = HomeCourseCard::of(course);
         QTEST(card.progress, "fraction");
         QTEST(card.percentText, "percent");
@@ -468,4 +467,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestHomeModels)
-#include "tst_home_models.moc"
+#include "tst_models.moc"
