@@ -74,10 +74,10 @@ QJsonObject HomeWorld::task(qint64 id, const QString &title, bool done, const QJ
     return o;
 }
 
-QJsonObject HomeWorld::course(qint64 id, const QString &name, const QJsonValue &color, const QJsonArray &slots,
+QJsonObject HomeWorld::course(qint64 id, const QString &name, const QJsonValue &color, const QJsonArray &timetable,
                               const QJsonValue &progress)
 {
-    QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("schedules"), slots}};
+    QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("schedules"), timetable}};
     if (!color.isUndefined())
         o.insert(QStringLiteral("color"), color);
     if (!progress.isUndefined())

@@ -39,7 +39,7 @@ public:
 
     static QJsonObject task(qint64 id, const QString &title, bool done, const QJsonValue &minutes = QJsonValue(),
                             const QString &course = {}, const QString &description = {});
-    static QJsonObject course(qint64 id, const QString &name, const QJsonValue &color, const QJsonArray &slots,
+    static QJsonObject course(qint64 id, const QString &name, const QJsonValue &color, const QJsonArray &timetable,
                               const QJsonValue &progress = QJsonValue());
     static QJsonObject slot(int day, const QString &start, const QString &end, const QString &location = {});
     static QJsonObject exam(qint64 id, const QString &name, const QString &date, const QJsonValue &days);
