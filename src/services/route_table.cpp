@@ -329,7 +329,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
         QStringLiteral("GoalLibraryScreen"),
-        QStringLiteral("HomeScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),

@@ -7,6 +7,7 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/home/home_controller.h"
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/session_panel.h"
@@ -54,6 +55,12 @@ QVariantMap focusController(QObject *owner)
 QVariantMap cetHome(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
+}
+
+// The parts of the home take the home's state.
+QVariantMap homeParts(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::HomeController(owner))}};
 }
 
 QVariantMap statisticsPage(QObject *owner)
@@ -140,6 +147,33 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("ExamOptionsSheet.qml"),
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("HomeSection.qml"), homeParts},
+        {QStringLiteral("HomeHero.qml"), homeParts},
+        {QStringLiteral("HomeHeroAction.qml"), homeParts},
+        {QStringLiteral("HomeQuickActions.qml"), homeParts},
+        {QStringLiteral("HomeTaskList.qml"), homeParts},
+        {QStringLiteral("HomePulseDot.qml"), homeParts},
+        {QStringLiteral("HomeBellButton.qml"), homeParts},
+        {QStringLiteral("HomeThemeButton.qml"), homeParts},
+        {QStringLiteral("HomeTopBar.qml"), homeParts},
+        {QStringLiteral("HomeAppBar.qml"), homeParts},
+        {QStringLiteral("HomeWeeklyPanel.qml"), homeParts},
+        {QStringLiteral("HomeExamsPanel.qml"), homeParts},
+        {QStringLiteral("HomeExamSkeleton.qml"), homeParts},
+        {QStringLiteral("HomeExamsStrip.qml"), homeParts},
+        {QStringLiteral("HomeCourseRow.qml"), homeParts},
+        {QStringLiteral("HomeTimetable.qml"), homeParts},
+        {QStringLiteral("HomeReviewReminder.qml"), homeParts},
+        {QStringLiteral("HomeGoalCourses.qml"), homeParts},
+        {QStringLiteral("HomeWeekOverview.qml"), homeParts},
+        {QStringLiteral("HomeExamCard.qml"),
+         [](QObject *) { return QVariantMap{{QStringLiteral("exam"), QVariant::fromValue(bm::HomeExamCard{})}}; }},
+        {QStringLiteral("HomeCourseCard.qml"),
+         [](QObject *owner) {
+             QVariantMap map = homeParts(owner);
+             map.insert(QStringLiteral("course"), QVariant::fromValue(bm::HomeCourseCard{}));
+             return map;
          }},
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
