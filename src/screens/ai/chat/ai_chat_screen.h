@@ -9,6 +9,9 @@
 #include "screens/ai/chat/chat_events.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "screens/ai/chat/chat_sessions.h"
+#include "screens/ai/chat/chat_tools.h"
+#include "screens/ai/chat/chat_workspace.h"
+#include "screens/ai/chat/workspace_file_context.h"
 #include "screens/ai/chat/message_list_model.h"
 
 #include <QObject>
@@ -31,6 +34,14 @@ class AIChatScreenState : public QObject
     Q_PROPERTY(int selectLatestToken READ selectLatestToken WRITE setSelectLatestToken NOTIFY hostChanged)
     Q_PROPERTY(QString prefillText READ prefillText WRITE setPrefillText NOTIFY hostChanged)
     Q_PROPERTY(int prefillRevision READ prefillRevision WRITE setPrefillRevision NOTIFY hostChanged)
+    // The workbench's open workspace (undefined outside it), the file
+    // context of its open file, and the account's workspace folders.
+    Q_PROPERTY(QVariant workspaceRoot READ workspaceRoot WRITE setWorkspaceRoot NOTIFY hostChanged)
+    Q_PROPERTY(QVariant workspaceName READ workspaceName WRITE setWorkspaceName NOTIFY hostChanged)
+    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContext WRITE setWorkspaceContext NOTIFY
+                   hostChanged)
+    Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY hostChanged)
+    Q_PROPERTY(QStringList workspaceFolders READ workspaceFolders WRITE setWorkspaceFolders NOTIFY hostChanged)
 
     // What the screen shows.
     Q_PROPERTY(bm::MessageListModel *messages READ messages CONSTANT)
@@ -95,6 +106,18 @@ public:
     int prefillRevision() const { return m_prefillRevision; }
     void setPrefillRevision(int revision);
 
+    QVariant workspaceRoot() const { return m_core.workspaceRoot ? QVariant(*m_core.workspaceRoot) : QVariant(); }
+    void setWorkspaceRoot(const QVariant &root);
+    QVariant workspaceName() const { return m_core.workspaceName ? QVariant(*m_core.workspaceName) : QVariant(); }
+    void setWorkspaceName(const QVariant &name);
+    WorkspaceFileContext workspaceContext() const { return m_core.workspaceContext.value_or(WorkspaceFileContext()); }
+    void setWorkspaceContext(const WorkspaceFileContext &context);
+    bool hasWorkspaceContext() const { return m_core.workspaceContext.has_value(); }
+    // Detaches the file context (the workbench's "detach" action).
+    Q_INVOKABLE void clearWorkspaceContext();
+    QStringList workspaceFolders() const { return m_workspaceFolders; }
+    void setWorkspaceFolders(const QStringList &folders);
+
     MessageListModel *messages() const { return m_core.messages; }
     QVariantList sessions() const;
     QVariant sessionId() const { return m_core.sessionId ? QVariant(*m_core.sessionId) : QVariant(); }
@@ -119,6 +142,8 @@ public:
     ChatSessions &sessionsPart() { return m_sessions; }
     ChatRuns &runsPart() { return m_runs; }
     ChatEvents &eventsPart() { return m_events; }
+    ChatTools &toolsPart() { return m_tools; }
+    ChatWorkspace &workspacePart() { return m_workspace; }
     // Replaces the toasts and questions (tests); null restores the app's.
     void setPrompter(ChatPrompter *prompter);
 
@@ -134,6 +159,9 @@ private:
     ChatSessions m_sessions;
     ChatRuns m_runs;
     ChatEvents m_events;
+    ChatWorkspace m_workspace;
+    ChatTools m_tools;
+    QStringList m_workspaceFolders;
     std::unique_ptr<ChatPrompter> m_appPrompter;
     bool m_started = false;
     std::optional<qint64> m_routeSessionId;

@@ -5,6 +5,8 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
 #include "screens/ai/chat/chat_runs.h"
+#include "screens/ai/chat/chat_tools.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "services/sse_client_io.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
@@ -125,7 +127,8 @@ void ChatEvents::onSseEvent(const SseEvent &event)
         && (m_core.finishedRunIds.contains(*runId) || m_core.instantRunIds.contains(*runId)
             || (m_core.activeRunId && *m_core.activeRunId != *runId)))
         return;
-    // Binding the run to its workspace belongs to the workspace side.
+    if (runId && m_core.workspace)
+        m_core.workspace->bindRunWorkspace(*runId);
     handle(name, *payload, payload->messageIdFor(name));
 }
 
@@ -257,9 +260,12 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
         if (name == u"agent.run_failed")
             failMessage = p.message;
         ChatCore::detach(m_runs.applyRunSnapshot(*run, failMessage));
+    } else if (name == u"agent.tool.request") {
+        c.watchdog->stop();
+        if (m_tools)
+            m_tools->handleLocalToolRequest(p.object);
     }
-    // "agent.speech" and "agent.tool.request" are handled by the voice and
-    // the local-tool sides of the chat.
+    // "agent.speech" is handled by the voice side of the chat.
 }
 
 // After an error the run's own record says how it stands. When it cannot

@@ -16,6 +16,7 @@ namespace bm {
 
 class ChatCore;
 class ChatRuns;
+class ChatTools;
 
 // The assistant's event stream: opening it with the stored token, and what
 // each accepted event does to the messages, the run and the timeline.
@@ -33,6 +34,8 @@ public:
     void onSseEvent(const SseEvent &event);
     // Ends the subscription and closes the client.
     void close();
+    // Where the assistant's local tool requests go.
+    void setTools(ChatTools *tools) { m_tools = tools; }
 
     SseClient *client() const { return m_client; }
     const BoundedIdSet &seenEventIds() const { return m_seen; }
@@ -50,6 +53,7 @@ private:
 
     ChatCore &m_core;
     ChatRuns &m_runs;
+    ChatTools *m_tools = nullptr;
     QPointer<SseClient> m_client;
     QMetaObject::Connection m_subscription;
     BoundedIdSet m_seen{kSeenEventLimit};

@@ -4,6 +4,7 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
 #include "screens/ai/chat/chat_sessions.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 
@@ -68,9 +69,13 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
         }
     }
     Haptics::instance().lightImpact();
-    // A send outside the workspace has no workspace of its own.
-    c.pendingWorkspaceRoot.reset();
-    c.pendingWorkspaceName.reset();
+    // The workspace that is open now is the request's, whatever opens later.
+    if (c.workspace) {
+        c.workspace->bindPendingWorkspace();
+    } else {
+        c.pendingWorkspaceRoot.reset();
+        c.pendingWorkspaceName.reset();
+    }
 
     auto alive = guard(this);
     if (!c.sessionId) {
@@ -92,7 +97,11 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (display.isEmpty())
         display =
             attachment->isPhoto() ? QStringLiteral("帮我批改这份作业") : QStringLiteral("根据这份文档帮我做个PPT");
-    const QString prompt = display;
+    ChatWorkspace::SendPlan plan;
+    plan.prompt = display;
+    if (c.workspace)
+        plan = c.workspace->planSend(display);
+    const QString prompt = plan.prompt;
 
     const qint64 optimisticId = -Clock::instance().nowMs();
     const quint64 generation = ++c.generation;
@@ -126,9 +135,11 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (attachment)
         attachmentJson = attachment->json;
     const bool embedded = c.embedded;
+    const std::optional<QString> knowledgeMode = plan.knowledgeMode;
+    const bool localTools = plan.localTools;
     try {
-        auto answer =
-            co_await c.api().sendMessage(sessionId, prompt, clientMsgId, attachmentJson, std::nullopt, false, embedded);
+        auto answer = co_await c.api().sendMessage(sessionId, prompt, clientMsgId, attachmentJson, knowledgeMode,
+                                                   localTools, embedded);
         receipt = answer.data;
     } catch (const ApiError &error) {
         refused = error.isRefused();
@@ -148,6 +159,8 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (receipt) {
         const std::optional<qint64> runId = receipt->runId;
         const bool active = receipt->isActive();
+        if (c.workspace)
+            c.workspace->bindAfterSend(runId, receipt->agentMessageId, plan.editTarget);
         if (active) {
             c.activeRunId = runId;
             c.runStatus = QStringLiteral("RUNNING");
@@ -245,7 +258,8 @@ QCoro::Task<void> ChatRuns::applyRunSnapshot(AgentRun run, std::optional<QString
     ChatCore &c = m_core;
     if (gone() || (c.activeRunId && *c.activeRunId != run.id))
         co_return;
-    // The run's workspace binding belongs to the workspace side.
+    if (c.workspace)
+        c.workspace->bindRunWorkspace(run.id);
     const bool final = run.isTerminal();
     if (!final && isFinalStatus(c.runStatus))
         co_return;

@@ -2,6 +2,7 @@
 
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "services/usage_tracker.h"
 #include "shell/routes.h"
@@ -317,6 +318,10 @@ void ChatSessions::installMessages(QList<ChatMessage> list)
     for (ChatMessage &m : list) {
         if (m.isUser()) {
             root = workspaceRootFromPrompt(m.content);
+            // A root named in a message is only a hint: it counts only
+            // inside one of the account's workspace folders.
+            if (root && !(m_core.workspace && m_core.workspace->isAllowedRoot(*root)))
+                root.reset();
             name = firstLineCapture(m.content, workspaceNamePattern());
             m.content = stripAttachedWorkspaceContext(m.content);
             continue;
