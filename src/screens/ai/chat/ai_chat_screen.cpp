@@ -40,11 +40,15 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     , m_events(m_core, m_runs, this)
     , m_workspace(m_core, this)
     , m_tools(m_core, m_runs, this)
+    , m_delivery(m_core, this)
     , m_appPrompter(std::make_unique<AppChatPrompter>(this))
 {
     m_sessions.setRuns(&m_runs);
     m_core.workspace = &m_workspace;
     m_events.setTools(&m_tools);
+    m_core.delivery = &m_delivery;
+    connect(&m_delivery, &ChatDelivery::snackChanged, this, &AIChatScreenState::snackChanged);
+    connect(&m_delivery, &ChatDelivery::releaseFocusRequested, this, &AIChatScreenState::releaseComposerFocus);
     m_core.setPrompter(m_appPrompter.get());
     connect(&m_core, &ChatCore::stateChanged, this, &AIChatScreenState::stateChanged);
     connect(&m_core, &ChatCore::sessionsChanged, this, &AIChatScreenState::sessionsChanged);

@@ -6,6 +6,7 @@
 // ChatRuns and ChatEvents over the shared ChatCore.
 
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_events.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "screens/ai/chat/chat_sessions.h"
@@ -63,6 +64,8 @@ class AIChatScreenState : public QObject
     Q_PROPERTY(bool hasAttachment READ hasAttachment NOTIFY composerChanged)
     Q_PROPERTY(bm::AgentAttachment attachment READ attachment NOTIFY composerChanged)
     Q_PROPERTY(QString attachmentPath READ attachmentPath NOTIFY composerChanged)
+    // The page's snack bar (shown for 4 s), "" when none.
+    Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
 
 public:
     explicit AIChatScreenState(QObject *parent = nullptr);
@@ -90,6 +93,12 @@ public:
     // The uploaded attachment that the next send carries, and its local file.
     void setAttachment(const AgentAttachment &attachment, const QString &localPath);
     Q_INVOKABLE void clearAttachment();
+    // The two code buttons of the embedded chat.
+    Q_INVOKABLE void extractCodeToLocal() { ChatCore::detach(m_delivery.extractCodeToLocal()); }
+    Q_INVOKABLE void applyLatestCode() { m_delivery.applyLatestCode(); }
+    QString snackText() const { return m_delivery.snackText(); }
+    // What the workbench does around a hand-over (C++ only).
+    void setWorkspaceHost(ChatDelivery::Host host) { m_delivery.setHost(std::move(host)); }
 
     bool embedded() const { return m_core.embedded; }
     void setEmbedded(bool on);
@@ -144,6 +153,7 @@ public:
     ChatEvents &eventsPart() { return m_events; }
     ChatTools &toolsPart() { return m_tools; }
     ChatWorkspace &workspacePart() { return m_workspace; }
+    ChatDelivery &deliveryPart() { return m_delivery; }
     // Replaces the toasts and questions (tests); null restores the app's.
     void setPrompter(ChatPrompter *prompter);
 
@@ -153,6 +163,9 @@ Q_SIGNALS:
     void sessionsChanged();
     void composerChanged();
     void scrollToBottomRequested();
+    void snackChanged();
+    // The composer's field should give up the keyboard focus.
+    void releaseComposerFocus();
 
 private:
     ChatCore m_core;
@@ -161,6 +174,7 @@ private:
     ChatEvents m_events;
     ChatWorkspace m_workspace;
     ChatTools m_tools;
+    ChatDelivery m_delivery;
     QStringList m_workspaceFolders;
     std::unique_ptr<ChatPrompter> m_appPrompter;
     bool m_started = false;

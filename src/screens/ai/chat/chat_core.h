@@ -27,6 +27,7 @@
 
 namespace bm {
 
+class ChatDelivery;
 class ChatWorkspace;
 class ProviderContainer;
 class RunTimelineNotifier;
@@ -96,6 +97,8 @@ public:
     std::optional<WorkspaceFileContext> workspaceContext;
     // The workspace side of the chat (set by the screen state).
     ChatWorkspace *workspace = nullptr;
+    // The code hand-over to the workspace (set by the screen state).
+    ChatDelivery *delivery = nullptr;
 
     // The composer.
     QString composerText;

@@ -4,6 +4,7 @@
 #include "api/api_client.h"
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "screens/ai/chat/chat_tools.h"
 #include "screens/ai/chat/chat_workspace.h"
@@ -188,8 +189,8 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
         }
         c.publish();
         c.invalidateQuota();
-        // Handing the reply's code to the workspace belongs to the
-        // workspace side (only the embedded chat has it).
+        if (c.delivery)
+            ChatCore::detach(c.delivery->finalizeRun(messageId, runId));
         c.scrollToBottom();
     } else if (name == u"agent.error") {
         c.watchdog->stop();

@@ -3,6 +3,7 @@
 #include "platform/haptics.h"
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_sessions.h"
 #include "screens/ai/chat/chat_workspace.h"
 #include "utils/clock.h"
@@ -60,7 +61,9 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
         co_return;
     if (c.sending || c.waitingReply || c.uploading || c.switchingSession || c.activeRunId)
         co_return;
-    // Preview commands belong to the workspace side of the chat.
+    // A preview phrase opens the workbench's preview; nothing is sent.
+    if (c.delivery && c.delivery->takePreviewCommand())
+        co_return;
 
     if (const std::optional<QuotaModel> quota = c.currentQuota()) {
         if (!quota->admin && quota->remaining <= 0) {
@@ -321,8 +324,11 @@ QCoro::Task<void> ChatRuns::applyRunSnapshot(AgentRun run, std::optional<QString
         }
         if (!alive || gone())
             co_return;
-        // Handing the reply's code to the workspace belongs to the
-        // workspace side.
+        if (c.delivery) {
+            const std::optional<qint64> replyId = run.agentMessageId;
+            const std::optional<qint64> finishedRun = run.id;
+            co_await c.delivery->finalizeRun(replyId, finishedRun);
+        }
     } else if (run.isRunning() || run.isPaused()) {
         armWatchdog();
     }

@@ -2,6 +2,7 @@
 
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_workspace.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "services/usage_tracker.h"
@@ -341,8 +342,8 @@ void ChatSessions::installMessages(QList<ChatMessage> list)
     }
     m_core.messages->replaceAll(std::move(list));
     m_core.publish();
-    // The code hand-over of the newest workspace reply belongs to the
-    // workspace side of the chat.
+    if (m_core.delivery)
+        ChatCore::detach(m_core.delivery->finalizeLatestWorkspaceDelivery());
 }
 
 void ChatSessions::setStudyUsage(bool studyAction)
