@@ -31,10 +31,11 @@ int RunnerMain(int argc, char **argv)
 
     RepairPreferencesFile();
 
-    // Qt needs the web engine set up before the application object; when it
-    // cannot run here, the app starts anyway and its web views show their
-    // hint.
-    WebEngineRuntime::initializeBeforeApplication();
+    // The web engine is loaded only when a page first shows a web view, but
+    // the shared OpenGL contexts it draws with must be asked for before the
+    // application object. When it cannot run here, the app starts anyway and
+    // its web views show their hint.
+    WebEngineRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     EngineWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,

@@ -6,14 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QJsonObject>> CheckInApi::getCalendar(std::optional<QString> month)
+QCoro::Task<ApiResponse<CheckInCalendar>> CheckInApi::getCalendar(std::optional<QString> month)
 {
-    return m_client->get(u"/check-in/calendar"_s, Query().addOpt(u"month"_s, month), {}, &conv::map);
+    return m_client->get(u"/check-in/calendar"_s, Query().addOpt(u"month"_s, month), {},
+                         &CheckInCalendar::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> CheckInApi::checkIn()
+QCoro::Task<ApiResponse<CheckInResult>> CheckInApi::checkIn()
 {
-    return m_client->post(u"/check-in"_s, {}, {}, &conv::map);
+    return m_client->post(u"/check-in"_s, {}, {}, &CheckInResult::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> CheckInApi::makeup(QString date)

@@ -55,14 +55,16 @@ QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::searchPosts(QString keyword, 
     return m_client->get(u"/community/search"_s, std::move(query), {}, &conv::items);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getUserPosts(qint64 userId)
+QCoro::Task<ApiResponse<QList<CommunityUserPost>>> CommunityApi::getUserPosts(qint64 userId)
 {
-    return page(u"/community/users"_s + pathSegment(userId) + u"/posts"_s, 1);
+    return m_client->get(u"/community/users"_s + pathSegment(userId) + u"/posts"_s, paged(1, 20), {},
+                         &conv::itemsListOf<CommunityUserPost>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::getUserProfile(qint64 userId)
+QCoro::Task<ApiResponse<CommunityProfile>> CommunityApi::getUserProfile(qint64 userId)
 {
-    return m_client->get(u"/community/users"_s + pathSegment(userId) + u"/profile"_s, {}, {}, &conv::map);
+    return m_client->get(u"/community/users"_s + pathSegment(userId) + u"/profile"_s, {}, {},
+                         &CommunityProfile::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::getPost(qint64 postId)
@@ -140,19 +142,22 @@ QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::toggleCommentLike(qint64 com
     return m_client->post(u"/community/comments"_s + pathSegment(commentId) + u"/like"_s, {}, {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::toggleFollow(qint64 userId)
+QCoro::Task<ApiResponse<FollowState>> CommunityApi::toggleFollow(qint64 userId)
 {
-    return m_client->post(u"/community/users"_s + pathSegment(userId) + u"/follow"_s, {}, {}, &conv::map);
+    return m_client->post(u"/community/users"_s + pathSegment(userId) + u"/follow"_s, {}, {},
+                          &FollowState::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getFollowing(std::optional<qint64> userId)
+QCoro::Task<ApiResponse<QList<FollowRow>>> CommunityApi::getFollowing(std::optional<qint64> userId)
 {
-    return m_client->get(u"/community/following"_s, Query().addOpt(u"userId"_s, userId), {}, &conv::list);
+    return m_client->get(u"/community/following"_s, Query().addOpt(u"userId"_s, userId), {},
+                         &conv::listOf<FollowRow>);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getFollowers(std::optional<qint64> userId)
+QCoro::Task<ApiResponse<QList<FollowRow>>> CommunityApi::getFollowers(std::optional<qint64> userId)
 {
-    return m_client->get(u"/community/followers"_s, Query().addOpt(u"userId"_s, userId), {}, &conv::list);
+    return m_client->get(u"/community/followers"_s, Query().addOpt(u"userId"_s, userId), {},
+                         &conv::listOf<FollowRow>);
 }
 
 } // namespace bm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/community_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,8 +34,9 @@ public:
     QCoro::Task<ApiResponse<QJsonArray>> getLikedPosts(int page);
     QCoro::Task<ApiResponse<QJsonArray>> getCommentedPosts(int page);
     QCoro::Task<ApiResponse<QJsonArray>> searchPosts(QString keyword, int page);
-    QCoro::Task<ApiResponse<QJsonArray>> getUserPosts(qint64 userId);
-    QCoro::Task<ApiResponse<QJsonObject>> getUserProfile(qint64 userId);
+    // The first page (20) of a member's posts.
+    QCoro::Task<ApiResponse<QList<CommunityUserPost>>> getUserPosts(qint64 userId);
+    QCoro::Task<ApiResponse<CommunityProfile>> getUserProfile(qint64 userId);
     QCoro::Task<ApiResponse<QJsonObject>> getPost(qint64 postId);
     QCoro::Task<ApiResponse<QJsonObject>> createPost(QString content, QString tag, PostAttachments extra = {});
     // Always sends all five texts, empty ones included.
@@ -50,10 +52,10 @@ public:
     QCoro::Task<ApiResponse<QJsonArray>> getReplies(qint64 commentId);
     QCoro::Task<ApiResponse<QJsonObject>> toggleCommentLike(qint64 commentId);
     // The answer's boolean `following` is the new state.
-    QCoro::Task<ApiResponse<QJsonObject>> toggleFollow(qint64 userId);
+    QCoro::Task<ApiResponse<FollowState>> toggleFollow(qint64 userId);
     // Without a user, the signed-in user's lists.
-    QCoro::Task<ApiResponse<QJsonArray>> getFollowing(std::optional<qint64> userId = std::nullopt);
-    QCoro::Task<ApiResponse<QJsonArray>> getFollowers(std::optional<qint64> userId = std::nullopt);
+    QCoro::Task<ApiResponse<QList<FollowRow>>> getFollowing(std::optional<qint64> userId = std::nullopt);
+    QCoro::Task<ApiResponse<QList<FollowRow>>> getFollowers(std::optional<qint64> userId = std::nullopt);
 
 private:
     QCoro::Task<ApiResponse<QJsonArray>> page(QString path, int page);

@@ -12,9 +12,9 @@ namespace {
 const QString kPartners = u"/partners"_s;
 } // namespace
 
-QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::getPartners(int size)
+QCoro::Task<ApiResponse<QList<PartnerListItem>>> PartnerApi::getPartners(int size)
 {
-    return m_client->get(kPartners, paged(1, size), {}, &conv::items);
+    return m_client->get(kPartners, paged(1, size), {}, &conv::itemsListOf<PartnerListItem>);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::addPartner(QString uid, QString message)

@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "models/home_records.h"
+#include "models/partner_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,7 +25,8 @@ class PartnerApi
 public:
     explicit PartnerApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
 
-    QCoro::Task<ApiResponse<QJsonArray>> getPartners(int size = 20);
+    // The first page of buddies.
+    QCoro::Task<ApiResponse<QList<PartnerListItem>>> getPartners(int size = 20);
     // Sends a buddy request to the user with that public uid.
     QCoro::Task<ApiResponse<QJsonObject>> addPartner(QString uid, QString message = {});
     QCoro::Task<ApiResponse<QJsonValue>> removePartner(qint64 partnerId);

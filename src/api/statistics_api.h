@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "models/home_records.h"
+#include "models/course_minutes.h"
 #include "models/statistics_model.h"
 
 #include <QJsonObject>
@@ -19,12 +20,12 @@ public:
     // One day each of the last week.
     QCoro::Task<ApiResponse<QList<TrendDay>>> getTrend();
     // Minutes per course over 7 days. An element that is a pair [course,
-    // minutes] becomes {courseId, totalMinutes}; an element of any other
-    // shape becomes an empty object.
-    QCoro::Task<ApiResponse<QList<QJsonObject>>> getCourseDistribution();
+    // minutes] counts as {courseId, totalMinutes}; an element of any other
+    // shape becomes an empty item.
+    QCoro::Task<ApiResponse<QList<CourseMinutes>>> getCourseDistribution();
 
-    // The converter of the course distribution.
-    static QList<QJsonObject> courseDistribution(const QJsonValue &data);
+    // The converter of the course distribution: a list, or ParseError.
+    static QList<CourseMinutes> courseDistribution(const QJsonValue &data);
 
 private:
     ApiClient *m_client;

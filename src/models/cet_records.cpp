@@ -1,5 +1,6 @@
 #include "models/cet_records.h"
 
+#include "models/record_json.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -116,15 +117,7 @@ CetMainChapter CetMainChapter::fromJson(const QJsonValue &json)
 
 QList<CetMainChapter> CetMainChapter::listFromJson(const QJsonValue &json)
 {
-    QList<CetMainChapter> out;
-    if (!json.isArray())
-        return out;
-    const QJsonArray list = json.toArray();
-    for (const QJsonValue &v : list) {
-        if (v.isObject())
-            out.append(fromJson(v));
-    }
-    return out;
+    return lenientObjectList<CetMainChapter>(json);
 }
 
 CetSubChapter CetSubChapter::fromJson(const QJsonValue &json)
@@ -140,15 +133,7 @@ CetSubChapter CetSubChapter::fromJson(const QJsonValue &json)
 
 QList<CetSubChapter> CetSubChapter::listFromJson(const QJsonValue &json)
 {
-    QList<CetSubChapter> out;
-    if (!json.isArray())
-        return out;
-    const QJsonArray list = json.toArray();
-    for (const QJsonValue &v : list) {
-        if (v.isObject())
-            out.append(fromJson(v));
-    }
-    return out;
+    return lenientObjectList<CetSubChapter>(json);
 }
 
 CetLesson CetLesson::fromJson(const QJsonValue &json)

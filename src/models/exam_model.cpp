@@ -46,4 +46,22 @@ OrderedJsonWriter ExamModel::toJson() const
     return w;
 }
 
+OrderedJsonWriter ExamFormInput::toJson() const
+{
+    OrderedJsonWriter w;
+    const auto optional = [&w](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            w.add(key, value);
+    };
+    w.add(u"name"_s, name).add(u"examDate"_s, examDate);
+    optional(u"examTime"_s, examTime);
+    w.add(u"endTime"_s, endTime);
+    optional(u"location"_s, location);
+    w.add(u"examType"_s, examType);
+    optional(u"examCategory"_s, examCategory);
+    optional(u"targetScore"_s, targetScore);
+    optional(u"notes"_s, notes);
+    return w;
+}
+
 } // namespace bm

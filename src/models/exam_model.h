@@ -67,4 +67,22 @@ public:
     OrderedJsonWriter toJson() const;
 };
 
+// What the exam form sends: every value a text exactly as typed. "name",
+// "examDate", "examType" and "endTime" always go (the end time as "" when
+// none was picked); the other fields only when they are not empty. A course
+// or a status is never sent.
+struct ExamFormInput {
+    QString name;
+    QString examDate;
+    QString examTime;
+    QString endTime;
+    QString location;
+    QString examCategory;
+    QString targetScore;
+    QString notes;
+    QString examType = QStringLiteral("OTHER");
+
+    OrderedJsonWriter toJson() const;
+};
+
 } // namespace bm

@@ -3,6 +3,8 @@
 #include "utils/json_reader.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,22 @@ QByteArray recordsJsonText(const QList<T> &records)
     for (const T &record : records)
         items << record.toJson().toJson();
     return jsonArrayText(items);
+}
+
+// A leniently read list: a value that is not an array gives an empty list,
+// and elements that are not objects are skipped.
+template<class T>
+QList<T> lenientObjectList(const QJsonValue &json)
+{
+    QList<T> out;
+    if (!json.isArray())
+        return out;
+    const QJsonArray list = json.toArray();
+    for (const QJsonValue &v : list) {
+        if (v.isObject())
+            out.append(T::fromJson(v));
+    }
+    return out;
 }
 
 // JSON text of a real that stays a real on the wire: 3.0 is written "3.0"

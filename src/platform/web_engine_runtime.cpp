@@ -4,9 +4,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
-#include <exception>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -15,7 +14,7 @@
 namespace bm {
 
 namespace {
-bool g_initialized = false;
+bool g_prepared = false;
 
 bool sandboxDisabled()
 {
@@ -41,29 +40,34 @@ QString WebEngineRuntime::startBlocker()
     return {};
 }
 
-bool WebEngineRuntime::initializeBeforeApplication()
+bool WebEngineRuntime::prepareBeforeApplication()
 {
-    if (g_initialized)
+    if (g_prepared)
         return true;
-    const QString blocker = startBlocker();
-    if (!blocker.isEmpty()) {
-        qDebug().noquote() << "WEBVIEW engine not started:" << blocker;
+    if (QCoreApplication::instance()) {
+        qDebug().noquote() << "WEBVIEW engine not prepared: the application object exists already";
         return false;
     }
-    try {
-        QtWebEngineQuick::initialize();
-        g_initialized = true;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "WEBVIEW engine not started:" << e.what();
-    } catch (...) {
-        qDebug().noquote() << "WEBVIEW engine not started";
+    const QString blocker = startBlocker();
+    if (!blocker.isEmpty()) {
+        qDebug().noquote() << "WEBVIEW engine not prepared:" << blocker;
+        return false;
     }
-    return g_initialized;
+    // What the engine would set when it is loaded before the application:
+    // the application object then makes the global shared context, and the
+    // engine, loaded later, finds it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan
+        && api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    g_prepared = true;
+    return true;
 }
 
-bool WebEngineRuntime::isInitialized()
+bool WebEngineRuntime::isPrepared()
 {
-    return g_initialized;
+    return g_prepared;
 }
 
 QString WebEngineRuntime::helperProcessPath()

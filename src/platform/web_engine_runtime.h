@@ -4,18 +4,23 @@
 
 namespace bm {
 
-// The process's web engine (QtWebEngine). Qt requires it to be initialised
-// before the application object exists, so the program's entry point calls
-// initializeBeforeApplication() first; web views made later check here
-// whether that happened.
+// What the process does for the web engine (QtWebEngine) before the
+// application object exists. Nothing of the app links the engine: its
+// libraries are loaded with its QML module, which only the web view backend
+// imports, when a page first shows a web view. But the engine draws through
+// an OpenGL context shared with Qt Quick, and Qt creates that shared context
+// only when it is asked for before the application object.
+// prepareBeforeApplication() asks for it without loading any part of the
+// engine; web views made later check here whether that happened.
 class WebEngineRuntime
 {
 public:
-    // Initialises the engine unless it could not run in this process (see
-    // startBlocker()); never throws. Call before the application object.
-    static bool initializeBeforeApplication();
-    // Whether initializeBeforeApplication() initialised the engine.
-    static bool isInitialized();
+    // Asks Qt for shared OpenGL contexts and Qt Quick on OpenGL, unless the
+    // engine could not run in this process (see startBlocker()); never
+    // throws. Call before the application object.
+    static bool prepareBeforeApplication();
+    // Whether prepareBeforeApplication() prepared the process.
+    static bool isPrepared();
 
     // Why the engine cannot start in this process, or empty. Chromium ends
     // the whole program when it runs as root with its sandbox on, so that

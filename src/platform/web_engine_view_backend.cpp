@@ -57,8 +57,8 @@ WebEngineViewBackend::~WebEngineViewBackend()
 
 void WebEngineViewBackend::setUpEnvironment()
 {
-    if (!WebEngineRuntime::isInitialized())
-        throw std::runtime_error("the web engine was not initialised before the application");
+    if (!WebEngineRuntime::isPrepared())
+        throw std::runtime_error("the web engine was not prepared before the application");
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("the web engine needs a GUI application");
     if (WebEngineRuntime::helperProcessPath().isEmpty())
@@ -82,8 +82,8 @@ void WebEngineViewBackend::start()
         return;
     // Also checked here: the environment may have been set up by another
     // kind of view.
-    if (!WebEngineRuntime::isInitialized())
-        throw std::runtime_error("the web engine was not initialised before the application");
+    if (!WebEngineRuntime::isPrepared())
+        throw std::runtime_error("the web engine was not prepared before the application");
     QQmlEngine *engine = qmlEngineForView();
     QQmlComponent component(engine);
     component.setData(QByteArray(kViewSource), QUrl());

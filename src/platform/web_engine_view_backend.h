@@ -13,7 +13,10 @@ namespace bm {
 
 // The web view on QtWebEngine: a WebEngineView item made from a small QML
 // component in the QML engine of the owning controller (or an engine of its
-// own when the controller was made in C++).
+// own when the controller was made in C++). Compiling that component imports
+// the engine's QML module, which is what loads the engine into the process:
+// keep every other use of the engine out of the app, so that a process that
+// shows no web view never maps it (a runner test checks the sign-in page).
 class WebEngineViewBackend final : public WebViewBackend
 {
     Q_OBJECT

@@ -757,6 +757,15 @@ RunTimelineHistoryNotifier::RunTimelineHistoryNotifier(QObject *parent)
 {
 }
 
+QVariantList RunTimelineHistoryNotifier::runsVariant() const
+{
+    QVariantList out;
+    out.reserve(m_history.size());
+    for (const RunTimelineState &run : m_history)
+        out.append(QVariant::fromValue(run));
+    return out;
+}
+
 void RunTimelineHistoryNotifier::record(const RunTimelineState &state)
 {
     if (!state.runId || !isTerminalStatus(state.status.toUpper()))

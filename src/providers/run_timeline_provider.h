@@ -72,6 +72,7 @@ struct RunArtifact
 struct RunTimelineState
 {
     Q_GADGET
+    QML_VALUE_TYPE(runTimelineState)
     Q_PROPERTY(QVariant runId READ runIdVariant CONSTANT)
     Q_PROPERTY(QString status MEMBER status CONSTANT)
     Q_PROPERTY(QString progressText MEMBER progressText CONSTANT)
@@ -219,6 +220,8 @@ class RunTimelineHistoryNotifier : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("the run history is process-wide")
     Q_PROPERTY(int count READ count NOTIFY historyChanged)
+    // The finished runs, newest first, each a RunTimelineState.
+    Q_PROPERTY(QVariantList runs READ runsVariant NOTIFY historyChanged)
 
 public:
     static constexpr int kMaxRuns = 10;
@@ -227,6 +230,7 @@ public:
 
     const QList<RunTimelineState> &history() const { return m_history; }
     int count() const { return int(m_history.size()); }
+    QVariantList runsVariant() const;
 
     // Keeps a finished run (one entry per run id).
     void record(const RunTimelineState &state);

@@ -21,9 +21,14 @@ QCoro::Task<bool> NotificationService::requestPermission()
     co_return true;
 }
 
-QCoro::Task<void> NotificationService::showFocusTimerNotification(QString, QString)
+QCoro::Task<void> NotificationService::showFocusTimerNotification(bool paused, QString countdown)
 {
-    co_return;
+    return hook(QStringLiteral("showFocusTimerNotification:%1:%2").arg(paused ? 1 : 0).arg(countdown));
+}
+
+QCoro::Task<void> NotificationService::cancelFocusTimerNotification()
+{
+    return hook(QStringLiteral("cancelFocusTimerNotification"));
 }
 
 QCoro::Task<void> NotificationService::hook(QString name)

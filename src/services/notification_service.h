@@ -22,7 +22,11 @@ public:
     bool initialized() const { return m_initialized; }
     // True at once; nothing is asked on the desktop.
     QCoro::Task<bool> requestPermission();
-    QCoro::Task<void> showFocusTimerNotification(QString title, QString body);
+    // Shows or refreshes the running focus session's notification: the
+    // countdown ("mm:ss") and whether the session is paused.
+    QCoro::Task<void> showFocusTimerNotification(bool paused, QString countdown);
+    // Withdraws it.
+    QCoro::Task<void> cancelFocusTimerNotification();
 
     // The reminder hooks that ReminderScheduler::sync calls.
     QCoro::Task<void> cancelTaskReminders();
@@ -30,7 +34,8 @@ public:
     QCoro::Task<void> scheduleTaskReminders();
     QCoro::Task<void> scheduleDailySummary();
 
-    // Told the name of every reminder hook as it is called; a hook fails
+    // Told the name of every hook as it is called (the focus hooks with
+    // their arguments after ":"); a hook fails
     // when this throws. For tests.
     std::function<void(const QString &hook)> hookObserver;
 

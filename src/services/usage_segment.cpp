@@ -304,8 +304,12 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
             continue;
         snap.slices.append({it->module, start, end});
         const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
-        if (today > 0)
+        if (today > 0) {
             byModule[it->module] += today;
+            const QString label = usageModuleLabel(it->module);
+            if (!snap.todayLabelOrder.contains(label))
+                snap.todayLabelOrder.append(label);
+        }
         if (!flags.of(it->module))
             continue;
         snap.todayStudyMs += today;

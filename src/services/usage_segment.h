@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -54,6 +55,9 @@ struct UsageSnapshot {
     qint64 todayStudyMs = 0;
     int pendingCount = 0;
     QMap<QString, qint64> todayByLabel;
+    // The labels of todayByLabel in the order of their first appearance
+    // among the slices, newest first (ties in a ranking keep this order).
+    QStringList todayLabelOrder;
     QMap<QDateTime, qint64> studyByDay;  // local midnight -> ms
     QList<UsageSlice> slices;            // newest first
     std::optional<QDateTime> lastSyncedAt;

@@ -20,7 +20,7 @@ Item {
             anchors.fill: parent
             model: app.appState ? app.appState.pages : null
             appState: app.appState
-            shellComponent: MainScaffold {}
+            shellSource: Qt.resolvedUrl("MainScaffold.qml")
         }
 
         // Pages outside the shell have no title bar of their own: the

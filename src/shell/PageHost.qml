@@ -2,16 +2,19 @@ import QtQuick
 import Brenmoor
 
 // Draws a navigator's layers, bottom to top, as its page stack model holds
-// them: `shellComponent` for the shell's layer, a lazily loaded screen for
-// every other page. Layers hidden under a settled page are not drawn.
+// them: the file `shellSource` for the shell's layer, a lazily loaded screen
+// for every other page. Layers hidden under a settled page are not drawn.
 Item {
     id: host
 
     property PageStackModel model: null
     property BrenmoorAppState appState: null
     // Draws a shell layer (the root navigator's host is given the main
-    // scaffold); given its nested pages and the app state.
-    property Component shellComponent: null
+    // scaffold); given its nested pages and the app state. A file, not a
+    // component: the shell and everything it uses are loaded only when a
+    // shell layer is first shown, so a start at the sign-in page does not
+    // pay for them.
+    property url shellSource
 
     Repeater {
         model: host.model
@@ -37,13 +40,17 @@ Item {
             enabled: phase !== PageStackModel.Leaving
 
             Loader {
+                id: shellLoader
                 anchors.fill: parent
-                active: layer.shell && host.shellComponent !== null
-                sourceComponent: host.shellComponent
+                active: layer.shell && host.shellSource.toString().length > 0
                 onLoaded: {
                     item.pages = layer.pages
                     item.appState = host.appState
                 }
+                // Given as the shell is made, so that its first page finds
+                // the app state when it loads (and reports its first frame).
+                Component.onCompleted: shellLoader.setSource(host.shellSource,
+                                                             { pages: layer.pages, appState: host.appState })
             }
 
             PageView {

@@ -3,7 +3,7 @@ import QtQuick
 import Brenmoor
 
 // A black full-screen pager over `imageUrls` (server paths or addresses):
-// each picture fitted to the page, zoomable from 0.9 to 4 times by pinch or
+// each picture fitted to the page, zoomable from `minZoom` (0.9) to 4 times by pinch or
 // wheel and pannable when enlarged; a round close button at the top right
 // and, with more than one picture, a page counter at the bottom. Open it
 // with ImageViewer.show(context, urls, index).
@@ -12,6 +12,8 @@ Rectangle {
 
     property var imageUrls: []
     property int initialIndex: 0
+    // The least zoom of a picture (the most is 4 times).
+    property real minZoom: 0.9
     property int index: initialIndex
     readonly property int count: imageUrls ? imageUrls.length : 0
     property bool closing: false
@@ -104,7 +106,7 @@ Rectangle {
                     target: null
                     property real startZoom: 1
                     onActiveChanged: startZoom = slot.zoom
-                    onActiveScaleChanged: slot.zoom = KitStyle.clampZoom(startZoom * activeScale)
+                    onActiveScaleChanged: slot.zoom = KitStyle.clampZoomFrom(startZoom * activeScale, page.minZoom)
                 }
 
                 DragHandler {
@@ -114,7 +116,7 @@ Rectangle {
 
             WheelHandler {
                 onWheel: (event) => {
-                    slot.zoom = KitStyle.clampZoom(slot.zoom * (event.angleDelta.y > 0 ? 1.1 : 1 / 1.1))
+                    slot.zoom = KitStyle.clampZoomFrom(slot.zoom * (event.angleDelta.y > 0 ? 1.1 : 1 / 1.1), page.minZoom)
                     if (slot.zoom <= 1) {
                         picture.x = 0
                         picture.y = 0

@@ -8,7 +8,8 @@
 
 namespace bm {
 
-QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageUrls, int initialIndex)
+QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageUrls, int initialIndex,
+                                  double minZoom)
 {
     if (!context || !context->window())
         return nullptr;
@@ -18,7 +19,8 @@ QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageU
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Brenmoor/ImageViewerPage.qml")));
     const int last = std::max(0, int(imageUrls.size()) - 1);
     const QVariantMap initial{{QStringLiteral("imageUrls"), imageUrls},
-                              {QStringLiteral("initialIndex"), std::clamp(initialIndex, 0, last)}};
+                              {QStringLiteral("initialIndex"), std::clamp(initialIndex, 0, last)},
+                              {QStringLiteral("minZoom"), minZoom}};
     QObject *object = component.createWithInitialProperties(initial, qmlContext(context));
     auto *page = qobject_cast<QQuickItem *>(object);
     if (!page) {

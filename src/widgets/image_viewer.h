@@ -17,7 +17,8 @@ public:
 
     // The viewer shown, or null when `context` is not in a window of a QML
     // engine. `initialIndex` is kept within the list.
-    static QQuickItem *show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0);
+    static QQuickItem *show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0,
+                            double minZoom = 0.9);
 };
 
 // The opener for QML: ImageViewer.show(context, urls, initialIndex).
@@ -29,9 +30,10 @@ class ImageViewer : public QObject
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE void show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0) const
+    Q_INVOKABLE void show(QQuickItem *context, const QStringList &imageUrls, int initialIndex = 0,
+                          double minZoom = 0.9) const
     {
-        (void)ImageViewerPage::show(context, imageUrls, initialIndex);
+        (void)ImageViewerPage::show(context, imageUrls, initialIndex, minZoom);
     }
 };
 

@@ -209,7 +209,7 @@ void DialogRequest::close(std::optional<bool> result)
         return;
     m_open = false;
     m_result = result;
-    DialogStack::instance()->removeClosed(this);
+    DialogStack::instance()->remove(this);
     Q_EMIT closed();
     deleteLater();
 }
@@ -275,72 +275,37 @@ DialogStack *DialogStack::create(QQmlEngine *, QJSEngine *)
     return instance();
 }
 
-int DialogStack::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_open.size());
-}
-
 QVariant DialogStack::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    DialogRequest *request = m_open.at(index.row());
-    if (role == RequestRole)
-        return QVariant::fromValue(request);
-    if (role == KindRole)
-        return int(request->kind());
-    return {};
+    if (role == KindRole) {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        return int(at(index.row())->kind());
+    }
+    return OverlayStack::data(index, role);
 }
 
 QHash<int, QByteArray> DialogStack::roleNames() const
 {
-    return {{RequestRole, "request"}, {KindRole, "kind"}};
+    QHash<int, QByteArray> roles = OverlayStack::roleNames();
+    roles.insert(KindRole, "kind");
+    return roles;
 }
 
-void DialogStack::attachPresenter()
+void DialogStack::dismissRequest(QObject *request)
 {
-    ++m_presenters;
-}
-
-void DialogStack::detachPresenter()
-{
-    if (m_presenters > 0 && --m_presenters == 0)
-        dismissAll();
-}
-
-void DialogStack::dismissAll()
-{
-    const QList<DialogRequest *> open = m_open;
-    for (auto it = open.crbegin(); it != open.crend(); ++it)
-        (*it)->dismiss();
+    static_cast<DialogRequest *>(request)->dismiss();
 }
 
 DialogRequest *DialogStack::open(DialogRequest *request)
 {
     Haptics::instance().lightImpact();
-    if (!hasPresenter()) {
+    if (!push(request)) {
         // Nothing can show it: closed at once, without an answer.
         request->m_open = false;
         request->deleteLater();
-        return request;
     }
-    const int row = int(m_open.size());
-    beginInsertRows({}, row, row);
-    m_open.append(request);
-    endInsertRows();
-    Q_EMIT countChanged();
     return request;
-}
-
-void DialogStack::removeClosed(DialogRequest *request)
-{
-    const int row = int(m_open.indexOf(request));
-    if (row < 0)
-        return;
-    beginRemoveRows({}, row, row);
-    m_open.removeAt(row);
-    endRemoveRows();
-    Q_EMIT countChanged();
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcoroqmltask.h>
 
+#include "widgets/overlay_stack.h"
+
 #include <functional>
 #include <optional>
 
@@ -191,35 +193,24 @@ private:
 };
 
 // The open dialogs in stacking order (the last one on top), for the dialog
-// layer of the window to draw.
-class DialogStack : public QAbstractListModel
+// layer of the window to draw. Without a dialog layer a dialog is closed at
+// once without an answer; when the last layer goes, the open dialogs close
+// without an answer.
+class DialogStack : public bm::OverlayStack
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(IOSDialog)
     QML_SINGLETON
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { RequestRole = Qt::UserRole + 1, KindRole };
+    enum Role { KindRole = FirstExtraRole };
 
     static DialogStack *instance();
     static DialogStack *create(QQmlEngine *, QJSEngine *);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_open.size()); }
-    DialogRequest *at(int i) const { return m_open.value(i); }
-    DialogRequest *top() const { return m_open.isEmpty() ? nullptr : m_open.last(); }
-
-    // A dialog layer attaches itself while it is shown. Without one, a
-    // dialog is closed at once without an answer; when the last one goes,
-    // the open dialogs close without an answer.
-    Q_INVOKABLE void attachPresenter();
-    Q_INVOKABLE void detachPresenter();
-    bool hasPresenter() const { return m_presenters > 0; }
-
-    // Closes every open dialog without an answer.
-    Q_INVOKABLE void dismissAll();
+    DialogRequest *at(int i) const { return static_cast<DialogRequest *>(requestAt(i)); }
+    DialogRequest *top() const { return count() == 0 ? nullptr : at(count() - 1); }
 
     Q_INVOKABLE void alert(const QString &title, const QString &message);
     // Resolves to true, false, or undefined when closed without an answer.
@@ -232,8 +223,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask actionSheet(const QJSValue &items, const QJSValue &title = QJSValue(),
                                            const QJSValue &message = QJSValue());
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    void dismissRequest(QObject *request) override;
 
 private:
     friend class IOSDialog;
@@ -241,10 +232,6 @@ private:
     // Not default-constructible from outside, so that QML uses create().
     DialogStack() = default;
     DialogRequest *open(DialogRequest *request);
-    void removeClosed(DialogRequest *request);
-
-    QList<DialogRequest *> m_open;
-    int m_presenters = 0;
 };
 
 // The modal questions, for C++ callers.

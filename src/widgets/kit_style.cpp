@@ -288,6 +288,11 @@ double clampZoom(double zoom)
     return std::clamp(zoom, 0.9, 4.0);
 }
 
+double clampZoom(double zoom, double minZoom)
+{
+    return std::clamp(zoom, std::min(minZoom, 4.0), 4.0);
+}
+
 } // namespace kit
 
 namespace {

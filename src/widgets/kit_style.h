@@ -108,6 +108,8 @@ QString countUpText(double value);
 // The image viewer's "2 / 5", empty for a single image.
 QString pageCounterText(int index, int count);
 double clampZoom(double zoom);
+// The same with another least zoom (the note viewer goes down to 0.8).
+double clampZoom(double zoom, double minZoom);
 
 } // namespace kit
 
@@ -164,6 +166,7 @@ public:
     Q_INVOKABLE QString avatarInitial(const QString &nickname) const { return kit::avatarInitial(nickname); }
     Q_INVOKABLE QString pageCounterText(int index, int count) const { return kit::pageCounterText(index, count); }
     Q_INVOKABLE double clampZoom(double zoom) const { return kit::clampZoom(zoom); }
+    Q_INVOKABLE double clampZoomFrom(double zoom, double minZoom) const { return kit::clampZoom(zoom, minZoom); }
 };
 
 } // namespace bm

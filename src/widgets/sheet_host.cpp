@@ -34,7 +34,7 @@ void SheetRequest::finish(std::optional<QVariant> result)
         return;
     m_open = false;
     m_result = std::move(result);
-    SheetHost::instance()->removeClosed(this);
+    SheetHost::instance()->remove(this);
     Q_EMIT closed();
     deleteLater();
 }
@@ -54,39 +54,9 @@ SheetHost *SheetHost::create(QQmlEngine *, QJSEngine *)
     return instance();
 }
 
-int SheetHost::rowCount(const QModelIndex &parent) const
+void SheetHost::dismissRequest(QObject *request)
 {
-    return parent.isValid() ? 0 : int(m_open.size());
-}
-
-QVariant SheetHost::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_open.size() || role != RequestRole)
-        return {};
-    return QVariant::fromValue(m_open.at(index.row()));
-}
-
-QHash<int, QByteArray> SheetHost::roleNames() const
-{
-    return {{RequestRole, "request"}};
-}
-
-void SheetHost::attachPresenter()
-{
-    ++m_presenters;
-}
-
-void SheetHost::detachPresenter()
-{
-    if (m_presenters > 0 && --m_presenters == 0)
-        dismissAll();
-}
-
-void SheetHost::dismissAll()
-{
-    const QList<SheetRequest *> open = m_open;
-    for (SheetRequest *request : open)
-        request->dismiss();
+    static_cast<SheetRequest *>(request)->dismiss();
 }
 
 SheetRequest *SheetHost::open(const QString &component, QVariantMap properties)
@@ -95,29 +65,12 @@ SheetRequest *SheetHost::open(const QString &component, QVariantMap properties)
     QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership);
     properties.insert(QStringLiteral("sheet"), QVariant::fromValue(request));
     request->m_properties = properties;
-    if (!hasPresenter()) {
+    if (!push(request)) {
         // Nothing can show it.
         request->m_open = false;
         request->deleteLater();
-        return request;
     }
-    const int row = int(m_open.size());
-    beginInsertRows({}, row, row);
-    m_open.append(request);
-    endInsertRows();
-    Q_EMIT countChanged();
     return request;
-}
-
-void SheetHost::removeClosed(SheetRequest *request)
-{
-    const int row = int(m_open.indexOf(request));
-    if (row < 0)
-        return;
-    beginRemoveRows({}, row, row);
-    m_open.removeAt(row);
-    endRemoveRows();
-    Q_EMIT countChanged();
 }
 
 QCoro::Task<std::optional<QVariant>> SheetHost::present(const QString &component, QVariantMap properties)

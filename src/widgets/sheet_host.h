@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include "widgets/overlay_stack.h"
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -59,34 +59,20 @@ private:
 };
 
 // The open sheets, the newest last, for the sheet layer of the window to
-// draw above the pages (dialogs and toasts stay above the sheets).
-class SheetHost : public QAbstractListModel
+// draw above the pages (dialogs and toasts stay above the sheets). Without a
+// sheet layer a sheet closes at once without a value; when the last layer
+// goes, the open sheets are dismissed.
+class SheetHost : public bm::OverlayStack
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { RequestRole = Qt::UserRole + 1 };
-
     static SheetHost *instance();
     static SheetHost *create(QQmlEngine *, QJSEngine *);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_open.size()); }
-    SheetRequest *top() const { return m_open.isEmpty() ? nullptr : m_open.last(); }
-
-    // A sheet layer attaches itself while it is shown. Without one a sheet
-    // closes at once without a value; when the last layer goes, the open
-    // sheets are dismissed.
-    Q_INVOKABLE void attachPresenter();
-    Q_INVOKABLE void detachPresenter();
-    bool hasPresenter() const { return m_presenters > 0; }
-    // Dismisses every open sheet.
-    Q_INVOKABLE void dismissAll();
+    SheetRequest *top() const { return count() == 0 ? nullptr : static_cast<SheetRequest *>(requestAt(count() - 1)); }
 
     // Shows `component` made with `properties` (the request itself is added
     // as the property "sheet"), and completes when it closes: with the value
@@ -95,16 +81,12 @@ public:
     // The same, opened synchronously: the request, already on screen.
     SheetRequest *open(const QString &component, QVariantMap properties = {});
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    void dismissRequest(QObject *request) override;
 
 private:
     friend class SheetRequest;
     SheetHost() = default;
-    void removeClosed(SheetRequest *request);
-
-    QList<SheetRequest *> m_open;
-    int m_presenters = 0;
 };
 
 } // namespace bm

@@ -1,9 +1,41 @@
 #include "api/community_api.h"
 #include "endpoint_table.h"
 
+using namespace Qt::StringLiterals;
+
+namespace bm {
+QString tf(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString describe(const CommunityProfile &p)
+{
+    return QStringLiteral("%1 goal=%2 self=%3 following=%4 counts=%5/%6/%7")
+        .arg(p.nickname, p.studyGoal)
+        .arg(tf(p.isSelf), tf(p.following))
+        .arg(p.postCount, p.followingCount, p.followerCount);
+}
+QString describe(const CommunityUserPost &p)
+{
+    return QStringLiteral("%1:%2 %3/%4 %5").arg(p.id).arg(p.content).arg(p.likeCount).arg(p.commentCount).arg(p.timeText());
+}
+QString describe(const FollowRow &r)
+{
+    return QStringLiteral("%1%2 %3%4 self=%5 following=%6")
+        .arg(r.userId)
+        .arg(r.hasUserId ? QString() : QStringLiteral("?"))
+        .arg(r.nickname)
+        .arg(r.hasNickname ? QString() : QStringLiteral("?"))
+        .arg(tf(r.isSelf), tf(r.following));
+}
+QString describe(const FollowState &s)
+{
+    return s.following ? QStringLiteral("following") : QStringLiteral("not following");
+}
+} // namespace bm
+
 using namespace bm;
 using namespace bm::test;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,8 +59,6 @@ void pagedRows()
         "/api/community/search?page=1&size=20&keyword=%E9%AB%98%E6%95%B0%20%E6%9C%9F%E6%9C%AB");
     row("search without a keyword", call([] { return CommunityApi().searchPosts(QString(), 2); }),
         "/api/community/search?page=2&size=20");
-    row("user's posts", call([] { return CommunityApi().getUserPosts(9); }),
-        "/api/community/users/9/posts?page=1&size=20");
     row("nested comments", call([] { return CommunityApi().getNestedComments(4); }),
         "/api/community/posts/4/comments/nested?page=1&size=20");
 }
@@ -44,8 +74,24 @@ void rows()
     endpointRow("posts as a bare list", call([] { return CommunityApi().getPosts(1); }), "GET",
                 "/api/community/posts?page=1&size=20", {}, "[]", "ParseError");
 
+    endpointRow("user's posts", call([] { return CommunityApi().getUserPosts(9); }), "GET",
+                "/api/community/users/9/posts?page=1&size=20", {},
+                R"({"items":[{"id":1,"content":"c","likeCount":3,"commentCount":2,"createdAt":"2025-03-01T08:05:09"},)"
+                R"({"id":2,"likesCount":4,"commentsCount":1.7,"createdAt":"2025-03-01"}]})",
+                "[1:c 3/2 2025-03-01 08:05,2: 4/1 2025-03-01]");
+    endpointRow("user's posts with a text for a count", call([] { return CommunityApi().getUserPosts(9); }), "GET",
+                "/api/community/users/9/posts?page=1&size=20", {}, R"({"items":[{"likeCount":"3"}]})", "ParseError");
     endpointRow("profile", call([] { return CommunityApi().getUserProfile(9); }), "GET",
-                "/api/community/users/9/profile", {}, R"({"nickname":"n"})", R"({"nickname":"n"})");
+                "/api/community/users/9/profile", {},
+                R"({"nickname":"n","studyGoal":"考研","following":true,"postCount":3,"followingCount":"12","followerCount":7})",
+                "n goal=考研 self=false following=true counts=3/12/7");
+    endpointRow("empty profile", call([] { return CommunityApi().getUserProfile(9); }), "GET",
+                "/api/community/users/9/profile", {}, R"({"isSelf":"yes"})",
+                "用户 goal= self=false following=false counts=0/0/0");
+    endpointRow("profile without data", call([] { return CommunityApi().getUserProfile(9); }), "GET",
+                "/api/community/users/9/profile", {}, "null", "none");
+    endpointRow("profile with a numeric nickname", call([] { return CommunityApi().getUserProfile(9); }), "GET",
+                "/api/community/users/9/profile", {}, R"({"nickname":5})", "ParseError");
     endpointRow("post", call([] { return CommunityApi().getPost(4); }), "GET", "/api/community/posts/4", {},
                 R"({"id":4})", R"({"id":4})");
     endpointRow("post as a list", call([] { return CommunityApi().getPost(4); }), "GET", "/api/community/posts/4", {},
@@ -97,13 +143,18 @@ void rows()
     endpointRow("comment like", call([] { return CommunityApi().toggleCommentLike(12); }), "POST",
                 "/api/community/comments/12/like", {}, R"({"liked":true})", R"({"liked":true})");
     endpointRow("follow", call([] { return CommunityApi().toggleFollow(9); }), "POST", "/api/community/users/9/follow",
-                {}, R"({"following":true})", R"({"following":true})");
+                {}, R"({"following":true})", "following");
+    endpointRow("follow answered with a text", call([] { return CommunityApi().toggleFollow(9); }), "POST",
+                "/api/community/users/9/follow", {}, R"({"following":"true"})", "not following");
     endpointRow("my following", call([] { return CommunityApi().getFollowing(); }), "GET", "/api/community/following",
                 {}, "[]", "[]");
     endpointRow("following of a user", call([] { return CommunityApi().getFollowing(9); }), "GET",
                 "/api/community/following?userId=9", {}, "[]", "[]");
     endpointRow("my followers", call([] { return CommunityApi().getFollowers(); }), "GET", "/api/community/followers",
-                {}, R"([{"id":1}])", R"([{"id":1}])");
+                {}, R"([{"userId":3,"nickname":"小林","following":true},{"id":1},{"userId":4.9,"nickname":8,"isSelf":true}])",
+                "[3 小林 self=false following=true,0? 用户? self=false following=false,4 8 self=true following=false]");
+    endpointRow("a follow row that is no object", call([] { return CommunityApi().getFollowers(); }), "GET",
+                "/api/community/followers", {}, R"([1])", "ParseError");
     endpointRow("followers of a user", call([] { return CommunityApi().getFollowers(9); }), "GET",
                 "/api/community/followers?userId=9", {}, "null", "none");
 }

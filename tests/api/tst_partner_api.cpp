@@ -9,6 +9,12 @@ QString describe(const PartnerUnreadCount &c)
 {
     return QStringLiteral("unread:%1").arg(c.count);
 }
+QString describe(const PartnerListItem &p)
+{
+    const auto text = [](const std::optional<QString> &v) { return v ? *v : QStringLiteral("-"); };
+    return QStringLiteral("%1 display=%2 remark=%3 nickname=%4 avatar=%5")
+        .arg(QString::number(p.partnerId), text(p.displayName), text(p.remark), text(p.nickname), text(p.avatarUrl));
+}
 } // namespace bm
 
 using namespace bm;
@@ -20,7 +26,10 @@ namespace {
 void rows()
 {
     endpointRow("buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
-                R"({"items":[{"id":1}]})", R"([{"id":1}])");
+                R"({"items":[{"partnerId":4,"displayName":"","remark":null,"nickname":"小林"},{"partnerId":5.0}]})",
+                "[4 display= remark=- nickname=小林 avatar=-,5 display=- remark=- nickname=- avatar=-]");
+    endpointRow("a buddy without an id", call([] { return PartnerApi().getPartners(); }), "GET",
+                "/api/partners?page=1&size=20", {}, R"({"items":[{"id":1}]})", "ParseError");
     endpointRow("buddies, 100", call([] { return PartnerApi().getPartners(100); }), "GET",
                 "/api/partners?page=1&size=100", {}, R"({"items":[]})", "[]");
     endpointRow("buddies without items", call([] { return PartnerApi().getPartners(); }), "GET",

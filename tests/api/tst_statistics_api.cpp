@@ -14,6 +14,10 @@ QString describe(const StatisticsModel &s)
 {
     return u"stats:%1:%2"_s.arg(s.todayStudyMinutes).arg(s.weeklyCompletionRate);
 }
+QString describe(const CourseMinutes &c)
+{
+    return (c.courseId ? QString::number(*c.courseId) : u"none"_s) + u':' + QString::number(c.totalMinutes);
+}
 } // namespace bm
 
 namespace {
@@ -42,10 +46,13 @@ void rows()
     const auto distribution = call([] { return StatisticsApi().getCourseDistribution(); });
     const QByteArray target = "/api/statistics/course-distribution?days=7";
     endpointRow("distribution of pairs and odd shapes", distribution, "GET", target, R"([[5,120],[5],"x"])",
-                R"([{"courseId":5,"totalMinutes":120},{},{}])");
+                "[5:120,none:0,none:0]");
     endpointRow("distribution keeps objects and the first two values", distribution, "GET", target,
                 R"([{"courseId":1,"courseName":"高数","totalMinutes":3},[2,"9",true],null,7])",
-                R"([{"courseId":1,"courseName":"高数","totalMinutes":3},{"courseId":2,"totalMinutes":"9"},{},{}])");
+                "[1:3,2:0,none:0,none:0]");
+    endpointRow("distribution minutes missing, null or fractional", distribution, "GET", target,
+                R"([{"courseId":1},{"courseId":2,"totalMinutes":null},{"courseId":"3","totalMinutes":0.5},{"courseId":4.5}])",
+                "[1:0,2:0,none:0.5,none:0]");
     endpointRow("distribution as an object", distribution, "GET", target, R"({"items":[]})", "ParseError");
     endpointRow("distribution as null", distribution, "GET", target, "null", "none");
 }

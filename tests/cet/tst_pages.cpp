@@ -7,6 +7,7 @@
 #include "cet_world.h"
 #include "screens/cet/cet_home_controller.h"
 #include "screens/cet/cet_lesson_controller.h"
+#include "support/quick_items.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
 
@@ -98,27 +99,9 @@ struct Page
         }
         return nullptr;
     }
-    void settle()
-    {
-        auto drawnFrame = std::make_shared<bool>(false);
-        const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                                 [drawnFrame] { *drawnFrame = true; });
-        window.update();
-        (void)QTest::qWaitFor([drawnFrame] { return *drawnFrame; }, 1000);
-        QObject::disconnect(connection);
-    }
+    void settle() { bm::test::drawFrame(window); }
     // Clicks the centre of `target`, which must lie in the window.
-    bool click(QQuickItem *target)
-    {
-        if (!target)
-            return false;
-        settle();
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        if (!QRectF(QPointF(0, 0), window.size()).contains(centre))
-            return false;
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
+    bool click(QQuickItem *target) { return bm::test::clickItem(window, target); }
     void screenshot(const QString &name)
     {
         const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");

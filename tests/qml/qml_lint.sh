@@ -49,9 +49,10 @@ done
 # file: Qt.* enumerations, the cursor, button and easing properties, the
 # easing curve type and childrenRect's rect type; QLocale and the input
 # method hints; the point, rect and size
-# value types (an Image's sourceSize, a ShaderEffectSource's sourceRect);
+# value types (an Image's sourceSize, a ShaderEffectSource's sourceRect and
+# textureSize);
 # and Qt5Compat.GraphicalEffects, whose private module ships no type file.
-known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing|sourceSize|sourceRect|offset|locale|inputMethodHints)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
+known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing|sourceSize|sourceRect|textureSize|offset|locale|inputMethodHints)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
 known+='|(point|rect) was not found\. Did you add all import paths\?|Type "(point|rect)" of property "[A-Za-z]+" not found'
 known+='|Warnings occurred while importing module "Qt5Compat\.GraphicalEffects"|QML types file does not exist: [^ ]*/Qt5Compat/GraphicalEffects/private/plugins\.qmltypes'
 warnings=$(printf '%s\n' "$out" | grep '^Warning:' | grep -v -E "$known" || true)

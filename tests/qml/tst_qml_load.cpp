@@ -7,6 +7,10 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/statistics/statistics_screen_state.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/session_panel.h"
+#include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -40,10 +44,43 @@ QVariantMap listController(QObject *owner)
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
 }
 
+// The focus page's tabs take the page's controller.
+QVariantMap focusController(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::FocusSessionController(owner))}};
+}
+
 // The parts of the course home take the home's state.
 QVariantMap cetHome(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
+}
+
+QVariantMap statisticsPage(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("stats"), QVariant::fromValue(new bm::StatisticsScreenState(owner))}};
+}
+
+// The workbench's parts take its dark tokens, and most its state too.
+QVariantMap workbenchTokens(QObject *owner)
+{
+    auto *tokens = new bm::ThemeTokens(owner);
+    tokens->setDark(true);
+    return QVariantMap{{QStringLiteral("tokens"), QVariant::fromValue(tokens)}};
+}
+
+QVariantMap workbenchPart(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("state"), QVariant::fromValue(new bm::AchengWorkbenchState(owner)));
+    return map;
+}
+
+QVariantMap runSwitcher(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("model"), QVariant::fromValue(new bm::SessionPanelModel(owner)));
+    return map;
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -87,6 +124,10 @@ const QHash<QString, Harness> &harnesses()
              return QVariantMap{{QStringLiteral("task"), QVariant::fromValue(bm::TaskModel{})},
                                 {QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
+        {QStringLiteral("ExamFormSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},
@@ -103,12 +144,36 @@ const QHash<QString, Harness> &harnesses()
                          {QStringLiteral("last"), false}});
              return map;
          }},
+        {QStringLiteral("WbActivityButton.qml"), workbenchTokens},
+        {QStringLiteral("WbQuietIcon.qml"), workbenchTokens},
+        {QStringLiteral("WbPaneDivider.qml"), workbenchTokens},
+        {QStringLiteral("WbSlideOverlay.qml"), workbenchTokens},
+        {QStringLiteral("WbInfoDialog.qml"), workbenchTokens},
+        {QStringLiteral("WbActivityBar.qml"), workbenchPart},
+        {QStringLiteral("WbArtifactPane.qml"), workbenchPart},
+        {QStringLiteral("WbChatColumn.qml"), workbenchPart},
+        {QStringLiteral("WbExplorerColumn.qml"), workbenchPart},
+        {QStringLiteral("WbModeSegment.qml"), workbenchPart},
+        {QStringLiteral("WbNarrowTopBar.qml"), workbenchPart},
+        {QStringLiteral("WbRightPane.qml"), workbenchPart},
+        {QStringLiteral("WbSessionPane.qml"), workbenchPart},
+        {QStringLiteral("WbSingleFilesPage.qml"), workbenchPart},
+        {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
+        {QStringLiteral("WbStatusBar.qml"), workbenchPart},
+        {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
+        {QStringLiteral("FocusTimerTab.qml"), focusController},
+        {QStringLiteral("FocusRecordsTab.qml"), focusController},
         {QStringLiteral("CetHeader.qml"), cetHome},
         {QStringLiteral("CetHeroCard.qml"), cetHome},
         {QStringLiteral("CetChapterList.qml"), cetHome},
         {QStringLiteral("CetLessonArea.qml"), cetHome},
         {QStringLiteral("CetPracticeCards.qml"), cetHome},
         {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
+        // The statistics tabs draw their screen's state.
+        {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},
+        {QStringLiteral("StatisticsTimelinePage.qml"), statisticsPage},
     };
     return map;
 }

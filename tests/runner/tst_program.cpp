@@ -21,7 +21,7 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                    runtimeDir.isEmpty() ? root.filePath(QStringLiteral("run")) : runtimeDir);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.runner.debug=true"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.runner.debug=true;bm.startup.debug=true"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&m_process, &QProcess::readyReadStandardError,
@@ -52,6 +52,19 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The web engine's libraries mapped into a process.
+QStringList webEngineMappings(qint64 pid)
+{
+    QStringList found;
+    const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(pid));
+    for (const QByteArray &line : maps.split('\n')) {
+        if (line.contains("WebEngine") || line.contains("webengine"))
+            found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+    }
+    found.removeDuplicates();
+    return found;
 }
 } // namespace
 
@@ -114,6 +127,20 @@ private Q_SLOTS:
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 1);
         QVERIFY2(!program.log().contains("main window"), program.log().constData());
+    }
+
+    // The engine is loaded with the first web view; the sign-in page shows
+    // none.
+    void signInPageMapsNoWebEngine()
+    {
+        QTemporaryDir root;
+        Program program(root);
+        QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
+        QVERIFY2(program.log().contains("first page drawn: LoginScreen"), program.log().constData());
+        const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+        QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
+        const QStringList engine = webEngineMappings(program.process().processId());
+        QVERIFY2(engine.isEmpty(), qPrintable(engine.join(QLatin1Char('\n'))));
     }
 
     void soundFileIsKept()

@@ -10,6 +10,7 @@
 #include "platform/window_controls.h"
 #include "providers/settings_provider.h"
 #include "support/fake_clock.h"
+#include "support/quick_items.h"
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
 #include "shell/shell_sources.h"
@@ -30,21 +31,10 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+using bm::test::centreOf;
+using bm::test::findItem;
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+namespace {
 
 QList<QQuickItem *> itemsWith(QQuickItem *root, const char *property, const QVariant &value)
 {
@@ -126,11 +116,6 @@ void drag(QQuickWindow &window, QPointF from, QPointF to, int steps = 10, ulong 
     for (int i = 1; i <= steps; ++i)
         sendMouse(window, QEvent::MouseMove, from + (to - from) * (double(i) / steps), t += 16);
     sendMouse(window, QEvent::MouseButtonRelease, to, t += 16);
-}
-
-QPointF centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
 QQuickItem *visibleWith(QQuickItem *root, const char *property, const QString &value)

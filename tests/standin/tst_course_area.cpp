@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(exams.size(), 3);
         QCOMPARE(exams.first().id, 303);  // the nearest first
         QCOMPARE(exams.first().daysRemaining, std::optional<qint64>(5));
-        QCOMPARE(data(ExamApi().getAllExams()).size(), 3);
+        QCOMPARE(data(ExamApi().getAllExams()).size(), 6);  // also past, ongoing and cancelled ones
         const QList<TaskModel> tasks = data(TaskApi().getTodayTasks());
         QCOMPARE(tasks.size(), 4);
         QVERIFY(tasks.first().isDone());

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(summary.value(QStringLiteral("phoneMasked")).toString(), QStringLiteral("138****8000"));
         QCOMPARE(summary.value(QStringLiteral("todayMinutes")).toInt(), 45);
         QCOMPARE(summary.value(QStringLiteral("dailyGoalMinutes")).toInt(), 120);
-        QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 2);
+        QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 3);
     }
 
     // The overview's week and the trend that the sidebar sums as "本周学习"

@@ -93,13 +93,16 @@ private Q_SLOTS:
         QFETCH(QList<UsageSegment>, batch);
         StandInEnv env;
         bm::test::signInStudent();
+        const qsizetype before = env.store().account(demo::kStudentId)->segments.size();
         try {
             bm::test::waitFor(UsageRemote().push(kStudent, batch));
             QFAIL("accepted");
         } catch (const ApiError &error) {
             QCOMPARE(error.status(), 400);
         }
-        QVERIFY(env.store().account(demo::kStudentId)->segments.isEmpty());
+        // Only the demo's own seeded segments are there.
+        QCOMPARE(env.store().account(demo::kStudentId)->segments.size(), before);
+        QVERIFY(!env.store().account(demo::kStudentId)->segments.contains(QStringLiteral("a")));
     }
 
     // Ten minutes on the course pages, recorded by the tracker, reach the

@@ -4,6 +4,7 @@
 
 #include "screens/course/course_list_screen_state.h"
 #include "study_world.h"
+#include "support/quick_items.h"
 #include "widgets/animation_controller.h"
 #include "widgets/flying_card.h"
 
@@ -17,31 +18,6 @@
 
 using namespace bm;
 using namespace bm::test;
-
-namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void click(QQuickWindow &window, QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-}
-
-} // namespace
 
 class TestCourseListView : public QObject
 {
@@ -74,17 +50,17 @@ private Q_SLOTS:
         world.clock.advance(1000);
 
         QQuickItem *content = window.contentItem();
-        click(window, findItem(content, QStringLiteral("selectButton")));
+        QVERIFY(clickItem(window, findItem(content, QStringLiteral("selectButton"))));
         QTRY_VERIFY(state->selectMode());
         QQuickItem *card = findItem(content, QStringLiteral("courseSelectCard_2"));
-        click(window, card);
+        QVERIFY(clickItem(window, card));
         QTRY_COMPARE(state->selectedCount(), 1);
-        click(window, findItem(content, QStringLiteral("selectAllButton")));
+        QVERIFY(clickItem(window, findItem(content, QStringLiteral("selectAllButton"))));
         QTRY_COMPARE(state->selectedCount(), 3);
         QCOMPARE(state->selection().ids(), (QList<qint64>{2, 1, 3}));
-        click(window, findItem(content, QStringLiteral("exitSelectButton")));
+        QVERIFY(clickItem(window, findItem(content, QStringLiteral("exitSelectButton"))));
         QTRY_VERIFY(!state->selectMode());
-        click(window, findItem(content, QStringLiteral("courseCard_3")));
+        QVERIFY(clickItem(window, findItem(content, QStringLiteral("courseCard_3"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/3"));
     }
 };

@@ -6,6 +6,7 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "study_world.h"
+#include "support/quick_items.h"
 #include "support/wait_for.h"
 
 #include <QQmlComponent>
@@ -22,20 +23,6 @@ using namespace bm::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // One page of the module in its own window.
 struct PageWindow {
@@ -64,7 +51,7 @@ struct PageWindow {
     }
     ~PageWindow() { root.reset(); }
 
-    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
+    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name, Visibility::VisibleOnly); }
     // Clicks the centre of the visible item `name`; false when there is none.
     bool click(const QString &name)
     {
@@ -135,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(page.click(u"planGenerateButton"_s));
         QTRY_VERIFY(state->sheetOpen());
         QVERIFY(page.click(u"planGoalField"_s));
-        QQuickItem *goal = findItem(page.item(u"planGoalField"_s), u"planFieldInput"_s);
+        QQuickItem *goal = findItem(page.item(u"planGoalField"_s), u"planFieldInput"_s, Visibility::VisibleOnly);
         QVERIFY(goal);
         QTRY_VERIFY(goal->hasActiveFocus());
         for (const char c : {'C', 'E', 'T', '4'})

@@ -3,6 +3,7 @@
 // result; "完成" yields true, a tap outside yields nothing.
 
 #include "shell/task_study_sheet_opener.h"
+#include "support/quick_items.h"
 #include "support/wait_for.h"
 #include "task_world.h"
 #include "widgets/sheet_host.h"
@@ -58,38 +59,15 @@ struct Overlay
 
     QQuickItem *named(const QString &name) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found)
-                return;
-            if (at->objectName() == name && at->isVisible())
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findItem(window.contentItem(), name, bm::test::Visibility::VisibleOnly);
     }
     bool click(const QString &name)
     {
         if (!QTest::qWaitFor([&] { return named(name) != nullptr; }, 5000))
             return false;
-        settle();
-        QQuickItem *target = named(name);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
+        return bm::test::clickItem(window, named(name));
     }
-    void settle()
-    {
-        auto drawn = std::make_shared<bool>(false);
-        const auto connection =
-            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
-        window.update();
-        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
-        QObject::disconnect(connection);
-    }
+    void settle() { bm::test::drawFrame(window); }
 };
 
 } // namespace

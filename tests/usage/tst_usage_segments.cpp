@@ -128,6 +128,9 @@ private Q_SLOTS:
         QCOMPARE(snap.todayStudyMs, 2 * hour);  // 00:00-01:00 notes + 11:00-12:00 tasks
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("学习笔记")), hour);
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("首页")), hour / 2);
+        // Newest first: the order a ranking keeps for equal times.
+        QCOMPARE(snap.todayLabelOrder,
+                 QStringList({QStringLiteral("学习任务"), QStringLiteral("首页"), QStringLiteral("学习笔记")}));
         QCOMPARE(snap.studyByDay.value(QDateTime(QDate(2026, 3, 9), QTime(0, 0))), hour);
         QCOMPARE(snap.studyByDay.value(QDateTime(QDate(2026, 3, 10), QTime(0, 0))), 2 * hour);
         QVERIFY(!snap.studyByDay.contains(QDateTime(QDate(2026, 3, 10), QTime(0, 0)).addDays(-30)));

@@ -35,6 +35,15 @@ const char kPage[] = R"(<!doctype html>
 <script>window.answer = 12.5; window.items = [1, "b", null];</script>
 </body></html>)";
 
+// Whether a library of the web engine is mapped into this process.
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("libQt6WebEngineCore");
+}
+
 } // namespace
 
 class WebEngineTest : public QObject
@@ -51,7 +60,7 @@ private:
 
 void WebEngineTest::initTestCase()
 {
-    QVERIFY2(bm::WebEngineRuntime::isInitialized(), "the web engine did not start before the application");
+    QVERIFY2(bm::WebEngineRuntime::isPrepared(), "the web engine was not prepared before the application");
     QVERIFY(m_dir.isValid());
     QFile page(m_dir.filePath(QStringLiteral("page.html")));
     QVERIFY(page.open(QIODevice::WriteOnly));
@@ -60,10 +69,13 @@ void WebEngineTest::initTestCase()
 
 void WebEngineTest::loadsALocalPageAndReadsItsScripts()
 {
+    // Nothing of the engine is loaded before the first view starts.
+    QVERIFY(!webEngineMapped());
     QStringList finished;
     PlatformWebViewController controller([&finished](const QString &url) { finished.append(url); });
     test::waitFor(controller.initialize());
     QVERIFY(controller.isInitialized());
+    QVERIFY(webEngineMapped());
     QVERIFY(!controller.unavailable());
     QVERIFY(PlatformWebViewController::environmentReady());
 
@@ -117,8 +129,9 @@ void WebEngineTest::loadsALocalPageAndReadsItsScripts()
 
 int main(int argc, char **argv)
 {
-    // As the program does: the engine first, then the application object.
-    bm::WebEngineRuntime::initializeBeforeApplication();
+    // As the program does: the engine's shared contexts first, then the
+    // application object; the engine itself loads with the first view.
+    bm::WebEngineRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     WebEngineTest test;
     return QTest::qExec(&test, argc, argv);

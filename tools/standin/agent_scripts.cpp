@@ -4,6 +4,10 @@
 
 #include "agent_world.h"
 
+#include <QJsonDocument>
+
+#include <vector>
+
 namespace bm::standin {
 
 namespace {
@@ -168,6 +172,53 @@ ScriptStep failure()
     };
 }
 
+// A result card on the reply, also kept for the message list.
+ScriptStep card(const QJsonObject &card)
+{
+    return [card](AgentWorld &w, AgentRunRecord &run) {
+        if (AgentMessage *m = w.replyOf(run))
+            m->card = card;
+        QJsonObject data = w.runFields(run);
+        data.insert(QStringLiteral("card"), card);
+        w.publish(run.accountId, "agent.card", data);
+        return true;
+    };
+}
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+const char *const kExamCard = R"({"type":"study_exam","examId":31,"scope":"REVIEW","questions":[
+  {"index":0,"stem":"lim(x→0) sin x / x 等于？","options":["1","0","不存在"]},
+  {"index":1,"stem":"导数的几何意义是？","options":["切线斜率","曲线长度","面积"]}]})";
+const char *const kWeeklyCard = R"({"type":"study_weekly","title":"上周学习周报","weekStart":"2026-03-09"})";
+const char *const kPptCard = R"({"type":"ppt","pptId":5,"title":"极限与连续","subtitle":"高数第一章","slideCount":12})";
+const char *const kTasksCard = R"({"type":"today_tasks","tasks":[
+  {"title":"复习高数第三章","minutes":40,"priority":"HIGH"},{"title":"背 30 个单词","minutes":20,"priority":"MEDIUM"},
+  {"title":"整理错题","minutes":15,"priority":"LOW"}]})";
+const char *const kPlanCard = R"({"type":"study_plan","title":"考研数学冲刺","phases":[
+  {"week":1,"focus":"函数与极限"},{"week":2,"focus":"导数与微分"},{"week":3,"focus":"积分"}],
+  "dailyMinutes":90,"startDate":"2026-03-16","endDate":"2026-04-05"})";
+const char *const kAtomsCard = R"({"type":"study_atoms","atoms":[
+  {"subject":"高等数学","chapter":"第一章","title":"极限的定义","plain":"用 ε-δ 语言刻画函数值的趋近"},
+  {"subject":"高等数学","chapter":"第一章","title":"无穷小的比较","plain":"高阶、同阶与等价无穷小"}]})";
+const char *const kSourcesCard = R"({"type":"knowledge_sources","sources":[
+  {"categoryLabel":"教材","title":"同济高等数学 第七版","snippet":"1.3 函数的极限"},
+  {"categoryLabel":"笔记","title":"我的极限笔记","snippet":"两个重要极限"}]})";
+const char *const kReviewCard = R"({"type":"study_review_lead","dueCount":6})";
+
+template<class Words>
+bool mentionsAny(const QString &text, const Words &words)
+{
+    for (const char16_t *w : words) {
+        if (text.contains(QString::fromUtf16(w), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool mentions(const QString &text, std::initializer_list<const char16_t *> words)
 {
     for (const char16_t *w : words) {
@@ -197,10 +248,39 @@ QList<ScriptStep> scriptFor(const QString &text)
         streamText(steps, QStringLiteral("我准备帮你创建一个学习任务，请确认。"));
         steps << confirmation();
         streamText(steps, QStringLiteral("\n\n已创建任务「复习高数第三章」。"));
-        steps << event(
-            "agent.card",
-            {{QStringLiteral("card"), QJsonObject{{QStringLiteral("type"), QStringLiteral("today_tasks")}}}});
+        steps << card(json(kTasksCard));
         steps << finish();
+        return steps;
+    }
+    // The study presets and cards.
+    const std::pair<std::vector<const char16_t *>, std::pair<const char *, const char16_t *>> presets[] = {
+        {{u"考考我", u"exam"}, {kExamCard, u"来做两道题检验一下吧。"}},
+        {{u"周报", u"weekly"}, {kWeeklyCard, u"上周的学习周报整理好了。"}},
+        {{u"PPT", u"演示文稿"}, {kPptCard, u"演示文稿做好了，可以下载查看。"}},
+        {{u"学习计划", u"生成计划", u"study plan"}, {kPlanCard, u"给你排了一个三周的计划。"}},
+        {{u"复盘", u"review"}, {kReviewCard, u"有几个知识点到期了，来复盘一下吧。"}},
+    };
+    for (const auto &[words, reply] : presets) {
+        if (mentionsAny(text, words)) {
+            streamText(steps, QString::fromUtf16(reply.second));
+            steps << card(json(reply.first)) << finish();
+            return steps;
+        }
+    }
+    if (mentions(text, {u"知识点", u"atoms"})) {
+        streamText(steps, QStringLiteral("这些知识点已收录。"));
+        steps << card(json(kAtomsCard)) << finish();
+        return steps;
+    }
+    if (mentions(text, {u"资料", u"来源", u"sources"})) {
+        streamText(steps, QStringLiteral("参考了这些资料。"));
+        steps << card(json(kSourcesCard)) << finish();
+        return steps;
+    }
+    if (mentions(text, {u"朗读", u"读给我听", u"speak"})) {
+        const QString said = QStringLiteral("Practice makes perfect.");
+        streamText(steps, said);
+        steps << event("agent.speech", {{QStringLiteral("text"), said}}) << finish();
         return steps;
     }
     if (mentions(text, {u"团队", u"team"})) {

@@ -6,6 +6,9 @@
 #include "cet_bank.h"
 #include "store.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace bm::standin {
 
 namespace {
@@ -143,6 +146,60 @@ QList<Plan> demoPlans(const QDate &today, const QDateTime &now)
     return {active, done, old};
 }
 
+// Thirty days of foreground use for the usage pull: a few stretches a day
+// across study and other modules, one crossing last midnight and several
+// today, all ended before `nowMs`.
+void seedUsage(Account &account, qint64 nowMs)
+{
+    static const char *const modules[] = {"courses", "home", "notes", "practice", "ai", "focus",
+                                          "community", "tasks", "review", "goals", "statistics"};
+    constexpr qint64 minute = 60000;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+    const QDate today = now.date();
+    quint32 seed = 20240817;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const auto add = [&account](const QString &id, const char *module, qint64 start, qint64 end) {
+        if (end <= start)
+            return;
+        account.segments.insert(id, Segment{id, QString::fromLatin1(module), start, end});
+        account.segmentOrder << id;
+    };
+    // Earlier days: three to six stretches between 08:00 and 22:00; a few
+    // days are left empty.
+    for (int d = 29; d >= 1; --d) {
+        if (d % 9 == 4)
+            continue;
+        const QDate day = today.addDays(-d);
+        qint64 at = QDateTime(day, QTime(8, 0)).toMSecsSinceEpoch() + qint64(next(90)) * minute;
+        const int count = 3 + int(next(4));
+        for (int k = 0; k < count; ++k) {
+            const qint64 length = (8 + qint64(next(50))) * minute;
+            add(QStringLiteral("seed-%1-%2").arg(d).arg(k), modules[next(std::size(modules))], at, at + length);
+            at += length + (10 + qint64(next(120))) * minute;
+        }
+    }
+    // Across last midnight.
+    const qint64 midnight = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+    add(QStringLiteral("seed-midnight"), "notes", std::min(midnight - 25 * minute, nowMs - 2 * minute),
+        std::min(midnight + 20 * minute, nowMs - minute));
+    // Today: stretches that end before now, newest last.
+    const struct {
+        const char *module;
+        qint64 startBefore;  // minutes before now
+        qint64 length;       // minutes
+    } todays[] = {{"courses", 190, 35}, {"home", 150, 8}, {"practice", 140, 26}, {"ai", 110, 12},
+                  {"focus", 95, 30}, {"community", 60, 10}, {"notes", 45, 18}, {"home", 25, 6}};
+    int k = 0;
+    for (const auto &t : todays) {
+        const qint64 start = std::max(midnight + 21 * minute, nowMs - t.startBefore * minute);
+        add(QStringLiteral("seed-today-%1").arg(k++), t.module, start,
+            std::min(start + t.length * minute, nowMs - minute));
+    }
+}
+
 } // namespace
 
 void Store::seedDemo()
@@ -209,6 +266,17 @@ void Store::seedDemo()
         exam(303, 103, "数据结构上机测验", today.addDays(5), "14:00", "15:30", "信息楼机房三", "QUIZ", "课程考试"),
     };
     student.exams[0].notes = QStringLiteral("闭卷，可带计算器");
+    student.exams[1].targetScore = QStringLiteral("550");
+    // One of every other type and status: a final already taken, a project
+    // defence under way today and a cancelled quiz.
+    student.exams.append(exam(304, 105, "线性代数期末考试", today.addDays(-20), "09:00", "11:00", "教三-205", "FINAL",
+                              "课程考试"));
+    student.exams.last().status = QStringLiteral("COMPLETED");
+    student.exams.last().targetScore = QStringLiteral("85");
+    student.exams.append(exam(305, 0, "创新创业项目答辩", today, "13:30", "", "创业园报告厅", "OTHER", ""));
+    student.exams.last().status = QStringLiteral("ONGOING");
+    student.exams.append(exam(306, 101, "高等数学第三章小测", today.addDays(2), "10:00", "", "", "QUIZ", ""));
+    student.exams.last().status = QStringLiteral("CANCELLED");
 
     student.notifications = {
         notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true,
@@ -221,12 +289,14 @@ void Store::seedDemo()
         notice(405, "EXAM", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
     };
     student.partners = {
-        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2},
-        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1},
+        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2, QString(), {}},
+        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1, QString(), {}},
+        Partner{503, QStringLiteral("林小满"), QStringLiteral("20240777"), 0, QStringLiteral("数学搭子"), {}},
     };
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);
+    seedUsage(student, nowMs());
     student.earlierStudyHours = 96;
     student.quota = Quota{true, 50, 10, 18, 0};
     student.followers = 12;

@@ -40,6 +40,8 @@ struct Reply {
     // A raw answer (a file) in place of the envelope.
     std::optional<QByteArray> rawBody;
     QByteArray contentType;
+    // Extra headers of a raw answer.
+    QList<QPair<QByteArray, QByteArray>> headers;
     // Answered this many milliseconds later (a slow service).
     int delayMs = 0;
 

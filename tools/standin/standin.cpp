@@ -88,7 +88,7 @@ void StandIn::answer(const test::FakeRequest &request, test::FakeResponder respo
     const Reply reply = m_router.dispatch(request, m_store);
     const auto send = [reply](test::FakeResponder &r) {
         if (reply.rawBody)
-            r.send(reply.status, *reply.rawBody, reply.contentType);
+            r.send(reply.status, *reply.rawBody, reply.contentType, reply.headers);
         else
             r.sendEnvelope(reply.data, reply.code, reply.message, reply.status);
     };

@@ -1,9 +1,11 @@
-// The statistics overview and the study trend, computed from the account's
-// study minutes and tasks.
+// The statistics overview, the study trend and the course distribution,
+// computed from the account's study minutes, tasks and courses.
 
 #include "router.h"
 
 #include <QJsonArray>
+
+#include <iterator>
 
 namespace bm::standin {
 
@@ -101,8 +103,33 @@ Reply trend(Call &call)
     return Reply::ok(list);
 }
 
+// Minutes per course over the last `days` days (only 7 is kept): objects
+// for most courses, one [course, minutes] pair, one course id that the
+// course list does not hold and one course without minutes.
+Reply courseDistribution(Call &call)
+{
+    const qint64 days = call.query(QStringLiteral("days")) ? call.queryInt(QStringLiteral("days")) : 7;
+    if (days < 1 || days > kMaxTrendDays)
+        return Reply::error(400, QStringLiteral("参数 days 需在 1 到 90 之间"));
+    const Account &a = call.me();
+    static const int minutes[] = {95, 62, 48, 0, 27};
+    QJsonArray list;
+    for (qsizetype i = 0; i < a.courses.size() && i < qsizetype(std::size(minutes)); ++i) {
+        const qint64 id = a.courses[i].id;
+        const int m = int(qint64(minutes[i]) * days / 7);
+        if (i == 1)
+            list.append(QJsonArray{id, m});
+        else
+            list.append(QJsonObject{{QStringLiteral("courseId"), id}, {QStringLiteral("totalMinutes"), m}});
+    }
+    if (!a.courses.isEmpty())
+        list.append(QJsonObject{{QStringLiteral("courseId"), 990001}, {QStringLiteral("totalMinutes"), 15}});
+    return Reply::ok(list);
+}
+
 void setup(Router &router)
 {
+    router.add("GET", QStringLiteral("/statistics/course-distribution"), Access::SignedIn, courseDistribution);
     router.add("GET", QStringLiteral("/statistics/overview"), Access::SignedIn, overview);
     router.add("GET", QStringLiteral("/statistics/trend"), Access::SignedIn, trend);
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -95,7 +96,8 @@ struct Exam {
     QString location;
     QString examType = QStringLiteral("OTHER");  // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
     QString examCategory;
-    QString status = QStringLiteral("UPCOMING");
+    QString targetScore;
+    QString status = QStringLiteral("UPCOMING");  // UPCOMING, ONGOING, COMPLETED, CANCELLED
     QString notes;
 };
 
@@ -142,6 +144,8 @@ struct Partner {
     QString nickname;
     QString uid;
     int unread = 0;
+    QString remark;               // the signed-in user's name for the buddy
+    QList<QJsonObject> messages;  // the chat history, oldest first
 };
 
 // One stretch of foreground time as the usage sync sends it.
@@ -167,6 +171,33 @@ struct CetProgress {
     QSet<qint64> learnedWords;
     QHash<qint64, QDate> reviewDue;  // a word answered wrongly comes back that day
     QSet<qint64> doneLessons;
+};
+
+// Focus sessions (open ones by id) and the records of ended ones.
+struct FocusSession {
+    qint64 courseId = 0;  // 0: none
+    int plannedMinutes = 0;
+    QDateTime startedAt;
+};
+struct FocusRecord {
+    qint64 id = 0;
+    qint64 courseId = 0;  // 0: none
+    QDateTime startTime;
+    int minutes = 0;
+    bool focusMode = true;
+};
+struct FocusData {
+    bool seeded = false;
+    QHash<QString, FocusSession> open;  // by session id
+    QList<FocusRecord> records;         // oldest first
+};
+
+// The daily check-in: the days checked (made-up ones included) and the
+// made-up ones.
+struct CheckInData {
+    bool seeded = false;
+    QSet<QDate> checked;
+    QSet<QDate> madeUp;
 };
 
 struct Account {
@@ -202,6 +233,12 @@ struct Account {
     int exp = 0;
 
     CetProgress cet;
+    // Notes as the notes area answers them (newest first); the demo notes
+    // are laid in on the first read.
+    QList<QJsonObject> notes;
+    bool notesSeeded = false;
+    FocusData focus;
+    CheckInData checkIn;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
@@ -292,6 +329,17 @@ public:
     // The assistant's sessions, runs and streams (agent_world.h), made on
     // first use and gone with the store.
     std::shared_ptr<void> agentState;
+    // The community's members, posts and follows (community_world.h), made
+    // on first use and gone with the store.
+    std::shared_ptr<void> communityState;
+
+    // Pictures uploaded through POST /files/image (and the demo notes'
+    // pictures), by file name; served to anyone who has the address.
+    struct StoredImage {
+        QByteArray bytes;
+        QByteArray contentType;
+    };
+    QHash<QString, StoredImage> images;
 
 private:
     struct Session {

@@ -176,39 +176,51 @@ Item {
             color: "#12B29268"
         }
 
+        // The blur is soft (sigma 16), so it is worked out on a copy of the
+        // background at a quarter of its size (sigma 4 there) and the panel's
+        // shape is masked at half size: the same picture, with offscreen
+        // layers a sixteenth and a quarter of the window's size, which is
+        // what the sign-in page costs most in memory and first-frame time.
         Item {
             id: frost
             anchors.fill: parent
             visible: GraphicsInfo.api !== GraphicsInfo.Software
             layer.enabled: visible
+            layer.textureSize: Qt.size(frost.width / 2, frost.height / 2)
+            layer.smooth: true
             layer.effect: Effects.OpacityMask {
-                maskSource: Rectangle {
-                    width: frost.width
-                    height: frost.height
-                    radius: panel.radius
+                maskSource: ShaderEffectSource {
+                    textureSize: Qt.size(frost.width / 2, frost.height / 2)
+                    sourceItem: Rectangle {
+                        width: frost.width
+                        height: frost.height
+                        radius: panel.radius
+                    }
                 }
             }
 
-            // The whole background, placed so that the part behind the panel
-            // shows through it.
+            // The whole background, a quarter of its size.
             ShaderEffectSource {
                 id: behind
-                x: -panel.x
-                y: -panel.y
-                width: background.width
-                height: background.height
+                width: background.width / 4
+                height: background.height / 4
+                textureSize: Qt.size(width, height)
                 sourceItem: background
                 visible: false
             }
+            // Blurred and drawn four times larger, placed so that the part
+            // behind the panel shows through it.
             Effects.GaussianBlur {
-                x: behind.x
-                y: behind.y
+                x: -panel.x
+                y: -panel.y
                 width: behind.width
                 height: behind.height
+                scale: 4
+                transformOrigin: Item.TopLeft
                 source: behind
-                radius: 32
-                samples: 65
-                deviation: 16
+                radius: 8
+                samples: 17
+                deviation: 4
             }
         }
 

@@ -340,7 +340,11 @@ QCoro::Task<void> CourseFormState::runSave()
     bool ok = false;
     QString failure;
     try {
-        ok = editing ? co_await courses->updateCourse(course.id, course) : co_await courses->addCourse(course);
+        // One await per branch: GCC 12 mishandles a conditional between two.
+        if (editing)
+            ok = co_await courses->updateCourse(course.id, course);
+        else
+            ok = co_await courses->addCourse(course);
     } catch (const std::exception &e) {
         failure = friendlyErrorMessage(e, QStringLiteral("保存失败，请重试"));
     }

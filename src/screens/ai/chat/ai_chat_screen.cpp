@@ -1,5 +1,7 @@
 #include "screens/ai/chat/ai_chat_screen.h"
 
+#include "platform/haptics.h"
+#include "services/word_audio_service.h"
 #include "providers/app_providers.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
@@ -41,6 +43,8 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     , m_workspace(m_core, this)
     , m_tools(m_core, m_runs, this)
     , m_delivery(m_core, this)
+    , m_cardActions(m_core, m_sessions, m_runs, this)
+    , m_voice(new VoiceCallClient(this))
     , m_appPrompter(std::make_unique<AppChatPrompter>(this))
 {
     m_sessions.setRuns(&m_runs);
@@ -51,6 +55,7 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     connect(&m_delivery, &ChatDelivery::releaseFocusRequested, this, &AIChatScreenState::releaseComposerFocus);
     m_core.setPrompter(m_appPrompter.get());
     connect(&m_core, &ChatCore::stateChanged, this, &AIChatScreenState::stateChanged);
+    m_events.setSpeechHandler([this](const QString &text) { ChatCore::detach(playAgentSpeech(text)); });
     connect(&m_core, &ChatCore::sessionsChanged, this, &AIChatScreenState::sessionsChanged);
     connect(&m_core, &ChatCore::composerChanged, this, &AIChatScreenState::composerChanged);
     connect(&m_core, &ChatCore::scrollToBottomRequested, this, &AIChatScreenState::scrollToBottomRequested);
@@ -113,6 +118,32 @@ void AIChatScreenState::setWorkspaceFolders(const QStringList &folders)
     Q_EMIT hostChanged();
 }
 
+void AIChatScreenState::toggleVoice()
+{
+    if (m_core.disposed)
+        return;
+    Haptics::instance().lightImpact();
+    if (m_voice->state() == VoiceCallState::idle) {
+        m_sessions.setStudyUsage(false);
+        ChatCore::detach(m_voice->start());
+    } else {
+        ChatCore::detach(m_voice->stop());
+    }
+}
+
+QCoro::Task<void> AIChatScreenState::playAgentSpeech(QString text)
+{
+    if (m_core.disposed || m_voice->state() != VoiceCallState::idle)
+        co_return;
+    auto alive = guard(this);
+    try {
+        co_await WordAudioService::instance().speak(text);
+    } catch (...) {
+        if (alive && !m_core.disposed)
+            m_core.toast(QStringLiteral("语音播放失败，请查看文字回复"), true);
+    }
+}
+
 void AIChatScreenState::setPrompter(ChatPrompter *prompter)
 {
     m_core.setPrompter(prompter ? prompter : m_appPrompter.get());
@@ -154,8 +185,9 @@ void AIChatScreenState::dispose()
 {
     if (m_core.disposed)
         return;
-    // The composer's focus, the voice call and the speech player are
-    // released by their own parts of the screen.
+    // The composer's focus is released by the screen.
+    m_voice->dispose();
+    ChatCore::detach(WordAudioService::instance().stop());
     m_core.watchdog->stop();
     m_events.close();
     m_core.disposed = true;

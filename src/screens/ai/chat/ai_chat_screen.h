@@ -5,6 +5,7 @@
 // chat screen binds to this object; the work is done by ChatSessions,
 // ChatRuns and ChatEvents over the shared ChatCore.
 
+#include "screens/ai/chat/chat_card_actions.h"
 #include "screens/ai/chat/chat_core.h"
 #include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_events.h"
@@ -14,6 +15,7 @@
 #include "screens/ai/chat/chat_workspace.h"
 #include "screens/ai/chat/workspace_file_context.h"
 #include "screens/ai/chat/message_list_model.h"
+#include "services/voice_call_client_io.h"
 
 #include <QObject>
 #include <QVariant>
@@ -67,6 +69,11 @@ class AIChatScreenState : public QObject
     // The page's snack bar (shown for 4 s), "" when none.
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
 
+    // What the cards under the messages may do.
+    Q_PROPERTY(bm::AgentCardActions *cardActions READ cardActions CONSTANT)
+    // The voice call (its state and last error).
+    Q_PROPERTY(bm::VoiceCallClient *voice READ voice CONSTANT)
+
 public:
     explicit AIChatScreenState(QObject *parent = nullptr);
     ~AIChatScreenState() override;
@@ -89,6 +96,20 @@ public:
     Q_INVOKABLE void retryFailedRun() { ChatCore::detach(m_runs.retryFailedRun()); }
     // Resolves to true when the decision was taken, false when it failed.
     Q_INVOKABLE QCoro::QmlTask decideConfirmation(qint64 actionId, bool approve);
+    // The cards' actions: grading an exam (then reloading the session) and
+    // starting a review run. Neither fails; failures become toasts.
+    QCoro::Task<void> submitExam(qint64 examId, QList<int> answers)
+    {
+        return m_cardActions.submitExam(examId, std::move(answers));
+    }
+    QCoro::Task<void> startReview() { return m_cardActions.startReview(); }
+    AgentCardActions *cardActions() { return &m_cardActions; }
+    VoiceCallClient *voice() { return m_voice; }
+    // Starts a voice call when none runs, otherwise ends it.
+    Q_INVOKABLE void toggleVoice();
+    // Reads an assistant's text aloud unless a voice call runs; a failure
+    // becomes a toast.
+    QCoro::Task<void> playAgentSpeech(QString text);
     Q_INVOKABLE bool isDeciding(qint64 actionId) const { return m_core.decidingActionIds.contains(actionId); }
     // The uploaded attachment that the next send carries, and its local file.
     void setAttachment(const AgentAttachment &attachment, const QString &localPath);
@@ -176,6 +197,8 @@ private:
     ChatTools m_tools;
     ChatDelivery m_delivery;
     QStringList m_workspaceFolders;
+    ChatCardActions m_cardActions;
+    VoiceCallClient *m_voice;
     std::unique_ptr<ChatPrompter> m_appPrompter;
     bool m_started = false;
     std::optional<qint64> m_routeSessionId;

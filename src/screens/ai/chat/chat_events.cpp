@@ -266,7 +266,8 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
         if (m_tools)
             m_tools->handleLocalToolRequest(p.object);
     }
-    // "agent.speech" is handled by the voice side of the chat.
+    if (name == u"agent.speech" && p.text && !p.text->trimmed().isEmpty() && m_speechHandler)
+        m_speechHandler(*p.text);
 }
 
 // After an error the run's own record says how it stands. When it cannot

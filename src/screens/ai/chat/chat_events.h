@@ -10,6 +10,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace bm {
@@ -36,6 +37,8 @@ public:
     void close();
     // Where the assistant's local tool requests go.
     void setTools(ChatTools *tools) { m_tools = tools; }
+    // Where "agent.speech" texts go (the chat reads them aloud).
+    void setSpeechHandler(std::function<void(const QString &)> handler) { m_speechHandler = std::move(handler); }
 
     SseClient *client() const { return m_client; }
     const BoundedIdSet &seenEventIds() const { return m_seen; }
@@ -44,6 +47,7 @@ public:
     static QString streamUrlFor(const QString &token);
 
 private:
+    std::function<void(const QString &)> m_speechHandler;
     bool gone() const;
     // A fresh URL after the stream was refused: the stored token, refreshed
     // first when it is still the one the server refused.

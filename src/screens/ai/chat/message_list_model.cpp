@@ -1,5 +1,6 @@
 #include "screens/ai/chat/message_list_model.h"
 
+#include "models/agent_card_records.h"
 #include "models/agent_chat_records.h"
 
 namespace bm {
@@ -33,6 +34,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
         return m.card ? QVariant(m.card->toVariantMap()) : QVariant();
     case CardTypeRole:
         return agent_card::type(m.card);
+    case CardViewRole:
+        return QVariant::fromValue(m.card ? AgentCard::fromJson(*m.card) : AgentCard());
     case StreamingRole:
         return m.streaming;
     case LocalImagePathRole:
@@ -49,7 +52,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
     return {
         {IdRole, "messageId"},        {RoleRole, "role"},
         {ContentRole, "content"},     {RunIdRole, "runId"},
-        {CardRole, "card"},           {CardTypeRole, "cardType"},
+        {CardRole, "card"},           {CardTypeRole, "cardType"}, {CardViewRole, "cardView"},
         {StreamingRole, "streaming"}, {LocalImagePathRole, "localImagePath"},
         {IsUserRole, "isUser"},
     };
@@ -152,7 +155,7 @@ void MessageListModel::setRunId(int row, std::optional<qint64> runId)
 void MessageListModel::setCard(int row, std::optional<QJsonObject> card)
 {
     m_items[row].card = std::move(card);
-    changed(row, {CardRole, CardTypeRole});
+    changed(row, {CardRole, CardTypeRole, CardViewRole});
 }
 
 int MessageListModel::setConfirmationStatus(qint64 actionId, const QString &status)

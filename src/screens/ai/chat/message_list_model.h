@@ -29,6 +29,7 @@ public:
         RunIdRole,
         CardRole,     // the card as a map, or undefined
         CardTypeRole, // the card's "type", "" without a card
+        CardViewRole, // the card read for its view (an agentCard)
         StreamingRole,
         LocalImagePathRole,
         IsUserRole,

@@ -1,91 +1,264 @@
 import QtQuick
 import Brenmoor
 
-// The assistant's desktop workbench, in the window below the title bar.
-// This stand-in carries the activity bar that leads back to the other shell
-// pages and the title-bar menus; the workbench itself comes with its own
-// screen.
-Rectangle {
+// The assistant's desktop workbench, in the window below the title bar:
+// the activity bar, the explorer, the chat and the right pane, laid out by
+// the width given to the screen (AchengWorkbenchState decides), with the
+// slide-overs of the narrow modes, the column dividers and the status bar.
+// The workbench's key bindings act while the focus lies inside it.
+FocusScope {
     id: workbench
 
     // Grows at each of the scaffold's own navigations to "/acheng".
     property int reentryCounter: 0
 
-    color: "#141315"
+    focus: true
 
     ThemeTokens {
-        id: darkTokens
+        id: wbTokens
         dark: true
         themeColor: Theme.themeColor
     }
 
     AchengWorkbenchState {
-        id: workbenchState
+        id: wbState
+        width: workbench.width
+        reentryCounter: workbench.reentryCounter
         onCommandChosen: (label) => IOSToast.show(label, false, workbench)
+        onShortcutsRequested: shortcutsDialog.open()
+        onAboutRequested: aboutDialog.open()
     }
 
-    Component.onCompleted: Qt.callLater(workbenchState.firstFrameDrawn)
+    Component.onCompleted: Qt.callLater(workbench.afterFirstFrame)
 
-    component ActivityButton: Item {
-        id: activityButton
-        property string icon
-        property string label
-        property string path
-        width: 48
-        height: 52
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Column {
-            anchors.centerIn: parent
-            spacing: 3
-            DsIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: activityButton.icon
-                size: 18
-                color: hover.hovered ? darkTokens.textPrimary : darkTokens.textSecondary
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: activityButton.label
-                font.pixelSize: 10
-                color: darkTokens.textSecondary
-                textFormat: Text.PlainText
-            }
-        }
-        HoverHandler {
-            id: hover
-            cursorShape: Qt.PointingHandCursor
-        }
-        TapHandler {
-            onTapped: AppRouter.go(activityButton.path)
-        }
+    function afterFirstFrame(): void {
+        wbState.firstFrameDrawn()
+        workbench.forceActiveFocus()
+    }
+
+    Keys.onPressed: (event) => {
+        if (wbState.handleKey(event.key, event.modifiers))
+            event.accepted = true
     }
 
     Rectangle {
-        id: activityBar
-        width: 48
-        height: parent.height
-        color: "#1A181B"
-        Column {
-            y: 8
-            ActivityButton { icon: "home"; label: "首页"; path: "/home" }
-            ActivityButton { icon: "people"; label: "澄区"; path: "/community" }
-            ActivityButton { icon: "bar_chart"; label: "数据"; path: "/statistics" }
-        }
-        Rectangle {
-            anchors.right: parent.right
-            width: 1
+        anchors.fill: parent
+        color: wbTokens.wPaper
+    }
+
+    Item {
+        id: rowArea
+        objectName: "workbenchRow"
+        width: parent.width
+        height: parent.height - statusBar.height
+
+        readonly property bool single: wbState.mode === "single"
+
+        WbActivityBar {
             height: parent.height
-            color: darkTokens.cardBorderColor
+            tokens: wbTokens
+            state: wbState
+            onQuotaWarningTapped: IOSToast.show("额度与用量", false, workbench)
+        }
+
+        WbExplorerColumn {
+            objectName: "filesColumn"
+            visible: wbState.filesInRow
+            x: 48
+            width: wbState.filesWidth
+            height: parent.height
+            tokens: wbTokens
+            state: wbState
+        }
+
+        Loader {
+            active: rowArea.single
+            x: 48
+            width: parent.width - 48
+            height: 36
+            sourceComponent: WbSingleTopBar {
+                tokens: wbTokens
+                state: wbState
+            }
+        }
+
+        Loader {
+            objectName: "singleFilesPage"
+            active: rowArea.single && wbState.singlePage === 1
+            visible: active
+            x: 48
+            y: 36
+            width: parent.width - 48
+            height: parent.height - 36
+            sourceComponent: WbSingleFilesPage {
+                tokens: wbTokens
+                state: wbState
+            }
+        }
+
+        // One chat for every mode: in the single mode it is the chat page.
+        WbChatColumn {
+            objectName: "chatColumnHost"
+            visible: !rowArea.single || wbState.singlePage === 0
+            x: rowArea.single ? 48 : 48 + (wbState.filesInRow ? wbState.filesWidth : 0)
+            y: rowArea.single ? 36 : 0
+            width: rowArea.single ? parent.width - 48 : wbState.chatWidth
+            height: parent.height - y
+            narrowTopBar: wbState.mode === "overlay"
+            tokens: wbTokens
+            state: wbState
+        }
+
+        WbRightPane {
+            objectName: "rightColumn"
+            visible: wbState.rightInRow
+            x: parent.width - wbState.rightWidth
+            width: wbState.rightWidth
+            height: parent.height
+            tokens: wbTokens
+            state: wbState
+        }
+
+        WbPaneDivider {
+            objectName: "filesDivider"
+            visible: wbState.filesInRow
+            x: wbState.filesDividerX
+            height: parent.height
+            tokens: wbTokens
+            tooltip: "拖动调整文件栏宽度，双击恢复默认"
+            active: true
+            onDragged: (dx) => wbState.dragFilesDivider(dx)
+            onDragEnded: wbState.endDividerDrag()
+            onReset: wbState.resetFilesDivider()
+        }
+
+        WbPaneDivider {
+            objectName: "rightDivider"
+            visible: wbState.rightInRow
+            x: wbState.rightDividerX
+            height: parent.height
+            tokens: wbTokens
+            tooltip: "拖动调整右栏宽度，双击恢复默认"
+            active: wbState.rightDividerEnabled
+            onDragged: (dx) => wbState.dragRightDivider(dx)
+            onDragEnded: wbState.endDividerDrag()
+            onReset: wbState.resetRightDivider()
+        }
+
+        // The slide-overs of the narrow modes, made afresh whenever a mode
+        // brings them back.
+        Loader {
+            anchors.fill: parent
+            active: wbState.filesSlideOver
+            sourceComponent: WbSlideOverlay {
+                tokens: wbTokens
+                open: wbState.filesOverlayOpen
+                fromRight: false
+                panelWidth: 248
+                onDismissed: wbState.closeFilesOverlay()
+                WbExplorerColumn {
+                    anchors.fill: parent
+                    closable: true
+                    tokens: wbTokens
+                    state: wbState
+                }
+            }
+        }
+        Loader {
+            anchors.fill: parent
+            active: wbState.rightSlideOver
+            sourceComponent: WbSlideOverlay {
+                tokens: wbTokens
+                open: wbState.rightOverlayOpen
+                fromRight: true
+                panelWidth: wbState.rightWidth
+                onDismissed: wbState.closeRightOverlay()
+                WbRightPane {
+                    anchors.fill: parent
+                    tokens: wbTokens
+                    state: wbState
+                }
+            }
         }
     }
 
-    PlaceholderScreen {
-        anchors.left: activityBar.right
-        anchors.right: parent.right
-        height: parent.height
-        dark: true
-        screenName: "AchengWorkbench"
-        args: ({ "reentryCounter": workbench.reentryCounter })
+    WbStatusBar {
+        id: statusBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        tokens: wbTokens
+        state: wbState
+    }
+
+    WbInfoDialog {
+        id: shortcutsDialog
+        objectName: "shortcutsDialog"
+        anchors.fill: parent
+        tokens: wbTokens
+        title: "快捷键"
+        contentWidth: 340
+        Column {
+            width: 340
+            Repeater {
+                model: [
+                    ["Ctrl K", "命令面板"],
+                    ["Ctrl S", "保存当前文件"],
+                    ["Ctrl B", "文件栏"],
+                    ["Ctrl Enter", "运行当前文件"],
+                    ["Ctrl `", "输出面板"],
+                    ["Esc", "关闭弹窗 / 覆盖层"],
+                    ["Enter / Shift+Enter", "发送 / 换行"]
+                ]
+                delegate: Row {
+                    id: shortcutRow
+                    required property var modelData
+                    height: keysText.implicitHeight + 10
+                    DsText {
+                        id: keysText
+                        y: 5
+                        width: 150
+                        text: shortcutRow.modelData[0]
+                        size: 12.5
+                        font.family: "monospace"
+                        color: wbTokens.wTextSecondary
+                    }
+                    DsText {
+                        y: 5
+                        width: 190
+                        text: shortcutRow.modelData[1]
+                        size: 12.5
+                        color: wbTokens.wText
+                    }
+                }
+            }
+        }
+    }
+
+    WbInfoDialog {
+        id: aboutDialog
+        objectName: "aboutDialog"
+        anchors.fill: parent
+        tokens: wbTokens
+        title: "Brenmoor 澄屿"
+        contentWidth: 360
+        Column {
+            width: 360
+            spacing: 8
+            DsText {
+                width: parent.width
+                text: "阿澄工作区 · 桌面版"
+                size: 12.5
+                font.weight: Font.DemiBold
+                color: wbTokens.wText
+            }
+            DsText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                lineHeight: 1.6
+                text: "阿澄负责拆任务、写代码与交付预览；本机文件默认只读，执行与读取都需要逐次授权。模型由服务端统一调度。"
+                size: 12.5
+                color: wbTokens.wTextSecondary
+            }
+        }
     }
 }

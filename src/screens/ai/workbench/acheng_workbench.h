@@ -1,29 +1,268 @@
 #pragma once
 
+#include "providers/run_timeline_provider.h"
+#include "screens/ai/workbench/workbench_layout.h"
+#include "screens/ai/workspace_store.h"
+
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
 
 namespace bm {
 
-// The workbench's hold on the title-bar menus: attaches the four command
-// lists once the workbench's first frame is drawn (if it is still there)
-// and detaches them when it goes. Until the workbench's own commands exist,
-// choosing an entry only reports its label.
+class HolderWatch;
+
+// What the embedded chat is told about the workspace with each message:
+// the open file (or the workspace itself) and the workspace's names.
+struct WbChatContext
+{
+    Q_GADGET
+    QML_VALUE_TYPE(wbChatContext)
+    Q_PROPERTY(QString fileName MEMBER fileName CONSTANT)
+    Q_PROPERTY(QString filePath MEMBER filePath CONSTANT)
+    Q_PROPERTY(QString content MEMBER content CONSTANT)
+    Q_PROPERTY(QString workspaceName MEMBER workspaceName CONSTANT)
+    Q_PROPERTY(QString workspaceRoot MEMBER workspaceRoot CONSTANT)
+    Q_PROPERTY(QStringList knownFileNames MEMBER knownFileNames CONSTANT)
+public:
+    QString fileName;
+    QString filePath;
+    QString content;
+    QString workspaceName;
+    QString workspaceRoot;
+    QStringList knownFileNames;
+
+    bool operator==(const WbChatContext &) const = default;
+};
+
+// A key press as a workbench command. Each binding needs exactly its
+// modifiers (the keypad flag aside): Ctrl+S does nothing with Shift held.
+enum class WbKeyCommand { none, palette, save, toggleFiles, closeOverlays, runActive, toggleOutput };
+WbKeyCommand wbKeyCommand(int key, Qt::KeyboardModifiers modifiers);
+
+// Whether a new value of the run timeline is a run that starts: the new
+// status is QUEUED or RUNNING and the previous one was idle or finished, or
+// the run id changed.
+bool wbRunStarted(const RunTimelineState &previous, const RunTimelineState &next);
+
+// The quota warning of the activity bar: a known quota of a user who is
+// not an administrator, with a limit (allowance 0 or more) and nothing left.
+bool wbQuotaExhausted(bool known, bool admin, qint64 allowance, qint64 remaining);
+
+// The state of the assistant's desktop workbench ("/acheng"): the layout
+// pass by width and its five modes, which columns stand in the row and which
+// slide over the chat, the actions that show and hide them, the stored pane
+// layout, the title-bar menus and key bindings, and what the chat column is
+// handed. Lives while the workbench is on screen; its tear-down detaches the
+// menus, drops the layout, stops the page preview and drops the store.
 class AchengWorkbenchState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The width given to the screen; every change runs the layout pass.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    // Raised by the shell at each of its navigations to "/acheng"; handed to
+    // the chat as its select-latest token.
+    Q_PROPERTY(int reentryCounter READ reentryCounter WRITE setReentryCounter NOTIFY changed)
+
+    Q_PROPERTY(QString mode READ modeName NOTIFY changed)
+    Q_PROPERTY(double filesWidth READ filesWidth NOTIFY changed)
+    Q_PROPERTY(double rightWidth READ rightWidth NOTIFY changed)
+    Q_PROPERTY(double chatWidth READ chatWidth NOTIFY changed)
+    Q_PROPERTY(bool filesInline READ filesInline NOTIFY changed)
+    Q_PROPERTY(bool rightInline READ rightInline NOTIFY changed)
+    Q_PROPERTY(bool filesInRow READ filesInRow NOTIFY changed)
+    Q_PROPERTY(bool rightInRow READ rightInRow NOTIFY changed)
+    Q_PROPERTY(bool filesVisible READ filesVisible NOTIFY changed)
+    Q_PROPERTY(bool rightVisible READ rightVisible NOTIFY changed)
+    Q_PROPERTY(bool filesSlideOver READ filesSlideOver NOTIFY changed)
+    Q_PROPERTY(bool rightSlideOver READ rightSlideOver NOTIFY changed)
+    Q_PROPERTY(bool rightDividerEnabled READ rightDividerEnabled NOTIFY changed)
+    Q_PROPERTY(double filesDividerX READ filesDividerX NOTIFY changed)
+    Q_PROPERTY(double rightDividerX READ rightDividerX NOTIFY changed)
+
+    Q_PROPERTY(int activity READ activity NOTIFY changed)
+    Q_PROPERTY(bool outputOpen READ outputOpen NOTIFY changed)
+    Q_PROPERTY(bool rightOverlayOpen READ rightOverlayOpen NOTIFY changed)
+    Q_PROPERTY(bool sessionView READ sessionView NOTIFY changed)
+    Q_PROPERTY(bool filesOverlayOpen READ filesOverlayOpen NOTIFY changed)
+    Q_PROPERTY(int singlePage READ singlePage NOTIFY changed)
+    Q_PROPERTY(int singleSubPage READ singleSubPage NOTIFY changed)
+    Q_PROPERTY(bool attachContext READ attachContext NOTIFY changed)
+    Q_PROPERTY(QString prefillText READ prefillText NOTIFY changed)
+    Q_PROPERTY(int prefillRevision READ prefillRevision NOTIFY changed)
+    Q_PROPERTY(int previewRequest READ previewRequest NOTIFY changed)
+
+    Q_PROPERTY(bool quotaWarning READ quotaWarning NOTIFY changed)
+    Q_PROPERTY(int tabCount READ tabCount NOTIFY changed)
+    Q_PROPERTY(bool hasActiveTab READ hasActiveTab NOTIFY changed)
+    Q_PROPERTY(QString activeTabTitle READ activeTabTitle NOTIFY changed)
+    Q_PROPERTY(bool editorDot READ editorDot NOTIFY changed)
+    Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
+    Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
+    Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY changed)
+    Q_PROPERTY(bm::WbChatContext workspaceContext READ workspaceContextValue NOTIFY changed)
+    Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
+
 public:
+    // Where the workspace store reads from; the app's sources over the
+    // provider container's endpoints unless a test installs its own.
+    using SourcesFactory = std::function<WorkspaceSources()>;
+    static void setSourcesFactory(SourcesFactory factory);
+
     explicit AchengWorkbenchState(QObject *parent = nullptr);
     ~AchengWorkbenchState() override;
 
+    double width() const { return m_pass.width; }
+    void setWidth(double width);
+    int reentryCounter() const { return m_reentryCounter; }
+    void setReentryCounter(int counter);
+
+    const WbLayoutPass &pass() const { return m_pass; }
+    WbLayoutMode mode() const { return m_pass.mode; }
+    QString modeName() const { return wbLayoutModeName(m_pass.mode); }
+    double filesWidth() const { return m_pass.filesWidth; }
+    double rightWidth() const { return m_pass.rightWidth; }
+    double chatWidth() const { return m_pass.chatWidth; }
+    bool filesInline() const { return m_pass.filesInline; }
+    bool rightInline() const { return m_pass.rightInline; }
+    bool filesInRow() const { return m_pass.filesInRow; }
+    bool rightInRow() const { return m_pass.rightInRow; }
+    bool filesVisible() const;
+    bool rightVisible() const;
+    bool filesSlideOver() const { return m_pass.mode == WbLayoutMode::dual || m_pass.mode == WbLayoutMode::overlay; }
+    bool rightSlideOver() const
+    {
+        return m_pass.mode == WbLayoutMode::overlay || m_pass.mode == WbLayoutMode::single;
+    }
+    bool rightDividerEnabled() const { return m_pass.mode == WbLayoutMode::wide; }
+    double filesDividerX() const { return WbLayoutPass::kActivityBar + m_pass.filesWidth - 3; }
+    double rightDividerX() const { return m_pass.width - m_pass.rightWidth - 3; }
+
+    int activity() const { return m_activity; }
+    bool outputOpen() const { return m_outputOpen; }
+    bool rightOverlayOpen() const { return m_rightOverlayOpen; }
+    bool sessionView() const { return m_sessionView; }
+    bool filesOverlayOpen() const { return m_filesOverlayOpen; }
+    int singlePage() const { return m_singlePage; }
+    int singleSubPage() const { return m_singleSubPage; }
+    bool attachContext() const { return m_attachContext; }
+    QString prefillText() const { return m_prefillText; }
+    int prefillRevision() const { return m_prefillRevision; }
+    int previewRequest() const { return m_previewRequest; }
+
+    bool quotaWarning() const { return m_quotaWarning; }
+    int tabCount() const { return int(m_tabs.size()); }
+    std::optional<WorkspaceItem> activeTab() const;
+    bool hasActiveTab() const { return activeTab().has_value(); }
+    QString activeTabTitle() const;
+    bool editorDot() const { return !m_tabs.isEmpty() && !rightVisible(); }
+    QString workspaceName() const;
+    QString workspacePath() const;
+    std::optional<WbChatContext> workspaceContext() const;
+    bool hasWorkspaceContext() const { return workspaceContext().has_value(); }
+    WbChatContext workspaceContextValue() const { return workspaceContext().value_or(WbChatContext{}); }
+    bool menusAttached() const { return m_menusAttached; }
+
+    WorkbenchLayout *layout() const { return m_layout; }
+    WorkspaceStore *store() const { return m_store; }
+
+    // Opens an item as the active tab with its editor text (the editor
+    // tabs' entry point); the file context follows it when it is editable.
+    void adoptTab(const WorkspaceItem &item, const QString &editorText);
+    static bool isEditable(const WorkspaceItem &item);
+
+    // Column actions.
+    Q_INVOKABLE void toggleFiles();
+    Q_INVOKABLE void revealFiles();
+    Q_INVOKABLE void toggleEditor();
+    Q_INVOKABLE void revealRightPane(bool session = false);
+    Q_INVOKABLE void collapseRightPane();
+    Q_INVOKABLE void closeOverlays();
+    Q_INVOKABLE void selectExplorerActivity();
+    Q_INVOKABLE void selectSearchActivity();
+    // The activity bar's output button: flips the output panel, nothing else.
+    Q_INVOKABLE void toggleOutput();
+    // The view menu's output toggle: also brings the right pane into view.
+    Q_INVOKABLE void toggleTerminalPanel();
+    Q_INVOKABLE void setSessionView(bool session);
+    Q_INVOKABLE void setSinglePage(int page);
+    Q_INVOKABLE void setSingleSubPage(int view);
+    Q_INVOKABLE void closeFilesOverlay();
+    Q_INVOKABLE void closeRightOverlay();
+    // The narrow top bar: opens the right slide-over (`artifact` also
+    // switches it to the artifact pane).
+    Q_INVOKABLE void openRightOverlay(bool artifact);
+    Q_INVOKABLE void setAttachContext(bool attach);
+    Q_INVOKABLE void toggleAttachContext();
+
+    // Dividers: a drag update by `dx` pixels, its end, a double click.
+    Q_INVOKABLE void dragFilesDivider(double dx);
+    Q_INVOKABLE void dragRightDivider(double dx);
+    Q_INVOKABLE void endDividerDrag();
+    Q_INVOKABLE void resetFilesDivider();
+    Q_INVOKABLE void resetRightDivider();
+
+    // A key press inside the workbench; true when a binding took it.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
+
+    // Commands of the menus whose work lives with the editor, the run flows
+    // and the dialogs; with nothing to act on they do nothing.
+    Q_INVOKABLE void saveActive();
+    Q_INVOKABLE void revertActive();
+    Q_INVOKABLE void runActive();
+
+    // After the first frame: attaches the title-bar menus (once).
     Q_INVOKABLE void firstFrameDrawn();
+    void attachMenus();
 
 Q_SIGNALS:
+    void changed();
+    // A command whose screen comes with a later part of the workbench: the
+    // view shows its label.
     void commandChosen(const QString &label);
+    void shortcutsRequested();
+    void aboutRequested();
 
 private:
-    bool m_attached = false;
+    void relayout();
+    void onStoreChanged();
+    void onRunTimelineChanged();
+    void readQuota();
+    void laterCommand(const QString &label);
+    bool wideOrMid() const { return m_pass.mode == WbLayoutMode::wide || m_pass.mode == WbLayoutMode::mid; }
+    bool rowModes() const { return wideOrMid() || m_pass.mode == WbLayoutMode::dual; }
+
+    WbLayoutPass m_pass;
+    int m_reentryCounter = 0;
+    WorkbenchLayout *m_layout = nullptr;
+    WorkspaceStore *m_store = nullptr;
+    QList<WorkspaceItem> m_tabs;
+    QHash<QString, QString> m_editorTexts;
+    int m_activeTab = 0;
+    int m_activity = 0;
+    bool m_outputOpen = false;
+    bool m_rightOverlayOpen = false;
+    bool m_sessionView = false;
+    bool m_filesOverlayOpen = false;
+    int m_singlePage = 0;
+    int m_singleSubPage = 0;
+    bool m_attachContext = true;
+    QString m_prefillText;
+    int m_prefillRevision = 0;
+    int m_previewRequest = 0;
+    bool m_quotaWarning = false;
+    bool m_menusAttached = false;
+    RunTimelineState m_lastRun;
+    std::unique_ptr<HolderWatch> m_quotaWatch;
+    QMetaObject::Connection m_execConnection;
+    QMetaObject::Connection m_runConnection;
 };
 
 } // namespace bm

@@ -1,0 +1,142 @@
+// The notes list with 10,000 notes in its model while a search is typed,
+// one character at a time, into its field: the time from each key event to
+// the frame that shows its result, and every frame's interval meanwhile.
+// Prints the longest and the 99th percentile. Not a test: run it by hand
+// under a display, e.g. `DISPLAY=:65 build/test/bench/notes/notes_bench`.
+
+#include "providers/app_providers.h"
+#include "screens/knowledge/notes_screen_state.h"
+#include "support/session_env.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace bm;
+
+namespace {
+
+constexpr int kNotes = 10000;
+constexpr int kRounds = 5;
+const QString kTyped = QStringLiteral("abcdefghij");
+
+QJsonArray manyNotes()
+{
+    QJsonArray notes;
+    for (int i = 0; i < kNotes; ++i) {
+        // Titles share prefixes so that each typed letter narrows the list.
+        QString title;
+        for (int k = 0; k < 10; ++k)
+            title += QChar(u'a' + ((i >> k) % 2 == 0 ? k : (k + 3) % 26));
+        notes.append(QJsonObject{{"id", i + 1},
+                                 {"title", title},
+                                 {"content", QStringLiteral("第 %1 条笔记的正文，用来测一测搜索。").arg(i)},
+                                 {"isPinned", i % 50 == 0},
+                                 {"createdAt", "2026-03-04T08:00:00"}});
+    }
+    return notes;
+}
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype at = std::min(values.size() - 1, qsizetype(p * double(values.size())));
+    return values.at(at);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    bm::test::SessionEnv env;
+    env.signIn(7, QStringLiteral("tok"), QStringLiteral("refresh"));
+    const QJsonArray notes = manyNotes();
+    env.api.replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonObject{{"items", notes}, {"total", kNotes}});
+    ProviderContainer::create();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(1200, 860);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/NotesScreen.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(QSizeF(window.width(), window.height()));
+    window.show();
+    window.requestActivate();
+    (void)QTest::qWaitForWindowActive(&window);
+    auto *state = page->findChild<NotesScreenState *>();
+    if (!QTest::qWaitFor([state] { return !state->loading() && state->notes()->count() == kNotes; }, 60000)) {
+        std::fprintf(stderr, "the notes did not load\n");
+        return 1;
+    }
+    QTest::qWait(1500);  // the first cards' entrance
+
+    QQuickItem *input = nullptr;
+    const auto all = page->findChildren<QQuickItem *>();
+    for (QQuickItem *item : all) {
+        if (item->objectName() == QLatin1String("searchInput"))
+            input = item;
+    }
+    if (!input)
+        return 1;
+    input->forceActiveFocus();
+
+    QList<double> keyToFrame;
+    QList<double> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSwap = -1;
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastSwap >= 0)
+            intervals.append(double(now - lastSwap) / 1e6);
+        lastSwap = now;
+        swapped = true;
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QChar c : kTyped) {
+            swapped = false;
+            const qint64 start = clock.nsecsElapsed();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(&window, &press);
+            QGuiApplication::sendEvent(&window, &release);
+            window.update();
+            (void)QTest::qWaitFor([&] { return swapped; }, 2000);
+            keyToFrame.append(double(clock.nsecsElapsed() - start) / 1e6);
+            QTest::qWait(30);
+        }
+        state->setSearchText(QString());
+        QTest::qWait(300);
+        lastSwap = -1;
+    }
+    std::printf("notes: %d, keystrokes: %lld\n", kNotes, static_cast<long long>(keyToFrame.size()));
+    std::printf("key to frame: longest %.2f ms, 99th percentile %.2f ms, median %.2f ms\n",
+                *std::max_element(keyToFrame.begin(), keyToFrame.end()), percentile(keyToFrame, 0.99),
+                percentile(keyToFrame, 0.5));
+    if (!intervals.isEmpty())
+        std::printf("frame intervals while typing: longest %.2f ms, 99th percentile %.2f ms\n",
+                    *std::max_element(intervals.begin(), intervals.end()), percentile(intervals, 0.99));
+    page.reset();
+    return 0;
+}

@@ -1,0 +1,490 @@
+import QtQuick
+import Brenmoor
+
+// The full step list of one run: a header (status, elapsed time, stop), one
+// row per step with an unfoldable detail, and the closing card that lists
+// the files the run wrote. Every action goes out as a signal; `stoppable`
+// says whether the host handles `stop`, `trailing` holds the host's extra
+// header control.
+Rectangle {
+    id: timeline
+
+    property runTimelineState runState
+    property bool stoppable: false
+    property alias trailing: trailingHolder.data
+    readonly property bool hasTrailing: trailingHolder.children.length > 0
+    readonly property RunTimelineModel timelineModel: runModel
+
+    signal stop()
+    signal openChat()
+    signal openArtifact(string path)
+    signal approvalDetail(string stepId)
+
+    implicitWidth: 360
+    implicitHeight: 480
+    color: Theme.wPanel
+
+    RunTimelineModel {
+        id: runModel
+        state: timeline.runState
+        stoppable: timeline.stoppable
+        hasTrailing: timeline.hasTrailing
+        onJumpToEndRequested: Qt.callLater(timeline.jumpToEnd)
+    }
+
+    Component.onDestruction: runModel.release()
+
+    function jumpToEnd() {
+        if (!list.visible)
+            return
+        list.positionViewAtEnd()
+        runModel.jumpedToEnd()
+    }
+
+    // Nothing to show yet.
+    Column {
+        objectName: "emptyView"
+        visible: runModel.showEmpty
+        anchors.centerIn: parent
+        spacing: 10
+        DsText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "任务开始后，这里会显示阿澄的每一步"
+            size: 13
+            color: Theme.wTextSecondary
+        }
+        DsText {
+            objectName: "openChatButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "打开对话"
+            size: 13
+            font.weight: Font.DemiBold
+            color: Theme.wAccentText
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6
+                cursorShape: Qt.PointingHandCursor
+                onClicked: timeline.openChat()
+            }
+        }
+    }
+
+    Item {
+        id: header
+        visible: !runModel.showEmpty
+        width: parent.width
+        height: 44
+
+        Rectangle {
+            id: dot
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: runModel.dotTone === "danger" ? Theme.wDanger
+                   : runModel.dotTone === "secondary" ? Theme.wTextSecondary : Theme.wAccentText
+        }
+        DsText {
+            id: statusTitle
+            objectName: "statusTitle"
+            anchors.left: dot.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: runModel.statusTitle
+            size: 15
+            font.weight: Font.DemiBold
+            color: Theme.wText
+        }
+        DsText {
+            objectName: "elapsedText"
+            anchors.left: statusTitle.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: runModel.elapsedText
+            size: 12
+            font.family: "monospace"
+            color: Theme.wTextTertiary
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Item {
+                id: trailingHolder
+                width: childrenRect.width
+                height: childrenRect.height
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            DsIcon {
+                objectName: "stopButton"
+                visible: runModel.showStop
+                anchors.verticalCenter: parent.verticalCenter
+                name: "stop_circle"
+                iconSet: "material"
+                size: 20
+                color: Theme.wDanger
+                Accessible.role: Accessible.Button
+                Accessible.name: "停止处理"
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    hoverEnabled: true
+                    onClicked: timeline.stop()
+                }
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.wBorder
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "stepList"
+        visible: !runModel.showEmpty
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        model: runModel.steps
+        boundsBehavior: Flickable.StopAtBounds
+
+        onContentYChanged: report()
+        onContentHeightChanged: report()
+        onHeightChanged: report()
+        function report() {
+            const end = contentHeight + originY - height
+            runModel.scrolled(end - contentY, contentHeight > height)
+        }
+
+        delegate: Rectangle {
+            id: row
+            required property string stepId
+            required property string kind
+            required property string title
+            required property string subtitle
+            required property string status
+            required property string detail
+            required property string path
+            required property bool isError
+            required property bool hasDetail
+            required property bool open
+            required property bool waiting
+            required property string actionLabel
+            required property string durationText
+
+            objectName: "step_" + stepId
+            width: ListView.view.width
+            height: Math.max(44, rowColumn.implicitHeight + 14)
+            color: waiting || isError ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.06) : "transparent"
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: row.hasDetail
+                onClicked: runModel.toggle(row.stepId)
+            }
+
+            // The rail and the status node.
+            Rectangle {
+                x: 21
+                width: 1
+                height: parent.height
+                color: Theme.wBorder
+            }
+            Item {
+                x: 14
+                y: 13
+                width: 15
+                height: 15
+                Rectangle {
+                    anchors.centerIn: parent
+                    visible: row.status === "pending" || row.status === "cancelled" || row.status === "waiting"
+                    width: 11
+                    height: 11
+                    radius: 6
+                    color: Theme.wPanel
+                    border.width: 1.5
+                    border.color: row.status === "waiting" ? Theme.wDanger : Theme.wBorderStrong
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    visible: row.status === "running"
+                    width: 13
+                    height: 13
+                    radius: 7
+                    color: Theme.wPanel
+                    border.width: 1.5
+                    border.color: Theme.wAccentText
+                    WbBreathing {
+                        anchors.centerIn: parent
+                        width: 5
+                        height: 5
+                        minScale: 0.82
+                        period: 1800
+                        Rectangle {
+                            width: 5
+                            height: 5
+                            radius: 3
+                            color: Theme.wAccentText
+                        }
+                    }
+                }
+                DsIcon {
+                    anchors.centerIn: parent
+                    visible: row.status === "done" || row.status === "failed"
+                    name: row.status === "done" ? "check" : "close"
+                    iconSet: "material"
+                    size: 15
+                    color: row.status === "done" ? Theme.wSuccess : Theme.wDanger
+                    Rectangle {
+                        anchors.fill: parent
+                        z: -1
+                        radius: 8
+                        color: Theme.wPanel
+                    }
+                }
+            }
+
+            Column {
+                id: rowColumn
+                x: 40
+                y: 10
+                width: row.width - 52
+                spacing: 4
+
+                Item {
+                    width: parent.width
+                    height: 20
+                    DsText {
+                        anchors.left: parent.left
+                        anchors.right: endRow.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.title
+                        size: 12.5
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        color: row.isError ? Theme.wDanger : Theme.wText
+                    }
+                    Row {
+                        id: endRow
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        RunMiniAction {
+                            objectName: "stepAction"
+                            visible: row.actionLabel !== ""
+                            label: row.actionLabel
+                            onTapped: row.waiting ? timeline.approvalDetail(row.stepId) : timeline.openArtifact(row.path)
+                        }
+                        DsText {
+                            visible: row.durationText !== ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.durationText
+                            size: 11.5
+                            font.family: "monospace"
+                            color: Theme.wTextTertiary
+                        }
+                        DsIcon {
+                            visible: row.hasDetail
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: row.open ? "expand_more" : "chevron_right"
+                            iconSet: "material"
+                            size: 16
+                            color: Theme.wTextTertiary
+                        }
+                    }
+                }
+                DsText {
+                    visible: row.subtitle !== ""
+                    width: parent.width
+                    text: row.subtitle
+                    size: 11.5
+                    elide: Text.ElideRight
+                    color: row.isError ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.9)
+                                       : Theme.wTextSecondary
+                }
+                Rectangle {
+                    objectName: "stepDetail"
+                    visible: row.open
+                    width: parent.width
+                    height: visible ? Math.min(144, detailText.implicitHeight + 16) : 0
+                    radius: 8
+                    color: Theme.wInset
+                    clip: true
+                    Flickable {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        contentHeight: detailText.implicitHeight
+                        boundsBehavior: Flickable.StopAtBounds
+                        DsText {
+                            id: detailText
+                            width: parent.width
+                            text: row.detail
+                            size: 11.5
+                            font.family: "monospace"
+                            wrapMode: Text.WrapAnywhere
+                            color: Theme.wTextSecondary
+                        }
+                    }
+                }
+            }
+        }
+
+        footer: Column {
+            width: ListView.view ? ListView.view.width : 0
+            topPadding: 6
+            bottomPadding: 12
+
+            DsText {
+                visible: runModel.showNoRecords
+                x: 40
+                text: "本次没有运行记录"
+                size: 12
+                color: Theme.wTextTertiary
+            }
+
+            Rectangle {
+                objectName: "summaryCard"
+                visible: runModel.showSummary
+                x: 40
+                width: parent.width - 52
+                height: visible ? summary.implicitHeight + 20 : 0
+                radius: 10
+                color: Theme.wRaised
+                border.width: 1
+                border.color: Theme.wBorder
+
+                Column {
+                    id: summary
+                    x: 12
+                    y: 10
+                    width: parent.width - 24
+                    spacing: 6
+                    Item {
+                        width: parent.width
+                        height: 20
+                        DsText {
+                            objectName: "summaryTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: runModel.summaryTitle
+                            size: 13
+                            font.weight: Font.DemiBold
+                            color: Theme.wText
+                        }
+                        DsText {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: runModel.elapsedText
+                            size: 11.5
+                            font.family: "monospace"
+                            color: Theme.wTextTertiary
+                        }
+                    }
+                    DsText {
+                        width: parent.width
+                        text: runModel.summaryLine
+                        size: 11.5
+                        wrapMode: Text.Wrap
+                        color: Theme.wTextTertiary
+                    }
+                    Repeater {
+                        model: runModel.artifacts
+                        Item {
+                            id: file
+                            required property runArtifactRow modelData
+                            objectName: "artifactRow"
+                            width: summary.width
+                            height: 36
+                            DsIcon {
+                                id: docIcon
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "description"
+                                iconSet: "material"
+                                size: 16
+                                color: Theme.wTextSecondary
+                            }
+                            Column {
+                                anchors.left: docIcon.right
+                                anchors.leftMargin: 8
+                                anchors.right: openAction.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                DsText {
+                                    width: parent.width
+                                    text: file.modelData.name
+                                    size: 12
+                                    elide: Text.ElideRight
+                                    color: Theme.wText
+                                }
+                                DsText {
+                                    width: parent.width
+                                    text: file.modelData.path
+                                    size: 10.5
+                                    font.family: "monospace"
+                                    elide: Text.ElideMiddle
+                                    color: Theme.wTextTertiary
+                                }
+                            }
+                            RunMiniAction {
+                                id: openAction
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                label: "打开"
+                                onTapped: timeline.openArtifact(file.modelData.path)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Back to the end of the list.
+    Rectangle {
+        objectName: "backToLatest"
+        visible: !runModel.follow && !runModel.showEmpty
+        anchors.horizontalCenter: list.horizontalCenter
+        anchors.bottom: list.bottom
+        anchors.bottomMargin: 10
+        width: backRow.implicitWidth + 20
+        height: 28
+        radius: 14
+        color: Theme.wRaised
+        border.width: 1
+        border.color: Theme.wBorder
+        Accessible.role: Accessible.Button
+        Accessible.name: "回到最新"
+        Row {
+            id: backRow
+            anchors.centerIn: parent
+            spacing: 4
+            DsIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow_downward"
+                iconSet: "material"
+                size: 14
+                color: Theme.wAccentText
+            }
+            DsText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "回到最新"
+                size: 12
+                font.weight: Font.DemiBold
+                color: Theme.wAccentText
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: timeline.jumpToEnd()
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import Brenmoor
+
+// A panel that slides in over the chat from the left (against the
+// activity bar) or from the right edge, over a scrim that leaves the
+// activity bar uncovered. A tap on the scrim dismisses it; once open its
+// content takes the keyboard focus.
+Item {
+    id: overlay
+
+    required property ThemeTokens tokens
+    property bool open: false
+    property bool fromRight: false
+    property real panelWidth: 248
+    default property alias content: panelContent.data
+
+    signal dismissed()
+
+    WbSlideOverlayState {
+        id: motion
+        open: overlay.open
+        fromRight: overlay.fromRight
+        onOpenChanged: {
+            if (motion.open)
+                Qt.callLater(overlay.takeFocus)
+        }
+    }
+
+    function takeFocus(): void {
+        if (motion.open)
+            focusScope.forceActiveFocus()
+    }
+
+    visible: motion.shown
+
+    Rectangle {
+        id: scrim
+        objectName: "overlayScrim"
+        x: 48
+        width: Math.max(0, overlay.width - 48)
+        height: overlay.height
+        color: Qt.rgba(0, 0, 0, 0.32 * motion.progress)
+        TapHandler {
+            onTapped: overlay.dismissed()
+        }
+    }
+
+    DsShadow {
+        anchors.fill: panel
+        anchors.margins: -extent
+        radius: 0
+        shadows: motion.shadows
+    }
+
+    Rectangle {
+        id: panel
+        objectName: overlay.fromRight ? "rightSlideOver" : "filesSlideOver"
+        x: motion.panelX(motion.progress, overlay.panelWidth, overlay.width)
+        width: overlay.panelWidth
+        height: overlay.height
+        color: overlay.tokens.wPanel
+
+        FocusScope {
+            id: focusScope
+            anchors.fill: parent
+            Item {
+                id: panelContent
+                anchors.fill: parent
+            }
+        }
+        // Taps on the panel stay there.
+        TapHandler {}
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "models/note_record.h"
+#include "utils/ordered_id_set.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace bm {
+
+// The visible notes of the notes list, pinned ones first: the loaded notes
+// narrowed by the search text (a plain, case-sensitive substring of the
+// title or the content), then split into the pinned part and the rest, each
+// in the loaded order. Filtering runs here, so the list view only draws.
+class NoteCardListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the notes screen")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        NoteIdRole = Qt::UserRole + 1,
+        TitleRole,        // the title's text form, or "无标题" when missing
+        DateTextRole,     // the first 10 characters of createdAt
+        PreviewRole,      // the content
+        ImagesRole,       // QStringList of addresses as stored
+        PinnedRole,
+        HasAtomRole,
+        AtomTextRole,     // subject + "·" + title
+        TagsRole,         // QStringList; empty when none
+        SelectedRole,
+        SectionRole,      // "置顶" or "全部笔记"
+        PositionRole,     // the place in the whole visible list, from 0
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_visible.size()); }
+    int pinnedCount() const { return m_pinnedCount; }
+    // The ids of the visible notes in their shown order.
+    QList<qint64> visibleIds() const;
+    const QList<NoteRecord> &notes() const { return m_notes; }
+    const NoteRecord *note(qint64 id) const;
+    // The card of `id` as a map (title, dateText, preview, images, pinned,
+    // hasAtom, atomText, tags), for the flying copy; empty when not loaded.
+    Q_INVOKABLE QVariantMap card(qint64 id) const;
+
+    void setNotes(QList<NoteRecord> notes);
+    void setSearch(const QString &search);
+    void setSelection(const OrderedIdSet &selection);
+
+    // The visible notes of `notes` for `search`, pinned first (indices).
+    static QList<int> visibleOrder(const QList<NoteRecord> &notes, const QString &search);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void rebuild();
+
+    QList<NoteRecord> m_notes;
+    QList<int> m_visible;  // indices into m_notes
+    int m_pinnedCount = 0;
+    QString m_search;
+    OrderedIdSet m_selection;
+};
+
+} // namespace bm

@@ -1,0 +1,10 @@
+import QtQuick
+import Brenmoor
+
+// A small note in the secondary colour.
+DsText {
+    width: parent ? parent.width : 0
+    wrapMode: Text.Wrap
+    size: 12
+    color: Theme.textSecondary
+}

@@ -1,0 +1,76 @@
+// The stand-in's media and study areas as the cards and the word audio read
+// them: speech with its sample rate, a slide deck, a chat image, an exam's
+// grading and a review start.
+
+#include "api/agent_api.h"
+#include "models/agent_card_records.h"
+#include "platform/audio_backend.h"
+#include "services/word_audio_service.h"
+#include "standin_env.h"
+#include "support/fake_clock.h"
+#include "support/wait_for.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace bm;
+using bm::test::StandInEnv;
+using bm::test::waitFor;
+
+class TestMediaStudyAreas : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void speechIsPcmWithItsRate()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        const RawResponse answer = bm::test::waitFor(ApiClient::shared().fetchBytes(
+            "GET", QStringLiteral("/ai/speech"), Query().add(QStringLiteral("text"), QStringLiteral("hello"))));
+        QCOMPARE(answer.header("x-audio-sample-rate"), QByteArray("16000"));
+        QCOMPARE(answer.body.size(), 5 * 1600 * 2);
+        QCOMPARE(WordAudioService::sampleRateOf(answer.headers), std::optional<int>(16000));
+    }
+
+    void wordAudioPlaysTheStandInsSpeech()
+    {
+        bm::test::FakeClock clock;
+        StandInEnv env;
+        bm::test::signInStudent();
+        FakeAudioBackend audio;
+        AudioBackend::setInstance(&audio);
+        WordAudioService::instance().resetForTests();
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("hi")));
+        QCOMPARE(audio.streams.size(), 1);
+        QCOMPARE(audio.streams.first().sampleRate, 16000);
+        QCOMPARE(audio.streams.first().written.size(), 2 * 1600 * 2);
+        WordAudioService::instance().resetForTests();
+        AudioBackend::setInstance(nullptr);
+    }
+
+    void deckAndImage()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        AgentApi api;
+        const QByteArray deck = bm::test::waitFor(api.downloadPpt(5));
+        QVERIFY(deck.startsWith("PK"));
+        const QByteArray image = bm::test::waitFor(api.fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/a.png")));
+        QVERIFY(image.startsWith("\x89PNG"));
+    }
+
+    void examIsGraded()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        AgentApi api;
+        auto answer = bm::test::waitFor(api.submitExam(31, QJsonArray{0, 1}));
+        QVERIFY(answer.data);
+        QCOMPARE(ExamGrading::fromJson(*answer.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
+        auto review = bm::test::waitFor(api.startReview(4));
+        QVERIFY(review.data);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaStudyAreas)
+#include "tst_media_study_areas.moc"

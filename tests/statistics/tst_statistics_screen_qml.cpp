@@ -1,0 +1,184 @@
+// The statistics page as QML, driven through its items: the tab switch, the
+// trend's day chips, the course view's chip, a tap on a bar of the week
+// chart that stays chosen while the clock rebuilds the page, and the timeline's
+// expand button.
+
+#include "providers/app_providers.h"
+#include "screens/statistics/statistics_screen_state.h"
+#include "screens/statistics/usage_charts.h"
+#include "statistics_world.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+
+struct Page
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    QStringList warnings;
+
+    Page()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1200, 900);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/StatisticsScreen.qml")));
+        if (component.isError())
+            qFatal("%s", qPrintable(component.errorString()));
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(window.width(), window.height()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+
+    ~Page()
+    {
+        item.reset();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+
+    StatisticsScreenState *state() const { return item->property("statsState").value<StatisticsScreenState *>(); }
+
+    QList<QQuickItem *> drawn() const
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            out << at;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(item.get());
+        return out;
+    }
+    QQuickItem *named(const QString &name) const
+    {
+        const auto all = drawn();
+        for (QQuickItem *candidate : all)
+            if (candidate->objectName() == name && candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    QQuickItem *withText(const QString &text) const
+    {
+        const auto all = drawn();
+        for (QQuickItem *candidate : all)
+            if (candidate->property("text").toString() == text && candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    // Whether `target` lies wholly inside the window (pages slide in).
+    bool onScreen(QQuickItem *target) const
+    {
+        if (!target)
+            return false;
+        const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        return QRectF(QPointF(0, 0), window.size()).contains(r.center()) && r.left() >= 0
+               && r.right() <= window.width();
+    }
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        QTRY_VERIFY(onScreen(target));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+};
+
+UsageSegment seg(const char *id, const char *module, qint64 startMs, qint64 endMs)
+{
+    return StatisticsWorld::segment(QString::fromLatin1(id), QString::fromLatin1(module), startMs, endMs);
+}
+
+} // namespace
+
+class TestStatisticsScreenQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabsChipsAndBars()
+    {
+        StatisticsWorld w;
+        w.serveOverview(1, 2);
+        w.env.api.replyEnvelope("GET", QStringLiteral("/api/statistics/course-distribution"), QJsonArray{});
+        const auto ago = &StatisticsWorld::minutesAgo;
+        w.serveUsage({seg("mon", "notes", ago(2 * 24 * 60 + 60), ago(2 * 24 * 60 + 20)),
+                      seg("tue", "courses", ago(24 * 60 + 60), ago(24 * 60 + 50)),
+                      seg("now", "courses", ago(60), ago(30))});
+        w.tracker.setRoute(QStringLiteral("/courses"));  // today's bar grows from here on
+        Page page;
+        StatisticsScreenState *s = page.state();
+        QVERIFY(s);
+        QTRY_COMPARE(s->tasks().phase, 1);
+        QVERIFY(page.withText(QStringLiteral("30 分钟")));  // the hero
+
+        // The week chart: today chosen; a tap on Monday chooses Monday, and it
+        // stays chosen while the clock makes today's bar grow.
+        QQuickItem *chart = page.named(QStringLiteral("weekChart"));
+        QVERIFY(chart);
+        auto *bars = chart->property("chartState").value<UsageBarChartState *>();
+        QVERIFY(bars);
+        QCOMPARE(bars->selected(), 2);
+        page.click(page.named(QStringLiteral("barColumn_0")));
+        QTRY_COMPARE(bars->selected(), 0);
+        QCOMPARE(bars->readoutValue(), QStringLiteral("40 分 0 秒"));
+        const qint64 todayBefore = s->weekSeries().values.last();
+        w.clock.advance(3000);
+        QCOMPARE(s->weekSeries().values.last(), todayBefore + 3000);
+        QCOMPARE(bars->selected(), 0);
+        QCOMPARE(bars->progress(), 1.0);
+
+        // The tab switch moves the pages; the trend's chips change its days.
+        page.click(page.withText(QStringLiteral("趋势")));
+        QTRY_COMPARE(s->tab(), 1);
+        QCOMPARE(page.named(QStringLiteral("statisticsPages"))->property("currentIndex").toInt(), 1);
+        QVERIFY(page.named(QStringLiteral("comparisonPill")));
+        page.click(page.named(QStringLiteral("trendChip_30")));
+        QTRY_COMPARE(s->trend().days, 30);
+        QTRY_VERIFY(!page.named(QStringLiteral("comparisonPill")));
+        QCOMPARE(s->trendSeries().count(), 30);
+
+        page.click(page.withText(QStringLiteral("分布")));
+        QTRY_COMPARE(s->tab(), 2);
+        page.click(page.named(QStringLiteral("coursesChip")));
+        QTRY_VERIFY(s->showCourses());
+        QTRY_VERIFY(page.withText(QStringLiteral("近 7 天没有课程记录")));
+
+        page.click(page.withText(QStringLiteral("时间线")));
+        QTRY_COMPARE(s->tab(), 3);
+        QVERIFY(page.named(QStringLiteral("timelineChart")));
+        QCOMPARE(s->timeline().buttonText, QStringLiteral("展开全部记录"));
+        page.click(page.named(QStringLiteral("expandButton")));
+        QTRY_COMPARE(s->timeline().buttonText, QStringLiteral("收起较早记录"));
+        QVERIFY(page.named(QStringLiteral("sliceRow_0")));
+
+        // Back to the overview through the switch.
+        page.click(page.withText(QStringLiteral("概览")));
+        QTRY_COMPARE(s->tab(), 0);
+    }
+};
+
+QTEST_MAIN(TestStatisticsScreenQml)
+#include "tst_statistics_screen_qml.moc"

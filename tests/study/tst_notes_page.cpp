@@ -1,0 +1,219 @@
+// The notes screen as QML, driven through its items with synthetic mouse
+// and key events: the sections, a case-sensitive search typed into the
+// field, a card opening the editor whose save reaches the server and
+// reloads the list, the pencil's new note closed by a tap outside, and the
+// select mode's counts.
+
+#include "screens/knowledge/note_editor_state.h"
+#include "screens/knowledge/notes_screen_state.h"
+#include "study_world.h"
+#include "support/quick_items.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+struct Page
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    QStringList warnings;
+
+    Page()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1200, 860);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/NotesScreen.qml")));
+        if (component.isError())
+            qFatal("%s", qPrintable(component.errorString()));
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(window.width(), window.height()));
+        window.show();
+        window.requestActivate();
+        (void)QTest::qWaitForWindowActive(&window);
+    }
+
+    ~Page()
+    {
+        item.reset();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+
+    NotesScreenState *state() const { return item->findChild<NotesScreenState *>(); }
+
+    // The visible item named `name` (delegates included), or null.
+    QQuickItem *find(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (found || !at->isVisible())
+                return;
+            if (at->objectName() == name) {
+                found = at;
+                return;
+            }
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(item.get());
+        return found;
+    }
+    QStringList texts(const QString &name) const
+    {
+        QStringList out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (at->objectName() == name)
+                out << at->property("text").toString();
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(item.get());
+        return out;
+    }
+
+    void settle() { bm::test::drawFrame(window); }
+    void clickAt(QPointF scenePoint)
+    {
+        settle();
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+    }
+    void click(QQuickItem *target) { QVERIFY2(bm::test::clickItem(window, target), "nothing to click"); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&window, c.toLatin1());
+    }
+};
+
+QJsonObject note(qint64 id, const QString &title, bool pinned)
+{
+    return QJsonObject{{"id", id}, {"title", title}, {"content", "正文"}, {"isPinned", pinned},
+                       {"createdAt", "2026-03-04T08:00:00"}};
+}
+
+} // namespace
+
+class TestNotesPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void searchEditSave()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{note(1, "ABC", true), note(2, "x y", false)}}});
+        world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/2"), QJsonObject{{"id", 2}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QTRY_COMPARE(page.texts(QStringLiteral("sectionHeader")), (QStringList{"置顶", "全部笔记"}));
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_2")));
+
+        // The search is typed into the field; case counts.
+        page.click(page.find(QStringLiteral("searchInput")));
+        page.type(QStringLiteral("abc"));
+        QTRY_COMPARE(state->searchText(), QStringLiteral("abc"));
+        QTRY_VERIFY(page.find(QStringLiteral("notesEmpty")));
+        QCOMPARE(page.texts(QStringLiteral("emptyHeadline")), QStringList{"没有匹配的笔记"});
+        QVERIFY(!page.find(QStringLiteral("templateClass")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&page.window, Qt::Key_Backspace);
+        page.type(QStringLiteral("ABC"));
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_1")));
+        QVERIFY(!page.find(QStringLiteral("noteCard_2")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&page.window, Qt::Key_Backspace);
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_2")));
+
+        // A card opens the editor; the title typed is what is saved.
+        page.click(page.find(QStringLiteral("noteCard_2")));
+        QTRY_VERIFY(state->editor());
+        QTRY_VERIFY(page.find(QStringLiteral("editorPanel")));
+        QCOMPARE(page.texts(QStringLiteral("editorHeadline")), QStringList{"编辑笔记"});
+        page.click(page.find(QStringLiteral("titleInput")));
+        QTest::keyClick(&page.window, Qt::Key_End);
+        page.type(QStringLiteral("z"));
+        QTRY_COMPARE(state->editor()->title(), QStringLiteral("x yz"));
+        page.click(page.find(QStringLiteral("saveButton")));
+        QTRY_VERIFY(!state->editor());
+        const FakeRequest put = world.api().requestsTo(QStringLiteral("/api/notes/2")).value(0);
+        QCOMPARE(put.method, QByteArray("PUT"));
+        QCOMPARE(put.body, QByteArray(R"({"title":"x yz","content":"正文","images":[],"courseId":null,"curriculumAtomId":null})"));
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
+    }
+
+    void newNoteClosesOnATapOutside()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonObject{{"items", QJsonArray{}}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QTRY_VERIFY(page.find(QStringLiteral("templateReading")));
+        page.click(page.find(QStringLiteral("templateReading")));
+        QTRY_VERIFY(state->editor());
+        QCOMPARE(state->editor()->content(), QStringLiteral("书名/章节：\n摘录：\n思考：\n"));
+        QTRY_COMPARE(page.texts(QStringLiteral("editorHeadline")), QStringList{"新建笔记"});
+        page.clickAt(QPointF(page.window.width() / 2.0, 12));  // above the sheet
+        QTRY_VERIFY(!state->editor());
+
+        page.click(page.find(QStringLiteral("newNoteButton")));
+        QTRY_VERIFY(state->editor());
+        QCOMPARE(state->editor()->title(), QString());
+        page.click(page.find(QStringLiteral("editorClose")));
+        QTRY_VERIFY(!state->editor());
+        QCOMPARE(world.api().requests().size(), 1);  // nothing was saved
+    }
+
+    void selectMode()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{note(1, "a", false), note(2, "b", false)}}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QTRY_VERIFY(page.find(QStringLiteral("selectButton")));
+        page.click(page.find(QStringLiteral("selectButton")));
+        QTRY_VERIFY(state->selectMode());
+        QVERIFY(!page.find(QStringLiteral("searchField")));
+        QVERIFY(!page.find(QStringLiteral("newNoteButton")));
+        QTRY_VERIFY(page.find(QStringLiteral("noteSelectCard_2")));
+        page.click(page.find(QStringLiteral("noteSelectCard_2")));
+        QTRY_COMPARE(page.texts(QStringLiteral("notesTitle")), QStringList{"已选择 1 项"});
+        QCOMPARE(page.texts(QStringLiteral("batchCount")), QStringList{"已选 1 项"});
+        page.click(page.find(QStringLiteral("selectAllButton")));
+        QTRY_VERIFY(state->allSelected());
+        QCOMPARE(state->selection().ids(), (QList<qint64>{1, 2}));
+        page.click(page.find(QStringLiteral("exitSelectButton")));
+        QTRY_VERIFY(!state->selectMode());
+        QCOMPARE(state->selectedCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestNotesPage)
+#include "tst_notes_page.moc"

@@ -1,0 +1,58 @@
+#include "quick_items.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace bm::test {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name, Visibility visibility)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && (visibility == Visibility::Any || root->isVisible()))
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name, visibility))
+            return found;
+    }
+    return nullptr;
+}
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+void drawFrame(QQuickWindow &window)
+{
+    auto drawn = std::make_shared<bool>(false);
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+    window.update();
+    (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
+    QObject::disconnect(connection);
+}
+
+bool clickItem(QQuickWindow &window, QQuickItem *item)
+{
+    if (!item)
+        return false;
+    QPointF at;
+    for (int i = 0; i < 10; ++i) {
+        drawFrame(window);
+        const QPointF now = centreOf(item);
+        if (i > 0 && now == at)
+            break;
+        at = now;
+    }
+    if (!QRectF(QPointF(0, 0), window.size()).contains(at))
+        return false;
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    return true;
+}
+
+} // namespace bm::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace bm::test {
+
+enum class Visibility { Any, VisibleOnly };
+
+// The first item named `name` at or under `root`, depth first, or null.
+// With VisibleOnly a hidden item does not match (its children still may).
+QQuickItem *findItem(QQuickItem *root, const QString &name, Visibility visibility = Visibility::Any);
+
+// The item's centre in window coordinates.
+QPointF centreOf(QQuickItem *item);
+
+// Lets the window lay out and draw one frame.
+void drawFrame(QQuickWindow &window);
+
+// Clicks the item's centre where a drawn frame shows it: the point is taken
+// once it stops moving between frames, as an item that has just appeared
+// (a sheet growing to its content, a list laying out) may still be moving.
+// False, and no click, when `item` is null or its centre lies outside the
+// window.
+[[nodiscard]] bool clickItem(QQuickWindow &window, QQuickItem *item);
+
+} // namespace bm::test

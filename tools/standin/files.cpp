@@ -1,0 +1,70 @@
+// The general picture upload (POST /files/image, a multipart form with the
+// field "file") and the pictures it keeps, served back under
+// "/api/files/image/<name>" without a token, as picture loaders send none.
+
+#include "router.h"
+
+#include <QCryptographicHash>
+#include <QJsonObject>
+
+namespace bm::standin {
+
+namespace {
+
+constexpr qsizetype kMaxImageBytes = 10 * 1024 * 1024;
+
+QByteArray contentTypeOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return "image/png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "image/jpeg";
+    if (bytes.startsWith("GIF8"))
+        return "image/gif";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "image/webp";
+    return {};
+}
+
+Reply upload(Call &call)
+{
+    const auto part = call.request.formPart(QStringLiteral("file"));
+    if (!part || !part->isFile() || part->data.isEmpty())
+        return Reply::error(400, QStringLiteral("请选择图片"));
+    if (part->data.size() > kMaxImageBytes)
+        return Reply::error(413, QStringLiteral("图片不能超过 10MB"));
+    const QByteArray type = contentTypeOf(part->data);
+    if (type.isEmpty())
+        return Reply::refuse(400, QStringLiteral("不支持的图片格式"));
+    // The stored name is made here; nothing of the sent name reaches it.
+    const QByteArray digest = QCryptographicHash::hash(part->data, QCryptographicHash::Sha1).toHex().left(16);
+    const QString extension = type == "image/png" ? QStringLiteral("png")
+                              : type == "image/gif" ? QStringLiteral("gif")
+                              : type == "image/webp" ? QStringLiteral("webp")
+                                                     : QStringLiteral("jpg");
+    const QString name = QStringLiteral("%1-%2.%3").arg(call.me().id).arg(QString::fromLatin1(digest), extension);
+    call.store.images.insert(name, Store::StoredImage{part->data, type});
+    return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/image/") + name},
+                                 {QStringLiteral("name"), name}});
+}
+
+Reply image(Call &call)
+{
+    const QString name = call.params.value(QStringLiteral("name"));
+    const auto it = call.store.images.constFind(name);
+    if (it == call.store.images.constEnd())
+        return Reply::error(404, QStringLiteral("图片不存在"));
+    return Reply::bytes(it->bytes, it->contentType);
+}
+
+void setup(Router &router)
+{
+    router.add("POST", QStringLiteral("/files/image"), Access::SignedIn, upload);
+    router.add("GET", QStringLiteral("/files/image/{name}"), Access::Public, image);
+}
+
+const Area area("files", setup);
+
+} // namespace
+
+} // namespace bm::standin

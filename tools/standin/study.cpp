@@ -1,0 +1,46 @@
+// The assistant's study actions: grading an exam card (every answer 0 is
+// right) and starting a review.
+
+#include "router.h"
+
+#include <QJsonArray>
+
+namespace bm::standin {
+
+namespace {
+
+Reply submitExam(Call &call)
+{
+    const QJsonObject body = call.body();
+    if (!body.value(QStringLiteral("examId")).isDouble() || !body.value(QStringLiteral("answers")).isArray())
+        return Reply::refuse(400, QStringLiteral("答卷不完整"));
+    const QJsonArray answers = body.value(QStringLiteral("answers")).toArray();
+    int correct = 0;
+    for (const QJsonValue &a : answers)
+        correct += a.toInt(-1) == 0;
+    const int total = int(answers.size());
+    const int score = total > 0 ? correct * 100 / total : 0;
+    return Reply::ok(QJsonObject{{QStringLiteral("score"), score},
+                                 {QStringLiteral("correct"), correct},
+                                 {QStringLiteral("total"), total}});
+}
+
+Reply startReview(Call &call)
+{
+    const QJsonObject body = call.body();
+    if (!body.value(QStringLiteral("sessionId")).isDouble())
+        return Reply::refuse(400, QStringLiteral("没有可复盘的内容"));
+    return Reply::ok(QJsonObject{{QStringLiteral("scope"), QStringLiteral("REVIEW")}});
+}
+
+void setup(Router &router)
+{
+    router.add("POST", QStringLiteral("/study/exam/submit"), Access::SignedIn, submitExam);
+    router.add("POST", QStringLiteral("/study/review/start"), Access::SignedIn, startReview);
+}
+
+const Area area("study", setup);
+
+} // namespace
+
+} // namespace bm::standin
