@@ -32,6 +32,7 @@ Item {
         selectLatestToken: screen.selectLatestToken
         prefillText: screen.prefillText
         prefillRevision: screen.prefillRevision
+        onScrollToBottomRequested: scrollDelay.restart()
     }
     ChatScreenController {
         id: ctl
@@ -44,7 +45,6 @@ Item {
         anchors.fill: parent
         visible: screen.standalone
         variant: 2
-        backgroundUrl: ProviderContainer.settingsProvider.backgroundUrl
     }
 
     ChatHead {
@@ -152,22 +152,16 @@ Item {
                 target: list
                 property: "contentY"
                 duration: 250
-                easing.type: Easing.OutCubic
+                easing: Motion.pageEnter
             }
-            Timer {
+            // Waits 100 ms, then glides to the end.
+            PauseAnimation {
                 id: scrollDelay
-                interval: 100
-                onTriggered: {
-                    const end = Math.max(list.originY - list.topMargin,
-                                         list.originY + list.contentHeight + list.bottomMargin - list.height)
-                    scrollAnimation.to = end
+                duration: 100
+                onFinished: {
+                    scrollAnimation.to = Math.max(list.originY - list.topMargin,
+                                                  list.originY + list.contentHeight + list.bottomMargin - list.height)
                     scrollAnimation.restart()
-                }
-            }
-            Connections {
-                target: chat
-                function onScrollToBottomRequested(): void {
-                    scrollDelay.restart()
                 }
             }
             onCountChanged: scrollDelay.restart()

@@ -24,7 +24,7 @@ Item {
     clip: true
     height: controller.panelOpen ? openHeight : 0
     Behavior on height {
-        NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation { duration: 220; easing: Motion.pageEnter }
     }
 
     Rectangle {

@@ -60,7 +60,7 @@ Item {
             Repeater {
                 model: sheetView.rows
                 delegate: ChatSheetRow {
-                    required property chatSessionRow modelData
+                    required property var modelData
                     objectName: "sessionRow_" + modelData.id
                     width: rowsColumn.width
                     label: modelData.label

@@ -16,7 +16,6 @@ Row {
             height: 7
             radius: 3.5
             color: Theme.accentColor
-            opacity: 0.3
             NumberAnimation on opacity {
                 from: 0.3
                 to: 1
