@@ -11,6 +11,9 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/session_panel.h"
+#include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/chat/chat_screen_controller.h"
+#include "models/agent_card_records.h"
 #include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
@@ -88,6 +91,37 @@ QVariantMap runSwitcher(QObject *owner)
     QVariantMap map = workbenchTokens(owner);
     map.insert(QStringLiteral("model"), QVariant::fromValue(new bm::SessionPanelModel(owner)));
     return map;
+}
+
+// The chat screen's parts take its controller over a chat state that never
+// starts.
+QVariantMap chatController(QObject *owner)
+{
+    auto *chat = new bm::AIChatScreenState(owner);
+    auto *controller = new bm::ChatScreenController(owner);
+    controller->setChat(chat);
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(controller)}};
+}
+
+QVariantMap chatParts(QObject *owner)
+{
+    QVariantMap map = chatController(owner);
+    map.insert(QStringLiteral("chatState"),
+               QVariant::fromValue(map.value(QStringLiteral("controller")).value<bm::ChatScreenController *>()->chat()));
+    return map;
+}
+
+QVariantMap chatMessage(QObject *)
+{
+    return QVariantMap{{QStringLiteral("index"), 0},
+                       {QStringLiteral("content"), QStringLiteral("你好")},
+                       {QStringLiteral("streaming"), false},
+                       {QStringLiteral("isUser"), true},
+                       {QStringLiteral("cardType"), QString()},
+                       {QStringLiteral("cardView"), QVariant::fromValue(bm::AgentCard{})},
+                       {QStringLiteral("localImagePath"), QString()},
+                       {QStringLiteral("hasAttachment"), false},
+                       {QStringLiteral("attachment"), QVariant::fromValue(bm::AgentAttachment{})}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -208,6 +242,10 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
         {QStringLiteral("WbStatusBar.qml"), workbenchPart},
         {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
+        {QStringLiteral("ChatInputBar.qml"), chatParts},
+        {QStringLiteral("ChatHead.qml"), chatParts},
+        {QStringLiteral("ChatAttachPanel.qml"), chatController},
+        {QStringLiteral("ChatMessageRow.qml"), chatMessage},
         {QStringLiteral("FocusTimerTab.qml"), focusController},
         {QStringLiteral("FocusRecordsTab.qml"), focusController},
         {QStringLiteral("CetHeader.qml"), cetHome},
