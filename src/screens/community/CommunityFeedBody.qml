@@ -13,7 +13,9 @@ Item {
 
     // ---- skeleton ------------------------------------------------------------
     property real shimmer: 0
-    NumberAnimation on shimmer {
+    NumberAnimation {
+        target: body
+        property: "shimmer"
         running: body.feedState.isLoading && body.visible
         loops: Animation.Infinite
         from: 0

@@ -99,13 +99,6 @@ Item {
                 if (visible)
                     forceActiveFocus()
             }
-            Connections {
-                target: feedState
-                function onSearchTextChanged() {
-                    if (searchField.text !== feedState.searchText)
-                        searchField.text = feedState.searchText
-                }
-            }
         }
 
         Row {
@@ -120,7 +113,10 @@ Item {
                 width: 40
                 height: 40
                 haptic: false
-                onTap: feedState.toggleSearch()
+                onTap: {
+                    feedState.toggleSearch()
+                    searchField.text = feedState.searchText
+                }
                 DsIcon {
                     anchors.centerIn: parent
                     name: feedState.searchOpen ? "cancel" : "search"
@@ -179,9 +175,10 @@ Item {
         anchors.bottom: parent.bottom
         opacity: 0
         Component.onCompleted: fadeIn.start()
-        NumberAnimation on opacity {
+        NumberAnimation {
             id: fadeIn
-            running: false
+            target: twoPane
+            property: "opacity"
             from: 0
             to: 1
             duration: 600
@@ -354,22 +351,9 @@ Item {
                         setSource(feedState.detailSource, feedState.detailProperties())
                     }
                     Component.onCompleted: showSelected()
-                    Connections {
-                        target: feedState
-                        function onSelectionChanged() {
-                            detailLoader.showSelected()
-                        }
-                    }
-                    Connections {
-                        target: detailLoader.item
-                        ignoreUnknownSignals: true
-                        function onResult(result) {
-                            feedState.applyDetailResult(result, detailLoader.shownId)
-                        }
-                        function onClose() {
-                            feedState.closeDetail()
-                        }
-                    }
+                    onLoaded: feedState.attachDetail(item)
+                    readonly property string wanted: feedState.selectedPostId
+                    onWantedChanged: showSelected()
                 }
             }
         }

@@ -19,12 +19,9 @@ Item {
     objectName: "postCard_" + post.id
     height: press.height
 
-    Connections {
-        target: card.feedState
-        function onLikeBounce(postId) {
-            if (postId === card.post.id)
-                bounceAnimation.restart()
-        }
+    onBouncingChanged: {
+        if (bouncing)
+            bounceAnimation.restart()
     }
     // The like bounce: from 0.45 back to rest on the press spring.
     SpringAnimation {

@@ -25,7 +25,7 @@ Item {
         url: root.url
         resolve: true
         fadeMs: root.fadeMs
-        sourceSize.width: root.decodeWidth
+        sourceSize: Qt.size(root.decodeWidth, 0)
         verticalAlignment: root.verticalAlignment
     }
     Rectangle {

@@ -552,6 +552,28 @@ void CommunityScreenState::applyDetailResult(const QVariantMap &result, const QS
     });
 }
 
+void CommunityScreenState::attachDetail(QObject *detail)
+{
+    if (!detail)
+        return;
+    const QMetaObject *meta = detail->metaObject();
+    const QString postId = m_selectedPostId;
+    const int resultIndex = meta->indexOfSignal("result(QVariant)");
+    const int closeIndex = meta->indexOfSignal("close()");
+    if (resultIndex < 0 || closeIndex < 0)
+        return;  // the placeholder page
+    connect(detail, meta->method(resultIndex), this,
+            metaObject()->method(metaObject()->indexOfSlot("takeDetailResult(QVariant)")));
+    connect(detail, meta->method(closeIndex), this, metaObject()->method(metaObject()->indexOfMethod("closeDetail()")));
+    detail->setProperty("bmShownPostId", postId);
+}
+
+void CommunityScreenState::takeDetailResult(const QVariant &result)
+{
+    const QString postId = sender() ? sender()->property("bmShownPostId").toString() : m_selectedPostId;
+    applyDetailResult(result.toMap(), postId);
+}
+
 void CommunityScreenState::openAuthorProfile(const QString &postId)
 {
     const CommunityPost *post = m_model.find(postId);

@@ -161,6 +161,9 @@ public:
     Q_INVOKABLE void closeDetail();
     // What the detail reported when it was left.
     Q_INVOKABLE void applyDetailResult(const QVariantMap &result, const QString &postId);
+    // The detail pane's page: its result(map) is applied to the selected
+    // post and its close() clears the selection.
+    Q_INVOKABLE void attachDetail(QObject *detail);
     Q_INVOKABLE void openAuthorProfile(const QString &postId);
     Q_INVOKABLE void showPostMenu(const QString &postId);
     Q_INVOKABLE void forwardPost(const QString &postId);
@@ -187,6 +190,9 @@ Q_SIGNALS:
     void listEntranceRun();
     // A like turned on: the heart bounces.
     void likeBounce(const QString &postId);
+
+private Q_SLOTS:
+    void takeDetailResult(const QVariant &result);
 
 private:
     QCoro::Task<> loadFirstPage(bool showSkeleton, bool hapticOnSuccess);
