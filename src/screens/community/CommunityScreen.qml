@@ -45,7 +45,7 @@ Item {
         DsPress {
             id: backButton
             objectName: "communityBack"
-            visible: AppRouter.canPop
+            visible: screen.feedState.canGoBack
             anchors.left: parent.left
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter

@@ -143,9 +143,17 @@ CommunityScreenState::CommunityScreenState(QObject *parent)
     m_searchDebounce = Clock::instance().createTimer(this);
     m_searchDebounce->setSingleShot(true);
     connect(m_searchDebounce, &Timer::timeout, this, [this] { reload(); });
+    if (AppRouter *router = AppRouter::instance())
+        connect(router, &AppRouter::changed, this, &CommunityScreenState::canGoBackChanged);
 }
 
 CommunityScreenState::~CommunityScreenState() = default;
+
+bool CommunityScreenState::canGoBack() const
+{
+    const AppRouter *router = AppRouter::instance();
+    return router && router->canPop();
+}
 
 void CommunityScreenState::setInitialSegment(int segment)
 {

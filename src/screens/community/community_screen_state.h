@@ -75,6 +75,7 @@ class CommunityScreenState : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_PROPERTY(int initialSegment READ initialSegment WRITE setInitialSegment NOTIFY segmentChanged)
     Q_PROPERTY(int segment READ segment NOTIFY segmentChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
     Q_PROPERTY(int tab READ tab NOTIFY listChanged)
     Q_PROPERTY(int mySubTab READ mySubTab NOTIFY listChanged)
     Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY listChanged)
@@ -112,6 +113,8 @@ public:
     int initialSegment() const { return m_initialSegment; }
     void setInitialSegment(int segment);
     int segment() const { return m_segment; }
+    // The back chevron shows while the router has a page to go back to.
+    bool canGoBack() const;
     int tab() const { return m_tab; }
     int mySubTab() const { return m_mySubTab; }
     bool searchOpen() const { return m_searchOpen; }
@@ -179,6 +182,7 @@ public:
     void componentComplete() override { start(); }
 
 Q_SIGNALS:
+    void canGoBackChanged();
     void segmentChanged();
     void listChanged();
     void searchTextChanged();
