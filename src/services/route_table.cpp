@@ -323,7 +323,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CetPracticeScreen"),
         QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),
-        QStringLiteral("CommunityScreen"),
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),

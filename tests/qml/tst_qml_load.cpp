@@ -3,6 +3,7 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/community/community_screen_state.h"
 #include "screens/plan/plan_detail_controller.h"
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
@@ -64,6 +65,12 @@ QVariantMap cetHome(QObject *owner)
 QVariantMap homeParts(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::HomeController(owner))}};
+}
+
+// The feed's parts take the feed's state (never started here).
+QVariantMap communityFeed(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("feedState"), QVariant::fromValue(new bm::CommunityScreenState(owner))}};
 }
 
 QVariantMap statisticsPage(QObject *owner)
@@ -255,6 +262,8 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("CetPracticeCards.qml"), cetHome},
         {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
         // The statistics tabs draw their screen's state.
+        {QStringLiteral("CommunityFeedBody.qml"), communityFeed},
+        {QStringLiteral("PostCard.qml"), communityFeed},
         {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},
