@@ -328,7 +328,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
-        QStringLiteral("GoalLibraryScreen"),
         QStringLiteral("HomeScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
