@@ -320,6 +320,7 @@ void Store::seedDemo()
     student.following = 9;
     student.achievements = 6;
     student.exp = 2340;
+    student.reviewDue = 3;
     cet::seedProgress(student, today);
     addAccount(std::move(student), QString::fromLatin1(demo::kStudentPassword));
 

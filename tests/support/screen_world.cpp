@@ -1,4 +1,4 @@
-#include "goal_world.h"
+#include "support/screen_world.h"
 
 #include "providers/app_providers.h"
 #include "widgets/ios_helpers.h"
@@ -9,17 +9,17 @@
 
 namespace bm::test {
 
-GoalWorld::GoalWorld()
+ScreenWorld::ScreenWorld(const QString &route)
 {
     env.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
     ProviderContainer::create();
     AppRouter::setInstance(&router);
-    router.go(QStringLiteral("/goal-library"));
+    router.go(route);
     Haptics::setInstance(&haptics);
     DialogStack::instance()->attachPresenter();
 }
 
-GoalWorld::~GoalWorld()
+ScreenWorld::~ScreenWorld()
 {
     DialogStack::instance()->dismissAll();
     DialogStack::instance()->detachPresenter();
@@ -28,7 +28,7 @@ GoalWorld::~GoalWorld()
     settle();
 }
 
-bool GoalWorld::answerDialog(bool confirm)
+bool ScreenWorld::answerDialog(bool confirm)
 {
     // Waits on the condition only; the limit guards against a hung test.
     if (!QTest::qWaitFor([] { return DialogStack::instance()->top() != nullptr; }, 5000))
@@ -43,19 +43,19 @@ bool GoalWorld::answerDialog(bool confirm)
     return true;
 }
 
-QString GoalWorld::openDialogText()
+QString ScreenWorld::openDialogText()
 {
     DialogRequest *request = DialogStack::instance()->top();
     return request ? request->title() + QLatin1Char('|') + request->message() : QString();
 }
 
-void GoalWorld::settle()
+void ScreenWorld::settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStringList GoalWorld::toasts(const QSignalSpy &spy)
+QStringList ScreenWorld::toasts(const QSignalSpy &spy)
 {
     QStringList out;
     for (const QList<QVariant> &args : spy)
@@ -63,7 +63,7 @@ QStringList GoalWorld::toasts(const QSignalSpy &spy)
     return out;
 }
 
-QStringList GoalWorld::paths(const QByteArray &method)
+QStringList ScreenWorld::paths(const QByteArray &method)
 {
     QStringList out;
     const auto requests = api().requests();
