@@ -20,6 +20,8 @@ struct CurriculumAtom {
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString plain MEMBER plain CONSTANT)
     Q_PROPERTY(QString status MEMBER status CONSTANT)
+    // The id as text (QML's numbers hold it only up to 2^53).
+    Q_PROPERTY(QString idText READ idText CONSTANT)
 
 public:
     qint64 id = 0;
@@ -30,6 +32,7 @@ public:
 
     // LEARNED and MASTERED count as learned.
     bool learned() const;
+    QString idText() const { return QString::number(id); }
     // "新学", "已学", "已掌握", else "未学".
     static QString statusLabel(const QString &status);
 
@@ -49,6 +52,8 @@ struct CurriculumPlan {
     Q_PROPERTY(QString todayCompleted MEMBER todayCompleted CONSTANT)
     Q_PROPERTY(QString todayTotal MEMBER todayTotal CONSTANT)
     Q_PROPERTY(double progress READ progress CONSTANT)
+    // "learnedAtoms/totalAtoms".
+    Q_PROPERTY(QString countLine READ countLine CONSTANT)
 
 public:
     qint64 totalAtoms = 0;
@@ -61,6 +66,7 @@ public:
 
     // learned / total, 0 without atoms, never beyond 1.
     double progress() const;
+    QString countLine() const { return QString::number(learnedAtoms) + QLatin1Char('/') + QString::number(totalAtoms); }
     bool operator==(const CurriculumPlan &) const = default;
     static CurriculumPlan fromJson(const QJsonValue &json);
 };

@@ -184,9 +184,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("learned");
         QTest::addColumn<int>("total");
         QTest::addColumn<double>("progress");
-        QTest::newRow("none") << 0 << 0 << 0.0;
-        QTest::newRow("learned without a total") << 3 << 0 << 0.0;
-        QTest::newRow("half") << 2 << 4 << 0.5;
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none") << 0 << 0 << 0.0 << "0/0";
+        QTest::newRow("learned without a total") << 3 << 0 << 0.0 << "3/0";
+        QTest::newRow("half") << 2 << 4 << 0.5 << "2/4";
     }
     void planProgress()
     {
@@ -195,6 +196,8 @@ private Q_SLOTS:
         QFETCH(double, progress);
         const CurriculumPlan plan = CurriculumPlan::fromJson(QJsonObject{{"learnedAtoms", learned}, {"totalAtoms", total}});
         QCOMPARE(plan.progress(), progress);
+        QFETCH(QString, count);
+        QCOMPARE(plan.countLine(), count);
         QCOMPARE(plan.todayCompleted, QStringLiteral("0"));
     }
 
@@ -225,10 +228,10 @@ private Q_SLOTS:
         lib.selectSubject(QStringLiteral("B"));
         lib.selectSubject(QStringLiteral("C"));
         QTRY_COMPARE(world.api().held().size(), 3);
-        world.api().held().at(2).sendEnvelope(QJsonArray{atom(3, "C章")});
+        world.api().held()[2].sendEnvelope(QJsonArray{atom(3, "C章")});
         QTRY_VERIFY(!lib.loadingCurriculum());
-        world.api().held().at(0).sendEnvelope(QJsonArray{atom(1, "A章")});
-        world.api().held().at(1).sendEnvelope(QJsonArray{atom(2, "B章")});
+        world.api().held()[0].sendEnvelope(QJsonArray{atom(1, "A章")});
+        world.api().held()[1].sendEnvelope(QJsonArray{atom(2, "B章")});
         GoalWorld::settle();
         QTest::qWait(0);
         QCOMPARE(lib.selectedSubject(), QStringLiteral("C"));
@@ -250,7 +253,7 @@ private Q_SLOTS:
         QTRY_COMPARE(world.api().held().size(), 1);
         QVERIFY(lib.generating());
         bm::test::waitFor(lib.runSelectSubject(QStringLiteral("B")));
-        world.api().held().at(0).sendEnvelope(QJsonArray{atom(9, "A章")});
+        world.api().held()[0].sendEnvelope(QJsonArray{atom(9, "A章")});
         bm::test::waitFor(std::move(generating));
         QVERIFY(!lib.generating());
         QVERIFY(lib.curriculumEmpty());
@@ -285,8 +288,8 @@ private Q_SLOTS:
         lib.openAtom(1);  // ignored while the first opens
         QTRY_COMPARE(world.api().held().size(), 1);
         QCOMPARE(world.api().countTo(QStringLiteral("/api/study/curriculum/6/study-task")), 0);
-        world.api().held().at(0).sendEnvelope(
-            QJsonObject{{"task", QJsonObject{{"id", 41}, {"title", "点5"}, {"status", "TODO"}, {"curriculumAtomId", 5}}}});
+        world.api().held()[0].sendEnvelope(
+            QJsonObject{{"task", QJsonObject{{"id", 41}, {"title", "点5"}, {"status", "TODO"}, {"taskType", "STUDY"}, {"priority", "MEDIUM"}, {"curriculumAtomId", 5}}}});
         QTRY_COMPARE(SheetHost::instance()->count(), 1);
         const int todayBefore = world.api().countTo(kToday);
         const int curriculumBefore = world.api().countTo(kCurriculum);

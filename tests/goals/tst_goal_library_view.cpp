@@ -75,7 +75,7 @@ private Q_SLOTS:
 
         // An atom opens its study task in the study sheet.
         world.api().replyEnvelope("POST", QStringLiteral("/api/study/curriculum/8/study-task"),
-                                  QJsonObject{{"task", QJsonObject{{"id", 90}, {"title", "连续"}, {"status", "TODO"}}}});
+                                  QJsonObject{{"task", QJsonObject{{"id", 90}, {"title", "连续"}, {"status", "TODO"}, {"taskType", "STUDY"}, {"priority", "MEDIUM"}}}});
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = findItem(content, QStringLiteral("atomRow_8"), Visibility::VisibleOnly)) != nullptr);
         QVERIFY(clickItem(window, row));

@@ -9,7 +9,7 @@ Item {
     id: page
 
     readonly property GoalLibraryState libraryState: lib
-    readonly property color accent: "#6B7FD7"
+    readonly property color accent: Theme.accentColor
     readonly property color danger: "#C75B5B"
 
     GoalLibraryState {
@@ -37,7 +37,7 @@ Item {
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            ExamBarButton {
+            LibraryBarButton {
                 objectName: "backButton"
                 icon: "arrow_back"
                 tip: "返回"
@@ -222,7 +222,7 @@ Item {
                                 objectName: "planCount"
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: lib.plan.learnedAtoms + "/" + lib.plan.totalAtoms
+                                text: lib.plan.countLine
                                 size: 14
                             }
                         }
@@ -386,7 +386,7 @@ Item {
                                         id: atomRow
                                         required property var modelData
                                         readonly property curriculumAtom atom: modelData.atom
-                                        objectName: "atomRow_" + atom.id
+                                        objectName: "atomRow_" + atom.idText
                                         width: group.width
                                         height: Math.max(60, atomColumn.implicitHeight + 24)
                                         radius: 14
@@ -427,7 +427,7 @@ Item {
                                             width: badgeText.implicitWidth + 16
                                             height: 22
                                             radius: 11
-                                            color: Qt.rgba(0.42, 0.5, 0.84, 0.14)
+                                            color: Theme.withOpacity(page.accent, 0.14)
                                             DsText {
                                                 id: badgeText
                                                 anchors.centerIn: parent
