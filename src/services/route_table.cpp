@@ -326,7 +326,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
-        QStringLiteral("GoalLibraryScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),

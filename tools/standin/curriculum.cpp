@@ -1,9 +1,12 @@
 // The goal course library's curriculum: the subjects of the student's study
-// goal (GET /study/curriculum/subjects) and the knowledge points of one
-// subject (GET /study/curriculum?subject=…), each with its chapter.
+// goal (GET /study/curriculum/subjects), the knowledge points of one subject
+// (GET /study/curriculum?subject=…), each with its chapter, a generated
+// outline for a subject without one, the day's plan with its course tasks,
+// and the study task of one knowledge point.
 
 #include "curriculum.h"
 #include "router.h"
+#include "tasks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,28 +57,149 @@ Reply subjectList(Call &)
     return Reply::ok(names);
 }
 
-Reply curriculum(Call &call)
+QJsonArray pointsOf(const Account &a, const QString &wanted)
 {
-    const QString wanted = call.query(QStringLiteral("subject")).value_or(QString());
     QJsonArray points;
     for (const Subject &s : subjects()) {
         if (QString::fromUtf8(s.name) != wanted)
             continue;
         for (const Point &p : s.points) {
+            const QString title = QString::fromUtf8(p.title);
             points.append(QJsonObject{{QStringLiteral("id"), p.id},
                                       {QStringLiteral("subject"), QString::fromUtf8(s.name)},
                                       {QStringLiteral("chapter"), QString::fromUtf8(p.chapter)},
-                                      {QStringLiteral("title"), QString::fromUtf8(p.title)},
+                                      {QStringLiteral("title"), title},
+                                      {QStringLiteral("plain"),
+                                       QStringLiteral("先弄清「%1」的定义和适用条件，再做两道例题巩固。").arg(title)},
                                       {QStringLiteral("status"), QString::fromLatin1(p.status)}});
         }
+        return points;
+    }
+    return a.generatedCurricula.value(wanted);
+}
+
+Reply curriculum(Call &call)
+{
+    const QString wanted = call.query(QStringLiteral("subject")).value_or(QString());
+    return Reply::ok(pointsOf(call.me(), wanted));
+}
+
+// A four-point outline in two chapters, kept for the subject.
+Reply generate(Call &call)
+{
+    const QString subject = reqText(call.body(), QStringLiteral("subject")).trimmed();
+    if (subject.isEmpty())
+        return Reply::refuse(400, QStringLiteral("请选择科目"));
+    Account &a = call.me();
+    QJsonArray points = pointsOf(a, subject);
+    if (points.isEmpty()) {
+        const QString chapters[] = {QStringLiteral("第一章 %1 基础").arg(subject),
+                                    QStringLiteral("第二章 %1 进阶").arg(subject)};
+        const QString titles[] = {QStringLiteral("基本概念"), QStringLiteral("核心方法"), QStringLiteral("典型题型"),
+                                  QStringLiteral("综合应用")};
+        for (int i = 0; i < 4; ++i) {
+            points.append(QJsonObject{{QStringLiteral("id"), call.store.nextId()},
+                                      {QStringLiteral("subject"), subject},
+                                      {QStringLiteral("chapter"), chapters[i / 2]},
+                                      {QStringLiteral("title"), titles[i]},
+                                      {QStringLiteral("plain"), QStringLiteral("%1：%2").arg(subject, titles[i])},
+                                      {QStringLiteral("status"), QStringLiteral("NEW")}});
+        }
+        a.generatedCurricula.insert(subject, points);
     }
     return Reply::ok(points);
+}
+
+QStringList profileSubjects(const Account &a)
+{
+    QStringList out;
+    if (!a.hasStudyProfile)
+        return out;
+    const QJsonArray list = a.studyProfile.value(QStringLiteral("subjects")).toArray();
+    for (const QJsonValue &v : list)
+        out.append(v.toString());
+    return out;
+}
+
+// The plan over the goal's subjects and today's course tasks.
+Reply today(Call &call)
+{
+    const Account &a = call.me();
+    qint64 total = 0;
+    qint64 learned = 0;
+    for (const QString &subject : profileSubjects(a)) {
+        const QJsonArray points = pointsOf(a, subject);
+        for (const QJsonValue &p : points) {
+            ++total;
+            const QString status = p.toObject().value(QStringLiteral("status")).toString();
+            if (status == QLatin1String("LEARNED") || status == QLatin1String("MASTERED"))
+                ++learned;
+        }
+    }
+    const QDate day = call.store.today();
+    QJsonArray tasks;
+    int done = 0;
+    for (const Task &t : a.tasks) {
+        if (t.curriculumAtomId <= 0 || t.plannedDate != day)
+            continue;
+        tasks.append(taskJson(a, t));
+        if (t.isDone())
+            ++done;
+    }
+    QJsonObject plan{{QStringLiteral("totalAtoms"), total},
+                     {QStringLiteral("learnedAtoms"), learned},
+                     {QStringLiteral("todayCompleted"), done},
+                     {QStringLiteral("todayTotal"), int(tasks.size())}};
+    plan.insert(QStringLiteral("message"), total == 0 ? QStringLiteral("先为目标科目生成课程提纲。")
+                                                      : QStringLiteral("按计划推进，今天先完成课程任务中的知识点。"));
+    if (a.hasStudyProfile) {
+        plan.insert(QStringLiteral("targetYear"), a.studyProfile.value(QStringLiteral("targetYear")));
+        plan.insert(QStringLiteral("currentGrade"), a.studyProfile.value(QStringLiteral("currentGrade")));
+    }
+    return Reply::ok(QJsonObject{{QStringLiteral("plan"), plan}, {QStringLiteral("tasks"), tasks}});
+}
+
+// The point's task of today, made when there is none yet.
+Reply studyTask(Call &call)
+{
+    const qint64 id = call.idParam(QStringLiteral("id"));
+    Account &a = call.me();
+    QString title;
+    for (const QString &subject : profileSubjects(a)) {
+        for (const QJsonValue &p : pointsOf(a, subject)) {
+            if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
+                title = p.toObject().value(QStringLiteral("title")).toString();
+        }
+    }
+    if (title.isEmpty()) {
+        if (const auto point = curriculumPoint(id))
+            title = point->title;
+    }
+    if (title.isEmpty())
+        return Reply::refuse(404, QStringLiteral("知识点不存在"));
+    const QDate day = call.store.today();
+    for (const Task &t : a.tasks) {
+        if (t.curriculumAtomId == id && t.plannedDate == day)
+            return Reply::ok(QJsonObject{{QStringLiteral("task"), taskJson(a, t)}});
+    }
+    Task task;
+    task.id = call.store.nextId();
+    task.title = title;
+    task.description = QStringLiteral("目标课程库：") + title;
+    task.plannedDate = day;
+    task.estimatedMinutes = 20;
+    task.curriculumAtomId = id;
+    a.tasks.append(task);
+    return Reply::ok(QJsonObject{{QStringLiteral("task"), taskJson(a, task)}});
 }
 
 void setup(Router &router)
 {
     router.add("GET", QStringLiteral("/study/curriculum/subjects"), Access::SignedIn, subjectList);
     router.add("GET", QStringLiteral("/study/curriculum"), Access::SignedIn, curriculum);
+    router.add("POST", QStringLiteral("/study/curriculum/generate"), Access::SignedIn, generate);
+    router.add("POST", QStringLiteral("/study/curriculum/today"), Access::SignedIn, today);
+    router.add("POST", QStringLiteral("/study/curriculum/{id}/study-task"), Access::SignedIn, studyTask);
 }
 
 const Area area("curriculum", setup);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -223,6 +224,7 @@ struct Account {
     QList<Exam> exams;
     QJsonObject studyProfile;  // the goal form's keys, as saved
     bool hasStudyProfile = false;
+    QHash<QString, QJsonArray> generatedCurricula;  // by subject
     QList<Notification> notifications;
     QList<Partner> partners;
     QList<Plan> plans;  // newest first

@@ -5,6 +5,8 @@
 // and at least one hard question right); a pass marks the task done and
 // adds its minutes to today's study time.
 
+#include "tasks.h"
+
 #include "router.h"
 
 #include <QJsonArray>
@@ -13,15 +15,6 @@
 #include <cmath>
 
 namespace bm::standin {
-
-namespace {
-
-constexpr int kPassScore = 60;
-
-Refusal badRequest(const QString &message)
-{
-    return Refusal{Reply::error(400, message)};
-}
 
 QJsonObject taskJson(const Account &a, const Task &t)
 {
@@ -47,6 +40,15 @@ QJsonObject taskJson(const Account &a, const Task &t)
         }
     }
     return o;
+}
+
+namespace {
+
+constexpr int kPassScore = 60;
+
+Refusal badRequest(const QString &message)
+{
+    return Refusal{Reply::error(400, message)};
 }
 
 Task &taskOf(Call &call)
