@@ -214,6 +214,35 @@ private Q_SLOTS:
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 
+    void aPrefillReplacesTheComposer()
+    {
+        Workbench w;
+        QQuickItem *screen = w.named(QStringLiteral("embeddedChat"));
+        QQuickItem *field = w.named(QStringLiteral("composer"));
+        QVERIFY(w.click(QStringLiteral("composer")));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(&w.window, 'a');
+        // What the host puts into the composer, trimmed, with the caret after it.
+        const QString ask = QStringLiteral("解释一下这个文件");
+        screen->setProperty("prefillText", QStringLiteral("  ") + ask + QStringLiteral("  "));
+        screen->setProperty("prefillRevision", 1);
+        QTRY_COMPARE(field->property("text").toString(), ask);
+        QTRY_COMPARE(field->property("cursorPosition").toInt(), int(ask.size()));
+        // The same text again after an edit replaces the edit.
+        QTest::keyClick(&w.window, 'x');
+        QCOMPARE(field->property("text").toString(), ask + QStringLiteral("x"));
+        screen->setProperty("prefillRevision", 2);
+        QTRY_COMPARE(field->property("text").toString(), ask);
+        QTRY_COMPARE(field->property("cursorPosition").toInt(), int(ask.size()));
+        // A blank text leaves the composer alone.
+        QTest::keyClick(&w.window, 'y');
+        screen->setProperty("prefillText", QStringLiteral("   "));
+        screen->setProperty("prefillRevision", 3);
+        drawFrame(w.window);
+        QCOMPARE(field->property("text").toString(), ask + QStringLiteral("y"));
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
     void theContextChipFollowsTheOpenFile()
     {
         Workbench w;

@@ -42,8 +42,6 @@ Item {
         routeSessionId: screen.sessionId === undefined ? null : screen.sessionId
         presetText: typeof screen.text === "string" ? screen.text : ""
         selectLatestToken: screen.selectLatestToken
-        prefillText: screen.prefillText
-        prefillRevision: screen.prefillRevision
         workspaceRoot: screen.workspaceRoot
         workspaceName: screen.workspaceName
         onScrollToBottomRequested: scrollDelay.restart()
@@ -55,13 +53,20 @@ Item {
     }
     Component.onCompleted: {
         screen.syncWorkspaceContext()
+        chat.prefillText = screen.prefillText
+        chat.prefillRevision = screen.prefillRevision
         chat.start()
     }
     Component.onDestruction: chat.dispose()
     onHasWorkspaceContextChanged: syncWorkspaceContext()
     onWorkspaceContextChanged: syncWorkspaceContext()
-    // A new prefill puts the caret after the text it brought.
-    onPrefillRevisionChanged: Qt.callLater(screen.caretToEnd)
+    // The text first, then the revision that makes the chat take it; the
+    // caret goes after the text it brought.
+    onPrefillRevisionChanged: {
+        chat.prefillText = screen.prefillText
+        chat.prefillRevision = screen.prefillRevision
+        Qt.callLater(screen.caretToEnd)
+    }
 
     function syncWorkspaceContext(): void {
         if (screen.hasWorkspaceContext)
