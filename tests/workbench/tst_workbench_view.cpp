@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTest::keyClick(&s.window, Qt::Key_Escape);
         s.settle();
         QCOMPARE(s.state()->singlePage(), 0);
-        QVERIFY(s.named(QStringLiteral("chatColumn")));
+        QVERIFY(s.named(QStringLiteral("embeddedChat")));
     }
 
     void dividerDragAndReset()

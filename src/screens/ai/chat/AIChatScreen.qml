@@ -17,7 +17,19 @@ Item {
     property int selectLatestToken: 0
     property string prefillText
     property int prefillRevision: 0
-    property string workspaceName
+    // The workbench's workspace: its folder, its name and the file context
+    // that goes with generation requests (none without `hasWorkspaceContext`).
+    property var workspaceRoot
+    property var workspaceName
+    property bool hasWorkspaceContext: false
+    property workspaceFileContext workspaceContext
+    // The colours in force: the app's, or the workbench's dark ones.
+    property ThemeTokens tokens: Theme
+
+    // The host's callbacks: the run card was tapped; the context chip was
+    // closed (the host stops handing the file context over).
+    signal openRun()
+    signal clearWorkspaceContext()
 
     readonly property bool standalone: !tabMode && !embedded
     readonly property AIChatScreenState chatState: chat
@@ -30,16 +42,52 @@ Item {
         routeSessionId: screen.sessionId === undefined ? null : screen.sessionId
         presetText: typeof screen.text === "string" ? screen.text : ""
         selectLatestToken: screen.selectLatestToken
-        prefillText: screen.prefillText
-        prefillRevision: screen.prefillRevision
+        workspaceRoot: screen.workspaceRoot
+        workspaceName: screen.workspaceName
         onScrollToBottomRequested: scrollDelay.restart()
+        onReleaseComposerFocus: screen.releaseComposerFocus()
     }
     ChatScreenController {
         id: ctl
         chat: chat
     }
-    Component.onCompleted: chat.start()
+    Component.onCompleted: {
+        screen.syncWorkspaceContext()
+        chat.prefillText = screen.prefillText
+        chat.prefillRevision = screen.prefillRevision
+        chat.start()
+    }
     Component.onDestruction: chat.dispose()
+    onHasWorkspaceContextChanged: syncWorkspaceContext()
+    onWorkspaceContextChanged: syncWorkspaceContext()
+    // The text first, then the revision that makes the chat take it; the
+    // caret goes after the text it brought.
+    onPrefillRevisionChanged: {
+        chat.prefillText = screen.prefillText
+        chat.prefillRevision = screen.prefillRevision
+        Qt.callLater(screen.caretToEnd)
+    }
+
+    function syncWorkspaceContext(): void {
+        if (screen.hasWorkspaceContext)
+            chat.workspaceContext = screen.workspaceContext
+        else
+            chat.clearWorkspaceContext()
+    }
+    function caretToEnd(): void {
+        if (screen.embedded && screen.prefillText.trim() !== "")
+            input.field.cursorPosition = input.field.length
+    }
+    // Gives the composer the keyboard focus (the host's focus requests).
+    function focusComposer(): void {
+        input.field.forceActiveFocus()
+    }
+    // Takes the keyboard focus away from the composer, to the screen itself,
+    // so the host's key bindings still act.
+    function releaseComposerFocus(): void {
+        if (input.field.activeFocus)
+            screen.forceActiveFocus()
+    }
 
     HaloBackground {
         anchors.fill: parent
@@ -58,7 +106,8 @@ Item {
         chatState: chat
         tabMode: screen.tabMode
         embedded: screen.embedded
-        workspaceName: screen.workspaceName
+        workspaceName: typeof screen.workspaceName === "string" ? screen.workspaceName : ""
+        tokens: screen.tokens
         trailingInset: screen.standalone ? 144 : 0
     }
 
@@ -68,6 +117,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 32, 760)
         client: chat.voice
+        tokens: screen.tokens
         onHangUpClicked: chat.toggleVoice()
     }
 
@@ -83,7 +133,7 @@ Item {
         DsSpinner {
             anchors.centerIn: parent
             visible: chat.loading
-            color: Theme.accentColor
+            color: screen.tokens.accentColor
         }
 
         ListView {
@@ -109,6 +159,7 @@ Item {
                 controller: ctl
                 chatState: chat
                 embedded: screen.embedded
+                tokens: screen.tokens
             }
 
             footer: Column {
@@ -128,6 +179,7 @@ Item {
                     ChatTypingDots {
                         x: 38 + 15
                         y: 8
+                        tokens: screen.tokens
                     }
                 }
                 // The run's status card.
@@ -141,7 +193,11 @@ Item {
                         x: 38
                         width: Math.min(parent.width - 38, 420)
                         runState: ctl.runState
+                        tokens: screen.tokens
+                        // Only a host reveals the run (the workbench's session pane).
+                        tappable: screen.embedded
                         retryable: chat.hasFailedRun
+                        onTapped: screen.openRun()
                         onRetry: chat.retryFailedRun()
                     }
                 }
@@ -187,8 +243,8 @@ Item {
                     RadialBlob {
                         width: 104
                         height: 104
-                        color: Theme.accentColor
-                        opacity: Theme.isDark ? 0.22 : 0.16
+                        color: screen.tokens.accentColor
+                        opacity: screen.tokens.isDark ? 0.22 : 0.16
                     }
                 }
                 AchengAvatar {
@@ -207,6 +263,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: ctl.welcomeTitle
                 size: 18
+                color: screen.tokens.textPrimary
                 font.weight: Font.DemiBold
             }
             Item {
@@ -221,7 +278,7 @@ Item {
                 lineHeight: 1.5
                 text: ctl.welcomeSubtitle
                 size: 13
-                color: Theme.textSecondary
+                color: screen.tokens.textSecondary
             }
         }
     }
@@ -247,9 +304,9 @@ Item {
                 width: Math.min(parent.width, 760) - 20
                 height: 60
                 radius: 12
-                color: Theme.isDark ? Theme.inputBg : Qt.rgba(1, 1, 1, 0.75)
+                color: screen.tokens.isDark ? screen.tokens.inputBg : Qt.rgba(1, 1, 1, 0.75)
                 border.width: 0.8
-                border.color: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, 0.5)
+                border.color: Qt.rgba(screen.tokens.accentColor.r, screen.tokens.accentColor.g, screen.tokens.accentColor.b, 0.5)
 
                 Item {
                     id: thumb
@@ -272,7 +329,7 @@ Item {
                         name: "description"
                         iconSet: "material"
                         size: 24
-                        color: Theme.accentColor
+                        color: screen.tokens.accentColor
                     }
                 }
                 DsText {
@@ -282,6 +339,7 @@ Item {
                     width: parent.width - x - 44
                     text: ctl.attachmentLine
                     size: 12
+                    color: screen.tokens.textPrimary
                     elide: Text.ElideRight
                 }
                 ChatIconButton {
@@ -292,6 +350,7 @@ Item {
                     icon: "close"
                     tip: "移除附件"
                     iconSize: 18
+                    tokens: screen.tokens
                     onActivate: chat.clearAttachment()
                 }
             }
@@ -311,6 +370,8 @@ Item {
                 controller: ctl
                 chatState: chat
                 embedded: screen.embedded
+                tokens: screen.tokens
+                onClearContext: screen.clearWorkspaceContext()
             }
         }
 
@@ -319,6 +380,35 @@ Item {
             objectName: "attachPanel"
             width: parent.width
             controller: ctl
+            tokens: screen.tokens
+        }
+    }
+
+    // ---- the snack bar: the code hand-over's messages, for 4 s ----------------
+    Rectangle {
+        objectName: "snackBar"
+        visible: chat.snackText !== ""
+        anchors.bottom: bottomStack.top
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 760) - 20
+        height: snackLabel.implicitHeight + 24
+        radius: 10
+        color: screen.tokens.isDark ? screen.tokens.wRaised : "#323236"
+        border.width: screen.tokens.isDark ? 0.8 : 0
+        border.color: screen.tokens.wBorder
+        z: 5
+
+        DsText {
+            id: snackLabel
+            objectName: "snackText"
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 32
+            text: chat.snackText
+            size: 13
+            color: screen.tokens.isDark ? screen.tokens.wText : "white"
+            wrapMode: Text.Wrap
         }
     }
 }

@@ -8,6 +8,7 @@ Item {
 
     required property ChatScreenController controller
     property real bottomInset: 0
+    property ThemeTokens tokens: Theme
 
     readonly property var tiles: [
         { key: "camera", label: "拍照", icon: "photo_camera" },
@@ -31,9 +32,9 @@ Item {
         width: parent.width
         height: panel.openHeight + 24
         radius: 24
-        color: Theme.isDark ? Theme.surfaceElevated : Qt.rgba(1, 1, 1, 0.86)
+        color: panel.tokens.isDark ? panel.tokens.surfaceElevated : Qt.rgba(1, 1, 1, 0.86)
         border.width: 0.6
-        border.color: Theme.cardBorderColor
+        border.color: panel.tokens.cardBorderColor
     }
 
     Grid {
@@ -65,14 +66,14 @@ Item {
                         width: 52
                         height: 52
                         radius: 16
-                        color: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b,
-                                       Theme.isDark ? 0.18 : 0.08)
+                        color: Qt.rgba(panel.tokens.accentColor.r, panel.tokens.accentColor.g, panel.tokens.accentColor.b,
+                                       panel.tokens.isDark ? 0.18 : 0.08)
                         DsIcon {
                             anchors.centerIn: parent
                             name: tile.modelData.icon
                             iconSet: "material"
                             size: 24
-                            color: Theme.accentColor
+                            color: panel.tokens.accentColor
                         }
                     }
                     DsText {
@@ -80,7 +81,7 @@ Item {
                         y: 58
                         text: tile.modelData.label
                         size: 12
-                        color: Theme.textSecondary
+                        color: panel.tokens.textSecondary
                     }
                 }
             }

@@ -9,6 +9,8 @@ Item {
 
     required property ChatScreenController controller
     required property AIChatScreenState chatState
+    // The colours in force: the app's, or the workbench's dark ones.
+    property ThemeTokens tokens: Theme
     property bool tabMode: false
     property bool embedded: false
     property string workspaceName
@@ -33,10 +35,11 @@ Item {
             spacing: 8
             ChatIconButton {
                 objectName: "backButton"
+                tokens: head.tokens
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "arrow_back"
                 tip: "返回"
-                tint: Theme.textPrimary
+                tint: head.tokens.textPrimary
                 onActivate: AppRouter.popOrGo("/home")
             }
             AchengAvatar {
@@ -48,6 +51,7 @@ Item {
                 text: "阿澄"
                 size: 16
                 font.weight: Font.DemiBold
+                color: head.tokens.textPrimary
             }
         }
         Row {
@@ -56,6 +60,7 @@ Item {
             spacing: 2
             ChatIconButton {
                 objectName: "stopButton"
+                tokens: head.tokens
                 visible: head.live
                 icon: "stop_circle"
                 tip: "停止处理"
@@ -63,13 +68,15 @@ Item {
             }
             ChatIconButton {
                 objectName: "voiceButton"
+                tokens: head.tokens
                 icon: head.inCall ? "call_end" : "mic"
                 tip: head.inCall ? "挂断语音" : "语音通话"
-                tint: head.inCall ? Theme.accentColor : Theme.textSecondary
+                tint: head.inCall ? head.tokens.accentColor : head.tokens.textSecondary
                 onActivate: head.chatState.toggleVoice()
             }
             ChatIconButton {
                 objectName: "sessionsButton"
+                tokens: head.tokens
                 icon: "forum"
                 tip: "对话列表"
                 onActivate: head.controller.openSessionSheet()
@@ -137,7 +144,7 @@ Item {
                 text: "阿澄"
                 size: 13
                 font.weight: Font.DemiBold
-                color: Theme.wText
+                color: head.tokens.wText
             }
             DsText {
                 objectName: "workspaceLabel"
@@ -146,7 +153,7 @@ Item {
                 width: Math.min(implicitWidth, 240)
                 text: "· " + head.workspaceName
                 size: 11
-                color: Theme.wTextTertiary
+                color: head.tokens.wTextTertiary
                 elide: Text.ElideRight
             }
         }
@@ -156,6 +163,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
             ChatIconButton {
+                tokens: head.tokens
                 visible: head.live
                 box: 30
                 iconSize: 17
@@ -164,19 +172,40 @@ Item {
                 onActivate: head.chatState.cancelActiveRun()
             }
             ChatIconButton {
+                tokens: head.tokens
                 box: 30
                 iconSize: 17
                 icon: head.inCall ? "call_end" : "mic"
                 tip: head.inCall ? "挂断语音" : "语音通话"
-                tint: head.inCall ? Theme.accentColor : Theme.textSecondary
+                tint: head.inCall ? head.tokens.accentColor : head.tokens.textSecondary
                 onActivate: head.chatState.toggleVoice()
             }
             ChatIconButton {
+                tokens: head.tokens
                 box: 30
                 iconSize: 17
                 icon: "forum"
                 tip: "对话列表"
                 onActivate: head.controller.openSessionSheet()
+            }
+            ChatIconButton {
+                objectName: "saveCodeButton"
+                tokens: head.tokens
+                box: 30
+                iconSize: 17
+                icon: "move_to_inbox"
+                tip: "把回复里的代码存到本机工作区"
+                onActivate: head.chatState.extractCodeToLocal()
+            }
+            ChatIconButton {
+                objectName: "applyCodeButton"
+                tokens: head.tokens
+                visible: head.chatState.canApplyCode
+                box: 30
+                iconSize: 17
+                icon: "sim_card_download"
+                tip: "预览差异并应用到当前文件"
+                onActivate: head.chatState.applyLatestCode()
             }
         }
     }

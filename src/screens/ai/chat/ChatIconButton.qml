@@ -9,8 +9,9 @@ WbActivatable {
 
     property string icon
     property string tip
+    property ThemeTokens tokens: Theme
     property real iconSize: 20
-    property color tint: Theme.textSecondary
+    property color tint: button.tokens.textSecondary
     property real box: 36
 
     semanticLabel: tip
@@ -22,7 +23,7 @@ WbActivatable {
         width: button.box
         height: button.box
         radius: button.box / 2
-        color: hover.hovered ? Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, 0.06)
+        color: hover.hovered ? Qt.rgba(button.tokens.textPrimary.r, button.tokens.textPrimary.g, button.tokens.textPrimary.b, 0.06)
                              : "transparent"
 
         DsIcon {

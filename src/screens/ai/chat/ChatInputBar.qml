@@ -10,19 +10,23 @@ Rectangle {
 
     required property ChatScreenController controller
     required property AIChatScreenState chatState
+    property ThemeTokens tokens: Theme
     property bool embedded: false
     readonly property alias field: field
 
+    // The context chip's close button: the host stops attaching its file.
+    signal clearContext()
+
     readonly property bool focused: field.activeFocus
-    readonly property color accent: Theme.accentColor
+    readonly property color accent: bar.tokens.accentColor
 
     implicitHeight: Math.max(52, column.implicitHeight + 12)
     radius: 22
-    color: embedded ? Qt.rgba(Theme.wPanel.r, Theme.wPanel.g, Theme.wPanel.b, 0.88)
-                    : Theme.isDark ? Theme.inputBg : Qt.rgba(1, 1, 1, 0.68)
+    color: embedded ? Qt.rgba(bar.tokens.wPanel.r, bar.tokens.wPanel.g, bar.tokens.wPanel.b, 0.88)
+                    : bar.tokens.isDark ? bar.tokens.inputBg : Qt.rgba(1, 1, 1, 0.68)
     border.width: 0.8
     border.color: focused ? Qt.rgba(accent.r, accent.g, accent.b, 0.4)
-                          : embedded ? Theme.wBorder : Theme.isDark ? Theme.cardBorderColor : Qt.rgba(1, 1, 1, 0.9)
+                          : embedded ? bar.tokens.wBorder : bar.tokens.isDark ? bar.tokens.cardBorderColor : Qt.rgba(1, 1, 1, 0.9)
 
     // The soft glow while the field has the focus.
     Rectangle {
@@ -42,6 +46,50 @@ Rectangle {
         y: 6
         width: parent.width - 20
         spacing: 4
+
+        // The workspace context chip: what goes with the next request.
+        Rectangle {
+            objectName: "contextChip"
+            visible: bar.chatState.hasWorkspaceContext
+            width: visible ? Math.min(chipRow.implicitWidth + 14, parent.width) : 0
+            height: visible ? 28 : 0
+            radius: 14
+            color: Qt.rgba(bar.accent.r, bar.accent.g, bar.accent.b, 0.08)
+
+            Row {
+                id: chipRow
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                DsIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "code"
+                    iconSet: "material"
+                    size: 12
+                    color: bar.accent
+                }
+                DsText {
+                    objectName: "contextChipLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 260)
+                    text: bar.controller.contextChip
+                    size: 11.5
+                    color: bar.tokens.textPrimary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                ChatIconButton {
+                    objectName: "removeContext"
+                    tokens: bar.tokens
+                    anchors.verticalCenter: parent.verticalCenter
+                    box: 22
+                    iconSize: 13
+                    icon: "close"
+                    tip: "移除工作区上下文"
+                    onActivate: bar.clearContext()
+                }
+            }
+        }
 
         Row {
             id: inputRow
@@ -76,7 +124,7 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: bar.chatState.uploading
                         size: 16
-                        color: Theme.accentColor
+                        color: bar.tokens.accentColor
                     }
                     DsIcon {
                         anchors.centerIn: parent
@@ -84,7 +132,7 @@ Rectangle {
                         name: "add"
                         iconSet: "material"
                         size: 22
-                        color: Theme.textSecondary
+                        color: bar.tokens.textSecondary
                         rotation: bar.controller.panelOpen ? 45 : 0
                         Behavior on rotation {
                             NumberAnimation { duration: 200 }
@@ -123,9 +171,9 @@ Rectangle {
                     }
 
                     placeholderText: "和阿澄聊聊…"
-                    placeholderTextColor: Theme.textTertiary
-                    color: Theme.textPrimary
-                    font.pointSize: Theme.textPointSize(14.5, Theme.textScale)
+                    placeholderTextColor: bar.tokens.textTertiary
+                    color: bar.tokens.textPrimary
+                    font.pointSize: bar.tokens.textPointSize(14.5, bar.tokens.textScale)
                     wrapMode: TextEdit.Wrap
                     background: null
                     topPadding: 10
@@ -162,6 +210,7 @@ Rectangle {
 
             ChatIconButton {
                 objectName: "pasteButton"
+                tokens: bar.tokens
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 2
                 icon: "content_paste"
@@ -207,9 +256,9 @@ Rectangle {
                     width: 32
                     height: 32
                     radius: 10
-                    color: bar.controller.sendState === "running" ? Theme.errorColor
-                         : bar.controller.sendState === "busy" ? Theme.dividerColor
-                         : Theme.isDark ? Theme.accentColor : "#5666C4"
+                    color: bar.controller.sendState === "running" ? bar.tokens.errorColor
+                         : bar.controller.sendState === "busy" ? bar.tokens.dividerColor
+                         : bar.tokens.isDark ? bar.tokens.accentColor : "#5666C4"
                     Behavior on color {
                         ColorAnimation { duration: 180 }
                     }
@@ -228,8 +277,8 @@ Rectangle {
                         name: "send"
                         iconSet: "material"
                         size: 17
-                        color: bar.controller.sendState === "busy" ? Theme.textTertiary
-                             : Theme.isDark ? "#141315" : "white"
+                        color: bar.controller.sendState === "busy" ? bar.tokens.textTertiary
+                             : bar.tokens.isDark ? "#141315" : "white"
                     }
                     HoverHandler {
                         id: sendHover

@@ -23,6 +23,7 @@ Item {
     property ChatScreenController controller: null
     property AIChatScreenState chatState: null
     property bool embedded: false
+    property ThemeTokens tokens: Theme
 
     readonly property bool hasBody: content !== "" || (!isUser && streaming)
     readonly property string shownText: controller ? controller.displayText(content, streaming) : content
@@ -50,16 +51,18 @@ Item {
 
             ChatTypingDots {
                 id: dots
+                tokens: row.tokens
                 y: 2
                 visible: row.streaming && row.content === ""
             }
             ChatReplyBody {
                 id: reply
                 objectName: "replyBody"
+                tokens: row.tokens
                 y: 2
                 width: parent.width
                 visible: !dots.visible
-                blocks: visible && row.controller ? row.controller.replyBlocks(row.shownText, Theme, Theme.isDark) : []
+                blocks: visible && row.controller ? row.controller.replyBlocks(row.shownText, row.tokens, row.tokens.isDark) : []
             }
         }
 
@@ -78,13 +81,13 @@ Item {
                 name: "content_copy"
                 iconSet: "material"
                 size: 13
-                color: Theme.textTertiary
+                color: row.tokens.textTertiary
             }
             DsText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "复制"
                 size: 12
-                color: Theme.textTertiary
+                color: row.tokens.textTertiary
             }
             HoverHandler {
                 id: copyHover
@@ -123,7 +126,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: 20
-                    color: row.embedded && Theme.isDark ? "#2E3148" : "#5666C4"
+                    color: row.embedded && row.tokens.isDark ? "#2E3148" : "#5666C4"
                 }
                 Rectangle {
                     anchors.right: parent.right
@@ -131,7 +134,7 @@ Item {
                     width: 20
                     height: 20
                     radius: 6
-                    color: row.embedded && Theme.isDark ? "#2E3148" : "#5666C4"
+                    color: row.embedded && row.tokens.isDark ? "#2E3148" : "#5666C4"
                 }
             }
 
@@ -201,7 +204,7 @@ Item {
                     wrapMode: TextEdit.Wrap
                     color: "white"
                     selectionColor: Qt.rgba(1, 1, 1, 0.35)
-                    font.pointSize: Theme.textPointSize(14.5, Theme.textScale)
+                    font.pointSize: row.tokens.textPointSize(14.5, row.tokens.textScale)
                     text: row.content
                 }
                 DsText {

@@ -8,6 +8,7 @@ Column {
     id: body
 
     property var blocks: []
+    property ThemeTokens tokens: Theme
 
     spacing: 6
 
@@ -33,9 +34,9 @@ Column {
                     selectByMouse: true
                     textFormat: TextEdit.RichText
                     wrapMode: TextEdit.Wrap
-                    color: Theme.textPrimary
-                    selectionColor: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, 0.3)
-                    selectedTextColor: Theme.textPrimary
+                    color: body.tokens.textPrimary
+                    selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
+                    selectedTextColor: body.tokens.textPrimary
                     font.pixelSize: 15
                     text: blockLoader.modelData.html
                 }
@@ -47,7 +48,7 @@ Column {
                     width: blockLoader.width
                     height: code.implicitHeight + 20
                     radius: 12
-                    color: Theme.isDark ? Theme.cardColor : "#F6F7F9"
+                    color: body.tokens.isDark ? body.tokens.cardColor : "#F6F7F9"
 
                     TextEdit {
                         id: code
@@ -60,8 +61,8 @@ Column {
                         wrapMode: TextEdit.WrapAnywhere
                         font.family: "monospace"
                         font.pixelSize: 13
-                        color: Theme.accentColor
-                        selectionColor: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, 0.3)
+                        color: body.tokens.accentColor
+                        selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
                         text: blockLoader.modelData.code
                     }
                 }
@@ -73,7 +74,7 @@ Column {
                     width: blockLoader.width
                     height: quote.implicitHeight + 16
                     radius: 10
-                    color: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, Theme.isDark ? 0.08 : 0.05)
+                    color: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, body.tokens.isDark ? 0.08 : 0.05)
 
                     TextEdit {
                         id: quote
@@ -84,7 +85,7 @@ Column {
                         selectByMouse: true
                         textFormat: TextEdit.RichText
                         wrapMode: TextEdit.Wrap
-                        color: Theme.textSecondary
+                        color: body.tokens.textSecondary
                         font.pixelSize: 13
                         text: blockLoader.modelData.html
                     }
@@ -99,7 +100,7 @@ Column {
                         y: 6
                         width: parent.width
                         height: 1
-                        color: Qt.rgba(Theme.dividerColor.r, Theme.dividerColor.g, Theme.dividerColor.b, 0.5)
+                        color: Qt.rgba(body.tokens.dividerColor.r, body.tokens.dividerColor.g, body.tokens.dividerColor.b, 0.5)
                     }
                 }
             }

@@ -5,6 +5,8 @@ import Brenmoor
 Row {
     id: dots
 
+    property ThemeTokens tokens: Theme
+
     spacing: 2
     height: 16
 
@@ -15,7 +17,7 @@ Row {
             width: 7
             height: 7
             radius: 3.5
-            color: Theme.accentColor
+            color: dots.tokens.accentColor
             NumberAnimation on opacity {
                 from: 0.3
                 to: 1

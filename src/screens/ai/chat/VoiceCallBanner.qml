@@ -7,6 +7,7 @@ Item {
     id: banner
 
     property VoiceCallClient client: null
+    property ThemeTokens tokens: Theme
 
     signal hangUpClicked()
 
@@ -23,7 +24,7 @@ Item {
         objectName: "voicePill"
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, Theme.isDark ? 0.16 : 0.10)
+        color: Qt.rgba(banner.tokens.accentColor.r, banner.tokens.accentColor.g, banner.tokens.accentColor.b, banner.tokens.isDark ? 0.16 : 0.10)
 
         DsIcon {
             id: icon
@@ -32,7 +33,7 @@ Item {
             name: bannerModel.icon === "speaker" ? "volume_up" : bannerModel.icon === "error" ? "error_outline" : "mic"
             iconSet: "material"
             size: 16
-            color: Theme.accentColor
+            color: banner.tokens.accentColor
         }
         DsText {
             objectName: "voiceText"
@@ -44,7 +45,7 @@ Item {
             text: bannerModel.text
             size: 12
             font.weight: Font.DemiBold
-            color: Theme.accentColor
+            color: banner.tokens.accentColor
             elide: Text.ElideRight
         }
         DsIcon {

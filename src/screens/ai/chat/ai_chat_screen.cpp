@@ -109,6 +109,12 @@ void AIChatScreenState::clearWorkspaceContext()
     Q_EMIT hostChanged();
 }
 
+void AIChatScreenState::setWorkspaceHost(ChatDelivery::Host host)
+{
+    m_delivery.setHost(std::move(host));
+    Q_EMIT hostChanged();
+}
+
 void AIChatScreenState::setWorkspaceFolders(const QStringList &folders)
 {
     if (folders == m_workspaceFolders)

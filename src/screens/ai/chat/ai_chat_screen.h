@@ -66,6 +66,9 @@ class AIChatScreenState : public QObject
     Q_PROPERTY(bool hasAttachment READ hasAttachment NOTIFY composerChanged)
     Q_PROPERTY(bm::AgentAttachment attachment READ attachment NOTIFY composerChanged)
     Q_PROPERTY(QString attachmentPath READ attachmentPath NOTIFY composerChanged)
+    // Whether the host applies code to its open file (the embedded bar's
+    // apply button).
+    Q_PROPERTY(bool canApplyCode READ canApplyCode NOTIFY hostChanged)
     // The page's snack bar (shown for 4 s), "" when none.
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
 
@@ -119,7 +122,8 @@ public:
     Q_INVOKABLE void applyLatestCode() { m_delivery.applyLatestCode(); }
     QString snackText() const { return m_delivery.snackText(); }
     // What the workbench does around a hand-over (C++ only).
-    void setWorkspaceHost(ChatDelivery::Host host) { m_delivery.setHost(std::move(host)); }
+    void setWorkspaceHost(ChatDelivery::Host host);
+    bool canApplyCode() const { return bool(m_delivery.host().onApplyCode); }
 
     bool embedded() const { return m_core.embedded; }
     void setEmbedded(bool on);

@@ -6,6 +6,7 @@
 #include "providers/state_notifiers.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/chat/chat_text.h"
+#include "services/local_exec/code_extract.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
@@ -228,6 +229,14 @@ QString ChatScreenController::attachmentLine() const
     return chat_text::attachmentLine(attachment.name, attachment.isPhoto());
 }
 
+QString ChatScreenController::contextChip() const
+{
+    if (!m_chat || !m_chat->hasWorkspaceContext())
+        return {};
+    const WorkspaceFileContext context = m_chat->workspaceContext();
+    return chat_text::contextChipLabel(context.workspaceName, context.name, context.content);
+}
+
 QString ChatScreenController::userAvatarUrl() const
 {
     ProviderContainer *container = m_chat ? m_chat->core().container() : nullptr;
@@ -268,7 +277,7 @@ QString ChatScreenController::displayText(const QString &content, bool streaming
         return content;
     if (streaming)
         return QStringLiteral("代码正在工作区生成，完成后自动打开预览。");
-    return content;
+    return workspaceDeliverySummary(content);
 }
 
 MarkdownStyle ChatScreenController::styleFor(const ThemeTokens *tokens)

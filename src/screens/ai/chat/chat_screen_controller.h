@@ -101,6 +101,8 @@ class ChatScreenController : public QObject
 
     Q_PROPERTY(bool panelOpen READ panelOpen WRITE setPanelOpen NOTIFY panelChanged)
     Q_PROPERTY(QString attachmentLine READ attachmentLine NOTIFY changed)
+    // The workspace context chip's label ("" without a context).
+    Q_PROPERTY(QString contextChip READ contextChip NOTIFY changed)
     // The signed-in user's avatar address ("" without one).
     Q_PROPERTY(QString userAvatarUrl READ userAvatarUrl NOTIFY changed)
 
@@ -126,6 +128,7 @@ public:
     bool panelOpen() const { return m_panelOpen; }
     void setPanelOpen(bool open);
     QString attachmentLine() const;
+    QString contextChip() const;
     QString userAvatarUrl() const;
 
     // The composer's key handler: true when the key was eaten (an Enter

@@ -25,6 +25,7 @@ FocusScope {
         width: workbench.width
         reentryCounter: workbench.reentryCounter
         onCommandChosen: (label) => IOSToast.show(label, false, workbench)
+        onToastRequested: (message, error) => IOSToast.show(message, error, workbench)
         onShortcutsRequested: shortcutsDialog.open()
         onAboutRequested: aboutDialog.open()
     }

@@ -6,13 +6,14 @@ Rectangle {
     id: action
 
     property string label
+    property ThemeTokens tokens: Theme
 
     signal tapped()
 
     implicitWidth: labelText.implicitWidth + 16
     implicitHeight: 22
     radius: height / 2
-    color: Qt.rgba(Theme.wAccentText.r, Theme.wAccentText.g, Theme.wAccentText.b, 0.10)
+    color: Qt.rgba(action.tokens.wAccentText.r, action.tokens.wAccentText.g, action.tokens.wAccentText.b, 0.10)
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -25,7 +26,7 @@ Rectangle {
         text: action.label
         size: 11.5
         font.weight: Font.DemiBold
-        color: Theme.wAccentText
+        color: action.tokens.wAccentText
     }
     Rectangle {
         anchors.fill: parent
@@ -33,7 +34,7 @@ Rectangle {
         radius: parent.radius + 1
         color: "transparent"
         border.width: 2
-        border.color: FocusHighlight.ring(Theme.dark)
+        border.color: FocusHighlight.ring(action.tokens.dark)
         visible: FocusHighlight.showRing(action.activeFocus, FocusHighlight.keyboardMode, true)
     }
     MouseArea {

@@ -11,12 +11,14 @@ Item {
     property runTimelineState runState
     property bool tappable: false
     property bool retryable: false
+    // The colours in force: the app's, or the workbench's dark ones.
+    property ThemeTokens tokens: Theme
 
     signal tapped()
     signal retry()
 
-    readonly property color toneColor: status.tone === "danger" ? Theme.wDanger
-                                       : status.tone === "tertiary" ? Theme.wTextTertiary : Theme.wAccentText
+    readonly property color toneColor: status.tone === "danger" ? card.tokens.wDanger
+                                       : status.tone === "tertiary" ? card.tokens.wTextTertiary : card.tokens.wAccentText
 
     implicitWidth: 360
     implicitHeight: status.shown ? 44 : 0
@@ -41,9 +43,9 @@ Item {
         objectName: "statusBox"
         anchors.fill: parent
         radius: 12
-        color: status.failed ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.08) : Theme.wRaised
+        color: status.failed ? Qt.rgba(card.tokens.wDanger.r, card.tokens.wDanger.g, card.tokens.wDanger.b, 0.08) : card.tokens.wRaised
         border.width: 1
-        border.color: status.failed ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.20) : Theme.wBorder
+        border.color: status.failed ? Qt.rgba(card.tokens.wDanger.r, card.tokens.wDanger.g, card.tokens.wDanger.b, 0.20) : card.tokens.wBorder
         Accessible.role: card.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: status.text
 
@@ -100,7 +102,7 @@ Item {
             text: status.elapsedText
             size: 11.5
             font.family: "monospace"
-            color: Theme.wTextTertiary
+            color: card.tokens.wTextTertiary
         }
         Item {
             id: endHolder
@@ -117,7 +119,7 @@ Item {
                 text: "重试"
                 size: 12.5
                 font.weight: Font.DemiBold
-                color: Theme.wAccentText
+                color: card.tokens.wAccentText
                 Accessible.role: Accessible.Button
                 Accessible.name: "重试"
                 MouseArea {
@@ -134,7 +136,7 @@ Item {
                 name: "chevron_right"
                 iconSet: "material"
                 size: 16
-                color: Theme.wTextTertiary
+                color: card.tokens.wTextTertiary
             }
         }
     }

@@ -11,8 +11,12 @@ Rectangle {
 
     property runTimelineState runState
     property bool stoppable: false
+    // The colours in force: the app's, or the workbench's dark ones.
+    property ThemeTokens tokens: Theme
     property alias trailing: trailingHolder.data
-    readonly property bool hasTrailing: trailingHolder.children.length > 0
+    // Whether the host's extra control is there; a host whose control comes
+    // and goes says so itself.
+    property bool hasTrailing: trailingHolder.children.length > 0
     readonly property RunTimelineModel timelineModel: runModel
 
     signal stop()
@@ -22,7 +26,7 @@ Rectangle {
 
     implicitWidth: 360
     implicitHeight: 480
-    color: Theme.wPanel
+    color: timeline.tokens.wPanel
 
     RunTimelineModel {
         id: runModel
@@ -51,7 +55,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "任务开始后，这里会显示阿澄的每一步"
             size: 13
-            color: Theme.wTextSecondary
+            color: timeline.tokens.wTextSecondary
         }
         DsText {
             objectName: "openChatButton"
@@ -59,7 +63,7 @@ Rectangle {
             text: "打开对话"
             size: 13
             font.weight: Font.DemiBold
-            color: Theme.wAccentText
+            color: timeline.tokens.wAccentText
             Accessible.role: Accessible.Button
             Accessible.name: text
             MouseArea {
@@ -84,8 +88,8 @@ Rectangle {
             width: 8
             height: 8
             radius: 4
-            color: runModel.dotTone === "danger" ? Theme.wDanger
-                   : runModel.dotTone === "secondary" ? Theme.wTextSecondary : Theme.wAccentText
+            color: runModel.dotTone === "danger" ? timeline.tokens.wDanger
+                   : runModel.dotTone === "secondary" ? timeline.tokens.wTextSecondary : timeline.tokens.wAccentText
         }
         DsText {
             id: statusTitle
@@ -96,7 +100,7 @@ Rectangle {
             text: runModel.statusTitle
             size: 15
             font.weight: Font.DemiBold
-            color: Theme.wText
+            color: timeline.tokens.wText
         }
         DsText {
             objectName: "elapsedText"
@@ -106,7 +110,7 @@ Rectangle {
             text: runModel.elapsedText
             size: 12
             font.family: "monospace"
-            color: Theme.wTextTertiary
+            color: timeline.tokens.wTextTertiary
         }
         Row {
             anchors.right: parent.right
@@ -126,7 +130,7 @@ Rectangle {
                 name: "stop_circle"
                 iconSet: "material"
                 size: 20
-                color: Theme.wDanger
+                color: timeline.tokens.wDanger
                 Accessible.role: Accessible.Button
                 Accessible.name: "停止处理"
                 MouseArea {
@@ -141,7 +145,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: Theme.wBorder
+            color: timeline.tokens.wBorder
         }
     }
 
@@ -183,7 +187,7 @@ Rectangle {
             objectName: "step_" + stepId
             width: ListView.view.width
             height: Math.max(44, rowColumn.implicitHeight + 14)
-            color: waiting || isError ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.06) : "transparent"
+            color: waiting || isError ? Qt.rgba(timeline.tokens.wDanger.r, timeline.tokens.wDanger.g, timeline.tokens.wDanger.b, 0.06) : "transparent"
 
             MouseArea {
                 anchors.fill: parent
@@ -196,7 +200,7 @@ Rectangle {
                 x: 21
                 width: 1
                 height: parent.height
-                color: Theme.wBorder
+                color: timeline.tokens.wBorder
             }
             Item {
                 x: 14
@@ -209,9 +213,9 @@ Rectangle {
                     width: 11
                     height: 11
                     radius: 6
-                    color: Theme.wPanel
+                    color: timeline.tokens.wPanel
                     border.width: 1.5
-                    border.color: row.status === "waiting" ? Theme.wDanger : Theme.wBorderStrong
+                    border.color: row.status === "waiting" ? timeline.tokens.wDanger : timeline.tokens.wBorderStrong
                 }
                 Rectangle {
                     anchors.centerIn: parent
@@ -219,9 +223,9 @@ Rectangle {
                     width: 13
                     height: 13
                     radius: 7
-                    color: Theme.wPanel
+                    color: timeline.tokens.wPanel
                     border.width: 1.5
-                    border.color: Theme.wAccentText
+                    border.color: timeline.tokens.wAccentText
                     WbBreathing {
                         anchors.centerIn: parent
                         width: 5
@@ -232,7 +236,7 @@ Rectangle {
                             width: 5
                             height: 5
                             radius: 3
-                            color: Theme.wAccentText
+                            color: timeline.tokens.wAccentText
                         }
                     }
                 }
@@ -242,12 +246,12 @@ Rectangle {
                     name: row.status === "done" ? "check" : "close"
                     iconSet: "material"
                     size: 15
-                    color: row.status === "done" ? Theme.wSuccess : Theme.wDanger
+                    color: row.status === "done" ? timeline.tokens.wSuccess : timeline.tokens.wDanger
                     Rectangle {
                         anchors.fill: parent
                         z: -1
                         radius: 8
-                        color: Theme.wPanel
+                        color: timeline.tokens.wPanel
                     }
                 }
             }
@@ -271,7 +275,7 @@ Rectangle {
                         size: 12.5
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
-                        color: row.isError ? Theme.wDanger : Theme.wText
+                        color: row.isError ? timeline.tokens.wDanger : timeline.tokens.wText
                     }
                     Row {
                         id: endRow
@@ -280,6 +284,7 @@ Rectangle {
                         spacing: 6
                         RunMiniAction {
                             objectName: "stepAction"
+                            tokens: timeline.tokens
                             visible: row.actionLabel !== ""
                             label: row.actionLabel
                             onTapped: row.waiting ? timeline.approvalDetail(row.stepId) : timeline.openArtifact(row.path)
@@ -290,7 +295,7 @@ Rectangle {
                             text: row.durationText
                             size: 11.5
                             font.family: "monospace"
-                            color: Theme.wTextTertiary
+                            color: timeline.tokens.wTextTertiary
                         }
                         DsIcon {
                             visible: row.hasDetail
@@ -298,7 +303,7 @@ Rectangle {
                             name: row.open ? "expand_more" : "chevron_right"
                             iconSet: "material"
                             size: 16
-                            color: Theme.wTextTertiary
+                            color: timeline.tokens.wTextTertiary
                         }
                     }
                 }
@@ -308,8 +313,8 @@ Rectangle {
                     text: row.subtitle
                     size: 11.5
                     elide: Text.ElideRight
-                    color: row.isError ? Qt.rgba(Theme.wDanger.r, Theme.wDanger.g, Theme.wDanger.b, 0.9)
-                                       : Theme.wTextSecondary
+                    color: row.isError ? Qt.rgba(timeline.tokens.wDanger.r, timeline.tokens.wDanger.g, timeline.tokens.wDanger.b, 0.9)
+                                       : timeline.tokens.wTextSecondary
                 }
                 Rectangle {
                     objectName: "stepDetail"
@@ -317,7 +322,7 @@ Rectangle {
                     width: parent.width
                     height: visible ? Math.min(144, detailText.implicitHeight + 16) : 0
                     radius: 8
-                    color: Theme.wInset
+                    color: timeline.tokens.wInset
                     clip: true
                     Flickable {
                         anchors.fill: parent
@@ -331,7 +336,7 @@ Rectangle {
                             size: 11.5
                             font.family: "monospace"
                             wrapMode: Text.WrapAnywhere
-                            color: Theme.wTextSecondary
+                            color: timeline.tokens.wTextSecondary
                         }
                     }
                 }
@@ -348,7 +353,7 @@ Rectangle {
                 x: 40
                 text: "本次没有运行记录"
                 size: 12
-                color: Theme.wTextTertiary
+                color: timeline.tokens.wTextTertiary
             }
 
             Rectangle {
@@ -358,9 +363,9 @@ Rectangle {
                 width: parent.width - 52
                 height: visible ? summary.implicitHeight + 20 : 0
                 radius: 10
-                color: Theme.wRaised
+                color: timeline.tokens.wRaised
                 border.width: 1
-                border.color: Theme.wBorder
+                border.color: timeline.tokens.wBorder
 
                 Column {
                     id: summary
@@ -377,7 +382,7 @@ Rectangle {
                             text: runModel.summaryTitle
                             size: 13
                             font.weight: Font.DemiBold
-                            color: Theme.wText
+                            color: timeline.tokens.wText
                         }
                         DsText {
                             anchors.right: parent.right
@@ -385,7 +390,7 @@ Rectangle {
                             text: runModel.elapsedText
                             size: 11.5
                             font.family: "monospace"
-                            color: Theme.wTextTertiary
+                            color: timeline.tokens.wTextTertiary
                         }
                     }
                     DsText {
@@ -393,7 +398,7 @@ Rectangle {
                         text: runModel.summaryLine
                         size: 11.5
                         wrapMode: Text.Wrap
-                        color: Theme.wTextTertiary
+                        color: timeline.tokens.wTextTertiary
                     }
                     Repeater {
                         model: runModel.artifacts
@@ -409,7 +414,7 @@ Rectangle {
                                 name: "description"
                                 iconSet: "material"
                                 size: 16
-                                color: Theme.wTextSecondary
+                                color: timeline.tokens.wTextSecondary
                             }
                             Column {
                                 anchors.left: docIcon.right
@@ -422,7 +427,7 @@ Rectangle {
                                     text: file.modelData.name
                                     size: 12
                                     elide: Text.ElideRight
-                                    color: Theme.wText
+                                    color: timeline.tokens.wText
                                 }
                                 DsText {
                                     width: parent.width
@@ -430,11 +435,12 @@ Rectangle {
                                     size: 10.5
                                     font.family: "monospace"
                                     elide: Text.ElideMiddle
-                                    color: Theme.wTextTertiary
+                                    color: timeline.tokens.wTextTertiary
                                 }
                             }
                             RunMiniAction {
                                 id: openAction
+                                tokens: timeline.tokens
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 label: "打开"
@@ -457,9 +463,9 @@ Rectangle {
         width: backRow.implicitWidth + 20
         height: 28
         radius: 14
-        color: Theme.wRaised
+        color: timeline.tokens.wRaised
         border.width: 1
-        border.color: Theme.wBorder
+        border.color: timeline.tokens.wBorder
         Accessible.role: Accessible.Button
         Accessible.name: "回到最新"
         Row {
@@ -471,14 +477,14 @@ Rectangle {
                 name: "arrow_downward"
                 iconSet: "material"
                 size: 14
-                color: Theme.wAccentText
+                color: timeline.tokens.wAccentText
             }
             DsText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "回到最新"
                 size: 12
                 font.weight: Font.DemiBold
-                color: Theme.wAccentText
+                color: timeline.tokens.wAccentText
             }
         }
         MouseArea {

@@ -1,11 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Brenmoor
 
 // The right pane's session view: a header with the live run's status and
 // the run view below it, with a switcher among the live run and the last
-// finished runs. The full run timeline comes with the timeline views; this
-// view lists the steps of the run on display.
+// finished runs.
 Rectangle {
     id: pane
 
@@ -99,104 +97,25 @@ Rectangle {
         }
     }
 
-    // The empty view: no run and no switcher.
-    Column {
-        objectName: "sessionEmpty"
-        visible: !runs.viewedHasContent && !runs.showSwitcher
-        anchors.centerIn: parent
-        spacing: 10
-        DsText {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "任务开始后，这里会显示阿澄的每一步"
-            size: 12.5
-            color: pane.tokens.wTextSecondary
-        }
-        DsText {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "打开对话"
-            size: 12.5
-            color: pane.tokens.wAccentText
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            TapHandler {
-                onTapped: pane.state.collapseRightPane()
-            }
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-        }
-    }
-
-    Item {
-        id: body
-        visible: runs.viewedHasContent || runs.showSwitcher
+    // The run on display: the live run or a finished one, with the switcher
+    // among them while there is more than one.
+    RunTimeline {
+        objectName: "sessionTimeline"
         anchors.top: header.bottom
         anchors.left: parent.left
+        anchors.leftMargin: 0.8
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-
-        Item {
-            id: runHeader
-            width: parent.width
-            height: 44
-            DsText {
-                anchors.left: parent.left
-                anchors.leftMargin: 14
-                anchors.verticalCenter: parent.verticalCenter
-                text: runs.viewedTitle
-                size: 15
-                font.weight: Font.DemiBold
-                color: pane.tokens.wText
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                WbRunSwitcher {
-                    visible: runs.showSwitcher
-                    anchors.verticalCenter: parent.verticalCenter
-                    tokens: pane.tokens
-                    model: runs
-                }
-                WbQuietIcon {
-                    visible: runs.canStop
-                    anchors.verticalCenter: parent.verticalCenter
-                    tokens: pane.tokens
-                    icon: "stop_circle"
-                    label: "停止处理"
-                    onTapped: runs.requestStop()
-                }
-            }
+        tokens: pane.tokens
+        runState: runs.viewed
+        stoppable: runs.canStop
+        hasTrailing: runs.showSwitcher
+        trailing: WbRunSwitcher {
+            visible: runs.showSwitcher
+            tokens: pane.tokens
+            model: runs
         }
-
-        ListView {
-            objectName: "sessionSteps"
-            anchors.top: runHeader.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            clip: true
-            model: runs.viewedSteps
-            delegate: DsText {
-                required property string modelData
-                x: 14
-                width: ListView.view.width - 28
-                height: 28
-                verticalAlignment: Text.AlignVCenter
-                text: modelData
-                size: 12.5
-                color: pane.tokens.wText
-                elide: Text.ElideRight
-            }
-            footer: DsText {
-                visible: !runs.viewedHasContent
-                x: 14
-                height: visible ? 28 : 0
-                text: "本次没有运行记录"
-                size: 12.5
-                color: pane.tokens.wTextTertiary
-            }
-        }
+        onStop: runs.requestStop()
+        onOpenChat: pane.state.collapseRightPane()
     }
 }

@@ -1,6 +1,7 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 
 #include "providers/app_providers.h"
+#include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/workspace_sources.h"
 #include "services/local_exec/local_exec.h"
 #include "shell/workbench_menu.h"
@@ -231,25 +232,71 @@ bool AchengWorkbenchState::isEditable(const WorkspaceItem &item)
     return LocalExec::editableExtensions().contains(path.mid(dot).toLower());
 }
 
-std::optional<WbChatContext> AchengWorkbenchState::workspaceContext() const
+std::optional<WorkspaceFileContext> AchengWorkbenchState::workspaceContext() const
 {
     const QString root = workspacePath();
     if (!m_attachContext || root.isEmpty())
         return std::nullopt;
-    WbChatContext context;
+    WorkspaceFileContext context;
     context.workspaceName = workspaceName();
     context.workspaceRoot = root;
-    context.knownFileNames = m_store ? m_store->knownFileNames() : QStringList();
+    context.fileNames = m_store ? m_store->knownFileNames() : QStringList();
     const auto tab = activeTab();
     if (tab && m_editorTexts.contains(tab->id) && isEditable(*tab)) {
-        context.fileName = tab->title;
-        context.filePath = *tab->localPath;
+        context.name = tab->title;
+        context.path = *tab->localPath;
         context.content = m_editorTexts.value(tab->id);
     } else {
-        context.fileName = context.workspaceName;
-        context.filePath = root;
+        context.name = context.workspaceName;
+        context.path = root;
     }
     return context;
+}
+
+void AchengWorkbenchState::hostChat(AIChatScreenState *chat)
+{
+    if (!chat)
+        return;
+    QPointer<AchengWorkbenchState> self(this);
+    ChatDelivery::Host host;
+    host.onCodeSaved = [self](QList<LocalCodeFile> files) -> QCoro::Task<void> {
+        if (self)
+            return self->refreshAfterCodeSaved(std::move(files));
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    host.onApplyCode = [self](ExtractedCode code) {
+        if (self)
+            self->applyCode(code);
+    };
+    chat->setWorkspaceHost(std::move(host));
+}
+
+QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFile> files)
+{
+    QList<RunArtifact> artifacts;
+    for (const LocalCodeFile &file : std::as_const(files))
+        artifacts << RunArtifact{file.name, file.path};
+    runTimelineProvider().recordArtifacts(artifacts);
+    if (m_store && m_execConnection)
+        runDetached(m_store->load(), "workspace reload");
+    co_return;
+}
+
+void AchengWorkbenchState::applyCode(const ExtractedCode &code)
+{
+    const auto tab = activeTab();
+    if (!tab || !m_editorTexts.contains(tab->id) || !isEditable(*tab)) {
+        Q_EMIT toastRequested(QStringLiteral("先打开一个可编辑的本机文件"), true);
+        return;
+    }
+    const QString &path = *tab->localPath;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : path.mid(dot).toLower();
+    if (ext != code.ext.toLower()) {
+        Q_EMIT toastRequested(QStringLiteral("代码语言与当前文件不一致，未修改文件"), true);
+        return;
+    }
+    laterCommand(QStringLiteral("预览差异并应用到当前文件"));
 }
 
 void AchengWorkbenchState::adoptTab(const WorkspaceItem &item, const QString &editorText)

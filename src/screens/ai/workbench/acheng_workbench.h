@@ -1,6 +1,9 @@
 #pragma once
 
 #include "providers/run_timeline_provider.h"
+#include "screens/ai/chat/workspace_file_context.h"
+#include "services/local_exec/code_extract.h"
+#include "services/local_exec/local_code_file.h"
 #include "screens/ai/workbench/workbench_layout.h"
 #include "screens/ai/workspace_store.h"
 
@@ -10,36 +13,15 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 
 namespace bm {
 
+class AIChatScreenState;
 class HolderWatch;
-
-// What the embedded chat is told about the workspace with each message:
-// the open file (or the workspace itself) and the workspace's names.
-struct WbChatContext
-{
-    Q_GADGET
-    QML_VALUE_TYPE(wbChatContext)
-    Q_PROPERTY(QString fileName MEMBER fileName CONSTANT)
-    Q_PROPERTY(QString filePath MEMBER filePath CONSTANT)
-    Q_PROPERTY(QString content MEMBER content CONSTANT)
-    Q_PROPERTY(QString workspaceName MEMBER workspaceName CONSTANT)
-    Q_PROPERTY(QString workspaceRoot MEMBER workspaceRoot CONSTANT)
-    Q_PROPERTY(QStringList knownFileNames MEMBER knownFileNames CONSTANT)
-public:
-    QString fileName;
-    QString filePath;
-    QString content;
-    QString workspaceName;
-    QString workspaceRoot;
-    QStringList knownFileNames;
-
-    bool operator==(const WbChatContext &) const = default;
-};
 
 // A key press as a workbench command. Each binding needs exactly its
 // modifiers (the keypad flag aside): Ctrl+S does nothing with Shift held.
@@ -107,7 +89,7 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
     Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY changed)
-    Q_PROPERTY(bm::WbChatContext workspaceContext READ workspaceContextValue NOTIFY changed)
+    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY changed)
     Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
 
 public:
@@ -165,9 +147,14 @@ public:
     bool editorDot() const { return !m_tabs.isEmpty() && !rightVisible(); }
     QString workspaceName() const;
     QString workspacePath() const;
-    std::optional<WbChatContext> workspaceContext() const;
+    // The file context handed to the chat with its requests (none while
+    // the open file is detached or no workspace folder is open).
+    std::optional<WorkspaceFileContext> workspaceContext() const;
     bool hasWorkspaceContext() const { return workspaceContext().has_value(); }
-    WbChatContext workspaceContextValue() const { return workspaceContext().value_or(WbChatContext{}); }
+    WorkspaceFileContext workspaceContextValue() const
+    {
+        return workspaceContext().value_or(WorkspaceFileContext{});
+    }
     bool menusAttached() const { return m_menusAttached; }
 
     WorkbenchLayout *layout() const { return m_layout; }
@@ -218,6 +205,16 @@ public:
     Q_INVOKABLE void revertActive();
     Q_INVOKABLE void runActive();
 
+    // The embedded chat: what the workbench does after the chat saved code
+    // and when the chat applies a code block to the open file.
+    Q_INVOKABLE void hostChat(bm::AIChatScreenState *chat);
+    // Records the saved files as the run's artifacts and reloads the
+    // workspace tree.
+    QCoro::Task<void> refreshAfterCodeSaved(QList<LocalCodeFile> files);
+    // Checks that the code fits the open file (an editable tab of the same
+    // language); the diff and the write come with the editor tabs.
+    void applyCode(const ExtractedCode &code);
+
     // After the first frame: attaches the title-bar menus (once).
     Q_INVOKABLE void firstFrameDrawn();
     void attachMenus();
@@ -228,6 +225,8 @@ Q_SIGNALS:
     // view shows its label.
     void commandChosen(const QString &label);
     void shortcutsRequested();
+    // A message for the toast layer.
+    void toastRequested(const QString &message, bool error);
     void aboutRequested();
 
 private:
