@@ -47,7 +47,7 @@ Rectangle {
         from: 0
         to: 1
         duration: 260
-        easing.type: Easing.OutCubic
+        easing: Motion.pageCover
     }
 
     // ---- top bar ----------------------------------------------------------
@@ -102,7 +102,7 @@ Rectangle {
             radius: 2.5
             color: page.brandColor
             Behavior on width {
-                NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+                NumberAnimation { duration: 220; easing: Motion.pageCover }
             }
         }
     }

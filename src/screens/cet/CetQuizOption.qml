@@ -19,6 +19,7 @@ SpringPress {
     readonly property string tone: !answered ? "" : isRight ? "right" : isChosen ? "wrong" : ""
     readonly property color toneColor: tone === "right" ? green : red
 
+    implicitWidth: 320
     height: Math.max(56, optionText.implicitHeight + 28)
     pressedScale: 0.98
     onTap: row.picked(row.position)
