@@ -320,7 +320,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("AchievementScreen"),
         QStringLiteral("AdminDashboardScreen"),
         QStringLiteral("AiCourseConfirmScreen"),
-        QStringLiteral("CetPracticeScreen"),
         QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),
         QStringLiteral("CourseFileUploadScreen"),

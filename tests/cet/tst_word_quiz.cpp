@@ -1,0 +1,234 @@
+// The quiz items built from word maps with a seeded generator: kinds by
+// position and quiz type, whole-word examples, blanks, options; and the
+// checks of typed answers.
+
+#include "screens/cet/cet_word_quiz.h"
+
+#include <QtTest>
+
+using namespace bm;
+
+namespace {
+
+QVariantMap word(const QVariant &id, const QString &text, const QString &meaning, const QString &example = {})
+{
+    QVariantMap w{{QStringLiteral("word"), text}, {QStringLiteral("meaning"), meaning}};
+    if (id.isValid())
+        w.insert(QStringLiteral("id"), id);
+    if (!example.isEmpty())
+        w.insert(QStringLiteral("example"), example);
+    return w;
+}
+
+QStringList kinds(const QList<WordQuizItem> &items)
+{
+    QStringList out;
+    for (const WordQuizItem &i : items)
+        out << i.kindName();
+    return out;
+}
+
+} // namespace
+
+class TestWordQuiz : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void kindsBySequence_data()
+    {
+        QTest::addColumn<QString>("quizType");
+        QTest::addColumn<bool>("examples");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList mixed{"choice", "choiceFill", "choice", "spell", "choice", "choiceFill", "choice", "spell"};
+        const QStringList noExamples{"choice", "choice", "choice", "spell", "choice", "choice", "choice", "spell"};
+        QTest::newRow("mixed with examples") << "mixed" << true << mixed;
+        QTest::newRow("choice is mixed too") << "choice" << true << mixed;
+        QTest::newRow("mixed without examples") << "mixed" << false << noExamples;
+        QTest::newRow("fill") << "fill" << true << QStringList(8, QStringLiteral("fill"));
+        QTest::newRow("fill without examples") << "fill" << false << QStringList(8, QStringLiteral("choice"));
+    }
+    void kindsBySequence()
+    {
+        QFETCH(QString, quizType);
+        QFETCH(bool, examples);
+        QFETCH(QStringList, expected);
+        const QStringList texts{"apple", "river", "window", "garden", "silver", "market", "planet", "winter"};
+        QList<QVariantMap> words;
+        for (int i = 0; i < texts.size(); ++i) {
+            words << word(i + 1, texts.at(i), QStringLiteral("义%1").arg(i),
+                          examples ? QStringLiteral("We saw the %1 today.").arg(texts.at(i)) : QString());
+        }
+        QRandomGenerator random(7);
+        const QList<WordQuizItem> items = WordQuizBuilder::build(words, quizType, random);
+        QCOMPARE(kinds(items), expected);
+        for (const WordQuizItem &item : items) {
+            if (item.kind == WordQuizItem::Kind::Fill || item.kind == WordQuizItem::Kind::ChoiceFill)
+                QCOMPARE(item.blankSentence, QStringLiteral("We saw the _____ today."));
+            else
+                QVERIFY(item.blankSentence.isEmpty());
+            if (!item.isChoice()) {
+                QVERIFY(item.options.isEmpty());
+                QCOMPARE(item.answerIndex, -1);
+            }
+        }
+        // The sentence choice offers words, the right one at answerIndex.
+        if (expected.at(1) == QLatin1String("choiceFill"))
+            QCOMPARE(items.at(1).options.at(items.at(1).answerIndex), QStringLiteral("river"));
+    }
+
+    void usableExample_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("inside another word") << "art" << "We had a party." << false << "";
+        QTest::newRow("one letter") << "a" << "a cat and a dog" << false << "";
+        QTest::newRow("any case") << "apple" << "An Apple a day" << true << "An _____ a day";
+        QTest::newRow("first match only") << "run" << "Run, run!" << true << "_____, run!";
+        QTest::newRow("dot taken literally") << "c.t" << "a cat sat" << false << "";
+        QTest::newRow("dot literal match") << "c.t" << "the c.t scan" << true << "the _____ scan";
+        QTest::newRow("brackets and stars") << "(a)*" << "x (a)* y" << false << "";
+        QTest::newRow("phrase") << "look after" << "Please look after it." << true << "Please _____ it.";
+        QTest::newRow("ascii boundaries") << "café" << "un café noir" << false << "";
+        QTest::newRow("letter next to non-ascii") << "cafe" << "écafe" << true << "é_____";
+        QTest::newRow("underscore is a word character") << "cat" << "my_cat here" << false << "";
+        QTest::newRow("empty example") << "apple" << "" << false << "";
+    }
+    void usableExample()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, example);
+        QFETCH(bool, usable);
+        QFETCH(QString, blank);
+        QCOMPARE(WordQuizBuilder::hasUsableExample(text, example), usable);
+        if (usable)
+            QCOMPARE(WordQuizBuilder::blankOut(text, example), blank);
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("meanings");
+        QTest::addColumn<int>("optionCount");
+        QTest::newRow("one word") << QStringList{"苹果"} << 1;
+        QTest::newRow("three meanings") << QStringList{"一", "二", "三", "一", "二"} << 3;
+        QTest::newRow("many meanings") << QStringList{"一", "二", "三", "四", "五", "六"} << 4;
+        QTest::newRow("a shared meaning") << QStringList{"同", "同"} << 1;
+    }
+    void options()
+    {
+        QFETCH(QStringList, meanings);
+        QFETCH(int, optionCount);
+        QList<QVariantMap> words;
+        for (int i = 0; i < meanings.size(); ++i)
+            words << word(i + 1, QStringLiteral("w%1").arg(i), meanings.at(i));
+        for (quint32 seed : {1u, 2u, 3u}) {
+            QRandomGenerator random(seed);
+            const QList<WordQuizItem> items = WordQuizBuilder::build(words, QStringLiteral("fill"), random);
+            for (const WordQuizItem &item : items) {
+                QCOMPARE(item.kind, WordQuizItem::Kind::Choice);
+                QCOMPARE(item.options.size(), optionCount);
+                QStringList unique = item.options;
+                QCOMPARE(unique.removeDuplicates(), 0);
+                QCOMPARE(item.options.at(item.answerIndex), meanings.at(item.wordIndex));
+            }
+        }
+    }
+
+    void seededOrderRepeatsAndVaries()
+    {
+        QList<QVariantMap> words;
+        for (int i = 0; i < 12; ++i)
+            words << word(i + 1, QStringLiteral("w%1").arg(i), QStringLiteral("义%1").arg(i));
+        QRandomGenerator a(42);
+        QRandomGenerator b(42);
+        const auto first = WordQuizBuilder::build(words, QStringLiteral("fill"), a);
+        const auto second = WordQuizBuilder::build(words, QStringLiteral("fill"), b);
+        QSet<int> positions;
+        for (int i = 0; i < first.size(); ++i) {
+            QCOMPARE(first.at(i).options, second.at(i).options);
+            positions.insert(first.at(i).answerIndex);
+        }
+        QVERIFY(positions.size() > 1);  // the right meaning is not always first
+    }
+
+    void wordsWithoutANumericIdAreLeftOut()
+    {
+        const QVariantList input{QVariant(word(5, "apple", "苹果")), QVariant(word(QVariant(), "river", "河")),
+                                 QVariant(word(QStringLiteral("7"), "lake", "湖")), QVariant(word(8.0, "sea", "海")),
+                                 QVariant(QStringLiteral("not a map"))};
+        const QList<QVariantMap> kept = WordQuizBuilder::quizzableWords(input);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.at(0).value("word").toString(), QStringLiteral("apple"));
+        QCOMPARE(*WordQuizBuilder::wordId(kept.at(1)), qint64(8));
+    }
+
+    void normalize_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("keepSpaces");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full width") << QStringLiteral("Ａｐｐｌｅ") << false << "apple";
+        QTest::newRow("punctuation") << "APPLE!" << false << "apple";
+        QTest::newRow("inner space") << "app le" << false << "apple";
+        QTest::newRow("spaces kept, not collapsed") << "an  Apple\tpie" << true << "an  apple pie";
+        QTest::newRow("digits and accents dropped") << "café 42" << false << "caf";
+        QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600b") << false << "ab";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x") << false << "x";
+        QTest::newRow("chinese") << "苹果" << false << "";
+    }
+    void normalize()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, keepSpaces);
+        QFETCH(QString, expected);
+        QCOMPARE(normalizeAnswer(input, keepSpaces), expected);
+    }
+
+    void typedAnswers_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("spell full width") << "apple" << false << QStringLiteral("Ａｐｐｌｅ") << true;
+        QTest::newRow("spell shouting") << "apple" << false << "APPLE!" << true;
+        QTest::newRow("spell split") << "apple" << false << "app le" << true;
+        QTest::newRow("spell plural") << "apple" << false << "apples" << false;
+        QTest::newRow("spell phrase joined") << "look after" << false << "lookafter" << true;
+        QTest::newRow("spell phrase") << "look after" << false << "look after" << true;
+        QTest::newRow("fill in a phrase") << "apple" << true << "an apple" << true;
+        QTest::newRow("fill inside a word") << "apple" << true << "pineapple" << false;
+        QTest::newRow("spell in a phrase") << "apple" << false << "an apple" << false;
+        QTest::newRow("no letters, same text") << "你好" << false << "你好" << true;
+        QTest::newRow("no letters, other text") << "你好" << false << "再见" << false;
+        QTest::newRow("no letters, fill") << "2024" << true << "hello" << false;
+    }
+    void typedAnswers()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, fill);
+        QFETCH(QString, typed);
+        QFETCH(bool, right);
+        QCOMPARE(isTypedAnswerRight(typed, target, fill), right);
+    }
+
+    void spellHint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("word") << "apple" << "提示：A 开头，共 5 个字母";
+        QTest::newRow("phrase") << "look-after it" << "提示：L 开头，共 13 个字母";
+        QTest::newRow("empty") << "" << "";
+    }
+    void spellHint()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QCOMPARE(spellHintText(text), hint);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordQuiz)
+#include "tst_word_quiz.moc"
