@@ -18,6 +18,7 @@
 #include "widgets/breathing.h"
 #include "shell/main_scaffold.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -258,7 +259,10 @@ private Q_SLOTS:
         QVERIFY(bm::WorkbenchMenuController::instance().attached());
         QVERIFY(!view.item(QStringLiteral("shellPage"))->isVisible());
         QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("阿澄工作区")).size(), 1);
-        QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("文件")).size(), 1);
+        // The menu's title (the chat's closed attach panel holds a "文件" tile too).
+        const auto files = itemsWith(view.window.contentItem(), "text", QStringLiteral("文件"));
+        QCOMPARE(std::count_if(files.cbegin(), files.cend(), [](QQuickItem *i) { return i->isVisible(); }),
+                 std::ptrdiff_t(1));
         view.router.go(QStringLiteral("/home"));
         view.settle();
         QVERIFY(!bm::WorkbenchMenuController::instance().attached());

@@ -23,6 +23,8 @@ Item {
     readonly property real openHeight: 18 + grid.implicitHeight + 14 + bottomInset
 
     clip: true
+    // Closed, the panel is empty: its tiles are neither drawn nor reachable.
+    visible: height > 0
     height: controller.panelOpen ? openHeight : 0
     Behavior on height {
         NumberAnimation { duration: 220; easing: Motion.pageEnter }
