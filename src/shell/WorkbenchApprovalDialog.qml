@@ -26,6 +26,10 @@ FocusScope {
 
     readonly property color riskColor: request.dangerous ? Theme.wDanger : Theme.wAccentText
     readonly property bool urgent: countdown ? countdown.urgent : false
+    // The approve button's fill. The dark theme's accent is a pale tone that
+    // white text cannot be read on, so the button keeps the deeper accent
+    // of the light theme there.
+    readonly property color approveFill: Theme.dark ? "#5666C4" : Theme.wAccentText
 
     anchors.fill: parent
     focus: true
@@ -346,7 +350,7 @@ FocusScope {
                         height: 34
                         radius: 8
                         activeFocusOnTab: true
-                        color: approveHover.hovered ? Qt.darker(Theme.wAccentText, 1.08) : Theme.wAccentText
+                        color: approveHover.hovered ? Qt.darker(dialog.approveFill, 1.08) : dialog.approveFill
                         Accessible.role: Accessible.Button
                         Accessible.name: dialog.request.confirmLabel
                         Accessible.onPressAction: dialog.approve()
