@@ -2,7 +2,8 @@ import QtQuick
 import Brenmoor
 
 // The root of the app: the app's own content, the window's bottom sheets,
-// dialogs and toasts above it, and the dark-mode reveal on top of everything.
+// dialogs, approval dialogs and toasts above it, and the dark-mode reveal on
+// top of everything.
 Item {
     id: root
 
@@ -19,7 +20,16 @@ Item {
 
     DialogLayer {}
 
+    ApprovalDialogLayer {}
+
     ToastLayer {}
+
+    // Speaks short notices to a screen reader; draws nothing.
+    AccessibleAnnouncer {
+        id: announcer
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: announcer.message
+    }
 
     CircularRevealItem {
         anchors.fill: parent
