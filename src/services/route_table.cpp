@@ -330,7 +330,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseVideosScreen"),
         QStringLiteral("GoalLibraryScreen"),
         QStringLiteral("HomeScreen"),
-        QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),
         QStringLiteral("OcrPreviewScreen"),
@@ -340,10 +339,7 @@ const QStringList &screensNotBuilt()
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
         QStringLiteral("ProfileScreen"),
-        QStringLiteral("QuestionBankCenterScreen"),
-        QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
-        QStringLiteral("WrongQuestionsScreen"),
     };
     return names;
 }
