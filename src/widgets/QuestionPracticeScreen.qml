@@ -13,6 +13,7 @@ Item {
     readonly property color bad: "#FF453A"
 
     focus: true
+    Component.onCompleted: forceActiveFocus()
     Keys.onEscapePressed: page.practice.requestLeave()
     Keys.onBackPressed: page.practice.requestLeave()
 
@@ -21,11 +22,6 @@ Item {
         anchors.fill: parent
         color: Theme.bgSurface
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
-    }
-
-    Connections {
-        target: page.practice
-        function onAdvanceRequested(index) { pager.advanceTo(index) }
     }
 
     // ---- header -------------------------------------------------------------
@@ -115,6 +111,10 @@ Item {
         model: page.practice.pages
         boundsBehavior: Flickable.StopAtBounds
 
+        // The state asks for the next page; the pager slides there and
+        // reports back when it has settled.
+        readonly property int target: page.practice.pageTarget
+        onTargetChanged: advanceTo(target)
         function advanceTo(index) {
             slide.from = contentX
             slide.to = index * width
@@ -127,7 +127,7 @@ Item {
             target: pager
             property: "contentX"
             duration: 280
-            easing.type: Easing.OutCubic
+            easing: Motion.pageCover
             onFinished: page.practice.pageShown(slide.goal)
         }
         onWidthChanged: contentX = page.practice.currentIndex * width
@@ -281,7 +281,7 @@ Item {
         border.width: 1
         border.color: Theme.cardBorderColor
         clip: true
-        Behavior on height { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
+        Behavior on height { NumberAnimation { duration: 220; easing: Motion.pageCover } }
 
         Rectangle {
             id: confirmButton
@@ -411,34 +411,33 @@ Item {
         anchors.fill: parent
 
         property real shown: 0
-        NumberAnimation on shown {
+        readonly property bool finished: page.practice.finished
+        onFinishedChanged: {
+            if (finished) {
+                ringFill.to = page.practice.resultRatio
+                ringFill.restart()
+            }
+        }
+        NumberAnimation {
             id: ringFill
-            running: false
+            target: resultView
+            property: "shown"
             from: 0
             duration: 1100
-            easing.type: Easing.OutCubic
-        }
-        Connections {
-            target: page.practice
-            function onFinishedChanged() {
-                if (page.practice.finished) {
-                    ringFill.to = page.practice.resultRatio
-                    ringFill.restart()
-                }
-            }
+            easing: Motion.pageCover
         }
 
         Column {
             anchors.centerIn: parent
             spacing: 16
             Item {
+                id: ring
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 150
                 height: 150
                 readonly property color ringColor: page.practice.resultRatio >= 0.6 ? page.good : page.bad
                 Shape {
                     anchors.fill: parent
-                    preferredRendererType: Shape.CurveRenderer
                     ShapePath {
                         strokeColor: Theme.inputBg
                         strokeWidth: 11
@@ -447,7 +446,7 @@ Item {
                     }
                     ShapePath {
                         objectName: "practiceRingArc"
-                        strokeColor: parent.parent.ringColor
+                        strokeColor: ring.ringColor
                         strokeWidth: 11
                         fillColor: "transparent"
                         capStyle: ShapePath.RoundCap
@@ -464,7 +463,7 @@ Item {
                     text: Math.round(resultView.shown * 100) + "%"
                     size: 30
                     font.weight: Font.Bold
-                    color: parent.ringColor
+                    color: ring.ringColor
                 }
             }
             DsText {

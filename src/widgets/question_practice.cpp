@@ -282,7 +282,10 @@ void QuestionPracticeState::next()
     if (m_questions.isEmpty() || !isChecked() || m_submitting || m_finished)
         return;
     if (m_index + 1 < count()) {
-        Q_EMIT advanceRequested(m_index + 1);
+        if (m_pageTarget != m_index + 1) {
+            m_pageTarget = m_index + 1;
+            Q_EMIT advanceRequested(m_pageTarget);
+        }
         return;
     }
     submitPass();

@@ -85,6 +85,8 @@ class QuestionPracticeState : public QObject, private PracticePageListModel::Sou
     QML_UNCREATABLE("opened by the bank pages")
     Q_PROPERTY(bm::PracticePageListModel *pages READ pages CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged)
+    // The page the pager is asked to move to (the current one until "下一题").
+    Q_PROPERTY(int pageTarget READ pageTarget NOTIFY advanceRequested)
     Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString counterText READ counterText NOTIFY currentChanged)
     Q_PROPERTY(double progress READ progress NOTIFY currentChanged)
@@ -113,6 +115,7 @@ public:
 
     PracticePageListModel *pages() { return m_pages; }
     int currentIndex() const { return m_index; }
+    int pageTarget() const { return m_pageTarget; }
     int count() const { return int(m_questions.size()); }
     QString counterText() const;
     double progress() const;
@@ -188,6 +191,7 @@ private:
     QList<BankQuestionModel> m_questions;
     PracticePageListModel *m_pages = nullptr;
     int m_index = 0;
+    int m_pageTarget = 0;
     QHash<qint64, QString> m_answers;
     QSet<qint64> m_checked;
     QSet<qint64> m_added;

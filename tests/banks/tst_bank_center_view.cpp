@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(clickItem(window, findItem(content, "practiceOption_0_A", Visibility::VisibleOnly)));
         QTRY_COMPARE(practice->confirmLabel(), QStringLiteral("确认答案（已选 2 项）"));
         QVERIFY(clickItem(window, findItem(content, "practiceConfirm", Visibility::VisibleOnly)));
-        QTRY_VERIFY(practice->checked());
+        QTRY_VERIFY(practice->isChecked());
         QVERIFY(practice->answeredCorrectly());
         QVERIFY(!findItem(content, "practiceWrongBookChip", Visibility::VisibleOnly));
         QVERIFY(clickItem(window, findItem(content, "practiceNext", Visibility::VisibleOnly)));
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(content, "practiceOption_1_A", Visibility::VisibleOnly));
         QVERIFY(clickItem(window, findItem(content, "practiceOption_1_A", Visibility::VisibleOnly)));
         QVERIFY(clickItem(window, findItem(content, "practiceConfirm", Visibility::VisibleOnly)));
-        QTRY_VERIFY(practice->checked());
+        QTRY_VERIFY(practice->isChecked());
         QVERIFY(!practice->answeredCorrectly());
         QQuickItem *chip = nullptr;
         QTRY_VERIFY((chip = findItem(content, "practiceWrongBookChip", Visibility::VisibleOnly)) != nullptr);

@@ -109,9 +109,9 @@ private Q_SLOTS:
         world.clock.advance(QuestionBankScreenState::pollIntervalMs);
         world.clock.advance(QuestionBankScreenState::pollIntervalMs);
         QTRY_COMPARE(world.api().held().size(), 2);
-        world.api().held().at(1).sendEnvelope(generating(16));
+        world.api().held()[1].sendEnvelope(generating(16));
         QTRY_COMPARE(state.progressLine(), QStringLiteral("AI 正在出题 16/20"));
-        world.api().held().at(0).sendEnvelope(generating(12));
+        world.api().held()[0].sendEnvelope(generating(12));
         QTRY_COMPARE(state.progressLine(), QStringLiteral("AI 正在出题 12/20"));
     }
 

@@ -72,7 +72,7 @@ private Q_SLOTS:
         MasteryViewState view;
         QCOMPARE(view.phase(), QStringLiteral("loading"));
         QTRY_COMPARE(world.api().held().size(), 1);
-        world.api().held().at(0).sendEnvelope(summary);
+        world.api().held()[0].sendEnvelope(summary);
         QTRY_COMPARE(view.phase(), QStringLiteral("data"));
         QCOMPARE(view.summaryLine(), QStringLiteral("已掌握 1 / 3"));
         QCOMPARE(view.dueText(), QString());

@@ -39,7 +39,7 @@ void answer(QuestionPracticeState &state, const QString &letters)
     for (const QChar c : letters)
         state.selectOption(c.unicode() - u'A');
     state.confirm();
-    QVERIFY(state.checked());
+    QVERIFY(state.isChecked());
     const int before = state.currentIndex();
     QSignalSpy advance(&state, &QuestionPracticeState::advanceRequested);
     state.next();
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QSignalSpy toasts(&state, &QuestionPracticeState::toastShown);
         state.confirm();
         QCOMPARE(BankWorld::toasts(toasts), QStringList{toast});
-        QVERIFY(!state.checked());
+        QVERIFY(!state.isChecked());
     }
 
     void singleChoiceReplacesAndNextOnlyForward()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(state.counterText(), QStringLiteral("第 2 / 5 题"));
         state.pageShown(0);  // no way back
         QCOMPARE(state.currentIndex(), 1);
-        QVERIFY(!state.checked());
+        QVERIFY(!state.isChecked());
     }
 
     void gradedSubmitShowsTheServersCount()

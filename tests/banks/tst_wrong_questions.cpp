@@ -311,7 +311,11 @@ private Q_SLOTS:
         const bool ok = bm::test::waitFor(state.createManual({}, {}, {}, {}));
         QCOMPARE(ok, saved);
         QCOMPARE(closed.count(), saved ? 1 : 0);
-        const QJsonObject body = world.api().requestsTo(kList).last().json().toObject();
+        QJsonObject body;
+        for (const auto &request : world.api().requestsTo(kList)) {
+            if (request.method == "POST")
+                body = request.json().toObject();
+        }
         QCOMPARE(body, WrongQuestionDraft{}.toJson());
         QCOMPARE(body.value("errorType").toString(), QStringLiteral("CONCEPT"));
         QCOMPARE(body.value("questionContent").toString(), QString());

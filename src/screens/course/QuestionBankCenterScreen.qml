@@ -213,6 +213,5 @@ Item {
         sourceComponent: QuestionPracticeScreen {
             practice: qbc.practice
         }
-        onLoaded: item.forceActiveFocus()
     }
 }

@@ -209,6 +209,5 @@ Item {
         sourceComponent: QuestionPracticeScreen {
             practice: qbs.practice
         }
-        onLoaded: item.forceActiveFocus()
     }
 }

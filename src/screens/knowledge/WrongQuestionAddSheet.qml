@@ -13,11 +13,6 @@ Item {
 
     implicitHeight: column.implicitHeight + 48
 
-    Connections {
-        target: sheetView.owner
-        function onManualSaved() { sheetView.sheet.close(true) }
-    }
-
     Rectangle {
         anchors.fill: parent
         color: Theme.bgSurface

@@ -445,7 +445,8 @@ void WrongQuestionsScreenState::chooseCourse(std::optional<qint64> courseId)
 
 void WrongQuestionsScreenState::openAdd()
 {
-    SheetHost::instance()->open(u"WrongQuestionAddSheet"_s, {{u"owner"_s, QVariant::fromValue<QObject *>(this)}});
+    m_addSheet = SheetHost::instance()->open(u"WrongQuestionAddSheet"_s,
+                                             {{u"owner"_s, QVariant::fromValue<QObject *>(this)}});
 }
 
 void WrongQuestionsScreenState::saveManual(const QString &content, const QString &userAnswer,
@@ -492,6 +493,9 @@ QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QStri
         toast(failure.isEmpty() ? u"保存失败"_s : failure, true);
         co_return false;
     }
+    if (m_addSheet && m_addSheet->isOpen())
+        m_addSheet->close(true);
+    m_addSheet = nullptr;
     Q_EMIT manualSaved();
     co_await loadQuestions();
     co_return true;

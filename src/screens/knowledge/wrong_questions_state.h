@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,8 @@
 #include <optional>
 
 namespace bm {
+
+class SheetRequest;
 
 class WrongQuestionApi;
 
@@ -209,6 +212,8 @@ private:
     bool m_selectMode = false;
     bool m_deleting = false;
     bool m_saving = false;
+    // The open manual-add sheet; closed once the server took the entry.
+    QPointer<SheetRequest> m_addSheet;
     bool m_started = false;
 };
 
