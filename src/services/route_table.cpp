@@ -325,7 +325,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
-        QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),
         QStringLiteral("OcrPreviewScreen"),
@@ -335,10 +334,7 @@ const QStringList &screensNotBuilt()
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
         QStringLiteral("ProfileScreen"),
-        QStringLiteral("QuestionBankCenterScreen"),
-        QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
-        QStringLiteral("WrongQuestionsScreen"),
     };
     return names;
 }

@@ -108,7 +108,7 @@ FocusScope {
                 DsText {
                     id: cancelText
                     anchors.centerIn: parent
-                    text: "取消"
+                    text: view.request.cancelText
                     size: 17
                     font.weight: Font.DemiBold
                     color: view.actionBlue

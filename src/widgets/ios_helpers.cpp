@@ -341,12 +341,14 @@ void IOSDialog::alert(const QString &title, const QString &message)
 }
 
 QCoro::Task<std::optional<bool>> IOSDialog::confirm(const QString &title, const QString &message,
-                                                    const QString &confirmText, bool isDestructive)
+                                                    const QString &confirmText, bool isDestructive,
+                                                    const QString &cancelText)
 {
     auto *request = new DialogRequest(DialogRequest::Confirm);
     request->m_title = title;
     request->m_message = message;
     request->m_confirmText = confirmText;
+    request->m_cancelText = cancelText;
     request->m_isDestructive = isDestructive;
     return awaitAnswer(DialogStack::instance()->open(request));
 }

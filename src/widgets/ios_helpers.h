@@ -136,6 +136,7 @@ class DialogRequest : public QObject
     Q_PROPERTY(bool hasTitle READ hasTitle CONSTANT)
     Q_PROPERTY(bool hasMessage READ hasMessage CONSTANT)
     Q_PROPERTY(QString confirmText READ confirmText CONSTANT)
+    Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
     Q_PROPERTY(bool isDestructive READ isDestructive CONSTANT)
     Q_PROPERTY(QVariantList items READ items CONSTANT)
 public:
@@ -154,6 +155,7 @@ public:
     bool hasTitle() const { return m_title.has_value(); }
     bool hasMessage() const { return m_message.has_value(); }
     QString confirmText() const { return m_confirmText; }
+    QString cancelText() const { return m_cancelText; }
     bool isDestructive() const { return m_isDestructive; }
     // Each {label, isDestructive}, in list order.
     QVariantList items() const;
@@ -186,6 +188,7 @@ private:
     std::optional<QString> m_title;
     std::optional<QString> m_message;
     QString m_confirmText;
+    QString m_cancelText = QStringLiteral("取消");
     bool m_isDestructive = false;
     QList<ActionSheetItem> m_items;
     std::optional<bool> m_result;
@@ -241,9 +244,11 @@ public:
     static void alert(const QString &title, const QString &message);
     // true for the confirm button, false for "取消", none when the dialog was
     // closed another way.
+    // `cancelText` labels the button that answers false.
     static QCoro::Task<std::optional<bool>> confirm(const QString &title, const QString &message,
                                                     const QString &confirmText = QStringLiteral("确定"),
-                                                    bool isDestructive = false);
+                                                    bool isDestructive = false,
+                                                    const QString &cancelText = QStringLiteral("取消"));
     static QCoro::Task<std::optional<bool>> confirmDelete(const QString &title, const QString &message);
     // Completes when the sheet closes; a chosen entry acts through its own
     // callback, right after the sheet is gone.

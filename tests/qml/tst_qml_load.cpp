@@ -21,6 +21,7 @@
 #include "screens/task/task_list_screen.h"
 #include "screens/task/task_study_sheet.h"
 #include "widgets/platform_web_view.h"
+#include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
 
 #include <QDirIterator>
@@ -184,6 +185,24 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)},
                                 {QStringLiteral("title"), QStringLiteral("选择目标院校")}};
+         }},
+        {QStringLiteral("QuestionPracticeScreen.qml"),
+         [](QObject *owner) {
+             bm::BankQuestionModel question;
+             question.id = 1;
+             question.stem = QStringLiteral("1 + 1 = ?");
+             question.options = {QStringLiteral("A. 1"), QStringLiteral("B. 2")};
+             question.answer = QStringLiteral("B");
+             return QVariantMap{{QStringLiteral("practice"),
+                                 QVariant::fromValue(new bm::QuestionPracticeState(7, {question}, owner))}};
+         }},
+        {QStringLiteral("WrongQuestionAddSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("WrongQuestionDetailSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
         {QStringLiteral("ExamOptionsSheet.qml"),
          [](QObject *) {

@@ -23,7 +23,7 @@ private Q_SLOTS:
         bm::test::signInStudent();
         auto all = bm::test::waitFor(WrongQuestionApi().getWrongQuestions(std::nullopt, 100));
         QVERIFY(all.data);
-        QCOMPARE(all.data->size(), 3);
+        QCOMPARE(all.data->size(), 5);
         QCOMPARE(all.data->first().questionContent, QStringLiteral("求极限 lim(x→0) (sin x - x) / x³"));
         auto two = bm::test::waitFor(WrongQuestionApi().getWrongQuestions(std::nullopt, 2));
         QVERIFY(two.data);

@@ -193,6 +193,22 @@ struct FocusData {
     QList<FocusRecord> records;         // oldest first
 };
 
+// Question banks and the wrong-answer book. Banks and entries are kept as
+// the server answers them; the demo ones are laid in on the first read.
+struct StoredBank {
+    QJsonObject bank;              // without its questions
+    QList<QJsonObject> questions;  // with their answers
+    qint64 courseId = 0;           // 0: imported
+};
+struct BankData {
+    bool seeded = false;
+    QList<StoredBank> banks;
+    QList<QJsonObject> wrong;  // newest first
+    qint64 nextBankId = 501;
+    qint64 nextQuestionId = 9001;
+    qint64 nextWrongId = 401;
+};
+
 // The daily check-in: the days checked (made-up ones included) and the
 // made-up ones.
 struct CheckInData {
@@ -243,6 +259,7 @@ struct Account {
     bool notesSeeded = false;
     FocusData focus;
     CheckInData checkIn;
+    BankData banks;
     // Knowledge points due for review today (GET /study/today "dueCount").
     int reviewDue = 0;
 

@@ -1,0 +1,109 @@
+// The question-bank centre page itself, driven with the mouse: a ready
+// bank's card opens the practice page over the centre, options are picked
+// and checked, the pass is paged through and submitted, the result ring
+// shows the server's grading and "完成" closes the page.
+
+#include "bank_world.h"
+#include "screens/course/question_bank_center_state.h"
+#include "support/quick_items.h"
+#include "widgets/question_practice.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+class TestBankCenterView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void practicePassDrivenByTheMouse()
+    {
+        BankWorld world;
+        QJsonObject ready = BankWorld::bank(1, "高数 AI 题库");
+        world.api().replyEnvelope("GET", "/api/question-banks/all", QJsonArray{ready});
+        QJsonObject withQuestions = ready;
+        withQuestions.insert("questions", QJsonArray{BankWorld::question(11, "MULTIPLE", "a, c"),
+                                                     BankWorld::question(12, "JUDGE", "错误", {"正确", "错误"})});
+        world.api().replyEnvelope("GET", "/api/question-banks/1/questions", withQuestions);
+        world.api().replyEnvelope("POST", "/api/question-banks/1/submit", QJsonObject{{"total", 2}, {"correct", 1}});
+        world.api().replyEnvelope("POST", "/api/question-banks/1/questions/12/wrong-book", QJsonValue());
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QStringList warnings;
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        QQuickWindow window;
+        window.resize(900, 800);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n"
+                          "Item { property alias page: page\n"
+                          "  QuestionBankCenterScreen { id: page; anchors.fill: parent }\n"
+                          "  ToastLayer {}\n DialogLayer {}\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *rootItem = qobject_cast<QQuickItem *>(root.get());
+        rootItem->setParentItem(window.contentItem());
+        rootItem->setSize(QSizeF(900, 800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state = root->property("page").value<QObject *>()->property("centerState").value<QuestionBankCenterState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QQuickItem *content = window.contentItem();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(content, "bankTap_1", Visibility::VisibleOnly)) != nullptr);
+        QVERIFY(clickItem(window, card));
+        QTRY_VERIFY(state->practice());
+        QuestionPracticeState *practice = state->practice();
+        QTRY_VERIFY(findItem(content, "practiceOption_0_C", Visibility::VisibleOnly));
+
+        // Multiple choice: C then A, checked: right.
+        QVERIFY(clickItem(window, findItem(content, "practiceOption_0_C", Visibility::VisibleOnly)));
+        QVERIFY(clickItem(window, findItem(content, "practiceOption_0_A", Visibility::VisibleOnly)));
+        QTRY_COMPARE(practice->confirmLabel(), QStringLiteral("确认答案（已选 2 项）"));
+        QVERIFY(clickItem(window, findItem(content, "practiceConfirm", Visibility::VisibleOnly)));
+        QTRY_VERIFY(practice->isChecked());
+        QVERIFY(practice->answeredCorrectly());
+        QVERIFY(!findItem(content, "practiceWrongBookChip", Visibility::VisibleOnly));
+        QVERIFY(clickItem(window, findItem(content, "practiceNext", Visibility::VisibleOnly)));
+        QTRY_COMPARE(practice->currentIndex(), 1);
+
+        // Judge: "正确" (A) is wrong; the chip adds it to the wrong-answer book.
+        QTRY_VERIFY(findItem(content, "practiceOption_1_A", Visibility::VisibleOnly));
+        QVERIFY(clickItem(window, findItem(content, "practiceOption_1_A", Visibility::VisibleOnly)));
+        QVERIFY(clickItem(window, findItem(content, "practiceConfirm", Visibility::VisibleOnly)));
+        QTRY_VERIFY(practice->isChecked());
+        QVERIFY(!practice->answeredCorrectly());
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY((chip = findItem(content, "practiceWrongBookChip", Visibility::VisibleOnly)) != nullptr);
+        QVERIFY(clickItem(window, chip));
+        QTRY_VERIFY(practice->inWrongBook());
+        QCOMPARE(practice->nextLabel(), QStringLiteral("查看成绩"));
+        QVERIFY(clickItem(window, findItem(content, "practiceNext", Visibility::VisibleOnly)));
+        QTRY_VERIFY(practice->finished());
+        QTRY_VERIFY(findItem(content, "practiceAutoAdded", Visibility::VisibleOnly));
+        QTRY_COMPARE(findItem(content, "practiceRingPercent")->property("text").toString(), QStringLiteral("50%"));
+        QCOMPARE(findItem(content, "practiceResultLine")->property("text").toString(), QStringLiteral("答对 1 / 2 题"));
+
+        const int loads = int(world.paths("GET").size());
+        QVERIFY(clickItem(window, findItem(content, "practiceDone", Visibility::VisibleOnly)));
+        QTRY_VERIFY(!state->practice());
+        QTRY_COMPARE(world.paths("GET").size(), loads + 1);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestBankCenterView)
+#include "tst_bank_center_view.moc"
