@@ -17,6 +17,13 @@ using namespace bm::test;
 
 namespace {
 
+// Types `text` into the focused item, one character at a time.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 const QString kProfile = QStringLiteral("/api/partners/42/profile");
 const QString kMeta = QStringLiteral("/api/partners/42/meta");
 const QString kRemove = QStringLiteral("/api/partners/42");
@@ -131,7 +138,7 @@ private Q_SLOTS:
         QTRY_VERIFY(input->hasActiveFocus());
         QTest::keyClick(&w.window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&w.window, Qt::Key_Backspace);
-        QTest::keyClicks(&w.window, typed);
+        typeText(&w.window, typed);
         QVERIFY(w.click(QStringLiteral("remarkSave")));
         QTRY_COMPARE(world.api().requestsTo(kMeta).size(), 1);
         QCOMPARE(world.api().requestsTo(kMeta).at(0).body, body);
@@ -156,7 +163,7 @@ private Q_SLOTS:
         state->editRemark();
         QTRY_VERIFY(w.named(QStringLiteral("remarkInputInput")));
         QTRY_VERIFY(w.named(QStringLiteral("remarkInputInput"))->hasActiveFocus());
-        QTest::keyClicks(&w.window, QString(25, QLatin1Char('x')));
+        typeText(&w.window, QString(25, QLatin1Char('x')));
         QCOMPARE(w.named(QStringLiteral("remarkInputInput"))->property("text").toString().size(), 20);
         QVERIFY(w.click(QStringLiteral("remarkCancel")));
         QTRY_VERIFY(!state->remarkDialogOpen());

@@ -19,6 +19,13 @@ using namespace bm::test;
 
 namespace {
 
+// Types `text` into the focused item, one character at a time.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 const QString kConversations = QStringLiteral("/api/partners/conversations");
 const QString kRequests = QStringLiteral("/api/partners/requests");
 const QString kRecommend = QStringLiteral("/api/partners/recommend");
@@ -47,7 +54,7 @@ struct SheetWorld {
     AddPartnerController *openAdd()
     {
         home()->openAddPartner();
-        QTest::qWaitFor([&] { return w().named(QStringLiteral("addPartnerSheet")) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return w().named(QStringLiteral("addPartnerSheet")) != nullptr; }, 5000);
         QQuickItem *sheet = w().named(QStringLiteral("addPartnerSheet"));
         return sheet ? sheet->property("controller").value<AddPartnerController *>() : nullptr;
     }
@@ -56,11 +63,11 @@ struct SheetWorld {
         QQuickItem *input = w().named(QStringLiteral("uidFieldInput"));
         QVERIFY(input);
         input->forceActiveFocus();
-        QTest::keyClicks(&w().window, text);
+        typeText(&w().window, text);
     }
     PartnerMetaController *metaSheet()
     {
-        QTest::qWaitFor([&] { return w().named(QStringLiteral("partnerMetaSheet")) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return w().named(QStringLiteral("partnerMetaSheet")) != nullptr; }, 5000);
         QQuickItem *sheet = w().named(QStringLiteral("partnerMetaSheet"));
         return sheet ? sheet->property("controller").value<PartnerMetaController *>() : nullptr;
     }
@@ -145,7 +152,7 @@ private Q_SLOTS:
         QTest::keyClick(&s.w().window, Qt::Key_Backspace);
         QTRY_VERIFY(!s.w().named(QStringLiteral("foundCard")));
         QVERIFY(s.w().withText(QStringLiteral("搜索")));
-        QTest::keyClicks(&s.w().window, QStringLiteral("4"));
+        typeText(&s.w().window, QStringLiteral("4"));
         QVERIFY(s.w().click(QStringLiteral("addAction")));
         QTRY_VERIFY(ctl->hasFound());
 
@@ -239,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(remark);
         remark->forceActiveFocus();
         QTest::keyClick(&s.w().window, Qt::Key_End);
-        QTest::keyClicks(&s.w().window, QStringLiteral("  "));
+        typeText(&s.w().window, QStringLiteral("  "));
         const auto before = s.world.api().requestsTo(kConversations).size();
         s.world.haptics.events.clear();
         QVERIFY(s.w().click(QStringLiteral("metaSave")));

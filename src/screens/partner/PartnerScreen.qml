@@ -11,8 +11,8 @@ Item {
 
     property bool embedded: false
 
-    readonly property bool wide: home.isWide(Window.width > 0 ? Window.width : width)
-    readonly property real pad: home.sidePadding(width, wide)
+    readonly property bool wide: homeState.isWide(Window.width > 0 ? Window.width : width)
+    readonly property real pad: homeState.sidePadding(width, wide)
     readonly property real contentWidth: Math.max(0, width - 2 * pad)
     readonly property real leftWidth: wide ? (contentWidth - 22) * 7 / 12 : contentWidth
     readonly property real rightWidth: wide ? contentWidth - 22 - leftWidth : contentWidth
@@ -20,14 +20,14 @@ Item {
     objectName: "partnerScreen"
 
     PartnerHomeState {
-        id: home
+        id: homeState
         embedded: screen.embedded
     }
 
     Column {
         id: placeholder
         objectName: "partnerPlaceholder"
-        visible: home.loading
+        visible: homeState.loading
         x: screen.pad
         y: 16
         width: screen.contentWidth
@@ -44,7 +44,7 @@ Item {
 
     DsSpinner {
         objectName: "refreshSpinner"
-        visible: home.refreshing
+        visible: homeState.refreshing
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         z: 2
@@ -53,16 +53,16 @@ Item {
     ListView {
         id: list
         objectName: "partnerList"
-        visible: !home.loading
+        visible: !homeState.loading
         anchors.fill: parent
         clip: true
         spacing: 10
         cacheBuffer: 400
-        model: home.conversations
+        model: homeState.conversations
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: {
             if (contentY - originY < -70)
-                home.refresh()
+                homeState.refresh()
         }
 
         header: Item {
@@ -79,7 +79,7 @@ Item {
                     id: headText
                     objectName: "headLine"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: home.headLine
+                    text: homeState.headLine
                     size: 15
                     font.weight: Font.DemiBold
                     color: Theme.textSecondary
@@ -91,7 +91,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     label: "添加"
                     icon: "add"
-                    onTap: home.openAddPartner()
+                    onTap: homeState.openAddPartner()
                 }
             }
         }
@@ -99,8 +99,8 @@ Item {
         delegate: PartnerConversationCard {
             x: screen.pad
             width: screen.leftWidth
-            onOpened: row => home.openConversation(row)
-            onEdited: row => home.editConversation(row)
+            onOpened: row => homeState.openConversation(row)
+            onEdited: row => homeState.editConversation(row)
         }
 
         footer: Item {
@@ -118,27 +118,27 @@ Item {
                 spacing: 16
 
                 PartnerEmptyState {
-                    visible: screen.wide ? home.showsEmptyWide : home.showsEmptyNarrow
+                    visible: screen.wide ? homeState.showsEmptyWide : homeState.showsEmptyNarrow
                     width: parent.width
                     height: visible ? implicitHeight : 0
-                    onAdd: home.openAddPartner()
+                    onAdd: homeState.openAddPartner()
                 }
                 PartnerRequestsSection {
-                    visible: !screen.wide && home.requestCount > 0
+                    visible: !screen.wide && homeState.requestCount > 0
                     width: parent.width
                     height: visible ? implicitHeight : 0
-                    home: home
+                    home: homeState
                 }
                 PartnerUidCard {
                     visible: !screen.wide
                     width: parent.width
                     height: visible ? implicitHeight : 0
-                    home: home
+                    home: homeState
                 }
                 PartnerRecommendSection {
                     visible: !screen.wide
                     width: parent.width
-                    home: home
+                    home: homeState
                 }
             }
         }
@@ -155,17 +155,17 @@ Item {
 
             PartnerUidCard {
                 width: parent.width
-                home: home
+                home: homeState
             }
             PartnerRecommendSection {
                 width: parent.width
-                home: home
+                home: homeState
             }
             PartnerRequestsSection {
-                visible: home.requestCount > 0
+                visible: homeState.requestCount > 0
                 width: parent.width
                 height: visible ? implicitHeight : 0
-                home: home
+                home: homeState
             }
         }
     }
