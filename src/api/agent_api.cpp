@@ -248,24 +248,24 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveStudyProfile(StudyProfileFor
     return m_client->post(QStringLiteral("/study-profile"), {}, body, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateSchools(QString query)
+QCoro::Task<ApiResponse<CatalogSearchAnswer>> AgentApi::graduateSchools(QString query)
 {
     return m_client->get(QStringLiteral("/study-profile/catalog/schools"), {{QStringLiteral("q"), query}}, {},
-                         &conv::map);
+                         &CatalogSearchAnswer::schoolsFromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateMajors(QString schoolCode, QString query)
+QCoro::Task<ApiResponse<CatalogSearchAnswer>> AgentApi::graduateMajors(QString schoolCode, QString query)
 {
     return m_client->get(QStringLiteral("/study-profile/catalog/majors"),
                          {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("q"), query}}, {},
-                         &conv::map);
+                         &CatalogSearchAnswer::majorsFromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> AgentApi::graduateExamOptions(QString schoolCode, QString majorCode)
+QCoro::Task<ApiResponse<ExamOptionsAnswer>> AgentApi::graduateExamOptions(QString schoolCode, QString majorCode)
 {
     return m_client->get(QStringLiteral("/study-profile/catalog/exam-options"),
                          {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("majorCode"), majorCode}},
-                         {}, &conv::map);
+                         {}, &ExamOptionsAnswer::fromJson);
 }
 
 QString AgentApi::streamUrl(const QString &token)

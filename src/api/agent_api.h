@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "models/home_records.h"
+#include "models/study_goal_records.h"
 #include "models/agent_chat_records.h"
 #include "models/agent_models.h"
 #include "models/task_model.h"
@@ -96,9 +97,9 @@ public:
         QStringList subjects;
     };
     QCoro::Task<ApiResponse<QJsonObject>> saveStudyProfile(StudyProfileForm form);
-    QCoro::Task<ApiResponse<QJsonObject>> graduateSchools(QString query);
-    QCoro::Task<ApiResponse<QJsonObject>> graduateMajors(QString schoolCode, QString query);
-    QCoro::Task<ApiResponse<QJsonObject>> graduateExamOptions(QString schoolCode, QString majorCode);
+    QCoro::Task<ApiResponse<CatalogSearchAnswer>> graduateSchools(QString query);
+    QCoro::Task<ApiResponse<CatalogSearchAnswer>> graduateMajors(QString schoolCode, QString query);
+    QCoro::Task<ApiResponse<ExamOptionsAnswer>> graduateExamOptions(QString schoolCode, QString majorCode);
 
     // The assistant's event stream for `token`, relative to the API base:
     // "/agent/stream?token=…", form-encoded (a space becomes "+").

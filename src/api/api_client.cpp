@@ -13,6 +13,7 @@
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -137,12 +138,24 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
     return multi;
 }
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
+// The reply belongs to its network manager too: when the manager goes
+// first (at shutdown, in any order of the application's children), it takes
+// its replies with it, and nothing of the exchange may touch the reply after.
+class ReplyHolder
+{
+public:
+    explicit ReplyHolder(QNetworkReply *reply) : m_reply(reply) {}
+    ~ReplyHolder()
     {
-        if (reply)
-            reply->deleteLater();
+        if (m_reply)
+            m_reply->deleteLater();
     }
+    ReplyHolder(const ReplyHolder &) = delete;
+    ReplyHolder &operator=(const ReplyHolder &) = delete;
+    QNetworkReply *get() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 // One prepared HTTP exchange, free of any session logic.
@@ -197,7 +210,7 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
     } else {
         started = network->sendCustomRequest(request, ex.method, QByteArray());
     }
-    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
+    const ReplyHolder reply(started);
 
     // Connections and timers die with this scope, before the reply.
     QObject scope;
@@ -252,12 +265,14 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
     if (ex.owner) {
         // The owner going ends the exchange at once, so that nothing of it
         // (timers of its clock, its answer) outlives the owner.
-        QObject::connect(ex.owner.data(), &QObject::destroyed, &scope, [&, r] {
+        QObject::connect(ex.owner.data(), &QObject::destroyed, &scope, [&] {
             ownerGone = true;
             connectTimer->stop();
             progressTimer->stop();
-            QObject::disconnect(r, nullptr, &scope, nullptr);
-            r->abort();
+            if (QNetworkReply *const live = reply.get()) {
+                QObject::disconnect(live, nullptr, &scope, nullptr);
+                live->abort();
+            }
         });
     }
     // A download streams a 2xx body into its sink as it arrives; the body of
@@ -593,6 +608,19 @@ ApiClient::ApiClient()
     , m_network(new QNetworkAccessManager(this))
     , m_refreshNetwork(new QNetworkAccessManager(this))
 {
+}
+
+ApiClient::~ApiClient()
+{
+    // Aborting finishes each reply at once; its exchange ends while the
+    // client is still whole.
+    QList<QPointer<QNetworkReply>> open;
+    for (QNetworkReply *reply : findChildren<QNetworkReply *>())
+        open.append(reply);
+    for (const QPointer<QNetworkReply> &reply : std::as_const(open)) {
+        if (reply)
+            reply->abort();
+    }
 }
 
 void ApiClient::init()

@@ -366,6 +366,9 @@ public:
     static void init();
     // The shared client (created by init() on first use).
     static ApiClient &shared();
+    // Ends every exchange still open as cancelled, so that no caller is left
+    // waiting on a reply that goes with the client.
+    ~ApiClient() override;
 
     // "https://<API host>/api", or BM_API_BASE when set.
     static QString apiBaseUrl();

@@ -55,6 +55,38 @@ QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::searchPosts(QString keyword, 
     return m_client->get(u"/community/search"_s, std::move(query), {}, &conv::items);
 }
 
+QCoro::Task<ApiResponse<QList<CommunityPost>>> CommunityApi::postPage(PostList list, int page, QString keyword)
+{
+    QString path;
+    Query query = paged(page, 20);
+    switch (list) {
+    case PostList::Recommended:
+        path = kPosts;
+        break;
+    case PostList::MyPosts:
+        path = u"/community/posts/mine"_s;
+        break;
+    case PostList::Following:
+        path = u"/community/feed"_s;
+        break;
+    case PostList::Liked:
+        path = u"/community/likes"_s;
+        break;
+    case PostList::Commented:
+        path = u"/community/comments/mine"_s;
+        break;
+    case PostList::Bookmarked:
+        path = u"/community/bookmarks"_s;
+        break;
+    case PostList::Search:
+        path = u"/community/search"_s;
+        if (!keyword.isEmpty())
+            query.add(u"keyword"_s, keyword);
+        break;
+    }
+    return m_client->get(std::move(path), std::move(query), {}, &CommunityPost::pageFromJson);
+}
+
 QCoro::Task<ApiResponse<QList<CommunityUserPost>>> CommunityApi::getUserPosts(qint64 userId)
 {
     return m_client->get(u"/community/users"_s + pathSegment(userId) + u"/posts"_s, paged(1, 20), {},

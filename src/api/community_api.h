@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "models/community_post.h"
 #include "models/community_records.h"
 
 #include <QJsonArray>
@@ -22,6 +23,9 @@ struct PostAttachments {
 // The student community: posts, comments, likes, bookmarks, follows and
 // user profiles. Paged lists come 20 to a page; like, bookmark, follow and
 // comment-like are toggles.
+// The feed's lists; `Search` takes a keyword.
+enum class PostList { Recommended, MyPosts, Following, Liked, Commented, Bookmarked, Search };
+
 class CommunityApi
 {
 public:
@@ -34,6 +38,8 @@ public:
     QCoro::Task<ApiResponse<QJsonArray>> getLikedPosts(int page);
     QCoro::Task<ApiResponse<QJsonArray>> getCommentedPosts(int page);
     QCoro::Task<ApiResponse<QJsonArray>> searchPosts(QString keyword, int page);
+    // One page (20) of a feed list as records; a bad element fails the page.
+    QCoro::Task<ApiResponse<QList<CommunityPost>>> postPage(PostList list, int page, QString keyword = {});
     // The first page (20) of a member's posts.
     QCoro::Task<ApiResponse<QList<CommunityUserPost>>> getUserPosts(qint64 userId);
     QCoro::Task<ApiResponse<CommunityProfile>> getUserProfile(qint64 userId);

@@ -4,6 +4,7 @@
 
 #include "models/record_fields.h"
 #include "models/record_json.h"
+#include "models/study_goal_records.h"
 #include "utils/json_reader.h"
 
 using namespace Qt::StringLiterals;
@@ -33,7 +34,20 @@ PartnerUnreadCount PartnerUnreadCount::fromJson(const QJsonValue &json)
 StudyProfile StudyProfile::fromJson(const QJsonValue &json)
 {
     const JsonReader r(json, "StudyProfile");
-    return {textFormList(r, u"subjects"_s)};
+    StudyProfile p;
+    p.subjects = textFormList(r, u"subjects"_s);
+    const auto text = [&r](const QString &key) { return catalogText(r.object().value(key)); };
+    p.goalType = text(u"goalType"_s);
+    p.school = text(u"school"_s);
+    p.schoolCode = text(u"schoolCode"_s);
+    p.grade = text(u"grade"_s);
+    p.currentGrade = text(u"currentGrade"_s);
+    p.targetYear = text(u"targetYear"_s);
+    p.discipline = text(u"discipline"_s);
+    p.major = text(u"major"_s);
+    p.majorCode = text(u"majorCode"_s);
+    p.examCode = text(u"examCode"_s);
+    return p;
 }
 
 bool CurriculumItem::isDone() const

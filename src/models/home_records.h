@@ -48,8 +48,30 @@ struct PartnerUnreadCount {
 };
 
 // The user's study profile (GET /study-profile).
+// The study profile (GET /study-profile): the goal and its subjects. Every
+// key but `subjects` is read as text ("" when missing, numbers in decimal).
 struct StudyProfile {
+    Q_GADGET
+    QML_VALUE_TYPE(studyProfile)
+    Q_PROPERTY(QString goalType MEMBER goalType CONSTANT)
+    Q_PROPERTY(QString school MEMBER school CONSTANT)
+    Q_PROPERTY(QString major MEMBER major CONSTANT)
+    Q_PROPERTY(QString targetYear MEMBER targetYear CONSTANT)
+    Q_PROPERTY(QString currentGrade MEMBER currentGrade CONSTANT)
+    Q_PROPERTY(QStringList subjects MEMBER subjects CONSTANT)
+
+public:
     QStringList subjects;  // each element's text form; none when absent
+    QString goalType;
+    QString school;
+    QString schoolCode;
+    QString grade;
+    QString currentGrade;
+    QString targetYear;
+    QString discipline;
+    QString major;
+    QString majorCode;
+    QString examCode;
 
     static StudyProfile fromJson(const QJsonValue &json);
 };

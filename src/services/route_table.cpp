@@ -156,8 +156,8 @@ QList<RouteDef> buildTable()
             RouteDef acheng = row("/acheng", kShell, "AIChatScreen", "ai", kSidebarAcheng, W::Full,
                                   [](const RouteState &s) {
                                       const qint64 signal = isNumber(s.extra) ? qint64(s.extra.toDouble()) : 0;
-                                      return RoutePage::withArgs({{QStringLiteral("asTab"), true},
-                                                                  {QStringLiteral("reselectSignal"), signal}});
+                                      return RoutePage::withArgs({{QStringLiteral("tabMode"), true},
+                                                                  {QStringLiteral("selectLatestToken"), signal}});
                                   });
             acheng.windowScreen = QStringLiteral("AchengWorkbench");
             return acheng;
@@ -248,8 +248,8 @@ QList<RouteDef> buildTable()
                     text = s.extra;
                 else
                     text = extraTextOrNone(s, "text");
-                return RoutePage::withArgs({{QStringLiteral("asTab"), false},
-                                            {QStringLiteral("initialText"), text},
+                return RoutePage::withArgs({{QStringLiteral("tabMode"), false},
+                                            {QStringLiteral("text"), text},
                                             {QStringLiteral("sessionId"), integerOrNone(extraValue(s, "sessionId"))}});
             }),
     };
@@ -315,7 +315,6 @@ const QStringList &screensNotBuilt()
 {
     // Remove a name when its screen's QML file lands.
     static const QStringList names = {
-        QStringLiteral("AIChatScreen"),
         QStringLiteral("AboutScreen"),
         QStringLiteral("AccountSecurityScreen"),
         QStringLiteral("AchievementScreen"),
@@ -324,12 +323,10 @@ const QStringList &screensNotBuilt()
         QStringLiteral("CetPracticeScreen"),
         QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),
-        QStringLiteral("CommunityScreen"),
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),
         QStringLiteral("CourseVideosScreen"),
         QStringLiteral("GoalLibraryScreen"),
-        QStringLiteral("HomeScreen"),
         QStringLiteral("MasteryScreen"),
         QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),

@@ -105,6 +105,24 @@ std::optional<QString> approvalRejectionCode(ApprovalDecision decision)
     return std::nullopt;
 }
 
+namespace {
+QPointer<ApprovalPresenter> &windowPresenterSlot()
+{
+    static QPointer<ApprovalPresenter> presenter;
+    return presenter;
+}
+} // namespace
+
+ApprovalPresenter *ApprovalPresenter::windowPresenter()
+{
+    return windowPresenterSlot().data();
+}
+
+void ApprovalPresenter::setWindowPresenter(ApprovalPresenter *presenter)
+{
+    windowPresenterSlot() = presenter;
+}
+
 ApprovalRisk ApprovalRequest::risk() const
 {
     switch (kind) {

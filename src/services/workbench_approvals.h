@@ -69,6 +69,11 @@ class ApprovalPresenter : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The presenter of the app's window (its dialog layer), none before the
+    // window registers one or after it is gone.
+    static ApprovalPresenter *windowPresenter();
+    static void setWindowPresenter(ApprovalPresenter *presenter);
+
     virtual QCoro::Task<std::optional<ApprovalDecision>> presentApproval(const ApprovalRequest &request,
                                                                          ApprovalSession *session) = 0;
 };

@@ -20,7 +20,7 @@ Item {
         model: host.model
 
         delegate: Item {
-            id: layer
+            id: pageLayer
 
             required property int index
             required property bool shell
@@ -42,28 +42,28 @@ Item {
             Loader {
                 id: shellLoader
                 anchors.fill: parent
-                active: layer.shell && host.shellSource.toString().length > 0
+                active: pageLayer.shell && host.shellSource.toString().length > 0
                 onLoaded: {
-                    item.pages = layer.pages
+                    item.pages = pageLayer.pages
                     item.appState = host.appState
                 }
                 // Given as the shell is made, so that its first page finds
                 // the app state when it loads (and reports its first frame).
                 Component.onCompleted: shellLoader.setSource(host.shellSource,
-                                                             { pages: layer.pages, appState: host.appState })
+                                                             { pages: pageLayer.pages, appState: host.appState })
             }
 
             PageView {
                 id: view
                 anchors.fill: parent
-                active: !layer.shell
-                pageSource: layer.source
-                pageProperties: layer.properties
-                component: layer.shell ? "" : String(layer.page.component)
+                active: !pageLayer.shell
+                pageSource: pageLayer.source
+                pageProperties: pageLayer.properties
+                component: pageLayer.shell ? "" : String(pageLayer.page.component)
                 appState: host.appState
-                phase: layer.phase
-                popped: layer.popped
-                transitionMs: layer.transitionMs
+                phase: pageLayer.phase
+                popped: pageLayer.popped
+                transitionMs: pageLayer.transitionMs
             }
         }
     }

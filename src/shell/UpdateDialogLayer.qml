@@ -6,7 +6,7 @@ import Brenmoor
 // version, the invalid-link alert and the download's progress. Placed once
 // in the app's window.
 Item {
-    id: layer
+    id: updateLayer
 
     readonly property DownloadProgressState download: VersionCheckService.download
     readonly property bool failed: download !== null && download.failed
@@ -62,7 +62,7 @@ Item {
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: layer.strongText
+                color: updateLayer.strongText
             }
             DsText {
                 width: content.width - 32
@@ -71,7 +71,7 @@ Item {
                 size: 13
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: layer.strongText
+                color: updateLayer.strongText
             }
             DsText {
                 width: content.width - 32
@@ -80,41 +80,41 @@ Item {
                 size: 13
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
-                color: Theme.withOpacity(layer.strongText, 0.6)
+                color: Theme.withOpacity(updateLayer.strongText, 0.6)
             }
             DsText {
                 width: content.width - 32
                 visible: VersionCheckService.offerShown && VersionCheckService.offerSizeText.length > 0
                 text: VersionCheckService.offerSizeText
                 size: 12
-                color: Theme.withOpacity(layer.strongText, 0.4)
+                color: Theme.withOpacity(updateLayer.strongText, 0.4)
             }
 
             // ---- download progress ----
             Column {
                 id: progressView
                 width: content.width - 32
-                visible: layer.download !== null
+                visible: updateLayer.download !== null
                 spacing: 12
                 Item {
                     width: parent.width
                     height: 36
                     DsIcon {
                         anchors.centerIn: parent
-                        visible: layer.failed
+                        visible: updateLayer.failed
                         name: "error_outline"
                         size: 36
                         color: "#FF3B30"
                     }
                     DsSpinner {
                         anchors.centerIn: parent
-                        visible: layer.running
+                        visible: updateLayer.running
                         running: visible
                         size: 28
                     }
                     DsIcon {
                         anchors.centerIn: parent
-                        visible: layer.download !== null && !layer.failed && !layer.download.downloading
+                        visible: updateLayer.download !== null && !updateLayer.failed && !updateLayer.download.downloading
                         name: "check_circle"
                         size: 36
                         color: "#34C759"
@@ -122,36 +122,36 @@ Item {
                 }
                 DsText {
                     width: parent.width
-                    text: layer.download ? layer.download.statusText : ""
+                    text: updateLayer.download ? updateLayer.download.statusText : ""
                     size: 15
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    color: layer.strongText
+                    color: updateLayer.strongText
                 }
                 Rectangle {
-                    visible: layer.running
+                    visible: updateLayer.running
                     width: parent.width
                     height: 6
                     radius: 4
-                    color: Theme.withOpacity(layer.strongText, 0.1)
+                    color: Theme.withOpacity(updateLayer.strongText, 0.1)
                     Rectangle {
-                        width: parent.width * (layer.download ? layer.download.progress : 0)
+                        width: parent.width * (updateLayer.download ? updateLayer.download.progress : 0)
                         height: parent.height
                         radius: 4
                         color: Theme.accentColor
                     }
                 }
                 DsText {
-                    visible: layer.running
+                    visible: updateLayer.running
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: layer.download ? layer.download.percentText : ""
+                    text: updateLayer.download ? updateLayer.download.percentText : ""
                     size: 12
                     color: Theme.textSecondary
                 }
                 DsText {
-                    visible: layer.failed && layer.download.hasErrorDetail
+                    visible: updateLayer.failed && updateLayer.download.hasErrorDetail
                     width: parent.width
-                    text: layer.download ? layer.download.errorDetail : ""
+                    text: updateLayer.download ? updateLayer.download.errorDetail : ""
                     size: 12
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -180,7 +180,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: layer.separator
+                        color: updateLayer.separator
                     }
                     DsText {
                         anchors.centerIn: parent
@@ -188,7 +188,7 @@ Item {
                         size: 17
                         font.weight: VersionCheckService.dialogActionIsMain(action.modelData)
                                      ? Font.DemiBold : Font.Normal
-                        color: layer.actionBlue
+                        color: updateLayer.actionBlue
                     }
                     MouseArea {
                         anchors.fill: parent

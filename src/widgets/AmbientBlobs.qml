@@ -4,7 +4,7 @@ import Brenmoor
 // A full-size layer of three slowly drifting colour blobs (13-s and 17-s
 // cycles, forward and back); it takes no input.
 Item {
-    id: layer
+    id: blobs
 
     property color first: "#405B6CFF"
     property color second: "#389B5BFF"
@@ -17,37 +17,37 @@ Item {
 
     SequentialAnimation on c1 {
         loops: Animation.Infinite
-        running: layer.visible
+        running: blobs.visible
         NumberAnimation { from: 0; to: 1; duration: 13000 }
         NumberAnimation { from: 1; to: 0; duration: 13000 }
     }
 
     SequentialAnimation on c2 {
         loops: Animation.Infinite
-        running: layer.visible
+        running: blobs.visible
         NumberAnimation { from: 0; to: 1; duration: 17000 }
         NumberAnimation { from: 1; to: 0; duration: 17000 }
     }
 
     RadialBlob {
-        x: layer.rects[0].x
-        y: layer.rects[0].y
-        width: layer.rects[0].size
+        x: blobs.rects[0].x
+        y: blobs.rects[0].y
+        width: blobs.rects[0].size
         height: width
-        color: layer.colors[0]
+        color: blobs.colors[0]
     }
     RadialBlob {
-        x: layer.rects[1].x
-        y: layer.rects[1].y
-        width: layer.rects[1].size
+        x: blobs.rects[1].x
+        y: blobs.rects[1].y
+        width: blobs.rects[1].size
         height: width
-        color: layer.colors[1]
+        color: blobs.colors[1]
     }
     RadialBlob {
-        x: layer.rects[2].x
-        y: layer.rects[2].y
-        width: layer.rects[2].size
+        x: blobs.rects[2].x
+        y: blobs.rects[2].y
+        width: blobs.rects[2].size
         height: width
-        color: layer.colors[2]
+        color: blobs.colors[2]
     }
 }

@@ -8,23 +8,23 @@ import Brenmoor
 // through sceneRect()/scenePoint() so that a flight starts over the swiped
 // card and ends on the delete button wherever this layer lies.
 Item {
-    id: layer
+    id: cardLayer
 
     property FlightListModel flights: null
     property Component face
 
-    // A scene rectangle (as SpringSwipeTrigger reports it) in this layer.
+    // A scene rectangle (as SpringSwipeTrigger reports it) in this cardLayer.
     function sceneRect(rect: rect): rect {
-        const topLeft = layer.mapFromItem(null, rect.x, rect.y)
+        const topLeft = cardLayer.mapFromItem(null, rect.x, rect.y)
         return Qt.rect(topLeft.x, topLeft.y, rect.width, rect.height)
     }
-    // The centre of `target` (an item) in this layer.
+    // The centre of `target` (an item) in this cardLayer.
     function centreOf(target: Item): point {
-        return layer.mapFromItem(target, target.width / 2, target.height / 2)
+        return cardLayer.mapFromItem(target, target.width / 2, target.height / 2)
     }
 
     Repeater {
-        model: layer.flights
+        model: cardLayer.flights
         delegate: Item {
             id: copy
 
@@ -47,8 +47,8 @@ Item {
             transformOrigin: Item.Center
 
             Component.onCompleted: {
-                if (layer.face)
-                    layer.face.createObject(copy, { flyingItemId: copy.itemId, width: copy.cardWidth,
+                if (cardLayer.face)
+                    cardLayer.face.createObject(copy, { flyingItemId: copy.itemId, width: copy.cardWidth,
                                                     height: copy.cardHeight })
             }
         }

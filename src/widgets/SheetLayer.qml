@@ -27,7 +27,7 @@ Item {
             z: index
             focus: index === SheetHost.count - 1
 
-            Keys.onEscapePressed: entry.request.dismiss()
+            Keys.onEscapePressed: entry.request.userDismiss()
 
             Rectangle {
                 objectName: "sheetBarrier"
@@ -37,7 +37,7 @@ Item {
 
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: entry.request.dismiss()
+                    onClicked: entry.request.userDismiss()
                 }
             }
 
@@ -89,8 +89,9 @@ Item {
                         onActiveChanged: {
                             if (active)
                                 return
-                            if (panel.dragOffset > panel.height / 4 || centroid.velocity.y > 900)
-                                entry.request.dismiss()
+                            if (entry.request.dismissible
+                                    && (panel.dragOffset > panel.height / 4 || centroid.velocity.y > 900))
+                                entry.request.userDismiss()
                             else
                                 panel.dragOffset = 0
                         }

@@ -2,7 +2,9 @@
 
 #include <QJSEngine>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
+#include <QMetaObject>
+
+#include <memory>
 
 namespace bm {
 
@@ -11,6 +13,12 @@ SheetRequest::SheetRequest(const QString &component, const QVariantMap &properti
     , m_component(component)
     , m_properties(properties)
 {
+}
+
+SheetRequest::~SheetRequest()
+{
+    if (m_open)
+        SheetHost::instance()->remove(this);
 }
 
 QString SheetRequest::source() const
@@ -26,6 +34,12 @@ void SheetRequest::close(const QVariant &value)
 void SheetRequest::dismiss()
 {
     finish(std::nullopt);
+}
+
+void SheetRequest::userDismiss()
+{
+    if (m_dismissible)
+        finish(std::nullopt);
 }
 
 void SheetRequest::finish(std::optional<QVariant> result)
@@ -59,9 +73,10 @@ void SheetHost::dismissRequest(QObject *request)
     static_cast<SheetRequest *>(request)->dismiss();
 }
 
-SheetRequest *SheetHost::open(const QString &component, QVariantMap properties)
+SheetRequest *SheetHost::open(const QString &component, QVariantMap properties, bool dismissible)
 {
     auto *request = new SheetRequest(component, {});
+    request->m_dismissible = dismissible;
     QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership);
     properties.insert(QStringLiteral("sheet"), QVariant::fromValue(request));
     request->m_properties = properties;
@@ -73,12 +88,46 @@ SheetRequest *SheetHost::open(const QString &component, QVariantMap properties)
     return request;
 }
 
-QCoro::Task<std::optional<QVariant>> SheetHost::present(const QString &component, QVariantMap properties)
+QCoro::Task<std::optional<QVariant>> SheetHost::present(const QString &component, QVariantMap properties,
+                                                        bool dismissible)
 {
-    QPointer<SheetRequest> request = instance()->open(component, std::move(properties));
-    if (request && request->isOpen())
-        co_await qCoro(request.data(), &SheetRequest::closed);
-    co_return request ? request->result() : std::nullopt;
+    QPointer<SheetRequest> request = instance()->open(component, std::move(properties), dismissible);
+    if (!request || !request->isOpen())
+        co_return request ? request->result() : std::nullopt;
+    ClosedAwaiter closing{request.data()};
+    co_return co_await closing;
+}
+
+// The result is taken while `closed` is being emitted (the request is still
+// alive then) and the coroutine resumes from a queued call on the host, which
+// outlives every request: a request deleted right after it closed, before any
+// queued call on it ran, cannot strand the awaiting coroutine.
+bool SheetHost::ClosedAwaiter::await_ready() const noexcept
+{
+    return false;
+}
+
+void SheetHost::ClosedAwaiter::await_suspend(std::coroutine_handle<> awaiting)
+{
+    auto resumed = std::make_shared<bool>(false);
+    auto resume = [this, awaiting, resumed](std::optional<QVariant> result) {
+        if (*resumed)
+            return;
+        *resumed = true;
+        m_result = std::move(result);
+        QMetaObject::invokeMethod(
+            SheetHost::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+    };
+    SheetRequest *request = m_request;
+    QObject::connect(request, &SheetRequest::closed, SheetHost::instance(),
+                     [request, resume] { resume(request->result()); });
+    // Deleted without closing (never by the host itself): ends without a value.
+    QObject::connect(request, &QObject::destroyed, SheetHost::instance(), [resume] { resume(std::nullopt); });
+}
+
+std::optional<QVariant> SheetHost::ClosedAwaiter::await_resume()
+{
+    return std::move(m_result);
 }
 
 } // namespace bm

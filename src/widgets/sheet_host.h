@@ -7,6 +7,7 @@
 #include "widgets/overlay_stack.h"
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <optional>
 
 class QQmlEngine;
@@ -27,15 +28,20 @@ class SheetRequest : public QObject
     Q_PROPERTY(QString source READ source CONSTANT)
     Q_PROPERTY(QVariantMap properties READ properties CONSTANT)
     Q_PROPERTY(bool open READ isOpen NOTIFY closed)
+    // False: a tap outside, Escape and a drag down leave it open.
+    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
 
 public:
     SheetRequest(const QString &component, const QVariantMap &properties, QObject *parent = nullptr);
+    // One deleted while open leaves the host's list.
+    ~SheetRequest() override;
 
     QString component() const { return m_component; }
     // "qrc:/Brenmoor/<component>.qml".
     QString source() const;
     QVariantMap properties() const { return m_properties; }
     bool isOpen() const { return m_open; }
+    bool dismissible() const { return m_dismissible; }
     // The value it was closed with; none after a dismissal or while open.
     std::optional<QVariant> result() const { return m_result; }
 
@@ -43,6 +49,8 @@ public:
     Q_INVOKABLE void close(const QVariant &value);
     // Closes the sheet without a value; later calls do nothing.
     Q_INVOKABLE void dismiss();
+    // A tap outside, Escape or a drag down: dismisses a dismissible sheet.
+    Q_INVOKABLE void userDismiss();
 
 Q_SIGNALS:
     // Once, when the sheet closes in any way.
@@ -56,6 +64,7 @@ private:
     QVariantMap m_properties;
     std::optional<QVariant> m_result;
     bool m_open = true;
+    bool m_dismissible = true;
 };
 
 // The open sheets, the newest last, for the sheet layer of the window to
@@ -77,9 +86,10 @@ public:
     // Shows `component` made with `properties` (the request itself is added
     // as the property "sheet"), and completes when it closes: with the value
     // it was closed with, or none.
-    static QCoro::Task<std::optional<QVariant>> present(const QString &component, QVariantMap properties = {});
+    static QCoro::Task<std::optional<QVariant>> present(const QString &component, QVariantMap properties = {},
+                                                        bool dismissible = true);
     // The same, opened synchronously: the request, already on screen.
-    SheetRequest *open(const QString &component, QVariantMap properties = {});
+    SheetRequest *open(const QString &component, QVariantMap properties = {}, bool dismissible = true);
 
 protected:
     void dismissRequest(QObject *request) override;
@@ -87,6 +97,23 @@ protected:
 private:
     friend class SheetRequest;
     SheetHost() = default;
+
+    // Waits for one open request to close and gives the value it closed with.
+    class ClosedAwaiter
+    {
+    public:
+        explicit ClosedAwaiter(SheetRequest *request)
+            : m_request(request)
+        {
+        }
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<> awaiting);
+        std::optional<QVariant> await_resume();
+
+    private:
+        SheetRequest *m_request;
+        std::optional<QVariant> m_result;
+    };
 };
 
 } // namespace bm

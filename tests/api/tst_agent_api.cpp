@@ -19,6 +19,24 @@ QString describe(const StudyProfile &p)
 {
     return QStringLiteral("profile:") + p.subjects.join(u',');
 }
+QString describe(const CatalogSearchAnswer &a)
+{
+    QStringList items;
+    for (const CatalogItem &i : a.items)
+        items << i.code + QLatin1Char('/') + i.name + QLatin1Char('/') + i.discipline;
+    return QStringLiteral("[%1] year:%2 source:%3 unavailable:%4 message:%5")
+        .arg(items.join(u';'), a.catalogYear, a.source.value_or(QStringLiteral("none")),
+             a.unavailable ? QStringLiteral("yes") : QStringLiteral("no"), a.message.value_or(QStringLiteral("none")));
+}
+QString describe(const ExamOptionsAnswer &a)
+{
+    QStringList options;
+    for (const ExamOption &o : a.options)
+        options << o.code + QLatin1Char('/') + o.title() + QLatin1Char('/') + o.subjects.join(u',') + QLatin1Char('/')
+                       + o.directions.join(u',');
+    return QStringLiteral("[%1] available:%2 year:%3")
+        .arg(options.join(u';'), a.available ? QStringLiteral("yes") : QStringLiteral("no"), a.catalogYear);
+}
 QString describe(const ChatMessage &m)
 {
     return QStringLiteral("%1:%2:%3").arg(m.id.value_or(-1)).arg(m.role, m.content);
@@ -262,14 +280,26 @@ private Q_SLOTS:
         }
         row("graduateSchools", call([=] { return AgentApi().graduateSchools(QStringLiteral("北京&大学")); }), "GET",
             "/api/study-profile/catalog/schools", "q=%E5%8C%97%E4%BA%AC%26%E5%A4%A7%E5%AD%A6", kNoBody,
-            R"({"schools":[]})", R"({"schools":[]})");
+            R"({"schools":[{"code":"10001","name":"北京大学","region":"北京"},7,{"name":"无代码"}],)"
+            R"("catalogYear":2026,"source":"研招网"})",
+            "[10001/北京大学/;/无代码/] year:2026 source:研招网 unavailable:no message:none");
+        row("graduateSchools: catalogue down", call([=] { return AgentApi().graduateSchools(QString()); }), "GET",
+            "/api/study-profile/catalog/schools", "q=", kNoBody, R"({"available":false,"message":"维护中"})",
+            "[] year: source:none unavailable:yes message:维护中");
         row("graduateMajors", call([=] { return AgentApi().graduateMajors(QStringLiteral("10001"), QStringLiteral("软件")); }),
-            "GET", "/api/study-profile/catalog/majors", "schoolCode=10001&q=%E8%BD%AF%E4%BB%B6", kNoBody, "{}",
-            "{}");
+            "GET", "/api/study-profile/catalog/majors", "schoolCode=10001&q=%E8%BD%AF%E4%BB%B6", kNoBody,
+            R"({"majors":[{"code":"083500","name":"软件工程","discipline":"工学"}],"schools":[{"name":"x"}]})",
+            "[083500/软件工程/工学] year: source:none unavailable:no message:none");
         row("graduateExamOptions",
             call([=] { return AgentApi().graduateExamOptions(QStringLiteral("10001"), QStringLiteral("081200")); }), "GET",
             "/api/study-profile/catalog/exam-options", "schoolCode=10001&majorCode=081200", kNoBody,
-            R"({"available":true})", R"({"available":true})");
+            R"({"available":true,"catalogYear":"2026","examOptions":[{"code":408,"subjects":["英语一",201]},)"
+            R"({"code":"11408","label":"联考","directions":["a","b"]}]})",
+            "[408/408/英语一,201/;11408/联考//a,b] available:yes year:2026");
+        row("graduateExamOptions: available not exactly true",
+            call([=] { return AgentApi().graduateExamOptions(QStringLiteral("10001"), QStringLiteral("081200")); }), "GET",
+            "/api/study-profile/catalog/exam-options", "schoolCode=10001&majorCode=081200", kNoBody,
+            R"({"available":"true"})", "[] available:no year:");
     }
     void requests()
     {

@@ -54,6 +54,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         ChatWorld w;
+        // A root named by a stored prompt counts inside the account's workspace folders.
+        w.chat->setWorkspaceFolders({dir.path()});
         w.serveSessions(
             {ChatWorld::session(2), ChatWorld::session(9, QStringLiteral("COMPANION")), ChatWorld::session(4)});
         const QString prompt =

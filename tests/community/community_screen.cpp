@@ -41,7 +41,7 @@ CommunityWindow::CommunityWindow(const QString &body)
     });
     window.resize(1000, 800);
     QQmlComponent component(&engine);
-    component.setData(("import QtQuick\nimport Brenmoor\nItem {\n" + body + "\nSheetLayer {}\nToastLayer {}\n}\n").toUtf8(),
+    component.setData(("import QtQuick\nimport Brenmoor\nItem {\n" + body + "\nSheetLayer {}\nDialogLayer {}\nToastLayer {}\n}\n").toUtf8(),
                       QUrl());
     root.reset(qobject_cast<QQuickItem *>(component.create()));
     if (!root)

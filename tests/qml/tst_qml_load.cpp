@@ -3,13 +3,18 @@
 // import. New components are picked up from the module's resources.
 
 #include "design/theme.h"
+#include "screens/community/community_screen_state.h"
 #include "screens/plan/plan_detail_controller.h"
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/home/home_controller.h"
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/session_panel.h"
+#include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/chat/chat_screen_controller.h"
+#include "models/agent_card_records.h"
 #include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
@@ -56,6 +61,18 @@ QVariantMap cetHome(QObject *owner)
     return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::CetHomeController(owner))}};
 }
 
+// The parts of the home take the home's state.
+QVariantMap homeParts(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::HomeController(owner))}};
+}
+
+// The feed's parts take the feed's state (never started here).
+QVariantMap communityFeed(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("feedState"), QVariant::fromValue(new bm::CommunityScreenState(owner))}};
+}
+
 QVariantMap statisticsPage(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("stats"), QVariant::fromValue(new bm::StatisticsScreenState(owner))}};
@@ -81,6 +98,37 @@ QVariantMap runSwitcher(QObject *owner)
     QVariantMap map = workbenchTokens(owner);
     map.insert(QStringLiteral("model"), QVariant::fromValue(new bm::SessionPanelModel(owner)));
     return map;
+}
+
+// The chat screen's parts take its controller over a chat state that never
+// starts.
+QVariantMap chatController(QObject *owner)
+{
+    auto *chat = new bm::AIChatScreenState(owner);
+    auto *controller = new bm::ChatScreenController(owner);
+    controller->setChat(chat);
+    return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(controller)}};
+}
+
+QVariantMap chatParts(QObject *owner)
+{
+    QVariantMap map = chatController(owner);
+    map.insert(QStringLiteral("chatState"),
+               QVariant::fromValue(map.value(QStringLiteral("controller")).value<bm::ChatScreenController *>()->chat()));
+    return map;
+}
+
+QVariantMap chatMessage(QObject *)
+{
+    return QVariantMap{{QStringLiteral("index"), 0},
+                       {QStringLiteral("content"), QStringLiteral("你好")},
+                       {QStringLiteral("streaming"), false},
+                       {QStringLiteral("isUser"), true},
+                       {QStringLiteral("cardType"), QString()},
+                       {QStringLiteral("cardView"), QVariant::fromValue(bm::AgentCard{})},
+                       {QStringLiteral("localImagePath"), QString()},
+                       {QStringLiteral("hasAttachment"), false},
+                       {QStringLiteral("attachment"), QVariant::fromValue(bm::AgentAttachment{})}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -128,6 +176,46 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
+        {QStringLiteral("GoalFormSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("CatalogSearchSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)},
+                                {QStringLiteral("title"), QStringLiteral("选择目标院校")}};
+         }},
+        {QStringLiteral("ExamOptionsSheet.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
+         }},
+        {QStringLiteral("HomeSection.qml"), homeParts},
+        {QStringLiteral("HomeHero.qml"), homeParts},
+        {QStringLiteral("HomeHeroAction.qml"), homeParts},
+        {QStringLiteral("HomeQuickActions.qml"), homeParts},
+        {QStringLiteral("HomeTaskList.qml"), homeParts},
+        {QStringLiteral("HomePulseDot.qml"), homeParts},
+        {QStringLiteral("HomeBellButton.qml"), homeParts},
+        {QStringLiteral("HomeThemeButton.qml"), homeParts},
+        {QStringLiteral("HomeTopBar.qml"), homeParts},
+        {QStringLiteral("HomeAppBar.qml"), homeParts},
+        {QStringLiteral("HomeWeeklyPanel.qml"), homeParts},
+        {QStringLiteral("HomeExamsPanel.qml"), homeParts},
+        {QStringLiteral("HomeExamSkeleton.qml"), homeParts},
+        {QStringLiteral("HomeExamsStrip.qml"), homeParts},
+        {QStringLiteral("HomeCourseRow.qml"), homeParts},
+        {QStringLiteral("HomeTimetable.qml"), homeParts},
+        {QStringLiteral("HomeReviewReminder.qml"), homeParts},
+        {QStringLiteral("HomeGoalCourses.qml"), homeParts},
+        {QStringLiteral("HomeWeekOverview.qml"), homeParts},
+        {QStringLiteral("HomeExamCard.qml"),
+         [](QObject *) { return QVariantMap{{QStringLiteral("exam"), QVariant::fromValue(bm::HomeExamCard{})}}; }},
+        {QStringLiteral("HomeCourseCard.qml"),
+         [](QObject *owner) {
+             QVariantMap map = homeParts(owner);
+             map.insert(QStringLiteral("course"), QVariant::fromValue(bm::HomeCourseCard{}));
+             return map;
+         }},
         {QStringLiteral("TaskSheetLearn.qml"), sheetController},
         {QStringLiteral("TaskSheetQuiz.qml"), sheetController},
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},
@@ -161,6 +249,10 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
         {QStringLiteral("WbStatusBar.qml"), workbenchPart},
         {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
+        {QStringLiteral("ChatInputBar.qml"), chatParts},
+        {QStringLiteral("ChatHead.qml"), chatParts},
+        {QStringLiteral("ChatAttachPanel.qml"), chatController},
+        {QStringLiteral("ChatMessageRow.qml"), chatMessage},
         {QStringLiteral("FocusTimerTab.qml"), focusController},
         {QStringLiteral("FocusRecordsTab.qml"), focusController},
         {QStringLiteral("CetHeader.qml"), cetHome},
@@ -170,6 +262,8 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("CetPracticeCards.qml"), cetHome},
         {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
         // The statistics tabs draw their screen's state.
+        {QStringLiteral("CommunityFeedBody.qml"), communityFeed},
+        {QStringLiteral("PostCard.qml"), communityFeed},
         {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},

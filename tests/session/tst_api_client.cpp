@@ -104,6 +104,8 @@ private Q_SLOTS:
     void friendlyMessages_data();
     void friendlyMessages();
     void secretsStayOutOfLogsAndErrors();
+    // Last: it closes the shared client.
+    void ownerOutlivingTheClientGoesQuietly();
 };
 
 void TestApiClient::envelope_data()
@@ -822,6 +824,29 @@ void TestApiClient::secretsStayOutOfLogsAndErrors()
     QCOMPARE(errorTexts.size(), 4);
     for (const QString &text : std::as_const(errorTexts) + g_messages)
         QVERIFY2(!text.contains(QLatin1String("SECRET")), qPrintable(text));
+}
+
+void TestApiClient::ownerOutlivingTheClientGoesQuietly()
+{
+    // At shutdown the shared client (and with it every open reply) can go
+    // before an object that owns a request; the owner going then must not
+    // reach for the reply.
+    SessionEnv env;
+    env.api.stall("GET", kPath);
+    auto *owner = new QObject;
+    auto request = [&] {
+        RequestOwnerScope scope(owner);
+        return getThings();
+    }();
+    QVERIFY(env.api.waitForRequests(1));
+    delete &ApiClient::shared();
+    // The request ended with the client instead of waiting for ever.
+    QVERIFY(request.isReady());
+    delete owner;
+    QCoreApplication::processEvents();
+    const auto failure = failureOf(std::move(request));
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ApiError::Kind::Cancelled);
 }
 
 QTEST_MAIN(TestApiClient)

@@ -234,12 +234,12 @@ private Q_SLOTS:
         QCOMPARE(w.state->reentryCounter(), 2);
         QCOMPARE(changes.count(), 2);
         const QVariantMap top = w.router.pages().last().toMap();
-        QCOMPARE(top.value("args").toMap().value("reselectSignal").toInt(), 2);
+        QCOMPARE(top.value("args").toMap().value("selectLatestToken").toInt(), 2);
         QCOMPARE(w.router.stack().last().state.extra.toInt(), 2);
 
         w.router.go(QStringLiteral("/acheng"));  // from elsewhere
         QCOMPARE(w.state->reentryCounter(), 2);
-        QCOMPARE(w.router.pages().last().toMap().value("args").toMap().value("reselectSignal").toInt(), 0);
+        QCOMPARE(w.router.pages().last().toMap().value("args").toMap().value("selectLatestToken").toInt(), 0);
     }
 
     void composePushesOverTheShell()

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notBuilt");
         QTest::addColumn<QString>("problem");
         QTest::newRow("misspelt screen") << "/login" << "LoginScren" << QStringList() << "LoginScren does not exist";
-        QTest::newRow("missing screen") << "/home" << "HomeScreen" << QStringList() << "HomeScreen does not exist";
+        QTest::newRow("missing screen") << "/home" << "GhostScreen" << QStringList() << "GhostScreen does not exist";
         QTest::newRow("built but still listed") << "/login" << "LoginScreen" << QStringList{"LoginScreen"}
                                                 << "LoginScreen is built";
         QTest::newRow("listed but no route") << "/login" << "LoginScreen" << QStringList{"LonelyScreen"}

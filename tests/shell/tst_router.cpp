@@ -54,9 +54,9 @@ private Q_SLOTS:
                                         << QVariantMap{{"lessonId", 0}} << true << "/cet/lesson/:id";
         QTest::newRow("dazi segment") << true << "/dazi" << none << "CommunityScreen" << QVariantMap{{"initialSegment", 1}} << true << "/dazi";
         QTest::newRow("acheng signal") << true << "/acheng" << QVariant(3.7) << "AIChatScreen"
-                                       << QVariantMap{{"asTab", true}, {"reselectSignal", 3}} << true << "/acheng";
+                                       << QVariantMap{{"tabMode", true}, {"selectLatestToken", 3}} << true << "/acheng";
         QTest::newRow("ai-chat text") << true << "/ai-chat" << QVariant(QVariantMap{{"text", "你好"}, {"sessionId", 9.0}}) << "AIChatScreen"
-                                      << QVariantMap{{"asTab", false}, {"initialText", "你好"}, {"sessionId", 9}} << false << "/ai-chat";
+                                      << QVariantMap{{"tabMode", false}, {"text", "你好"}, {"sessionId", 9}} << false << "/ai-chat";
         QTest::newRow("not found") << true << "/nowhere" << none << "NotFoundPage" << QVariantMap{} << false << "/unknown";
         QTest::newRow("strict id not a number") << true << "/courses/abc/bank" << none << "NotFoundPage" << QVariantMap{} << false << "/unknown";
     }

@@ -244,6 +244,69 @@ private Q_SLOTS:
                  QStringLiteral("CANCELLED"));
         QCOMPARE(area.call("GET", QStringLiteral("/tasks/today")).value(QStringLiteral("code")).toInt(), 200);
     }
+
+    void desktopToolsAndCodeReplies()
+    {
+        Area area;
+        Stream stream(area, area.token);
+        QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
+        const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area));
+        const qint64 runId = area.call("POST", send,
+                                       {{QStringLiteral("text"), QStringLiteral("看看项目结构")},
+                                        {QStringLiteral("clientMsgId"), QStringLiteral("t1")},
+                                        {QStringLiteral("localTools"), true}})
+                                 .value(QStringLiteral("data"))
+                                 .toObject()
+                                 .value(QStringLiteral("runId"))
+                                 .toInteger();
+        const QString results = QStringLiteral("/agent/runs/%1/tool-results").arg(runId);
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.tool.request")), 10000);
+        QJsonObject asked = stream.last(QStringLiteral("agent.tool.request"));
+        QCOMPARE(asked.value(QStringLiteral("tool")).toString(), QStringLiteral("fs.list"));
+        // Only the call the run waits for is taken.
+        QCOMPARE(area.call("POST", results,
+                           {{QStringLiteral("toolCallId"), QStringLiteral("other")}, {QStringLiteral("ok"), true}})
+                     .value(QStringLiteral("code"))
+                     .toInt(),
+                 409);
+        const QJsonObject listing{
+            {QStringLiteral("path"), QStringLiteral(".")},
+            {QStringLiteral("entries"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("src")},
+                                                               {QStringLiteral("type"), QStringLiteral("dir")}},
+                                                   QJsonObject{{QStringLiteral("name"), QStringLiteral("index.html")},
+                                                               {QStringLiteral("type"), QStringLiteral("file")}}}}};
+        QCOMPARE(area.call("POST", results,
+                           {{QStringLiteral("toolCallId"), asked.value(QStringLiteral("toolCallId"))},
+                            {QStringLiteral("ok"), true},
+                            {QStringLiteral("data"), listing}})
+                     .value(QStringLiteral("code"))
+                     .toInt(),
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(stream.last(QStringLiteral("agent.tool.request")).value(QStringLiteral("tool"))
+                                     == QStringLiteral("fs.read"),
+                                 10000);
+        asked = stream.last(QStringLiteral("agent.tool.request"));
+        QCOMPARE(asked.value(QStringLiteral("arguments")).toObject().value(QStringLiteral("path")).toString(),
+                 QStringLiteral("index.html"));
+        area.call("POST", results,
+                  {{QStringLiteral("toolCallId"), asked.value(QStringLiteral("toolCallId"))},
+                   {QStringLiteral("ok"), false},
+                   {QStringLiteral("errorCode"), QStringLiteral("user_rejected")},
+                   {QStringLiteral("errorMessage"), QStringLiteral("用户拒绝读取")}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
+        const QString reply = stream.last(QStringLiteral("agent.done")).value(QStringLiteral("content")).toString();
+        QVERIFY2(reply.contains(QStringLiteral("index.html")) && reply.contains(QStringLiteral("user_rejected")),
+                 qPrintable(reply));
+
+        area.call("POST", send,
+                  {{QStringLiteral("text"), QStringLiteral("帮我做一个打卡页面")},
+                   {QStringLiteral("clientMsgId"), QStringLiteral("t2")},
+                   {QStringLiteral("knowledgeMode"), QStringLiteral("CODE")}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().count(QStringLiteral("agent.run_completed")) == 2, 10000);
+        const QString code = stream.last(QStringLiteral("agent.done")).value(QStringLiteral("content")).toString();
+        QVERIFY(code.contains(QStringLiteral("```html index.html\n")));
+        QVERIFY(code.contains(QStringLiteral("```css style.css\n")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAgentArea)

@@ -101,6 +101,81 @@ private Q_SLOTS:
         QCOMPARE(refusalCode(api.createPost(QStringLiteral("  "), QStringLiteral("其他"))), 400);
     }
 
+    void feedListsAndSearch()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        CommunityApi api;
+        // Three pages of recommendations: 20, 20 and the rest.
+        const QList<CommunityPost> first = data(api.postPage(PostList::Recommended, 1));
+        QCOMPARE(first.size(), 20);
+        QCOMPARE(data(api.postPage(PostList::Recommended, 2)).size(), 20);
+        const int third = int(data(api.postPage(PostList::Recommended, 3)).size());
+        QVERIFY(third > 0 && third < 20);
+        QVERIFY(data(api.postPage(PostList::Recommended, 4)).isEmpty());
+        // Every list of "我的" has entries for the demo student.
+        for (PostList list : {PostList::MyPosts, PostList::Following, PostList::Liked, PostList::Commented,
+                              PostList::Bookmarked})
+            QVERIFY2(!data(api.postPage(list, 1)).isEmpty(), qPrintable(QString::number(int(list))));
+        for (const CommunityPost &p : data(api.postPage(PostList::Liked, 1)))
+            QVERIFY(p.isLiked);
+        for (const CommunityPost &p : data(api.postPage(PostList::Bookmarked, 1)))
+            QVERIFY(p.isBookmarked);
+        // The keyword matches text and nicknames.
+        const QList<CommunityPost> byName = data(api.postPage(PostList::Search, 1, QStringLiteral("苏禾")));
+        QVERIFY(!byName.isEmpty());
+        for (const CommunityPost &p : byName)
+            QCOMPARE(p.nickname, QStringLiteral("苏禾"));
+        QVERIFY(!data(api.postPage(PostList::Search, 1, QStringLiteral("红黑树"))).isEmpty());
+        QVERIFY(data(api.postPage(PostList::Search, 1, QStringLiteral("没有这个词xyz"))).isEmpty());
+    }
+
+    void likesBookmarksAndComments()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        CommunityApi api;
+        const QJsonObject post = data(api.getPost(3));
+        const int likes = post.value(QStringLiteral("likesCount")).toInt();
+        QCOMPARE(data(api.toggleLike(3)).value(QStringLiteral("liked")).toBool(), true);
+        QCOMPARE(data(api.getPost(3)).value(QStringLiteral("likesCount")).toInt(), likes + 1);
+        QCOMPARE(data(api.toggleLike(3)).value(QStringLiteral("liked")).toBool(), false);
+        QCOMPARE(data(api.toggleBookmark(3)).value(QStringLiteral("bookmarked")).toBool(), true);
+        QVERIFY(data(api.getPost(3)).value(QStringLiteral("isBookmarked")).toBool());
+
+        // One thread holds more replies than it shows at first.
+        const QJsonArray thread = data(api.getNestedComments(3));
+        QVERIFY(!thread.isEmpty());
+        const QJsonObject longThread = thread.at(0).toObject();
+        QCOMPARE(longThread.value(QStringLiteral("replies")).toArray().size(), 2);
+        QCOMPARE(longThread.value(QStringLiteral("replyCount")).toInt(), 5);
+        const qint64 parent = longThread.value(QStringLiteral("id")).toInteger();
+        QCOMPARE(data(api.getReplies(parent)).size(), 5);
+
+        const int comments = data(api.getPost(3)).value(QStringLiteral("commentsCount")).toInt();
+        const QJsonObject reply = data(api.addComment(3, QStringLiteral("同问"), parent));
+        QCOMPARE(reply.value(QStringLiteral("parentId")).toInteger(), parent);
+        QCOMPARE(data(api.getReplies(parent)).size(), 6);
+        QCOMPARE(data(api.getPost(3)).value(QStringLiteral("commentsCount")).toInt(), comments + 1);
+        QCOMPARE(refusalCode(api.addComment(3, QStringLiteral("  "))), 400);
+
+        const qint64 replyId = reply.value(QStringLiteral("id")).toInteger();
+        const QJsonObject liked = data(api.toggleCommentLike(replyId));
+        QVERIFY(liked.value(QStringLiteral("liked")).toBool());
+        QCOMPARE(liked.value(QStringLiteral("likesCount")).toInt(), 1);
+    }
+
+    void deleteByAuthorOrAdministrator()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        CommunityApi api;
+        // Post 1 is another member's; post 3 is the student's.
+        QCOMPARE(refusalCode(api.deletePost(1)), 403);
+        (void)bm::test::waitFor(api.deletePost(3));
+        QCOMPARE(refusalCode(api.getPost(3)), 404);
+    }
+
     void aForwardedPostLandsInTheHistory()
     {
         StandInEnv env;

@@ -1,10 +1,12 @@
 // The stand-in's media and study areas as the cards and the word audio read
 // them: speech with its sample rate, a slide deck, a chat image, an exam's
-// grading and a review start.
+// grading and a review start; the day's study summary; and the update offer
+// that --offer-update turns on.
 
 #include "api/agent_api.h"
 #include "models/agent_card_records.h"
 #include "platform/audio_backend.h"
+#include "services/version_check_service.h"
 #include "services/word_audio_service.h"
 #include "standin_env.h"
 #include "support/fake_clock.h"
@@ -69,6 +71,34 @@ private Q_SLOTS:
         QCOMPARE(ExamGrading::fromJson(*answer.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
         auto review = bm::test::waitFor(api.startReview(4));
         QVERIFY(review.data);
+    }
+
+    void studyTodayCountsDueReviews()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        AgentApi api;
+        auto answer = bm::test::waitFor(api.studyToday());
+        QVERIFY(answer.data);
+        QCOMPARE(answer.data->value(QStringLiteral("dueCount")).toInt(), 3);
+    }
+
+    void updateOfferedOnlyWhenAsked()
+    {
+        QString error;
+        const auto plain = bm::standin::parseOptions({QStringLiteral("brenmoor-standin")}, &error);
+        QVERIFY(plain && !plain->offerUpdate);
+        const auto offering = bm::standin::parseOptions(
+            {QStringLiteral("brenmoor-standin"), QStringLiteral("--offer-update")}, &error);
+        QVERIFY(offering && offering->offerUpdate);
+
+        StandInEnv env;
+        const VersionCheckResult none = bm::test::waitFor(VersionCheckService::instance()->checkForUpdate());
+        QVERIFY(!none.hasUpdate);
+        env.store().offerUpdate = true;
+        const VersionCheckResult offer = bm::test::waitFor(VersionCheckService::instance()->checkForUpdate());
+        QVERIFY(offer.hasUpdate);
+        QVERIFY(!offer.forceUpdate);
     }
 };
 

@@ -41,15 +41,22 @@ bool clickItem(QQuickWindow &window, QQuickItem *item)
 {
     if (!item)
         return false;
+    // Two frames drawn within one animation tick show an item that is still
+    // sliding in at the same place, so "stopped" means the same centre over a
+    // few frames some milliseconds apart. A sheet that never comes to rest
+    // inside the window ends the wait after a while.
+    const QRectF inside(QPointF(0, 0), window.size());
     QPointF at;
-    for (int i = 0; i < 10; ++i) {
+    int still = 0;
+    for (int i = 0; i < 200 && still < 3; ++i) {
         drawFrame(window);
         const QPointF now = centreOf(item);
-        if (i > 0 && now == at)
-            break;
+        still = (i > 0 && now == at) ? still + 1 : 0;
         at = now;
+        if (still < 3)
+            QTest::qWait(10);
     }
-    if (!QRectF(QPointF(0, 0), window.size()).contains(at))
+    if (!inside.contains(at))
         return false;
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     return true;

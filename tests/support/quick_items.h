@@ -21,7 +21,7 @@ QPointF centreOf(QQuickItem *item);
 void drawFrame(QQuickWindow &window);
 
 // Clicks the item's centre where a drawn frame shows it: the point is taken
-// once it stops moving between frames, as an item that has just appeared
+// once it has stopped moving for a few frames, as an item that has just appeared
 // (a sheet growing to its content, a list laying out) may still be moving.
 // False, and no click, when `item` is null or its centre lies outside the
 // window.

@@ -360,7 +360,12 @@ Reply send(Call &call)
     s.messages.append(mine);
     if (s.title == u"新对话")
         s.title = text.left(16);
-    const AgentRunRecord &run = world(call).startRun(s, text);
+    AgentRunRecord &run = world(call).startRun(s, text);
+    const QJsonValue localTools = body.value(QStringLiteral("localTools"));
+    const QJsonValue mode = body.value(QStringLiteral("knowledgeMode"));
+    if (auto steps = workspaceScriptFor(text, localTools.isBool() && localTools.toBool(),
+                                        mode.isString() ? mode.toString() : QString()))
+        run.script = *steps;
     return Reply::ok(QJsonObject{{QStringLiteral("runId"), run.id},
                                  {QStringLiteral("agentMessageId"), run.agentMessageId},
                                  {QStringLiteral("userMessageId"), mine.id},

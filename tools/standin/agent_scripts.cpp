@@ -252,6 +252,15 @@ QList<ScriptStep> scriptFor(const QString &text)
         steps << finish();
         return steps;
     }
+    // A photo of homework sent alone.
+    if (mentions(text, {u"批改"})) {
+        streamText(steps, QStringLiteral("## 批改结果\n\n| 题号 | 结果 | 说明 |\n| --- | --- | --- |\n"
+                                         "| 1 | ✓ | 思路正确 |\n| 2 | ✗ | 第二步符号写反了 |\n\n"
+                                         "> 第 2 题：移项时 `-3` 应变为 `+3`，结果是 x = 5。\n\n"
+                                         "总体不错，**注意符号**。"));
+        steps << finish();
+        return steps;
+    }
     // The study presets and cards.
     const std::pair<std::vector<const char16_t *>, std::pair<const char *, const char16_t *>> presets[] = {
         {{u"考考我", u"exam"}, {kExamCard, u"来做两道题检验一下吧。"}},

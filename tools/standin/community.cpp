@@ -2,6 +2,7 @@
 // lists, the follow toggle, and new and edited posts (author only).
 
 #include "community_world.h"
+#include "demo_picture.h"
 #include "router.h"
 
 #include <QJsonArray>
@@ -30,16 +31,16 @@ struct Seed {
 
 // Thirty posts, oldest last; authors are the demo members and the student.
 const Seed kSeeds[] = {
-    {20001, "学习打卡", "今天把高数第三章的习题刷完了，极限那块终于顺了。明天开始积分，有一起的吗？", 2, 18, 4},
+    {20001, "学习打卡", "高数第三章习题刷完了\n极限那块终于顺了。明天开始积分，有一起的吗？", 2, 18, 4},
     {20002, "考研", "考研英语一真题第二遍，阅读错了 6 个，记录一下错因：主旨题总是想多。", 0, 32, 9},
     {10001, "学习打卡", "专注 90 分钟完成线代作业，奖励自己一杯奶茶。", 1, 12, 3},
-    {20003, "经验分享", "分享一个背单词的方法：每天早上 20 分钟新词，晚上 10 分钟复习，坚持两周效果很明显。", 0, 56, 14},
+    {20003, "经验分享", "分享一个背单词的方法\n每天早上 20 分钟新词，晚上 10 分钟复习，坚持两周效果很明显。关键是晚上那 10 分钟一定要做，把白天的新词全部过一遍，标出还不熟的，第二天早上先看这些。我用这个办法两周背完了六级核心词的一半，推荐给大家。", 0, 56, 14},
     {20004, "求助", "有没有人知道数据结构的红黑树删除怎么理解？看了三遍视频还是懵。", 0, 7, 11},
-    {20005, "资料分享", "整理了一份大学物理电磁学的公式卡片，需要的同学自取。", 3, 88, 21},
+    {20005, "资料分享", "大学物理电磁学公式卡片\n整理了一份电磁学的公式卡片，高斯定理、安培环路定理和电磁感应都在里面，需要的同学自取。", 3, 88, 21},
     {20001, "其他", "图书馆四楼靠窗的位置真的很适合学习，推荐！", 1, 24, 6},
     {20002, "考研", "政治选择题开始刷肖秀荣 1000 题了，第一章正确率 72%。", 0, 15, 2},
     {20006, "学习打卡", "连续打卡第 30 天！", 0, 40, 8},
-    {20003, "经验分享", "期末复习建议：先过一遍课本目录，把每章的核心概念写在一张纸上，再去刷题。", 0, 63, 12},
+    {20003, "经验分享", "期末复习建议\n1. 先过一遍课本目录\n2. 把每章的核心概念写在一张纸上\n3. 再去刷题", 0, 63, 12},
     {10001, "求助", "C 语言指针数组和数组指针有什么区别？", 0, 5, 7},
     {20004, "资料分享", "概率论期末重点整理，条件概率和全概率公式是必考。", 2, 47, 10},
     {20005, "学习打卡", "今日英语听力 40 分钟，六级加油。", 0, 9, 1},
@@ -60,9 +61,85 @@ const Seed kSeeds[] = {
     {20002, "资料分享", "考研英语高频词汇表，按词频排好了。", 1, 66, 15},
     {20003, "其他", "学习累了就出去跑两圈，效率反而更高。", 0, 19, 3},
     {20004, "考研", "专业课参考书目终于买齐了，开始第一轮。", 2, 27, 4},
+    {20005, "学习打卡", "周末两天刷完了一套数学模拟卷\n选择题错了两道，都是计算粗心，下次要慢一点。", 0, 17, 3},
+    {20001, "经验分享", "线代学习顺序\n行列式 → 矩阵 → 向量组 → 方程组 → 特征值 → 二次型，按这个顺序学不容易乱。", 1, 52, 8},
+    {20002, "其他", "今天的晚霞太好看了，自习完出门刚好看到。", 3, 91, 11},
+    {20003, "求助", "概率论的大数定律和中心极限定理到底区别在哪？", 0, 13, 6},
+    {20004, "资料分享", "数据结构期末真题（近三年）\n按章节分好了类，链表、树、图各一份。", 2, 74, 16},
+    {20006, "学习打卡", "第 45 天，今天专注了 4 小时。", 0, 33, 2},
+    {10001, "经验分享", "用番茄钟一周的感受\n前两天很不习惯，第三天开始就好了，25 分钟刚好。", 0, 21, 5},
+    {20005, "考研", "计网 TCP 三次握手和四次挥手画了一张图，记忆起来方便多了。", 1, 48, 7},
+    {20001, "其他", "食堂新出的麻辣香锅还挺好吃。", 0, 12, 3},
+    {20002, "学习打卡", "六级模拟听力 22/25，进步了！", 0, 26, 4},
+    {20003, "经验分享", "读文献的三遍法\n第一遍只看摘要和图，第二遍看方法，第三遍细读。", 0, 39, 5},
+    {20004, "求助", "离散数学的关系闭包怎么求？有没有好理解的讲法？", 0, 4, 3},
+    {20005, "资料分享", "C 语言指针专题练习 50 题，附答案。", 0, 58, 9},
+    {20006, "其他", "考试周大家加油！", 0, 70, 12},
+    {20001, "学习打卡", "早八的高数课居然一点都没困。", 0, 9, 1},
+    {20002, "考研", "英语长难句每天五句\n第 20 天，主谓宾一眼就能找出来了。", 0, 44, 6},
+    {20003, "学习打卡", "图书馆闭馆前终于把实验报告写完了。", 0, 15, 2},
+    {20004, "经验分享", "做笔记不要抄书，用自己的话写一遍才记得住。", 0, 61, 8},
+    {20005, "求助", "有推荐的线性代数网课吗？", 0, 8, 10},
+    {20006, "资料分享", "马原知识框架图，一张图看完整本书。", 1, 83, 14},
 };
 
-void seed(World &w, const Store &store)
+const char *const kCommentLines[] = {
+    "太强了，向你学习！", "同感，我也卡在这里好久。", "收藏了，谢谢分享～", "一起加油！",
+    "请问有电子版吗？", "这个方法我试过，确实有用。", "坚持就是胜利", "mark 一下，明天看",
+    "我也是这么做的，效果不错", "求带！",
+};
+
+QString commentLine(qint64 n)
+{
+    return QString::fromUtf8(kCommentLines[n % (sizeof(kCommentLines) / sizeof(kCommentLines[0]))]);
+}
+
+// Demo pictures of a post: sizes vary so that single pictures show
+// different shapes.
+void paintPictures(Store &store, const Post &p)
+{
+    static const int sizes[][2] = {{640, 400}, {400, 560}, {560, 560}, {900, 300}};
+    static const quint32 colours[][2] = {
+        {0x8FA5E8, 0x3E4FA8}, {0xF2C28B, 0xC1623A}, {0x9AD3BC, 0x2F7D65}, {0xE3A6C8, 0x8A3F73}};
+    for (int i = 0; i < p.imageUrls.size(); ++i) {
+        const QString name = p.imageUrls.at(i).section(u'/', -1);
+        const int k = int((p.id + i) % 4);
+        store.images.insert(name, Store::StoredImage{demoPicture(sizes[k][0], sizes[k][1], colours[k][0],
+                                                                 colours[(k + 1) % 4][1]),
+                                                     "image/png"});
+    }
+}
+
+// Comments of a post: a few top-level ones, some with replies; the third
+// post's first comment has more replies than the thread shows at first.
+void seedComments(World &w, const Post &p)
+{
+    const int top = int(p.id % 4) + (p.id <= 6 ? 2 : 0);
+    const qint64 authors[] = {20001, 20002, 20003, 20004, 20005, 20006, 10001};
+    for (int i = 0; i < top; ++i) {
+        Comment c;
+        c.id = ++w.lastCommentId;
+        c.postId = p.id;
+        c.authorId = authors[(p.id + i) % 7];
+        c.content = commentLine(p.id + i);
+        c.likes = int((p.id * 7 + i * 3) % 9);
+        c.createdAt = p.createdAt.addSecs(600 * (i + 1));
+        w.comments.append(c);
+        const int replies = p.id == 3 && i == 0 ? 5 : (i == 0 && p.id % 2 == 1 ? 1 : 0);
+        for (int r = 0; r < replies; ++r) {
+            Comment reply;
+            reply.id = ++w.lastCommentId;
+            reply.postId = p.id;
+            reply.parentId = c.id;
+            reply.authorId = authors[(p.id + i + r + 1) % 7];
+            reply.content = commentLine(p.id + i + r + 3);
+            reply.createdAt = c.createdAt.addSecs(300 * (r + 1));
+            w.comments.append(reply);
+        }
+    }
+}
+
+void seed(World &w, Store &store)
 {
     w.members = {
         {20001, QStringLiteral("林小满"), {}, QStringLiteral("考研数学 130+"), false},
@@ -83,11 +160,22 @@ void seed(World &w, const Store &store)
         for (int i = 0; i < s.images; ++i)
             p.imageUrls << QStringLiteral("/files/image/demo-%1-%2.png").arg(p.id).arg(i + 1);
         p.likes = s.likes;
-        p.comments = s.comments;
-        p.createdAt = now.addSecs(-3600 * 5 * id);
+        p.createdAt = now.addSecs(-3600 * 5 * id + 60 * 17);
+        seedComments(w, p);
+        p.comments = 0;
+        for (const Comment &c : std::as_const(w.comments))
+            p.comments += c.postId == p.id ? 1 : 0;
+        paintPictures(store, p);
         w.posts.append(p);
     }
     w.lastPostId = id;
+    const qint64 student = demo::kStudentId;
+    // The student's likes, bookmarks and a comment, so that every list of
+    // "我的" has entries.
+    for (qint64 post : {2, 4, 6, 15})
+        w.likes.insert({student, post});
+    for (qint64 post : {4, 6, 19})
+        w.bookmarks.insert({student, post});
     const qint64 me = demo::kStudentId;
     for (qint64 other : {20001, 20002, 20003})
         w.follows.insert({me, other});
@@ -141,6 +229,8 @@ QJsonObject postJson(Store &store, const Post &p, qint64 viewer)
                        {QStringLiteral("likesCount"), p.likes},
                        {QStringLiteral("commentsCount"), p.comments},
                        {QStringLiteral("isOwner"), p.authorId == viewer},
+                       {QStringLiteral("isLiked"), world(store).likes.contains({viewer, p.id})},
+                       {QStringLiteral("isBookmarked"), world(store).bookmarks.contains({viewer, p.id})},
                        {QStringLiteral("createdAt"), p.createdAt.toString(Qt::ISODate)}};
 }
 
@@ -303,8 +393,253 @@ Reply updatePost(Call &call)
     return Reply::error(404, QStringLiteral("帖子不存在"));
 }
 
+// ---- the feed ----------------------------------------------------------
+
+Reply pageOf(Call &call, const std::function<bool(const Post &)> &keep)
+{
+    const qint64 page = call.query(QStringLiteral("page")) ? call.queryInt(QStringLiteral("page")) : 1;
+    const qint64 size = call.query(QStringLiteral("size")) ? call.queryInt(QStringLiteral("size")) : 20;
+    if (page < 1 || size < 1 || size > 100)
+        return Reply::error(400, QStringLiteral("分页参数不正确"));
+    QList<const Post *> all;
+    for (const Post &p : std::as_const(world(call.store).posts)) {
+        if (keep(p))
+            all.append(&p);
+    }
+    QJsonArray items;
+    for (qint64 i = (page - 1) * size; i < all.size() && i < page * size; ++i)
+        items.append(postJson(call.store, *all.at(i), call.me().id));
+    return Reply::ok(QJsonObject{{QStringLiteral("items"), items},
+                                 {QStringLiteral("total"), all.size()},
+                                 {QStringLiteral("page"), page},
+                                 {QStringLiteral("size"), size}});
+}
+
+Reply search(Call &call)
+{
+    const QString keyword = call.query(QStringLiteral("keyword")).value_or(QString()).trimmed();
+    return pageOf(call, [&call, keyword](const Post &p) {
+        if (keyword.isEmpty())
+            return true;
+        const auto author = person(call.store, p.authorId);
+        return p.content.contains(keyword, Qt::CaseInsensitive) ||
+               (author && author->nickname.contains(keyword, Qt::CaseInsensitive));
+    });
+}
+
+Post &postOr404(Call &call)
+{
+    const qint64 id = call.idParam(QStringLiteral("id"));
+    for (Post &p : world(call.store).posts) {
+        if (p.id == id)
+            return p;
+    }
+    throw Refusal{Reply::error(404, QStringLiteral("帖子不存在"))};
+}
+
+Reply onePost(Call &call)
+{
+    const Post &p = postOr404(call);
+    return Reply::ok(postJson(call.store, p, call.me().id));
+}
+
+Reply deletePost(Call &call)
+{
+    const Post &p = postOr404(call);
+    if (p.authorId != call.me().id && !call.me().isAdmin())
+        return Reply::refuse(403, QStringLiteral("只能删除自己发布的帖子"));
+    World &w = world(call.store);
+    const qint64 id = p.id;
+    w.posts.removeIf([id](const Post &x) { return x.id == id; });
+    w.comments.removeIf([id](const Comment &c) { return c.postId == id; });
+    return Reply::ok();
+}
+
+Reply toggleLike(Call &call)
+{
+    Post &p = postOr404(call);
+    World &w = world(call.store);
+    const QPair<qint64, qint64> key{call.me().id, p.id};
+    const bool now = !w.likes.contains(key);
+    if (now)
+        w.likes.insert(key);
+    else
+        w.likes.remove(key);
+    p.likes = std::max(0, p.likes + (now ? 1 : -1));
+    return Reply::ok(QJsonObject{{QStringLiteral("liked"), now}, {QStringLiteral("likesCount"), p.likes}});
+}
+
+Reply toggleBookmark(Call &call)
+{
+    const Post &p = postOr404(call);
+    World &w = world(call.store);
+    const QPair<qint64, qint64> key{call.me().id, p.id};
+    const bool now = !w.bookmarks.contains(key);
+    if (now)
+        w.bookmarks.insert(key);
+    else
+        w.bookmarks.remove(key);
+    return Reply::ok(QJsonObject{{QStringLiteral("bookmarked"), now}});
+}
+
+// ---- comments ------------------------------------------------------------
+
+QJsonObject commentJson(Store &store, const Comment &c, qint64 viewer)
+{
+    const auto author = person(store, c.authorId);
+    return QJsonObject{{QStringLiteral("id"), c.id},
+                       {QStringLiteral("postId"), c.postId},
+                       {QStringLiteral("parentId"), c.parentId ? QJsonValue(c.parentId) : QJsonValue()},
+                       {QStringLiteral("userId"), c.authorId},
+                       {QStringLiteral("nickname"), author ? author->nickname : QStringLiteral("用户")},
+                       {QStringLiteral("avatarUrl"), author && !author->avatarUrl.isEmpty()
+                                                         ? QJsonValue(author->avatarUrl)
+                                                         : QJsonValue()},
+                       {QStringLiteral("content"), c.content},
+                       {QStringLiteral("likesCount"), c.likes},
+                       {QStringLiteral("isLiked"), world(store).commentLikes.contains({viewer, c.id})},
+                       {QStringLiteral("createdAt"), c.createdAt.toString(Qt::ISODate)}};
+}
+
+// Replies shown with a thread at first; the rest come with "replies".
+constexpr int kThreadReplies = 2;
+
+Reply nestedComments(Call &call)
+{
+    const Post &p = postOr404(call);
+    const qint64 page = call.query(QStringLiteral("page")) ? call.queryInt(QStringLiteral("page")) : 1;
+    const qint64 size = call.query(QStringLiteral("size")) ? call.queryInt(QStringLiteral("size")) : 20;
+    if (page < 1 || size < 1 || size > 100)
+        return Reply::error(400, QStringLiteral("分页参数不正确"));
+    const World &w = world(call.store);
+    QList<const Comment *> top;
+    for (const Comment &c : w.comments) {
+        if (c.postId == p.id && c.parentId == 0)
+            top.append(&c);
+    }
+    QJsonArray items;
+    for (qint64 i = (page - 1) * size; i < top.size() && i < page * size; ++i) {
+        const Comment &c = *top.at(i);
+        QJsonObject row = commentJson(call.store, c, call.me().id);
+        QJsonArray replies;
+        int count = 0;
+        for (const Comment &r : w.comments) {
+            if (r.parentId != c.id)
+                continue;
+            if (count++ < kThreadReplies)
+                replies.append(commentJson(call.store, r, call.me().id));
+        }
+        row.insert(QStringLiteral("replies"), replies);
+        row.insert(QStringLiteral("replyCount"), count);
+        items.append(row);
+    }
+    return Reply::ok(QJsonObject{{QStringLiteral("items"), items},
+                                 {QStringLiteral("total"), top.size()},
+                                 {QStringLiteral("page"), page},
+                                 {QStringLiteral("size"), size}});
+}
+
+Comment *commentOr404(Call &call)
+{
+    const qint64 id = call.idParam(QStringLiteral("id"));
+    for (Comment &c : world(call.store).comments) {
+        if (c.id == id)
+            return &c;
+    }
+    throw Refusal{Reply::error(404, QStringLiteral("评论不存在"))};
+}
+
+Reply replies(Call &call)
+{
+    const Comment *parent = commentOr404(call);
+    QJsonArray rows;
+    for (const Comment &r : world(call.store).comments) {
+        if (r.parentId == parent->id)
+            rows.append(commentJson(call.store, r, call.me().id));
+    }
+    return Reply::ok(rows);
+}
+
+Reply addComment(Call &call)
+{
+    Post &p = postOr404(call);
+    const QJsonObject body = call.body();
+    const QString content = optText(body, QStringLiteral("content")).value_or(QString()).trimmed();
+    if (content.isEmpty())
+        return Reply::refuse(400, QStringLiteral("评论内容不能为空"));
+    World &w = world(call.store);
+    Comment c;
+    const QJsonValue parent = body.value(QStringLiteral("parentId"));
+    if (parent.isDouble()) {
+        const qint64 parentId = qint64(parent.toDouble());
+        const Comment *target = nullptr;
+        for (const Comment &x : std::as_const(w.comments)) {
+            if (x.id == parentId && x.postId == p.id)
+                target = &x;
+        }
+        if (!target)
+            return Reply::refuse(404, QStringLiteral("要回复的评论不存在"));
+        // A reply to a reply joins its thread.
+        c.parentId = target->parentId ? target->parentId : target->id;
+    }
+    c.id = ++w.lastCommentId;
+    c.postId = p.id;
+    c.authorId = call.me().id;
+    c.content = content;
+    c.createdAt = call.store.now();
+    w.comments.append(c);
+    ++p.comments;
+    return Reply::ok(commentJson(call.store, c, call.me().id));
+}
+
+Reply toggleCommentLike(Call &call)
+{
+    Comment *c = commentOr404(call);
+    World &w = world(call.store);
+    const QPair<qint64, qint64> key{call.me().id, c->id};
+    const bool now = !w.commentLikes.contains(key);
+    if (now)
+        w.commentLikes.insert(key);
+    else
+        w.commentLikes.remove(key);
+    c->likes = std::max(0, c->likes + (now ? 1 : -1));
+    return Reply::ok(QJsonObject{{QStringLiteral("liked"), now}, {QStringLiteral("likesCount"), c->likes}});
+}
+
 void setup(Router &router)
 {
+    const auto feed = [&router](const char *path, std::function<bool(Call &, const Post &)> keep) {
+        router.add("GET", QString::fromLatin1(path), Access::SignedIn, [keep](Call &call) {
+            return pageOf(call, [&call, &keep](const Post &p) { return keep(call, p); });
+        });
+    };
+    feed("/community/posts", [](Call &, const Post &) { return true; });
+    feed("/community/posts/mine", [](Call &call, const Post &p) { return p.authorId == call.me().id; });
+    feed("/community/feed", [](Call &call, const Post &p) {
+        return world(call.store).followsUser(call.me().id, p.authorId);
+    });
+    feed("/community/likes", [](Call &call, const Post &p) {
+        return world(call.store).likes.contains({call.me().id, p.id});
+    });
+    feed("/community/bookmarks", [](Call &call, const Post &p) {
+        return world(call.store).bookmarks.contains({call.me().id, p.id});
+    });
+    feed("/community/comments/mine", [](Call &call, const Post &p) {
+        for (const Comment &c : std::as_const(world(call.store).comments)) {
+            if (c.postId == p.id && c.authorId == call.me().id)
+                return true;
+        }
+        return false;
+    });
+    router.add("GET", QStringLiteral("/community/search"), Access::SignedIn, search);
+    router.add("GET", QStringLiteral("/community/posts/{id}"), Access::SignedIn, onePost);
+    router.add("DELETE", QStringLiteral("/community/posts/{id}"), Access::SignedIn, deletePost);
+    router.add("POST", QStringLiteral("/community/posts/{id}/like"), Access::SignedIn, toggleLike);
+    router.add("POST", QStringLiteral("/community/posts/{id}/bookmark"), Access::SignedIn, toggleBookmark);
+    router.add("GET", QStringLiteral("/community/posts/{id}/comments/nested"), Access::SignedIn, nestedComments);
+    router.add("POST", QStringLiteral("/community/posts/{id}/comments"), Access::SignedIn, addComment);
+    router.add("GET", QStringLiteral("/community/comments/{id}/replies"), Access::SignedIn, replies);
+    router.add("POST", QStringLiteral("/community/comments/{id}/like"), Access::SignedIn, toggleCommentLike);
     router.add("GET", QStringLiteral("/community/users/{id}/profile"), Access::SignedIn, profile);
     router.add("GET", QStringLiteral("/community/users/{id}/posts"), Access::SignedIn, userPosts);
     router.add("POST", QStringLiteral("/community/users/{id}/follow"), Access::SignedIn, toggleFollow);

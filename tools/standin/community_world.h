@@ -36,11 +36,26 @@ struct Post {
     QDateTime createdAt;
 };
 
+struct Comment {
+    qint64 id = 0;
+    qint64 postId = 0;
+    qint64 parentId = 0;  // 0 for a top-level comment
+    qint64 authorId = 0;
+    QString content;
+    int likes = 0;
+    QDateTime createdAt;
+};
+
 struct World {
     QList<Member> members;
     QList<Post> posts;                    // newest first
     QSet<QPair<qint64, qint64>> follows;  // (follower, followed)
+    QSet<QPair<qint64, qint64>> likes;    // (user, post)
+    QSet<QPair<qint64, qint64>> bookmarks;
+    QSet<QPair<qint64, qint64>> commentLikes;  // (user, comment)
+    QList<Comment> comments;              // oldest first
     qint64 lastPostId = 0;
+    qint64 lastCommentId = 0;
 
     const Member *member(qint64 id) const;
     bool followsUser(qint64 follower, qint64 followed) const { return follows.contains({follower, followed}); }

@@ -6,6 +6,8 @@
 #include "cet_bank.h"
 #include "store.h"
 
+#include <QJsonArray>
+
 #include <algorithm>
 #include <iterator>
 
@@ -352,6 +354,21 @@ void Store::seedDemo()
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);
+    // A study goal whose subjects have a curriculum in the demo.
+    student.studyProfile = QJsonObject{{QStringLiteral("goalType"), QStringLiteral("EXAM_POSTGRAD")},
+                                       {QStringLiteral("school"), QStringLiteral("清华大学")},
+                                       {QStringLiteral("schoolCode"), QStringLiteral("10003")},
+                                       {QStringLiteral("grade"), QStringLiteral("2023")},
+                                       {QStringLiteral("currentGrade"), QStringLiteral("大三")},
+                                       {QStringLiteral("targetYear"), QStringLiteral("2027")},
+                                       {QStringLiteral("discipline"), QStringLiteral("计算机类")},
+                                       {QStringLiteral("major"), QStringLiteral("计算机科学与技术")},
+                                       {QStringLiteral("majorCode"), QStringLiteral("081200")},
+                                       {QStringLiteral("examCode"), QStringLiteral("408")},
+                                       {QStringLiteral("subjects"),
+                                        QJsonArray{QStringLiteral("高等数学"), QStringLiteral("英语"),
+                                                   QStringLiteral("数据结构")}}};
+    student.hasStudyProfile = true;
     seedUsage(student, nowMs());
     student.earlierStudyHours = 96;
     student.quota = Quota{true, 50, 10, 18, 0};
@@ -359,6 +376,7 @@ void Store::seedDemo()
     student.following = 9;
     student.achievements = 6;
     student.exp = 2340;
+    student.reviewDue = 3;
     cet::seedProgress(student, today);
     addAccount(std::move(student), QString::fromLatin1(demo::kStudentPassword));
 

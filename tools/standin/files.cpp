@@ -1,10 +1,14 @@
 // The general picture upload (POST /files/image, a multipart form with the
 // field "file") and the pictures it keeps, served back under
 // "/api/files/image/<name>" without a token, as picture loaders send none.
+// The chat's attachments: a photo (POST /files/agent-image, stored under
+// "/uploads/agent-images/<name>" and served by media.cpp) and a document
+// (POST /files/document, at most 10 MiB).
 
 #include "router.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace bm::standin {
@@ -12,6 +16,7 @@ namespace bm::standin {
 namespace {
 
 constexpr qsizetype kMaxImageBytes = 10 * 1024 * 1024;
+constexpr qsizetype kMaxDocumentBytes = 10 * 1024 * 1024;
 
 QByteArray contentTypeOf(const QByteArray &bytes)
 {
@@ -48,6 +53,47 @@ Reply upload(Call &call)
                                  {QStringLiteral("name"), name}});
 }
 
+QString storedName(Call &call, const QByteArray &bytes, const QString &extension)
+{
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("%1-%2.%3").arg(call.me().id).arg(QString::fromLatin1(digest), extension);
+}
+
+Reply agentImage(Call &call)
+{
+    const auto part = call.request.formPart(QStringLiteral("file"));
+    if (!part || !part->isFile() || part->data.isEmpty())
+        return Reply::error(400, QStringLiteral("请选择图片"));
+    if (part->data.size() > kMaxImageBytes)
+        return Reply::refuse(413, QStringLiteral("图片不能超过 10MB"));
+    const QByteArray type = contentTypeOf(part->data);
+    if (type.isEmpty())
+        return Reply::refuse(400, QStringLiteral("不支持的图片格式"));
+    const QString name = storedName(call, part->data, type == "image/png" ? QStringLiteral("png") : QStringLiteral("jpg"));
+    call.store.images.insert(QStringLiteral("agent/") + name, Store::StoredImage{part->data, type});
+    return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/uploads/agent-images/") + name},
+                                 {QStringLiteral("name"), QFileInfo(part->fileName).fileName()}});
+}
+
+Reply document(Call &call)
+{
+    const auto part = call.request.formPart(QStringLiteral("file"));
+    if (!part || !part->isFile() || part->data.isEmpty())
+        return Reply::error(400, QStringLiteral("请选择文档"));
+    if (part->data.size() > kMaxDocumentBytes)
+        return Reply::refuse(413, QStringLiteral("文档最大 10MB"));
+    // Only the sent name's last part is shown back; the stored name is ours.
+    const QString shown = QFileInfo(part->fileName).fileName();
+    const QString extension = QFileInfo(shown).suffix().toLower();
+    static const QStringList allowed = {QStringLiteral("txt"), QStringLiteral("md"),  QStringLiteral("docx"),
+                                        QStringLiteral("doc"), QStringLiteral("pdf"), QStringLiteral("csv")};
+    if (!allowed.contains(extension))
+        return Reply::refuse(400, QStringLiteral("不支持的文档格式"));
+    const QString name = storedName(call, part->data, extension);
+    return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/uploads/documents/") + name},
+                                 {QStringLiteral("name"), shown}});
+}
+
 Reply image(Call &call)
 {
     const QString name = call.params.value(QStringLiteral("name"));
@@ -61,6 +107,8 @@ void setup(Router &router)
 {
     router.add("POST", QStringLiteral("/files/image"), Access::SignedIn, upload);
     router.add("GET", QStringLiteral("/files/image/{name}"), Access::Public, image);
+    router.add("POST", QStringLiteral("/files/agent-image"), Access::SignedIn, agentImage);
+    router.add("POST", QStringLiteral("/files/document"), Access::SignedIn, document);
 }
 
 const Area area("files", setup);

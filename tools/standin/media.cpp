@@ -53,6 +53,10 @@ Reply image(Call &call)
     const QString name = call.params.value(QStringLiteral("name"));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return Reply::error(404, QStringLiteral("图片不存在"));
+    // A photo the chat uploaded comes back as sent.
+    const auto stored = call.store.images.constFind(QStringLiteral("agent/") + name);
+    if (stored != call.store.images.constEnd())
+        return Reply::bytes(stored->bytes, stored->contentType);
     // A small light-blue picture for every uploaded name.
     static const QByteArray png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x18\x00\x00\x00\x10\x08\x02\x00\x00\x00\x83\x46\x28\xc2\x00\x00\x00\x1a\x49\x44\x41\x54\x78\xda\x63\xe8\xdb\xf1\x94\x2a\x88\x61\xd4\xa0\x51\x83\x46\x0d\x1a\x35\x88\x32\x04\x00\x15\x55\x40\xae\x75\x31\x7b\x8e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 83);
     return Reply::bytes(png, "image/png");

@@ -20,7 +20,9 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
                                       QStringLiteral("seconds"),
                                       QString::number(Store::kDefaultAccessTtlMs / 1000));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log requests."));
-    parser.addOptions({port, tokenTtl, quiet});
+    const QCommandLineOption offerUpdate(QStringLiteral("offer-update"),
+                                         QStringLiteral("Make the update check offer a newer build."));
+    parser.addOptions({port, tokenTtl, quiet, offerUpdate});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -49,6 +51,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
     }
     options.accessTtlMs = seconds * 1000;
     options.logRequests = !parser.isSet(quiet);
+    options.offerUpdate = parser.isSet(offerUpdate);
     return options;
 }
 
@@ -57,6 +60,7 @@ StandIn::StandIn(const Options &options)
     , m_store(options.accessTtlMs)
 {
     m_store.seedDemo();
+    m_store.offerUpdate = options.offerUpdate;
     Area::setupAll(m_router);
     m_server.setFallback([this](const test::FakeRequest &request, test::FakeResponder responder) {
         answer(request, std::move(responder));

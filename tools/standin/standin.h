@@ -16,6 +16,7 @@ struct Options {
     qint64 accessTtlMs = Store::kDefaultAccessTtlMs;
     bool logRequests = true;      // one line per request on stderr
     bool recordRequests = false;  // keep the requests for tests (FakeServer::requests)
+    bool offerUpdate = false;     // the update check offers a newer build
 };
 
 // Reads the command line (arguments after the program name included);

@@ -262,6 +262,8 @@ struct Account {
     QList<Task> tasks;
     QHash<qint64, StudyPackState> studyPacks;  // by task id
     QList<Exam> exams;
+    QJsonObject studyProfile;  // the goal form's keys, as saved
+    bool hasStudyProfile = false;
     QList<Notification> notifications;
     QList<Partner> partners;
     BuddyHome buddyHome;
@@ -281,6 +283,8 @@ struct Account {
     bool notesSeeded = false;
     FocusData focus;
     CheckInData checkIn;
+    // Knowledge points due for review today (GET /study/today "dueCount").
+    int reviewDue = 0;
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
@@ -331,6 +335,8 @@ public:
     // How long the AI takes to answer a plan request (0 in tests).
     static constexpr int kDefaultPlanDelayMs = 1500;
     int planDelayMs = kDefaultPlanDelayMs;
+    // Whether the update check offers a newer build (--offer-update).
+    bool offerUpdate = false;
     void setAccessTtlMs(qint64 ms) { m_accessTtlMs = ms; }
 
     // Accounts.

@@ -1,5 +1,6 @@
 // The assistant's study actions: grading an exam card (every answer 0 is
-// right) and starting a review.
+// right) and starting a review; and the day's study summary with the
+// knowledge points due for review.
 
 #include "router.h"
 
@@ -33,8 +34,16 @@ Reply startReview(Call &call)
     return Reply::ok(QJsonObject{{QStringLiteral("scope"), QStringLiteral("REVIEW")}});
 }
 
+Reply today(Call &call)
+{
+    const Account &a = call.me();
+    return Reply::ok(QJsonObject{{QStringLiteral("date"), call.store.today().toString(Qt::ISODate)},
+                                 {QStringLiteral("dueCount"), a.reviewDue}});
+}
+
 void setup(Router &router)
 {
+    router.add("GET", QStringLiteral("/study/today"), Access::SignedIn, today);
     router.add("POST", QStringLiteral("/study/exam/submit"), Access::SignedIn, submitExam);
     router.add("POST", QStringLiteral("/study/review/start"), Access::SignedIn, startReview);
 }

@@ -136,6 +136,14 @@ Item {
                     }
                 }
 
+                DsShadow {
+                    anchors.fill: button
+                    anchors.margins: -extent
+                    radius: 70
+                    scale: button.scale
+                    shadows: ctl.buttonShadows
+                }
+
                 Rectangle {
                     id: button
                     objectName: "checkInButton"
@@ -144,11 +152,20 @@ Item {
                     width: 140
                     height: 140
                     radius: 70
+                    color: "transparent"
                     scale: ctl.bounceScale
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: ctl.buttonGreen ? "#3E9B63" : "#6B7FD7" }
-                        GradientStop { position: 1; color: ctl.buttonGreen ? "#30D158" : Qt.rgba(0.42, 0.5, 0.84, 0.7) }
+
+                    // A circle turned by 45° carries the gradient from the top-left
+                    // to the bottom-right corner.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        rotation: 45
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: ctl.buttonGreen ? "#3E9B63" : "#6B7FD7" }
+                            GradientStop { position: 1; color: ctl.buttonGreen ? "#30D158" : Qt.rgba(0.42, 0.5, 0.84, 0.7) }
+                        }
                     }
 
                     Column {

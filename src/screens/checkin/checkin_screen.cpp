@@ -1,6 +1,7 @@
 #include "screens/checkin/checkin_screen.h"
 
 #include "api/check_in_api.h"
+#include "design/design_system.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
@@ -243,6 +244,13 @@ bool CheckInController::todayChecked() const
     if (!m_calendar || !isCurrentMonth())
         return false;
     return m_calendar->checkedDates.contains(Clock::instance().now().date().day());
+}
+
+QVariantList CheckInController::buttonShadows() const
+{
+    QColor colour = QColor::fromRgba(buttonGreen() ? 0xFF3E9B63 : 0xFF6B7FD7);
+    colour.setAlphaF(0.4f);
+    return {QVariant::fromValue(BoxShadow{colour, 0, 10, 30, 0})};
 }
 
 QString CheckInController::buttonLabel() const

@@ -115,6 +115,7 @@ class CheckInController : public QObject
     Q_PROPERTY(bool showConfetti READ showConfetti NOTIFY stateChanged)
     Q_PROPERTY(bool todayChecked READ todayChecked NOTIFY stateChanged)
     Q_PROPERTY(bool buttonGreen READ buttonGreen NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList buttonShadows READ buttonShadows NOTIFY stateChanged)
     Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY stateChanged)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY stateChanged)
     Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY stateChanged)
@@ -143,6 +144,8 @@ public:
     bool todayChecked() const;
     bool buttonGreen() const { return todayChecked() || m_showConfetti; }
     bool buttonEnabled() const { return !m_checkingIn && !todayChecked(); }
+    // The button's soft shadow in its own start colour at 40% (10 down, blur 30).
+    QVariantList buttonShadows() const;
     QString buttonLabel() const;
     QString buttonIcon() const;
     int displayedStreak() const { return m_displayedStreak; }

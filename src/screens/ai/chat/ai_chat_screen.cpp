@@ -40,11 +40,19 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     , m_sessions(m_core, this)
     , m_runs(m_core, m_sessions, this)
     , m_events(m_core, m_runs, this)
+    , m_workspace(m_core, this)
+    , m_tools(m_core, m_runs, this)
+    , m_delivery(m_core, this)
     , m_cardActions(m_core, m_sessions, m_runs, this)
     , m_voice(new VoiceCallClient(this))
     , m_appPrompter(std::make_unique<AppChatPrompter>(this))
 {
     m_sessions.setRuns(&m_runs);
+    m_core.workspace = &m_workspace;
+    m_events.setTools(&m_tools);
+    m_core.delivery = &m_delivery;
+    connect(&m_delivery, &ChatDelivery::snackChanged, this, &AIChatScreenState::snackChanged);
+    connect(&m_delivery, &ChatDelivery::releaseFocusRequested, this, &AIChatScreenState::releaseComposerFocus);
     m_core.setPrompter(m_appPrompter.get());
     connect(&m_core, &ChatCore::stateChanged, this, &AIChatScreenState::stateChanged);
     m_events.setSpeechHandler([this](const QString &text) { ChatCore::detach(playAgentSpeech(text)); });
@@ -56,6 +64,58 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
 AIChatScreenState::~AIChatScreenState()
 {
     dispose();
+}
+
+namespace {
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+} // namespace
+
+void AIChatScreenState::setWorkspaceRoot(const QVariant &root)
+{
+    const std::optional<QString> next = optionalText(root);
+    if (next == m_core.workspaceRoot)
+        return;
+    m_core.workspaceRoot = next;
+    Q_EMIT hostChanged();
+}
+
+void AIChatScreenState::setWorkspaceName(const QVariant &name)
+{
+    const std::optional<QString> next = optionalText(name);
+    if (next == m_core.workspaceName)
+        return;
+    m_core.workspaceName = next;
+    Q_EMIT hostChanged();
+}
+
+void AIChatScreenState::setWorkspaceContext(const WorkspaceFileContext &context)
+{
+    if (m_core.workspaceContext == context)
+        return;
+    m_core.workspaceContext = context;
+    Q_EMIT hostChanged();
+}
+
+void AIChatScreenState::clearWorkspaceContext()
+{
+    if (!m_core.workspaceContext)
+        return;
+    m_core.workspaceContext.reset();
+    Q_EMIT hostChanged();
+}
+
+void AIChatScreenState::setWorkspaceFolders(const QStringList &folders)
+{
+    if (folders == m_workspaceFolders)
+        return;
+    m_workspaceFolders = folders;
+    m_workspace.setWorkspaceFolders(folders);
+    Q_EMIT hostChanged();
 }
 
 void AIChatScreenState::toggleVoice()

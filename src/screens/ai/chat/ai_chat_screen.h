@@ -7,9 +7,13 @@
 
 #include "screens/ai/chat/chat_card_actions.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_events.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "screens/ai/chat/chat_sessions.h"
+#include "screens/ai/chat/chat_tools.h"
+#include "screens/ai/chat/chat_workspace.h"
+#include "screens/ai/chat/workspace_file_context.h"
 #include "screens/ai/chat/message_list_model.h"
 #include "services/voice_call_client_io.h"
 
@@ -33,6 +37,14 @@ class AIChatScreenState : public QObject
     Q_PROPERTY(int selectLatestToken READ selectLatestToken WRITE setSelectLatestToken NOTIFY hostChanged)
     Q_PROPERTY(QString prefillText READ prefillText WRITE setPrefillText NOTIFY hostChanged)
     Q_PROPERTY(int prefillRevision READ prefillRevision WRITE setPrefillRevision NOTIFY hostChanged)
+    // The workbench's open workspace (undefined outside it), the file
+    // context of its open file, and the account's workspace folders.
+    Q_PROPERTY(QVariant workspaceRoot READ workspaceRoot WRITE setWorkspaceRoot NOTIFY hostChanged)
+    Q_PROPERTY(QVariant workspaceName READ workspaceName WRITE setWorkspaceName NOTIFY hostChanged)
+    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContext WRITE setWorkspaceContext NOTIFY
+                   hostChanged)
+    Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY hostChanged)
+    Q_PROPERTY(QStringList workspaceFolders READ workspaceFolders WRITE setWorkspaceFolders NOTIFY hostChanged)
 
     // What the screen shows.
     Q_PROPERTY(bm::MessageListModel *messages READ messages CONSTANT)
@@ -54,6 +66,8 @@ class AIChatScreenState : public QObject
     Q_PROPERTY(bool hasAttachment READ hasAttachment NOTIFY composerChanged)
     Q_PROPERTY(bm::AgentAttachment attachment READ attachment NOTIFY composerChanged)
     Q_PROPERTY(QString attachmentPath READ attachmentPath NOTIFY composerChanged)
+    // The page's snack bar (shown for 4 s), "" when none.
+    Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
 
     // What the cards under the messages may do.
     Q_PROPERTY(bm::AgentCardActions *cardActions READ cardActions CONSTANT)
@@ -100,6 +114,12 @@ public:
     // The uploaded attachment that the next send carries, and its local file.
     void setAttachment(const AgentAttachment &attachment, const QString &localPath);
     Q_INVOKABLE void clearAttachment();
+    // The two code buttons of the embedded chat.
+    Q_INVOKABLE void extractCodeToLocal() { ChatCore::detach(m_delivery.extractCodeToLocal()); }
+    Q_INVOKABLE void applyLatestCode() { m_delivery.applyLatestCode(); }
+    QString snackText() const { return m_delivery.snackText(); }
+    // What the workbench does around a hand-over (C++ only).
+    void setWorkspaceHost(ChatDelivery::Host host) { m_delivery.setHost(std::move(host)); }
 
     bool embedded() const { return m_core.embedded; }
     void setEmbedded(bool on);
@@ -115,6 +135,18 @@ public:
     void setPrefillText(const QString &text);
     int prefillRevision() const { return m_prefillRevision; }
     void setPrefillRevision(int revision);
+
+    QVariant workspaceRoot() const { return m_core.workspaceRoot ? QVariant(*m_core.workspaceRoot) : QVariant(); }
+    void setWorkspaceRoot(const QVariant &root);
+    QVariant workspaceName() const { return m_core.workspaceName ? QVariant(*m_core.workspaceName) : QVariant(); }
+    void setWorkspaceName(const QVariant &name);
+    WorkspaceFileContext workspaceContext() const { return m_core.workspaceContext.value_or(WorkspaceFileContext()); }
+    void setWorkspaceContext(const WorkspaceFileContext &context);
+    bool hasWorkspaceContext() const { return m_core.workspaceContext.has_value(); }
+    // Detaches the file context (the workbench's "detach" action).
+    Q_INVOKABLE void clearWorkspaceContext();
+    QStringList workspaceFolders() const { return m_workspaceFolders; }
+    void setWorkspaceFolders(const QStringList &folders);
 
     MessageListModel *messages() const { return m_core.messages; }
     QVariantList sessions() const;
@@ -140,6 +172,9 @@ public:
     ChatSessions &sessionsPart() { return m_sessions; }
     ChatRuns &runsPart() { return m_runs; }
     ChatEvents &eventsPart() { return m_events; }
+    ChatTools &toolsPart() { return m_tools; }
+    ChatWorkspace &workspacePart() { return m_workspace; }
+    ChatDelivery &deliveryPart() { return m_delivery; }
     // Replaces the toasts and questions (tests); null restores the app's.
     void setPrompter(ChatPrompter *prompter);
 
@@ -149,12 +184,19 @@ Q_SIGNALS:
     void sessionsChanged();
     void composerChanged();
     void scrollToBottomRequested();
+    void snackChanged();
+    // The composer's field should give up the keyboard focus.
+    void releaseComposerFocus();
 
 private:
     ChatCore m_core;
     ChatSessions m_sessions;
     ChatRuns m_runs;
     ChatEvents m_events;
+    ChatWorkspace m_workspace;
+    ChatTools m_tools;
+    ChatDelivery m_delivery;
+    QStringList m_workspaceFolders;
     ChatCardActions m_cardActions;
     VoiceCallClient *m_voice;
     std::unique_ptr<ChatPrompter> m_appPrompter;

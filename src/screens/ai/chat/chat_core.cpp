@@ -71,6 +71,13 @@ void ChatCore::dismissApprovals(qint64 runId)
     WorkbenchApprovals::instance().dismissRun(runId);
 }
 
+ApprovalPresenter *ChatCore::approvalPresenter() const
+{
+    if (m_presenter)
+        return m_presenter;
+    return ApprovalPresenter::windowPresenter();
+}
+
 void ChatCore::toast(const QString &message, bool isError)
 {
     if (m_prompter)

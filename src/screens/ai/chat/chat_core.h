@@ -10,6 +10,8 @@
 #include "models/agent_models.h"
 #include "models/quota_model.h"
 #include "screens/ai/chat/message_list_model.h"
+#include "screens/ai/chat/workspace_file_context.h"
+#include "services/workbench_approvals.h"
 #include "utils/bounded_id_set.h"
 
 #include <QHash>
@@ -25,6 +27,8 @@
 
 namespace bm {
 
+class ChatDelivery;
+class ChatWorkspace;
 class ProviderContainer;
 class RunTimelineNotifier;
 class RunTimelineHistoryNotifier;
@@ -86,6 +90,16 @@ public:
     std::optional<QString> pendingWorkspaceRoot;
     std::optional<QString> pendingWorkspaceName;
 
+    // Given by the workbench that embeds the chat: the open workspace and
+    // the file context of its open file (none in the standalone chat).
+    std::optional<QString> workspaceRoot;
+    std::optional<QString> workspaceName;
+    std::optional<WorkspaceFileContext> workspaceContext;
+    // The workspace side of the chat (set by the screen state).
+    ChatWorkspace *workspace = nullptr;
+    // The code hand-over to the workspace (set by the screen state).
+    ChatDelivery *delivery = nullptr;
+
     // The composer.
     QString composerText;
     std::optional<AgentAttachment> attachment; // the pending attachment
@@ -106,6 +120,10 @@ public:
     RunTimelineNotifier &timeline();
     RunTimelineHistoryNotifier &timelineHistory();
     void dismissApprovals(qint64 runId);
+    // Where the user's approvals are shown: the window's dialog layer
+    // unless one is given.
+    ApprovalPresenter *approvalPresenter() const;
+    void setApprovalPresenter(ApprovalPresenter *presenter) { m_presenter = presenter; }
 
     ChatPrompter *prompter() const { return m_prompter; }
     void setPrompter(ChatPrompter *prompter) { m_prompter = prompter; }
@@ -133,6 +151,7 @@ private:
     QPointer<ProviderContainer> m_container;
     AgentApi *m_api = nullptr;
     ChatPrompter *m_prompter = nullptr;
+    QPointer<ApprovalPresenter> m_presenter;
 };
 
 } // namespace bm

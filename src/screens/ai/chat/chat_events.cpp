@@ -4,7 +4,10 @@
 #include "api/api_client.h"
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_runs.h"
+#include "screens/ai/chat/chat_tools.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "services/sse_client_io.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
@@ -125,7 +128,8 @@ void ChatEvents::onSseEvent(const SseEvent &event)
         && (m_core.finishedRunIds.contains(*runId) || m_core.instantRunIds.contains(*runId)
             || (m_core.activeRunId && *m_core.activeRunId != *runId)))
         return;
-    // Binding the run to its workspace belongs to the workspace side.
+    if (runId && m_core.workspace)
+        m_core.workspace->bindRunWorkspace(*runId);
     handle(name, *payload, payload->messageIdFor(name));
 }
 
@@ -185,8 +189,8 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
         }
         c.publish();
         c.invalidateQuota();
-        // Handing the reply's code to the workspace belongs to the
-        // workspace side (only the embedded chat has it).
+        if (c.delivery)
+            ChatCore::detach(c.delivery->finalizeRun(messageId, runId));
         c.scrollToBottom();
     } else if (name == u"agent.error") {
         c.watchdog->stop();
@@ -257,10 +261,13 @@ void ChatEvents::handle(const QString &name, const AgentEventPayload &p, std::op
         if (name == u"agent.run_failed")
             failMessage = p.message;
         ChatCore::detach(m_runs.applyRunSnapshot(*run, failMessage));
+    } else if (name == u"agent.tool.request") {
+        c.watchdog->stop();
+        if (m_tools)
+            m_tools->handleLocalToolRequest(p.object);
     }
     if (name == u"agent.speech" && p.text && !p.text->trimmed().isEmpty() && m_speechHandler)
         m_speechHandler(*p.text);
-    // "agent.tool.request" is handled by the local-tool side of the chat.
 }
 
 // After an error the run's own record says how it stands. When it cannot

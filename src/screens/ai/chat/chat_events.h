@@ -17,6 +17,7 @@ namespace bm {
 
 class ChatCore;
 class ChatRuns;
+class ChatTools;
 
 // The assistant's event stream: opening it with the stored token, and what
 // each accepted event does to the messages, the run and the timeline.
@@ -34,6 +35,8 @@ public:
     void onSseEvent(const SseEvent &event);
     // Ends the subscription and closes the client.
     void close();
+    // Where the assistant's local tool requests go.
+    void setTools(ChatTools *tools) { m_tools = tools; }
     // Where "agent.speech" texts go (the chat reads them aloud).
     void setSpeechHandler(std::function<void(const QString &)> handler) { m_speechHandler = std::move(handler); }
 
@@ -54,6 +57,7 @@ private:
 
     ChatCore &m_core;
     ChatRuns &m_runs;
+    ChatTools *m_tools = nullptr;
     QPointer<SseClient> m_client;
     QMetaObject::Connection m_subscription;
     BoundedIdSet m_seen{kSeenEventLimit};

@@ -3,7 +3,9 @@
 #include "platform/haptics.h"
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
 #include "screens/ai/chat/chat_sessions.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 
@@ -59,7 +61,9 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
         co_return;
     if (c.sending || c.waitingReply || c.uploading || c.switchingSession || c.activeRunId)
         co_return;
-    // Preview commands belong to the workspace side of the chat.
+    // A preview phrase opens the workbench's preview; nothing is sent.
+    if (c.delivery && c.delivery->takePreviewCommand())
+        co_return;
 
     if (const std::optional<QuotaModel> quota = c.currentQuota()) {
         if (!quota->admin && quota->remaining <= 0) {
@@ -68,9 +72,13 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
         }
     }
     Haptics::instance().lightImpact();
-    // A send outside the workspace has no workspace of its own.
-    c.pendingWorkspaceRoot.reset();
-    c.pendingWorkspaceName.reset();
+    // The workspace that is open now is the request's, whatever opens later.
+    if (c.workspace) {
+        c.workspace->bindPendingWorkspace();
+    } else {
+        c.pendingWorkspaceRoot.reset();
+        c.pendingWorkspaceName.reset();
+    }
 
     auto alive = guard(this);
     if (!c.sessionId) {
@@ -92,7 +100,11 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (display.isEmpty())
         display =
             attachment->isPhoto() ? QStringLiteral("帮我批改这份作业") : QStringLiteral("根据这份文档帮我做个PPT");
-    const QString prompt = display;
+    ChatWorkspace::SendPlan plan;
+    plan.prompt = display;
+    if (c.workspace)
+        plan = c.workspace->planSend(display);
+    const QString prompt = plan.prompt;
 
     const qint64 optimisticId = -Clock::instance().nowMs();
     const quint64 generation = ++c.generation;
@@ -126,9 +138,11 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (attachment)
         attachmentJson = attachment->json;
     const bool embedded = c.embedded;
+    const std::optional<QString> knowledgeMode = plan.knowledgeMode;
+    const bool localTools = plan.localTools;
     try {
-        auto answer =
-            co_await c.api().sendMessage(sessionId, prompt, clientMsgId, attachmentJson, std::nullopt, false, embedded);
+        auto answer = co_await c.api().sendMessage(sessionId, prompt, clientMsgId, attachmentJson, knowledgeMode,
+                                                   localTools, embedded);
         receipt = answer.data;
     } catch (const ApiError &error) {
         refused = error.isRefused();
@@ -148,6 +162,8 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
     if (receipt) {
         const std::optional<qint64> runId = receipt->runId;
         const bool active = receipt->isActive();
+        if (c.workspace)
+            c.workspace->bindAfterSend(runId, receipt->agentMessageId, plan.editTarget);
         if (active) {
             c.activeRunId = runId;
             c.runStatus = QStringLiteral("RUNNING");
@@ -245,7 +261,8 @@ QCoro::Task<void> ChatRuns::applyRunSnapshot(AgentRun run, std::optional<QString
     ChatCore &c = m_core;
     if (gone() || (c.activeRunId && *c.activeRunId != run.id))
         co_return;
-    // The run's workspace binding belongs to the workspace side.
+    if (c.workspace)
+        c.workspace->bindRunWorkspace(run.id);
     const bool final = run.isTerminal();
     if (!final && isFinalStatus(c.runStatus))
         co_return;
@@ -307,8 +324,11 @@ QCoro::Task<void> ChatRuns::applyRunSnapshot(AgentRun run, std::optional<QString
         }
         if (!alive || gone())
             co_return;
-        // Handing the reply's code to the workspace belongs to the
-        // workspace side.
+        if (c.delivery) {
+            const std::optional<qint64> replyId = run.agentMessageId;
+            const std::optional<qint64> finishedRun = run.id;
+            co_await c.delivery->finalizeRun(replyId, finishedRun);
+        }
     } else if (run.isRunning() || run.isPaused()) {
         armWatchdog();
     }

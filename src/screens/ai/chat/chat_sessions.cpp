@@ -2,6 +2,8 @@
 
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
+#include "screens/ai/chat/chat_delivery.h"
+#include "screens/ai/chat/chat_workspace.h"
 #include "screens/ai/chat/chat_runs.h"
 #include "services/usage_tracker.h"
 #include "shell/routes.h"
@@ -317,6 +319,10 @@ void ChatSessions::installMessages(QList<ChatMessage> list)
     for (ChatMessage &m : list) {
         if (m.isUser()) {
             root = workspaceRootFromPrompt(m.content);
+            // A root named in a message is only a hint: it counts only
+            // inside one of the account's workspace folders.
+            if (root && !(m_core.workspace && m_core.workspace->isAllowedRoot(*root)))
+                root.reset();
             name = firstLineCapture(m.content, workspaceNamePattern());
             m.content = stripAttachedWorkspaceContext(m.content);
             continue;
@@ -336,8 +342,8 @@ void ChatSessions::installMessages(QList<ChatMessage> list)
     }
     m_core.messages->replaceAll(std::move(list));
     m_core.publish();
-    // The code hand-over of the newest workspace reply belongs to the
-    // workspace side of the chat.
+    if (m_core.delivery)
+        ChatCore::detach(m_core.delivery->finalizeLatestWorkspaceDelivery());
 }
 
 void ChatSessions::setStudyUsage(bool studyAction)

@@ -1,0 +1,89 @@
+import QtQuick
+import Brenmoor
+
+// The attach panel under the input bar: eight tiles, four to a row. A tap
+// closes the panel, then runs the tile (ChatScreenController.runTile).
+Item {
+    id: panel
+
+    required property ChatScreenController controller
+    property real bottomInset: 0
+
+    readonly property var tiles: [
+        { key: "camera", label: "拍照", icon: "photo_camera" },
+        { key: "gallery", label: "相册", icon: "photo_library" },
+        { key: "file", label: "文件", icon: "description" },
+        { key: "voice", label: "语音通话", icon: "call" },
+        { key: "quiz", label: "考考我", icon: "quiz" },
+        { key: "weekly", label: "学习周报", icon: "insights" },
+        { key: "ppt", label: "做个PPT", icon: "slideshow" },
+        { key: "today", label: "今日任务", icon: "task_alt" }
+    ]
+    readonly property real openHeight: 18 + grid.implicitHeight + 14 + bottomInset
+
+    clip: true
+    height: controller.panelOpen ? openHeight : 0
+    Behavior on height {
+        NumberAnimation { duration: 220; easing: Motion.pageEnter }
+    }
+
+    Rectangle {
+        width: parent.width
+        height: panel.openHeight + 24
+        radius: 24
+        color: Theme.isDark ? Theme.surfaceElevated : Qt.rgba(1, 1, 1, 0.86)
+        border.width: 0.6
+        border.color: Theme.cardBorderColor
+    }
+
+    Grid {
+        id: grid
+        x: 12
+        y: 18
+        width: parent.width - 24
+        columns: 4
+        rowSpacing: 14
+
+        Repeater {
+            model: panel.tiles
+            delegate: SpringPress {
+                id: tile
+                required property var modelData
+                objectName: "tile_" + modelData.key
+                width: grid.width / 4
+                height: 52 + 6 + 18
+                pressedScale: 0.96
+                haptic: true
+                onTap: panel.controller.runTile(tile.modelData.key)
+
+                Item {
+                    width: tile.width
+                    height: tile.height
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 52
+                        height: 52
+                        radius: 16
+                        color: Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b,
+                                       Theme.isDark ? 0.18 : 0.08)
+                        DsIcon {
+                            anchors.centerIn: parent
+                            name: tile.modelData.icon
+                            iconSet: "material"
+                            size: 24
+                            color: Theme.accentColor
+                        }
+                    }
+                    DsText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 58
+                        text: tile.modelData.label
+                        size: 12
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+        }
+    }
+}

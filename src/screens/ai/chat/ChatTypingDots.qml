@@ -1,0 +1,26 @@
+import QtQuick
+import Brenmoor
+
+// Three accent dots, each fading in once from 0.3 when first drawn.
+Row {
+    id: dots
+
+    spacing: 2
+    height: 16
+
+    Repeater {
+        model: 3
+        delegate: Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7
+            height: 7
+            radius: 3.5
+            color: Theme.accentColor
+            NumberAnimation on opacity {
+                from: 0.3
+                to: 1
+                duration: 600
+            }
+        }
+    }
+}

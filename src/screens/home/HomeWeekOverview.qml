@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brenmoor
+
+// The week at a glance: focus time, today's tasks and the check-in streak.
+GlassSurface {
+    id: overview
+
+    required property HomeController home
+
+    objectName: "homeWeekOverview"
+    width: parent ? parent.width : 0
+    height: implicitHeight
+    radius: 18
+    padding: 16
+    implicitHeight: rows.implicitHeight + topPadding + bottomPadding
+
+    Column {
+        id: rows
+        width: parent.width
+
+        Repeater {
+            model: [
+                { label: "专注时长", value: overview.home.weekOverview.focusText },
+                { label: "任务完成", value: overview.home.weekOverview.taskText },
+                { label: "连续打卡", value: overview.home.weekOverview.streakText }
+            ]
+
+            Column {
+                id: line
+                required property var modelData
+                required property int index
+                width: rows.width
+
+                OHairline {
+                    visible: line.index > 0
+                    width: parent.width
+                }
+                Item {
+                    width: parent.width
+                    height: 42
+                    DsText {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.modelData.label
+                        size: 14
+                        color: Theme.textSecondary
+                    }
+                    DsText {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.modelData.value
+                        size: 14
+                        font.weight: Font.DemiBold
+                        color: Theme.textPrimary
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,217 @@
+// The chat screen's QML driven with synthetic input against the fake server:
+// the welcome view, typing and sending with the keys, the rendered reply
+// with its table and code, the attach panel, and the session sheet.
+
+#include "platform/haptics.h"
+#include "providers/app_providers.h"
+#include "providers/run_timeline_provider.h"
+#include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/chat/chat_screen_controller.h"
+#include "support/fake_clock.h"
+#include "support/quick_items.h"
+#include "support/session_env.h"
+#include "widgets/sheet_host.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+const QString kSend = QStringLiteral("/api/agent/sessions/4/messages");
+
+QJsonObject message(qint64 id, const QString &role, const QString &content)
+{
+    return QJsonObject{{"id", id}, {"role", role}, {"content", content}};
+}
+
+void typeText(QQuickWindow &window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(&window, *c);
+}
+
+struct Screen {
+    explicit Screen(const QJsonArray &messages = {})
+    {
+        env.signIn(1, QStringLiteral("t1"), QStringLiteral("r1"));
+        Haptics::setInstance(&haptics);
+        env.api.replyEnvelope("GET", QStringLiteral("/api/user/profile"), QJsonObject{{"id", 1}});
+        env.api.replyEnvelope("GET", QStringLiteral("/api/agent/companion/greeting"), QJsonValue::Null);
+        env.api.stall("GET", QStringLiteral("/api/agent/stream"));
+        env.api.replyEnvelope("GET", QStringLiteral("/api/tasks/today"), QJsonArray());
+        env.api.replyEnvelope("GET", QStringLiteral("/api/agent/sessions"),
+                              QJsonArray{QJsonObject{{"id", 4}, {"type", "CHAT"}, {"title", "线代"}},
+                                         QJsonObject{{"id", 1}, {"type", "COMPANION"}, {"title", "伙伴"}}});
+        env.api.replyEnvelope("GET", kSend, messages);
+        ProviderContainer::create();
+
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1280, 860);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\nItem {\nAIChatScreen { objectName: \"screen\"; "
+                          "anchors.fill: parent }\nSheetLayer {}\nToastLayer {}\n}\n",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!root)
+            qFatal("%s", qPrintable(component.errorString()));
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(window.width(), window.height()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        QQuickItem *screen = findItem(root.get(), QStringLiteral("screen"));
+        chat = screen->property("chatState").value<AIChatScreenState *>();
+        controller = screen->property("controller").value<ChatScreenController *>();
+        (void)QTest::qWaitFor([this] { return chat && !chat->loading() && chat->sessionId().isValid(); }, 5000);
+    }
+    ~Screen()
+    {
+        SheetHost::instance()->dismissAll();
+        root.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Haptics::setInstance(nullptr);
+    }
+    QQuickItem *named(const QString &name) { return findItem(window.contentItem(), name, Visibility::VisibleOnly); }
+    int sends() const
+    {
+        int n = 0;
+        for (const FakeRequest &r : env.api.requestsTo(kSend))
+            n += r.method == "POST";
+        return n;
+    }
+
+    FakeClock clock;
+    SessionEnv env;
+    RecordingHaptics haptics;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    QStringList warnings;
+    AIChatScreenState *chat = nullptr;
+    ChatScreenController *controller = nullptr;
+};
+
+} // namespace
+
+class TestChatScreenView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { runTimelineProvider().reset(); }
+
+    void welcomeOnAnEmptySession()
+    {
+        Screen s;
+        QCOMPARE(s.chat->sessionId(), QVariant(qint64(4)));
+        QTRY_VERIFY(s.named(QStringLiteral("welcomeTitle")));
+        QCOMPARE(s.named(QStringLiteral("welcomeTitle"))->property("text").toString(),
+                 QStringLiteral("喵~ 我是阿澄，学习上的事交给我！"));
+        QVERIFY(!s.named(QStringLiteral("messageList")));
+        QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
+    }
+
+    void keysOfTheComposer()
+    {
+        Screen s;
+        s.env.api.replyEnvelope("POST", kSend, QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        QQuickItem *field = s.named(QStringLiteral("composer"));
+        QVERIFY(field);
+        QVERIFY(clickItem(s.window, field));
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(s.window, "ab");
+        QTest::keyClick(&s.window, Qt::Key_Return, Qt::ShiftModifier);
+        typeText(s.window, "c");
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ab\nc"));
+        QCOMPARE(s.chat->composerText(), QStringLiteral("ab\nc"));
+        QCOMPARE(s.sends(), 0);
+        QTest::keyClick(&s.window, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(s.sends(), 1);
+        QTRY_COMPARE(field->property("text").toString(), QString());
+        // The user's bubble shows the text.
+        QTRY_VERIFY(s.named(QStringLiteral("userText")));
+        QCOMPARE(s.named(QStringLiteral("userText"))->property("text").toString(), QStringLiteral("ab\nc"));
+        // While the reply is awaited Enter is eaten: nothing is sent, nothing typed.
+        typeText(s.window, "d");
+        QTest::keyClick(&s.window, Qt::Key_Return);
+        for (int i = 0; i < 5; ++i)
+            drawFrame(s.window);
+        QCOMPARE(s.sends(), 1);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("d"));
+        QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
+    }
+
+    void replyRendersMarkdown()
+    {
+        Screen s({message(9, QStringLiteral("USER"), QStringLiteral("表格")),
+                  message(10, QStringLiteral("agent"),
+                          QStringLiteral("## 结果\n\n| 名称 | 值 |\n|---|---|\n| `main.py` | 1 |\n\n```python\nprint(1)\n```"))});
+        QTRY_VERIFY(s.named(QStringLiteral("replyCode")));
+        bool table = false;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (at->objectName() == u"replyText" && at->property("text").toString().contains(u"main.py"))
+                table = true;
+            for (QQuickItem *c : at->childItems())
+                walk(c);
+        };
+        walk(s.window.contentItem());
+        QVERIFY(table);
+        QVERIFY(s.named(QStringLiteral("copyReply")));
+        QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
+    }
+
+    void attachPanelPresetSends()
+    {
+        Screen s;
+        s.env.api.replyEnvelope("POST", kSend, QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        QVERIFY(clickItem(s.window, s.named(QStringLiteral("addButton"))));
+        QTRY_VERIFY(s.controller->panelOpen());
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = s.named(QStringLiteral("tile_quiz"))) && tile->height() > 0);
+        QVERIFY(clickItem(s.window, tile));
+        QTRY_COMPARE(s.sends(), 1);
+        QVERIFY(!s.controller->panelOpen());
+        QCOMPARE(s.env.api.requestsTo(kSend).last().json().toObject().value("text").toString(), QStringLiteral("考考我"));
+    }
+
+    void sessionSheet()
+    {
+        Screen s;
+        QVERIFY(clickItem(s.window, s.named(QStringLiteral("sessionsButton"))));
+        QQuickItem *companion = nullptr;
+        QTRY_VERIFY((companion = s.named(QStringLiteral("sessionRow_1"))));
+        QCOMPARE(companion->property("label").toString(), QStringLiteral("阿澄 · 个人伙伴"));
+        QCOMPARE(s.named(QStringLiteral("sessionRow_4"))->property("label").toString(), QStringLiteral("线代"));
+        QVERIFY(s.named(QStringLiteral("sessionRow_4"))->property("bold").toBool());
+        // A long press on the companion closes the sheet and deletes nothing.
+        QVERIFY(QMetaObject::invokeMethod(companion, "longPressed"));
+        QTRY_VERIFY(!s.named(QStringLiteral("sessionRow_1")));
+        for (const FakeRequest &r : s.env.api.requests())
+            QVERIFY(r.method != "DELETE");
+        QCOMPARE(s.chat->sessionId(), QVariant(qint64(4)));
+        // A tap on another row opens it.
+        s.env.api.replyEnvelope("GET", QStringLiteral("/api/agent/sessions/1/messages"), QJsonArray());
+        QVERIFY(clickItem(s.window, s.named(QStringLiteral("sessionsButton"))));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = s.named(QStringLiteral("sessionRow_1"))));
+        QVERIFY(QMetaObject::invokeMethod(row, "tapped"));
+        QTRY_COMPARE(s.chat->sessionId(), QVariant(qint64(1)));
+        QTRY_COMPARE(s.named(QStringLiteral("welcomeTitle"))->property("text").toString(),
+                     QStringLiteral("嗨，我是阿澄。今天过得怎么样？"));
+    }
+};
+
+QTEST_MAIN(TestChatScreenView)
+#include "tst_screen_view.moc"

@@ -1,0 +1,397 @@
+// The community feed against a fake server: paging ends on an empty page,
+// the search waits for typing to stop, late answers of another list are
+// dropped, likes and bookmarks roll back their own tap, delete keeps a
+// refused post, and what a detail reports is applied to its card.
+
+#include "community_screen.h"
+#include "screens/community/community_screen_state.h"
+#include "support/wait_for.h"
+#include "utils/preference_store.h"
+#include "widgets/ios_helpers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+const QString kPosts = QStringLiteral("/api/community/posts");
+const QString kSearch = QStringLiteral("/api/community/search");
+const QString kMine = QStringLiteral("/api/community/posts/mine");
+
+QJsonObject post(int id, qint64 author = 20001)
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("userId"), author},
+                       {QStringLiteral("nickname"), QStringLiteral("<b>作者%1</b>").arg(id)},
+                       {QStringLiteral("content"), QStringLiteral("第 %1 条\n正文").arg(id)},
+                       {QStringLiteral("likesCount"), 5},
+                       {QStringLiteral("commentsCount"), 2},
+                       {QStringLiteral("isLiked"), false},
+                       {QStringLiteral("isBookmarked"), false}};
+}
+
+QJsonObject page(int count, int firstId = 1, qint64 author = 20001)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i)
+        items.append(post(firstId + i, author));
+    return QJsonObject{{QStringLiteral("items"), items}};
+}
+
+QString pageOf(const FakeRequest &request)
+{
+    return request.query.queryItemValue(QStringLiteral("page"));
+}
+
+QQuickItem *inside(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem *found = inside(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+const char *kScreen = "CommunityScreen { anchors.fill: parent }";
+
+} // namespace
+
+class TestCommunityScreen : public QObject
+{
+    Q_OBJECT
+
+    static CommunityScreenState *loaded(CommunityWindow &w)
+    {
+        auto *state = w.state<CommunityScreenState>();
+        if (state)
+            (void)QTest::qWaitFor([state] { return !state->isLoading(); }, 5000);
+        return state;
+    }
+
+private Q_SLOTS:
+    void pagingEndsOnAnEmptyPage()
+    {
+        CommunityWorld world;
+        world.api().on("GET", kPosts, [](const FakeRequest &rq, FakeResponder r) {
+            r.sendEnvelope(pageOf(rq) == u"1" ? page(20) : page(0));
+        });
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QVERIFY(state);
+        QCOMPARE(state->posts()->rowCount(), 20);
+        QVERIFY(state->hasMore());
+        QVERIFY(state->showFooter());
+        state->loadMore();
+        QTRY_VERIFY(!state->loadingMore());
+        QVERIFY(!state->hasMore());
+        QCOMPARE(state->posts()->rowCount(), 20);
+        state->loadMore();
+        w.settle();
+        QCOMPARE(world.api().countTo(kPosts), 2);
+        QCOMPARE(pageOf(world.api().requestsTo(kPosts).at(1)), QStringLiteral("2"));
+        QVERIFY(!state->showFooter());
+        // Names are drawn as plain text.
+        QVERIFY(w.withText(QStringLiteral("<b>作者1</b>")));
+    }
+
+    void aShortPageEndsPagingAtOnce()
+    {
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(19));
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QCOMPARE(state->posts()->rowCount(), 19);
+        QVERIFY(!state->hasMore());
+        state->loadMore();
+        w.settle();
+        QCOMPARE(world.api().countTo(kPosts), 1);
+    }
+
+    void searchWaitsForTypingToStop()
+    {
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(20));
+        world.api().replyEnvelope("GET", kSearch, page(20, 100));
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QVERIFY(w.click(QStringLiteral("searchToggle")));
+        QTRY_VERIFY(state->searchOpen());
+        QTRY_VERIFY(w.named(QStringLiteral("communitySearchField")));
+        QQuickItem *field = w.named(QStringLiteral("communitySearchField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(&w.window, Qt::Key_A);
+        world.clock.advance(200);
+        QTest::keyClick(&w.window, Qt::Key_B);
+        world.clock.advance(200);
+        QTest::keyClick(&w.window, Qt::Key_C);
+        world.clock.advance(349);
+        w.settle();
+        QCOMPARE(world.api().countTo(kSearch), 0);
+        world.clock.advance(1);
+        QTRY_COMPARE(world.api().countTo(kSearch), 1);
+        QCOMPARE(world.api().requestsTo(kSearch).at(0).query.queryItemValue(QStringLiteral("keyword")),
+                 QStringLiteral("abc"));
+        QTRY_VERIFY(!state->isLoading());
+        QCOMPARE(state->posts()->posts().first().id, QStringLiteral("100"));
+        // A full page of hits shows no footer and pages nothing.
+        QVERIFY(!state->showFooter());
+        state->loadMore();
+        w.settle();
+        QCOMPARE(world.api().countTo(kSearch), 1);
+        // Closing clears the text and reloads the tab's list.
+        QVERIFY(w.click(QStringLiteral("searchToggle")));
+        QTRY_COMPARE(world.api().countTo(kPosts), 2);
+        QCOMPARE(state->searchText(), QString());
+        QTRY_COMPARE(state->posts()->posts().first().id, QStringLiteral("1"));
+    }
+
+    void aLateAnswerOfAnotherListIsDropped()
+    {
+        CommunityWorld world;
+        world.api().stall("GET", kPosts);
+        world.api().replyEnvelope("GET", kMine, page(3, 50, 10001));
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = w.state<CommunityScreenState>();
+        QTRY_COMPARE(world.api().held().size(), 1);
+        QVERIFY(w.click(QStringLiteral("feedTab_1")));
+        QTRY_VERIFY(!state->isLoading());
+        QCOMPARE(state->posts()->rowCount(), 3);
+        world.api().held().first().sendEnvelope(page(20));
+        w.settle();
+        w.settle();
+        QCOMPARE(state->posts()->rowCount(), 3);
+        QCOMPARE(state->posts()->posts().first().id, QStringLiteral("50"));
+        // The chosen chip again does nothing; the chosen sub-tab reloads.
+        const int before = int(world.api().requests().size());
+        QVERIFY(w.click(QStringLiteral("feedTab_1")));
+        w.settle();
+        QCOMPARE(int(world.api().requests().size()), before);
+        QVERIFY(w.click(QStringLiteral("mySubTab_0")));
+        QTRY_COMPARE(world.api().countTo(kMine), 2);
+    }
+
+    void emptyTexts_data()
+    {
+        QTest::addColumn<int>("subTab");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("posts") << 0 << QStringLiteral("/api/community/posts/mine") << QStringLiteral("你还没有发布过帖子");
+        QTest::newRow("following") << 1 << QStringLiteral("/api/community/feed") << QStringLiteral("关注动态还是空的");
+        QTest::newRow("likes") << 2 << QStringLiteral("/api/community/likes") << QStringLiteral("你还没有点过赞");
+        QTest::newRow("comments") << 3 << QStringLiteral("/api/community/comments/mine")
+                                  << QStringLiteral("你还没有评论过");
+        QTest::newRow("bookmarks") << 4 << QStringLiteral("/api/community/bookmarks")
+                                   << QStringLiteral("你还没有收藏过");
+    }
+    void emptyTexts()
+    {
+        QFETCH(int, subTab);
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        CommunityWorld world;
+        world.api().setFallback([](const FakeRequest &, FakeResponder r) { r.sendEnvelope(page(0)); });
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QTRY_VERIFY(w.withText(QStringLiteral("暂时没有推荐内容")));
+        QVERIFY(w.click(QStringLiteral("feedTab_1")));
+        QVERIFY(w.click(QStringLiteral("mySubTab_%1").arg(subTab)));
+        QTRY_VERIFY(world.api().countTo(path) >= 1);
+        QTRY_VERIFY(!state->isLoading());
+        QTRY_VERIFY(w.withText(title));
+    }
+
+    void aFailedFirstPageShowsTheErrorOrTheBanner()
+    {
+        CommunityWorld world;
+        world.api().replyStatus("GET", kPosts, 500);
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QVERIFY(state->loadFailed());
+        QTRY_VERIFY(w.withText(QStringLiteral("内容加载失败")));
+        world.api().replyEnvelope("GET", kPosts, page(2));
+        QVERIFY(w.click(QStringLiteral("feedReloadButton")));
+        QTRY_COMPARE(state->posts()->rowCount(), 2);
+        // A failed reload keeps the posts under the banner.
+        world.api().replyStatus("GET", kPosts, 500);
+        state->reload();
+        QTRY_VERIFY(w.named(QStringLiteral("refreshErrorBanner")));
+        QCOMPARE(state->posts()->rowCount(), 2);
+        QVERIFY(w.withText(QStringLiteral("推荐内容更新失败")));
+    }
+
+    void aFailedLikeRestoresItsOwnTap_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("server error") << 500 << 500 << false;
+        QTest::newRow("refused") << 200 << 403 << false;
+        QTest::newRow("accepted, data says otherwise") << 200 << 200 << true;
+    }
+    void aFailedLikeRestoresItsOwnTap()
+    {
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(bool, kept);
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(2));
+        world.api().on("POST", QStringLiteral("/api/community/posts/1/like"), [=](const FakeRequest &, FakeResponder r) {
+            r.sendEnvelope(QJsonObject{{QStringLiteral("liked"), false}, {QStringLiteral("likesCount"), 0}}, code,
+                           QStringLiteral("不行"), status);
+        });
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QTRY_VERIFY(w.named(QStringLiteral("postCard_1")));
+        QQuickItem *like = inside(w.named(QStringLiteral("postCard_1")), QStringLiteral("postLike"));
+        QVERIFY(like);
+        w.clickItem(like);
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/community/posts/1/like")), 1);
+        if (kept) {
+            w.settle();
+            QVERIFY(state->posts()->find(QStringLiteral("1"))->isLiked);
+            QCOMPARE(state->posts()->find(QStringLiteral("1"))->likesCount, 6);
+            QVERIFY(!world.haptics.events.contains(QStringLiteral("heavy")));
+        } else {
+            QTRY_VERIFY(w.withText(QStringLiteral("点赞失败，请重试")));
+            QVERIFY(!state->posts()->find(QStringLiteral("1"))->isLiked);
+            QCOMPARE(state->posts()->find(QStringLiteral("1"))->likesCount, 5);
+            QVERIFY(world.haptics.events.contains(QStringLiteral("heavy")));
+        }
+    }
+
+    void aFailedBookmarkRestoresIt()
+    {
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(1));
+        world.api().replyStatus("POST", QStringLiteral("/api/community/posts/1/bookmark"), 500);
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QTRY_VERIFY(w.named(QStringLiteral("postBookmark")));
+        QVERIFY(w.click(QStringLiteral("postBookmark")));
+        QVERIFY(state->posts()->find(QStringLiteral("1"))->isBookmarked);
+        QTRY_VERIFY(w.withText(QStringLiteral("收藏操作失败，请重试")));
+        QVERIFY(!state->posts()->find(QStringLiteral("1"))->isBookmarked);
+    }
+
+    void theMenuFollowsAuthorshipAndRole_data()
+    {
+        QTest::addColumn<qint64>("author");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("mine") << qint64(10001) << QStringLiteral("USER")
+                              << QStringList{QStringLiteral("转发"), QStringLiteral("收藏"), QStringLiteral("编辑"),
+                                             QStringLiteral("删除")};
+        QTest::newRow("admin") << qint64(20001) << QStringLiteral("ADMIN")
+                               << QStringList{QStringLiteral("转发"), QStringLiteral("收藏"),
+                                              QStringLiteral("删除（管理员）")};
+        QTest::newRow("neither") << qint64(20001) << QStringLiteral("USER")
+                                 << QStringList{QStringLiteral("转发"), QStringLiteral("收藏")};
+    }
+    void theMenuFollowsAuthorshipAndRole()
+    {
+        QFETCH(qint64, author);
+        QFETCH(QString, role);
+        QFETCH(QStringList, labels);
+        CommunityWorld world;
+        bm::test::waitFor(PreferenceStore::shared().setString(QStringLiteral("user_role"), role));
+        world.api().replyEnvelope("GET", kPosts, page(1, 1, author));
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        loaded(w);
+        QVERIFY(w.click(QStringLiteral("postMenuButton")));
+        QTRY_VERIFY(DialogStack::instance()->top());
+        QStringList shown;
+        for (const QVariant &item : DialogStack::instance()->top()->items())
+            shown << item.toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(shown, labels);
+        DialogStack::instance()->top()->barrierTapped();
+    }
+
+    void deleteKeepsARefusedPost_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << 403 << 200 << QStringLiteral("只能删除自己发布的帖子");
+        QTest::newRow("server error") << 500 << 500 << QStringLiteral("删除失败，请重试");
+        QTest::newRow("accepted") << 200 << 200 << QString();
+    }
+    void deleteKeepsARefusedPost()
+    {
+        QFETCH(int, code);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(2, 1, 10001));
+        world.api().on("DELETE", QStringLiteral("/api/community/posts/1"), [=](const FakeRequest &, FakeResponder r) {
+            r.sendEnvelope(QJsonValue(), code, code == 403 ? QStringLiteral("只能删除自己发布的帖子") : QString(),
+                           status);
+        });
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QVERIFY(w.click(QStringLiteral("postMenuButton")));
+        QTRY_VERIFY(DialogStack::instance()->top());
+        DialogStack::instance()->top()->choose(3);  // 删除
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/community/posts/1")), 1);
+        if (toast.isEmpty()) {
+            QTRY_COMPARE(state->posts()->rowCount(), 1);
+        } else {
+            QTRY_VERIFY(w.withText(toast));
+            QCOMPARE(state->posts()->rowCount(), 2);
+        }
+    }
+
+    void detailResults_data()
+    {
+        QTest::addColumn<QVariantMap>("result");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("likes");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("never loaded") << QVariantMap{{QStringLiteral("liked"), false}, {QStringLiteral("likes"), 0},
+                                                     {QStringLiteral("bookmarked"), false},
+                                                     {QStringLiteral("comments"), 0},
+                                                     {QStringLiteral("post"), QVariantMap()}}
+                                      << 2 << 5 << QStringLiteral("第 1 条\n正文") << true;
+        QTest::newRow("likes only") << QVariantMap{{QStringLiteral("likes"), 9},
+                                                   {QStringLiteral("post"),
+                                                    QVariantMap{{QStringLiteral("id"), 1},
+                                                                {QStringLiteral("content"), QStringLiteral("改过")}}}}
+                                    << 2 << 9 << QStringLiteral("改过") << true;
+        QTest::newRow("deleted") << QVariantMap{{QStringLiteral("deleted"), true}} << 1 << 0 << QString() << false;
+    }
+    void detailResults()
+    {
+        QFETCH(QVariantMap, result);
+        QFETCH(int, rows);
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(2));
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QTRY_VERIFY(w.named(QStringLiteral("postCard_1")));
+        w.clickItem(inside(w.named(QStringLiteral("postCard_1")), QStringLiteral("postTitle")));
+        QTRY_COMPARE(state->selectedPostId(), QStringLiteral("1"));
+        QVERIFY(w.named(QStringLiteral("detailPlaceholder")) == nullptr);
+        state->applyDetailResult(result, QStringLiteral("1"));
+        QCOMPARE(state->posts()->rowCount(), rows);
+        QTEST(!state->selectedPostId().isEmpty(), "selected");
+        if (rows == 2) {
+            QTEST(state->posts()->find(QStringLiteral("1"))->likesCount, "likes");
+            QTEST(state->posts()->find(QStringLiteral("1"))->content, "content");
+            QCOMPARE(state->posts()->find(QStringLiteral("1"))->commentsCount, 2);
+        } else {
+            QTRY_VERIFY(w.named(QStringLiteral("detailPlaceholder")));
+        }
+    }
+};
+
+QTEST_MAIN(TestCommunityScreen)
+#include "tst_community_screen.moc"

@@ -1,0 +1,183 @@
+// The home page as QML, driven through its items with the pointer: the wide
+// layout in a desktop-sized window (hero, task rows, bell, quick actions)
+// and the narrow layout in a small window (hero action, task link). With
+// BM_SCREENSHOT_DIR set (and a real display) the pages are also saved as
+// images there.
+
+#include "home_world.h"
+#include "screens/home/home_controller.h"
+#include "support/quick_items.h"
+#include "widgets/breathing.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+// The home page in its own window.
+struct Page {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    QStringList warnings;
+
+    explicit Page(QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(size);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/HomeScreen.qml")));
+        if (component.isError())
+            qFatal("%s", qPrintable(component.errorString()));
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(size));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+
+    ~Page()
+    {
+        item.reset();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+
+    HomeController *home() const { return item->findChild<HomeController *>(); }
+    QQuickItem *named(const QString &name) const
+    {
+        return bm::test::findItem(item.get(), name, Visibility::VisibleOnly);
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = named(name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    bool click(const QString &name) { return bm::test::clickItem(window, named(name)); }
+    void screenshot(const QString &name)
+    {
+        const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        bm::test::drawFrame(window);
+        window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+QJsonArray threeOpenTwoDone()
+{
+    return {
+        HomeWorld::task(1, QStringLiteral("背诵六级核心词汇 50 个"), false, 30, QStringLiteral("大学英语")),
+        HomeWorld::task(2, QStringLiteral("完成数据结构实验三"), false, 90, QString(), QStringLiteral("写实验报告")),
+        HomeWorld::task(3, QStringLiteral("整理物理笔记"), false),
+        HomeWorld::task(4, QStringLiteral("复习高数第九章"), true, 45),
+        HomeWorld::task(5, QStringLiteral("六级听力"), true)};
+}
+
+} // namespace
+
+class TestHomeView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wideLayoutByPointer()
+    {
+        HomeWorld world;
+        world.serveTasks(threeOpenTwoDone());
+        world.serveUnread(7);
+        world.serveStatistics(45, 150, 4);
+        Page page(QSize(1280, 900));
+        HomeController *home = page.home();
+        QVERIFY(home);
+        QTRY_VERIFY(page.named(QStringLiteral("homeTaskRow2")));
+        world.clock.advance(2000); // entrances run out
+        QVERIFY(page.named(QStringLiteral("homeWideLayout")));
+        QVERIFY(page.named(QStringLiteral("homeTopBar")));
+        QCOMPARE(page.text(QStringLiteral("homeHeroTaskLine")), QStringLiteral("今天还有 3 项任务 · 已完成 2"));
+        QCOMPARE(page.text(QStringLiteral("homeHeroHeading")), QStringLiteral("本周第 3 天"));
+        QCOMPARE(page.named(QStringLiteral("homeHeroClock"))->property("label").toString(),
+                 QStringLiteral("现在 14:20"));
+        QCOMPARE(page.text(QStringLiteral("homeTaskTitle0")), QStringLiteral("背诵六级核心词汇 50 个"));
+        QVERIFY(!page.named(QStringLiteral("homeTaskRow3")));
+        QCOMPARE(page.text(QStringLiteral("homeTasksDone")), QStringLiteral("已完成 2 件"));
+        QCOMPARE(page.named(QStringLiteral("homeTaskLink"))->property("label").toString(),
+                 QStringLiteral("开始下一件"));
+        QVERIFY(!page.named(QStringLiteral("home-plan-action")));
+        QTRY_COMPARE(page.text(QStringLiteral("homeBellCount")), QStringLiteral("7"));
+        QCOMPARE(page.text(QStringLiteral("homeTopDate")), QStringLiteral("2026年1月7日 周三"));
+        QCOMPARE(page.named(QStringLiteral("home-hero-entrance"))->opacity(), 1.0);
+        page.screenshot(QStringLiteral("home-wide"));
+
+        // The bell opens the notification centre above the home.
+        QVERIFY(page.click(QStringLiteral("homeBell")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/notifications"));
+        world.router.pop();
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
+        // "vu" replaces the home with the exam-English course.
+        QVERIFY(page.click(QStringLiteral("homeQuickAction3")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/cet"));
+        QVERIFY(!world.router.canPop());
+    }
+
+    void narrowLayoutOnlyDoneTasks()
+    {
+        HomeWorld world;
+        world.serveTasks({HomeWorld::task(4, QStringLiteral("复习高数第九章"), true, 45)});
+        Page page(QSize(640, 800));
+        QTRY_VERIFY(page.named(QStringLiteral("homeTasksDone")));
+        world.clock.advance(2000);
+        QVERIFY(page.named(QStringLiteral("homeNarrowLayout")));
+        QVERIFY(page.named(QStringLiteral("homeAppBar")));
+        QVERIFY(!page.named(QStringLiteral("homeTaskRow0")));
+        QVERIFY(!page.named(QStringLiteral("home-plan-action"))); // there is a task, done or not
+        QCOMPARE(page.named(QStringLiteral("homeTaskLink"))->property("label").toString(),
+                 QStringLiteral("去任务页看看"));
+        page.screenshot(QStringLiteral("home-narrow"));
+        QVERIFY(page.click(QStringLiteral("homeTaskLink")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/tasks"));
+    }
+
+    void narrowLayoutWithoutTasksOffersToPlanTheDay()
+    {
+        HomeWorld world;
+        Page page(QSize(640, 800));
+        QTRY_VERIFY(page.named(QStringLiteral("home-plan-action")));
+        world.clock.advance(2000);
+        QVERIFY(page.named(QStringLiteral("homeMenuButton")));
+        QVERIFY(!page.named(QStringLiteral("homeTasksDone")));
+        QVERIFY(page.click(QStringLiteral("home-plan-action")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/ai-chat"));
+        QCOMPARE(world.router.stack().last().state.extra.toString(), QStringLiteral("帮我安排今日学习任务"));
+    }
+
+    void heroShowsAtOnceWithoutAnimations()
+    {
+        HomeWorld world;
+        MotionSettings::overrideAnimationsDisabled(true);
+        Page page(QSize(1280, 900));
+        MotionSettings::overrideAnimationsDisabled(std::nullopt);
+        QCOMPARE(page.named(QStringLiteral("home-hero-entrance"))->opacity(), 1.0);
+        QVERIFY(page.named(QStringLiteral("home-hero-card")));
+    }
+};
+
+QTEST_MAIN(TestHomeView)
+#include "tst_view.moc"
