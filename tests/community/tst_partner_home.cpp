@@ -523,7 +523,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.handlingRequestId());
         QCOMPARE(toastsOf(h.overlay), QStringList{toast});
         CommunityWorld::settle();
-        QCOMPARE(h.world.api().requestsTo(path).size(), 1);
+        // The second tap sent nothing. (Qt's HTTP layer sends a PUT whose
+        // connection closed before any answer once more by itself, so a
+        // dropped answer shows two requests of the same tap.)
+        for (const FakeRequest &sent : h.world.api().requestsTo(path))
+            QCOMPARE(sent.json().toObject(), (QJsonObject{{QStringLiteral("accept"), accept}}));
+        QCOMPARE(h.world.api().requestsTo(path).size(), code == 0 ? 2 : 1);
         if (code == 200) {
             // Both lists come again without waiting for the poll.
             QCOMPARE(h.world.api().requestsTo(kRequests).size(), 2);
@@ -646,6 +651,7 @@ private Q_SLOTS:
         w.window.resize(1200, 900);
         w.root->setSize(QSizeF(1200, 900));
         QTRY_VERIFY(w.named(QStringLiteral("sideColumn")));
+        w.settle();  // the columns lay out before the next frame
         QQuickItem *empty = w.named(QStringLiteral("emptyState"));
         QVERIFY(empty);
         QQuickItem *requests = w.named(QStringLiteral("requestsSection"));

@@ -7,6 +7,7 @@
 #include "community_screen.h"
 #include "screens/partner/partner_home_state.h"
 #include "screens/partner/partner_sheets.h"
+#include "support/quick_items.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
@@ -57,6 +58,14 @@ struct SheetWorld {
         (void)QTest::qWaitFor([&] { return w().named(QStringLiteral("addPartnerSheet")) != nullptr; }, 5000);
         QQuickItem *sheet = w().named(QStringLiteral("addPartnerSheet"));
         return sheet ? sheet->property("controller").value<AddPartnerController *>() : nullptr;
+    }
+    // Clicks the named item once it has come to rest: a sheet rises from
+    // below the window first.
+    bool click(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        (void)QTest::qWaitFor([&] { return (item = w().named(name)) != nullptr; }, 5000);
+        return clickItem(w().window, item);
     }
     void typeUid(const QString &text)
     {
@@ -124,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(ctl);
         s.typeUid(typed);
         QCOMPARE(ctl->uidText(), typed);
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         QTRY_VERIFY(s.w().withText(QStringLiteral("UID必须是7位数字")));
         QCOMPARE(s.world.api().requestsTo(kSearch).size(), 0);
     }
@@ -142,7 +151,7 @@ private Q_SLOTS:
         AddPartnerController *ctl = s.openAdd();
         QVERIFY(ctl);
         s.typeUid(QStringLiteral("3101024"));
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         QTRY_VERIFY(s.w().named(QStringLiteral("foundCard")));
         QCOMPARE(s.world.api().requestsTo(kSearch).at(0).query.toString(), QStringLiteral("uid=3101024"));
         QVERIFY(s.w().withText(QStringLiteral("UID: 3101024")));
@@ -153,13 +162,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.w().named(QStringLiteral("foundCard")));
         QVERIFY(s.w().withText(QStringLiteral("搜索")));
         typeText(&s.w().window, QStringLiteral("4"));
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         QTRY_VERIFY(ctl->hasFound());
 
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         QTRY_COMPARE(s.world.api().requestsTo(kPartners).size(), 1);
         QVERIFY(ctl->adding());
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         ctl->confirm();
         CommunityWorld::settle();
         QCOMPARE(s.world.api().requestsTo(kPartners).size(), 1);
@@ -206,10 +215,10 @@ private Q_SLOTS:
         AddPartnerController *ctl = s.openAdd();
         QVERIFY(ctl);
         s.typeUid(QStringLiteral("3101024"));
-        QVERIFY(s.w().click(QStringLiteral("addAction")));
+        QVERIFY(s.click(QStringLiteral("addAction")));
         if (!atSearch) {
             QTRY_VERIFY(ctl->hasFound());
-            QVERIFY(s.w().click(QStringLiteral("addAction")));
+            QVERIFY(s.click(QStringLiteral("addAction")));
         }
         QTRY_VERIFY(s.w().withText(message));
         QCOMPARE(SheetHost::instance()->count(), 1);  // the sheet stays
@@ -249,7 +258,7 @@ private Q_SLOTS:
         typeText(&s.w().window, QStringLiteral("  "));
         const auto before = s.world.api().requestsTo(kConversations).size();
         s.world.haptics.events.clear();
-        QVERIFY(s.w().click(QStringLiteral("metaSave")));
+        QVERIFY(s.click(QStringLiteral("metaSave")));
         QTRY_COMPARE(s.world.api().requestsTo(meta).size(), 1);
         QCOMPARE(s.world.api().requestsTo(meta).at(0).body,
                  QByteArray(R"({"remark":"同桌","groupName":"考研","isPinned":true})"));
@@ -299,9 +308,9 @@ private Q_SLOTS:
         ctl->setRemark(remark);
         ctl->setGroupName(group);
         if (togglePin)
-            QVERIFY(s.w().click(QStringLiteral("pinSwitch")));
+            QVERIFY(s.click(QStringLiteral("pinSwitch")));
         QTRY_COMPARE(ctl->pinned(), togglePin);
-        QVERIFY(s.w().click(QStringLiteral("metaSave")));
+        QVERIFY(s.click(QStringLiteral("metaSave")));
         QTRY_COMPARE(s.world.api().requestsTo(meta).size(), 1);
         QCOMPARE(s.world.api().requestsTo(meta).at(0).body, body);
     }
@@ -333,7 +342,7 @@ private Q_SLOTS:
         PartnerMetaController *ctl = s.metaSheet();
         QVERIFY(ctl);
         s.world.haptics.events.clear();
-        QVERIFY(s.w().click(QStringLiteral("metaSave")));
+        QVERIFY(s.click(QStringLiteral("metaSave")));
         QTRY_VERIFY(s.w().withText(message));
         QCOMPARE(SheetHost::instance()->count(), 1);
         QVERIFY(!ctl->saving());

@@ -33,104 +33,115 @@ Item {
         initialPinned: view.initialPinned
     }
 
-    Column {
-        id: column
-        x: 24
-        y: 28
-        width: view.width - 48
-        spacing: 16
+    // Scrolls when the window is too short for the whole sheet.
+    Flickable {
+        id: scroller
+        objectName: "sheetScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: view.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
 
-        DsText {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: ctl.title
-            size: 18
-            font.weight: Font.Bold
-            elide: Text.ElideRight
-            maximumLineCount: 1
-        }
-        PartnerField {
-            objectName: "remarkField"
-            width: parent.width
-            label: "备注名"
-            text: ctl.remark
-            onEdited: text => ctl.remark = text
-        }
-        PartnerField {
-            objectName: "groupField"
-            width: parent.width
-            label: "分组（如：考研搭子）"
-            text: ctl.groupName
-            onEdited: text => ctl.groupName = text
-        }
-        Item {
-            width: parent.width
-            height: 40
+        Column {
+            id: column
+            x: 24
+            y: 28
+            width: view.width - 48
+            spacing: 16
+
             DsText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "置顶"
-                size: 15
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: ctl.title
+                size: 18
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
-            Switch {
-                objectName: "pinSwitch"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                checked: ctl.pinned
-                onToggled: ctl.pinned = checked
+            PartnerField {
+                objectName: "remarkField"
+                width: parent.width
+                label: "备注名"
+                text: ctl.remark
+                onEdited: text => ctl.remark = text
             }
-        }
-        DsText {
-            objectName: "metaMessage"
-            visible: ctl.message !== ""
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: ctl.message
-            size: 13
-            color: Theme.dark ? "#FFE08A8A" : "#FFC75B5B"
-        }
-        Row {
-            width: parent.width
-            spacing: 12
-            Rectangle {
-                objectName: "metaCancel"
-                width: (parent.width - 12) / 2
-                height: 48
-                radius: 14
-                color: Theme.bgSecondary
+            PartnerField {
+                objectName: "groupField"
+                width: parent.width
+                label: "分组（如：考研搭子）"
+                text: ctl.groupName
+                onEdited: text => ctl.groupName = text
+            }
+            Item {
+                width: parent.width
+                height: 40
                 DsText {
-                    anchors.centerIn: parent
-                    text: "取消"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "置顶"
                     size: 15
-                    font.weight: Font.Medium
-                    color: Theme.textSecondary
                 }
-                TapHandler { onTapped: ctl.cancel() }
+                Switch {
+                    objectName: "pinSwitch"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: ctl.pinned
+                    onToggled: ctl.pinned = checked
+                }
             }
-            Rectangle {
-                objectName: "metaSave"
-                width: (parent.width - 12) / 2
-                height: 48
-                radius: 14
-                color: Theme.accentColor
-                opacity: ctl.saving ? 0.6 : 1
-                DsText {
-                    anchors.centerIn: parent
-                    visible: !ctl.saving
-                    text: "保存"
-                    size: 15
-                    font.weight: Font.DemiBold
-                    color: "white"
+            DsText {
+                objectName: "metaMessage"
+                visible: ctl.message !== ""
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: ctl.message
+                size: 13
+                color: Theme.dark ? "#FFE08A8A" : "#FFC75B5B"
+            }
+            Row {
+                width: parent.width
+                spacing: 12
+                Rectangle {
+                    objectName: "metaCancel"
+                    width: (parent.width - 12) / 2
+                    height: 48
+                    radius: 14
+                    color: Theme.bgSecondary
+                    DsText {
+                        anchors.centerIn: parent
+                        text: "取消"
+                        size: 15
+                        font.weight: Font.Medium
+                        color: Theme.textSecondary
+                    }
+                    TapHandler { onTapped: ctl.cancel() }
                 }
-                DsSpinner {
-                    anchors.centerIn: parent
-                    visible: ctl.saving
-                    color: "white"
-                    size: 18
-                }
-                TapHandler {
-                    enabled: !ctl.saving
-                    onTapped: ctl.save()
+                Rectangle {
+                    objectName: "metaSave"
+                    width: (parent.width - 12) / 2
+                    height: 48
+                    radius: 14
+                    color: Theme.accentColor
+                    opacity: ctl.saving ? 0.6 : 1
+                    DsText {
+                        anchors.centerIn: parent
+                        visible: !ctl.saving
+                        text: "保存"
+                        size: 15
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    DsSpinner {
+                        anchors.centerIn: parent
+                        visible: ctl.saving
+                        color: "white"
+                        size: 18
+                    }
+                    TapHandler {
+                        enabled: !ctl.saving
+                        onTapped: ctl.save()
+                    }
                 }
             }
         }
