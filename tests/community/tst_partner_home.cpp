@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -660,6 +661,11 @@ private Q_SLOTS:
         const QPointF requestsAt = requests->mapToScene(QPointF(0, 0));
         QVERIFY(requestsAt.x() > emptyAt.x() + empty->width());  // the right column
         QVERIFY(requestsAt.y() > uid->mapToScene(QPointF(0, 0)).y());  // below the UID card
+        // Both columns start below the head line and scroll with the list.
+        QQuickItem *head = w.named(QStringLiteral("headLine"));
+        QVERIFY(uid->mapToScene(QPointF(0, 0)).y() >= head->mapToScene(QPointF(0, head->height())).y());
+        QCOMPARE(uid->parentItem()->parentItem(),
+                 w.named(QStringLiteral("partnerList"))->property("contentItem").value<QQuickItem *>());
 
         h.world.api().replyEnvelope("GET", kRequests, QJsonArray{});
         h.world.api().replyEnvelope("GET", kConversations, QJsonArray{conversation(9, QStringLiteral("顾南星"))});

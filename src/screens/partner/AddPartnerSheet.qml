@@ -77,7 +77,9 @@ Item {
                 maximumLength: 7
                 onEdited: text => ctl.uidText = text
                 onAccepted: ctl.act()
-                Component.onCompleted: uidField.input.forceActiveFocus()
+                // Once the sheet layer has placed the sheet (placing it takes
+            // the focus for the layer's own keys).
+            Component.onCompleted: Qt.callLater(() => uidField.input.forceActiveFocus())
             }
             DsText {
                 objectName: "addMessage"

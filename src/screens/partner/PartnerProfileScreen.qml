@@ -81,7 +81,9 @@ Item {
         DsIcon {
             objectName: "profileMore"
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            // The window buttons stay at the top right over pages outside
+            // the shell.
+            anchors.rightMargin: 156
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36

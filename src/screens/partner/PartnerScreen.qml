@@ -143,10 +143,13 @@ Item {
             }
         }
 
-        // The right column of the wide layout, scrolling with the list.
+        // The right column of the wide layout, beside the first card. It
+        // lives on the list's content item to scroll with the list (a
+        // ListView keeps its own children in place).
         Column {
             id: sideColumn
             objectName: "sideColumn"
+            parent: list.contentItem
             visible: screen.wide
             x: screen.pad + screen.leftWidth + 22
             y: list.headerItem ? list.headerItem.y + list.headerItem.height : 0
