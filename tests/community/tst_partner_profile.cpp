@@ -140,8 +140,12 @@ private Q_SLOTS:
         QTest::keyClick(&w.window, Qt::Key_Backspace);
         typeText(&w.window, typed);
         QVERIFY(w.click(QStringLiteral("remarkSave")));
-        QTRY_COMPARE(world.api().requestsTo(kMeta).size(), 1);
-        QCOMPARE(world.api().requestsTo(kMeta).at(0).body, body);
+        // One save; Qt's HTTP layer may send a PUT whose connection closed
+        // before any answer once more by itself.
+        QTRY_VERIFY(!world.api().requestsTo(kMeta).isEmpty());
+        QVERIFY(world.api().requestsTo(kMeta).size() <= (code == 0 ? 2 : 1));
+        for (const FakeRequest &sent : world.api().requestsTo(kMeta))
+            QCOMPARE(sent.body, body);
         QVERIFY(!state->remarkDialogOpen());
         if (toast.isEmpty()) {
             QTRY_COMPARE(world.api().requestsTo(kProfile).size(), 2);  // loaded again

@@ -150,6 +150,8 @@ private Q_SLOTS:
         s.world.api().stall("POST", kPartners);
         AddPartnerController *ctl = s.openAdd();
         QVERIFY(ctl);
+        // The field has the focus as the sheet opens.
+        QTRY_VERIFY(s.w().named(QStringLiteral("uidFieldInput"))->hasActiveFocus());
         s.typeUid(QStringLiteral("3101024"));
         QVERIFY(s.click(QStringLiteral("addAction")));
         QTRY_VERIFY(s.w().named(QStringLiteral("foundCard")));
@@ -265,6 +267,27 @@ private Q_SLOTS:
         QTRY_COMPARE(SheetHost::instance()->count(), 0);
         QTRY_COMPARE(s.world.api().requestsTo(kConversations).size(), before + 1);
         QTRY_COMPARE(s.world.haptics.events, QStringList{QStringLiteral("light")});
+    }
+
+    // In a window too short for the whole sheet it scrolls, so "保存" can
+    // still be reached.
+    void settingsScrollInAShortWindow()
+    {
+        SheetWorld s;
+        s.world.api().replyEnvelope("GET", kPartners, QJsonObject{{QStringLiteral("items"), QJsonArray{}}});
+        const QString meta = QStringLiteral("/api/partners/42/meta");
+        s.world.api().replyEnvelope("PUT", meta, QJsonObject{});
+        s.w().window.resize(1000, 360);
+        s.w().root->setSize(QSizeF(1000, 360));
+        QTRY_VERIFY(s.w().named(QStringLiteral("conversation_42")));
+        showPartnerMetaSheet(s.home(), 42, QStringLiteral("小林"));
+        QVERIFY(s.metaSheet());
+        QQuickItem *scroller = s.w().named(QStringLiteral("sheetScroller"));
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->property("contentHeight").toReal() > scroller->height());
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+        QVERIFY(s.click(QStringLiteral("metaSave")));
+        QTRY_COMPARE(s.world.api().requestsTo(meta).size(), 1);
     }
 
     void whatASaveSends_data()
