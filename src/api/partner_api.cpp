@@ -17,13 +17,13 @@ QCoro::Task<ApiResponse<QList<PartnerListItem>>> PartnerApi::getPartners(int siz
     return m_client->get(kPartners, paged(1, size), {}, &conv::itemsListOf<PartnerListItem>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::addPartner(QString uid, QString message)
+QCoro::Task<ApiResponse<PartnerAddResult>> PartnerApi::addPartner(QString uid, QString message)
 {
     OrderedJsonWriter body;
     body.add(u"uid"_s, uid);
     if (!message.isEmpty())
         body.add(u"message"_s, message);
-    return m_client->post(kPartners, {}, body, &conv::map);
+    return m_client->post(kPartners, {}, body, &PartnerAddResult::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonValue>> PartnerApi::removePartner(qint64 partnerId)
@@ -31,19 +31,20 @@ QCoro::Task<ApiResponse<QJsonValue>> PartnerApi::removePartner(qint64 partnerId)
     return m_client->del(kPartners + pathSegment(partnerId));
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::recommend()
+QCoro::Task<ApiResponse<QList<PartnerRecommendation>>> PartnerApi::recommend()
 {
-    return m_client->get(u"/partners/recommend"_s, Query().add(u"limit"_s, 10), {}, &conv::list);
+    return m_client->get(u"/partners/recommend"_s, Query().add(u"limit"_s, 10), {},
+                         &conv::listOf<PartnerRecommendation>);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::searchByUid(QString uid)
+QCoro::Task<ApiResponse<PartnerSearchResult>> PartnerApi::searchByUid(QString uid)
 {
-    return m_client->get(u"/partners/search"_s, Query().add(u"uid"_s, uid), {}, &conv::map);
+    return m_client->get(u"/partners/search"_s, Query().add(u"uid"_s, uid), {}, &PartnerSearchResult::fromJson);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::getPendingRequests()
+QCoro::Task<ApiResponse<QList<PartnerRequest>>> PartnerApi::getPendingRequests()
 {
-    return m_client->get(u"/partners/requests"_s, {}, {}, &conv::list);
+    return m_client->get(u"/partners/requests"_s, {}, {}, &conv::listOf<PartnerRequest>);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::handleRequest(qint64 requestId, bool accept)
@@ -52,9 +53,9 @@ QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::handleRequest(qint64 requestId
                          OrderedJsonWriter().add(u"accept"_s, accept), &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> PartnerApi::getConversations()
+QCoro::Task<ApiResponse<QList<PartnerConversation>>> PartnerApi::getConversations()
 {
-    return m_client->get(u"/partners/conversations"_s, {}, {}, &conv::list);
+    return m_client->get(u"/partners/conversations"_s, {}, {}, &conv::listOf<PartnerConversation>);
 }
 
 QCoro::Task<ApiResponse<PartnerUnreadCount>> PartnerApi::getUnreadCount()
@@ -107,9 +108,9 @@ QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::updatePartnerMeta(qint64 partn
                          &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getProfile(qint64 partnerId)
+QCoro::Task<ApiResponse<PartnerProfile>> PartnerApi::getProfile(qint64 partnerId)
 {
-    return m_client->get(kPartners + pathSegment(partnerId) + u"/profile"_s, {}, {}, &conv::map);
+    return m_client->get(kPartners + pathSegment(partnerId) + u"/profile"_s, {}, {}, &PartnerProfile::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::presence(qint64 partnerId)

@@ -28,13 +28,13 @@ public:
     // The first page of buddies.
     QCoro::Task<ApiResponse<QList<PartnerListItem>>> getPartners(int size = 20);
     // Sends a buddy request to the user with that public uid.
-    QCoro::Task<ApiResponse<QJsonObject>> addPartner(QString uid, QString message = {});
+    QCoro::Task<ApiResponse<PartnerAddResult>> addPartner(QString uid, QString message = {});
     QCoro::Task<ApiResponse<QJsonValue>> removePartner(qint64 partnerId);
-    QCoro::Task<ApiResponse<QJsonArray>> recommend();
-    QCoro::Task<ApiResponse<QJsonObject>> searchByUid(QString uid);
-    QCoro::Task<ApiResponse<QJsonArray>> getPendingRequests();
+    QCoro::Task<ApiResponse<QList<PartnerRecommendation>>> recommend();
+    QCoro::Task<ApiResponse<PartnerSearchResult>> searchByUid(QString uid);
+    QCoro::Task<ApiResponse<QList<PartnerRequest>>> getPendingRequests();
     QCoro::Task<ApiResponse<QJsonObject>> handleRequest(qint64 requestId, bool accept);
-    QCoro::Task<ApiResponse<QJsonArray>> getConversations();
+    QCoro::Task<ApiResponse<QList<PartnerConversation>>> getConversations();
     // Its number `count` is the unread buddy messages.
     QCoro::Task<ApiResponse<PartnerUnreadCount>> getUnreadCount();
     QCoro::Task<ApiResponse<QJsonObject>> getMessages(qint64 partnerId, int page, int size = 30);
@@ -46,7 +46,7 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> clearMessages(qint64 partnerId);
     QCoro::Task<ApiResponse<QJsonValue>> markAsRead(qint64 partnerId);
     QCoro::Task<ApiResponse<QJsonObject>> updatePartnerMeta(qint64 partnerId, PartnerMeta meta);
-    QCoro::Task<ApiResponse<QJsonObject>> getProfile(qint64 partnerId);
+    QCoro::Task<ApiResponse<PartnerProfile>> getProfile(qint64 partnerId);
     QCoro::Task<ApiResponse<QJsonObject>> presence(qint64 partnerId);
     QCoro::Task<ApiResponse<QJsonObject>> getPartnerStatus(qint64 partnerId);
 

@@ -329,7 +329,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("NotificationScreen"),
         QStringLiteral("OcrPreviewScreen"),
         QStringLiteral("PartnerChatScreen"),
-        QStringLiteral("PartnerProfileScreen"),
         QStringLiteral("PostComposeScreen"),
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),

@@ -4,6 +4,7 @@
 
 #include "design/theme.h"
 #include "screens/community/community_screen_state.h"
+#include "screens/partner/partner_home_state.h"
 #include "screens/plan/plan_detail_controller.h"
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
@@ -72,6 +73,12 @@ QVariantMap homeParts(QObject *owner)
 QVariantMap communityFeed(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("feedState"), QVariant::fromValue(new bm::CommunityScreenState(owner))}};
+}
+
+// The buddy home's parts take the home's state (never started here).
+QVariantMap partnerHome(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("home"), QVariant::fromValue(new bm::PartnerHomeState(owner))}};
 }
 
 QVariantMap statisticsPage(QObject *owner)
@@ -283,6 +290,23 @@ const QHash<QString, Harness> &harnesses()
         // The statistics tabs draw their screen's state.
         {QStringLiteral("CommunityFeedBody.qml"), communityFeed},
         {QStringLiteral("PostCard.qml"), communityFeed},
+        {QStringLiteral("PartnerRecommendSection.qml"), partnerHome},
+        {QStringLiteral("PartnerRequestsSection.qml"), partnerHome},
+        {QStringLiteral("PartnerUidCard.qml"), partnerHome},
+        {QStringLiteral("PartnerConversationCard.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("index"), 0},
+                                {QStringLiteral("partnerId"), 42},
+                                {QStringLiteral("name"), QStringLiteral("小林")},
+                                {QStringLiteral("nickname"), QStringLiteral("小林")},
+                                {QStringLiteral("avatarUrl"), QVariant()},
+                                {QStringLiteral("preview"), QStringLiteral("在吗")},
+                                {QStringLiteral("timeText"), QStringLiteral("08:05")},
+                                {QStringLiteral("unreadCount"), 3.0},
+                                {QStringLiteral("badgeText"), QStringLiteral("3")},
+                                {QStringLiteral("pinned"), true},
+                                {QStringLiteral("accessibleName"), QStringLiteral("小林，3 条未读消息，在吗")}};
+         }},
         {QStringLiteral("StatisticsOverviewPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},

@@ -182,7 +182,7 @@ private Q_SLOTS:
         bm::test::signInStudent();
         PartnerApi api;
         const QList<PartnerListItem> buddies = data(api.getPartners());
-        QCOMPARE(buddies.size(), 3);
+        QCOMPARE(buddies.size(), 4);
         QCOMPARE(buddies.at(2).remark.value_or(QString()), QStringLiteral("数学搭子"));
         (void)data(api.sendMessage(buddies.at(0).partnerId, QStringLiteral(R"({"postId":3,"author":"a","tag":"t"})"),
                                    QStringLiteral("SHARE")));

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(summary.value(QStringLiteral("phoneMasked")).toString(), QStringLiteral("138****8000"));
         QCOMPARE(summary.value(QStringLiteral("todayMinutes")).toInt(), 45);
         QCOMPARE(summary.value(QStringLiteral("dailyGoalMinutes")).toInt(), 120);
-        QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 3);
+        QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 4);
     }
 
     // The overview's week and the trend that the sidebar sums as "本周学习"
@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QJsonObject partners =
             data(ApiClient::shared().get(QStringLiteral("/partners/unread-count"), {}, {}, &conv::map));
         QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
-        QCOMPARE(data(PartnerApi().getUnreadCount()).count, qint64(3));
+        QCOMPARE(data(PartnerApi().getUnreadCount()).count, qint64(2 + 128 + 0 + 5));
         QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(3));
         QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(2));
     }

@@ -202,6 +202,66 @@ void seedUsage(Account &account, qint64 nowMs)
     }
 }
 
+// The student's study buddies (four: unread from none to over a hundred,
+// one pinned, one with a remark), one open request and one that arrives
+// half a minute after the list is first read, and the buddy directory with
+// five recommendations (one of them a buddy already). Every UID has seven
+// digits.
+void seedBuddies(Account &student, const QDateTime &now)
+{
+    const auto buddy = [&](qint64 id, const char *nickname, const char *uid, int unread, const char *goal,
+                           int friendDays) {
+        Partner p;
+        p.id = id;
+        p.nickname = QString::fromUtf8(nickname);
+        p.uid = QString::fromLatin1(uid);
+        p.unread = unread;
+        p.studyGoal = QString::fromUtf8(goal);
+        p.friendSince = now.addDays(-friendDays);
+        p.lastAt = p.friendSince;
+        return p;
+    };
+    Partner yu = buddy(501, "周雨晴", "2403217", 2, "期末高数 90 分", 40);
+    yu.lastPreview = QStringLiteral("明天图书馆见？六点半三楼");
+    yu.lastAt = now.addSecs(-12 * 60);
+    Partner mo = buddy(502, "陈子墨", "2405553", 128, "考研数学一 130+", 75);
+    mo.lastPreview = QStringLiteral("我把线代错题整理发群里了，记得看");
+    mo.lastAt = now.addDays(-1);
+    Partner man = buddy(503, "林小满", "2407771", 0, "", 120);
+    man.remark = QStringLiteral("数学搭子");
+    man.groupName = QStringLiteral("考研搭子");
+    man.lastPreview = QStringLiteral("好");
+    man.lastMine = true;
+    man.lastAt = now.addDays(-3);
+    Partner xu = buddy(504, "许知远", "2409012", 5, "六级 550", 9);
+    xu.pinned = true;
+    xu.lastPreview = QStringLiteral("今天的单词打卡完成啦");
+    xu.lastAt = now.addSecs(-2 * 3600);
+    student.partners = {yu, mo, man, xu};
+
+    BuddyHome &home = student.buddyHome;
+    home.requests = {
+        BuddyRequest{801, 10021, QStringLiteral("顾南星"), QStringLiteral("3101024"), QStringLiteral("保研加油"),
+                     now.addSecs(-3 * 3600), 0},
+        BuddyRequest{802, 10022, QStringLiteral("沈一帆"), QStringLiteral("3101025"), QString(), now, 30000},
+    };
+    const auto person = [](qint64 id, const char *uid, const char *nickname, QStringList reasons, bool recommended) {
+        return BuddyPerson{id, QString::fromLatin1(uid), QString::fromUtf8(nickname), QString(), std::move(reasons),
+                           recommended};
+    };
+    home.people = {
+        person(504, "2409012", "许知远", {QStringLiteral("都在备考六级")}, true),
+        person(10023, "3101026", "宋清禾", {QStringLiteral("同校同专业"), QStringLiteral("都在备考六级")}, true),
+        person(10024, "3101027", "唐果", {QStringLiteral("每天学习 2 小时以上")}, true),
+        person(10025, "3101028", "白露", {}, true),
+        person(10026, "3101029", "江屿",
+               {QStringLiteral("都选了数据结构"), QStringLiteral("常在晚上学习"), QStringLiteral("目标相近")}, true),
+        person(10021, "3101024", "顾南星", {}, false),
+        person(10022, "3101025", "沈一帆", {}, false),
+        person(10027, "3101030", "陆星河", {}, false),
+    };
+}
+
 } // namespace
 
 void Store::seedDemo()
@@ -290,11 +350,7 @@ void Store::seedDemo()
                now.addSecs(-7 * 3600)),
         notice(405, "EXAM", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
     };
-    student.partners = {
-        Partner{501, QStringLiteral("周雨晴"), QStringLiteral("20240321"), 2, QString(), {}},
-        Partner{502, QStringLiteral("陈子墨"), QStringLiteral("20240555"), 1, QString(), {}},
-        Partner{503, QStringLiteral("林小满"), QStringLiteral("20240777"), 0, QStringLiteral("数学搭子"), {}},
-    };
+    seedBuddies(student, now);
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);

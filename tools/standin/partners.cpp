@@ -43,6 +43,8 @@ Reply partners(Call &call)
                                  {QStringLiteral("remark"), p.remark.isEmpty() ? QJsonValue() : QJsonValue(p.remark)},
                                  {QStringLiteral("displayName"), p.remark.isEmpty() ? p.nickname : p.remark},
                                  {QStringLiteral("avatarUrl"), QJsonValue()},
+                                 {QStringLiteral("groupName"), p.groupName.isEmpty() ? QJsonValue() : QJsonValue(p.groupName)},
+                                 {QStringLiteral("isPinned"), p.pinned},
                                  {QStringLiteral("unreadCount"), p.unread}});
     }
     return Reply::ok(QJsonObject{{QStringLiteral("items"), items},

@@ -147,6 +147,47 @@ struct Partner {
     int unread = 0;
     QString remark;               // the signed-in user's name for the buddy
     QList<QJsonObject> messages;  // the chat history, oldest first
+    QString groupName;
+    bool pinned = false;
+    QString studyGoal;
+    QString chatBackground;
+    QDateTime friendSince;
+    // The last message while the history above holds none.
+    QString lastPreview;
+    QDateTime lastAt;
+    bool lastMine = false;
+};
+
+// A buddy request sent to the account. `visibleAfterFirstReadMs` holds a
+// request back until that long after the first read of the request list.
+struct BuddyRequest {
+    qint64 id = 0;
+    qint64 fromId = 0;
+    QString nickname;
+    QString uid;
+    QString studyGoal;
+    QDateTime createdAt;
+    qint64 visibleAfterFirstReadMs = 0;
+};
+
+// A student of the buddy directory: found by UID, maybe recommended.
+struct BuddyPerson {
+    qint64 id = 0;
+    QString uid;
+    QString nickname;
+    QString studyGoal;
+    QStringList reasons;
+    bool recommended = false;
+};
+
+// The buddy home's side of an account: open requests to it, the directory,
+// the UIDs it sent requests to.
+struct BuddyHome {
+    QList<BuddyRequest> requests;
+    QList<BuddyPerson> people;
+    QSet<QString> requested;
+    qint64 firstRequestsReadMs = 0;  // 0: never read
+    int recommendTurn = 0;
 };
 
 // One stretch of foreground time as the usage sync sends it.
@@ -243,6 +284,7 @@ struct Account {
     QHash<QString, QJsonArray> generatedCurricula;  // by subject
     QList<Notification> notifications;
     QList<Partner> partners;
+    BuddyHome buddyHome;
     QList<Plan> plans;  // newest first
     QMap<QDate, int> studyMinutes;  // local day -> minutes studied
     int earlierStudyHours = 0;      // hours studied before the days above
