@@ -272,7 +272,7 @@ Rectangle {
                                 Rectangle {
                                     objectName: "speakingCorrection"
                                     visible: entry.modelData.text.length === 0 && entry.modelData.showsCorrection
-                                    width: Math.min(correctionText.implicitWidth + 40, entry.width - 40 - 28)
+                                    width: Math.min(correctionText.implicitWidth + 48, entry.width - 40 - 28)
                                     height: correctionText.implicitHeight + 16
                                     radius: 10
                                     color: Theme.withOpacity("#C75B5B", 0.08)
