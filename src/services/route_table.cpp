@@ -320,7 +320,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("AchievementScreen"),
         QStringLiteral("AdminDashboardScreen"),
         QStringLiteral("AiCourseConfirmScreen"),
-        QStringLiteral("CetSpeakingScreen"),
         QStringLiteral("ChapterPracticeScreen"),
         QStringLiteral("CourseFileUploadScreen"),
         QStringLiteral("CourseFilesListScreen"),

@@ -408,6 +408,10 @@ public:
     };
     QHash<QString, StoredImage> images;
 
+    // Speaking role-play sessions: each id belongs to the account that
+    // first used it.
+    QHash<QString, qint64> speakingSessions;
+
 private:
     struct Session {
         qint64 accountId = 0;
