@@ -2,6 +2,7 @@
 
 #include "models/agent_chat_records.h"
 #include "models/agent_models.h"
+#include "screens/ai/chat/prompt_workspace.h"
 
 #include <QObject>
 #include <QString>
@@ -48,12 +49,5 @@ private:
     ChatCore &m_core;
     ChatRuns *m_runs = nullptr;
 };
-
-// A stored user prompt without the workspace file block (or the marker that
-// earlier versions stored in its place) that the send appended.
-QString stripAttachedWorkspaceContext(const QString &prompt);
-// The workspace folder named by a prompt's "workspaceRoot:" or "root:" line:
-// the folder itself, the folder of a named file, or the text as written.
-std::optional<QString> workspaceRootFromPrompt(const QString &prompt);
 
 } // namespace bm
