@@ -438,7 +438,12 @@ const Area area("question-banks", setup);
 
 BankData &bankData(Call &call)
 {
+    // The wrong-answer book gets its demo entries with the banks, so that a
+    // practice pass before the first look at the book does not lose them.
+    const bool fresh = !call.me().banks.seeded;
     seed(call.me());
+    if (fresh)
+        seedWrongBook(call, call.me().banks);
     return call.me().banks;
 }
 

@@ -17,7 +17,9 @@ QString u8(const char *text)
     return QString::fromUtf8(text);
 }
 
-void seedWrong(Call &call, BankData &data)
+} // namespace
+
+void seedWrongBook(Call &call, BankData &data)
 {
     if (!data.wrong.isEmpty() || data.nextWrongId != 401)
         return;
@@ -63,10 +65,12 @@ void seedWrong(Call &call, BankData &data)
         addWrongEntry(call, *it);
 }
 
+namespace {
+
 BankData &book(Call &call)
 {
     BankData &data = bankData(call);
-    seedWrong(call, data);
+    seedWrongBook(call, data);
     return data;
 }
 
