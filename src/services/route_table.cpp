@@ -335,7 +335,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("PostComposeScreen"),
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
-        QStringLiteral("ProfileScreen"),
         QStringLiteral("QuestionBankCenterScreen"),
         QStringLiteral("QuestionBankScreen"),
         QStringLiteral("SettingsScreen"),
