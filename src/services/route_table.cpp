@@ -331,7 +331,6 @@ const QStringList &screensNotBuilt()
         QStringLiteral("PostComposeScreen"),
         QStringLiteral("PostDetailScreen"),
         QStringLiteral("ProfileEditScreen"),
-        QStringLiteral("ProfileScreen"),
         QStringLiteral("SettingsScreen"),
     };
     return names;

@@ -11,6 +11,7 @@
 #include "screens/cet/cet_home_controller.h"
 #include "screens/home/home_controller.h"
 #include "screens/statistics/statistics_screen_state.h"
+#include "shell/profile_panel/profile_panel_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/session_panel.h"
 #include "screens/ai/chat/ai_chat_screen.h"
@@ -49,6 +50,12 @@ QVariantMap sheetController(QObject *owner)
 QVariantMap listController(QObject *owner)
 {
     return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::TaskListController(owner))}};
+}
+
+// The parts of the profile panel take the panel's state.
+QVariantMap profilePanel(QObject *owner)
+{
+    return QVariantMap{{QStringLiteral("panelState"), QVariant::fromValue(new bm::ProfilePanelState(owner))}};
 }
 
 // The focus page's tabs take the page's controller.
@@ -215,6 +222,11 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)}};
          }},
+        {QStringLiteral("ProfileHeader.qml"), profilePanel},
+        {QStringLiteral("ProfileGoalCard.qml"), profilePanel},
+        {QStringLiteral("ProfileStatsRow.qml"), profilePanel},
+        {QStringLiteral("ProfileCheckInCard.qml"), profilePanel},
+        {QStringLiteral("ProfileSocialRow.qml"), profilePanel},
         {QStringLiteral("HomeSection.qml"), homeParts},
         {QStringLiteral("HomeHero.qml"), homeParts},
         {QStringLiteral("HomeHeroAction.qml"), homeParts},

@@ -89,6 +89,7 @@ Reply calendar(Call &call)
     for (const int d : madeUp)
         madeUpJson.append(d);
     return Reply::ok(QJsonObject{{QStringLiteral("month"), first.toString(QStringLiteral("yyyy-MM"))},
+                                 {QStringLiteral("daysInMonth"), first.daysInMonth()},
                                  {QStringLiteral("currentStreak"), streakOf(a, today)},
                                  {QStringLiteral("totalCheckIns"), int(a.checkIn.checked.size())},
                                  {QStringLiteral("checkedDates"), checkedJson},

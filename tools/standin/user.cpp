@@ -47,7 +47,8 @@ Reply profileSummary(Call &call)
         {QStringLiteral("dailyGoalMinutes"), a.dailyAvailableTime},
         {QStringLiteral("level"), a.exp / kExpPerLevel + 1},
         {QStringLiteral("expInLevel"), a.exp % kExpPerLevel},
-        {QStringLiteral("expToNext"), kExpPerLevel - a.exp % kExpPerLevel},
+        // The span of the level, against which expInLevel is drawn.
+        {QStringLiteral("expToNext"), kExpPerLevel},
         {QStringLiteral("achievementCount"), a.achievements},
         {QStringLiteral("partnerCount"), a.partners.size()},
         {QStringLiteral("followerCount"), a.followers},

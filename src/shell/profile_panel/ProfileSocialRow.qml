@@ -1,0 +1,67 @@
+import QtQuick
+import Brenmoor
+
+// Buddies, following, followers and achievements as four counts in one
+// glass card; each opens its list.
+Item {
+    id: social
+
+    required property ProfilePanelState panelState
+    readonly property int phase: panelState.summaryPhase
+
+    implicitHeight: phase === ProfilePanelState.Ready ? 76 : (phase === ProfilePanelState.Loading ? 56 : 0)
+
+    GlassSurface {
+        visible: social.phase === ProfilePanelState.Ready
+        anchors.fill: parent
+        radius: 18
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: [
+                    { "value": social.panelState.summary.partnerText, "label": "搭子", "route": "/dazi", "extra": undefined },
+                    { "value": social.panelState.summary.followingText, "label": "关注", "route": "/community/follow-list", "extra": undefined },
+                    { "value": social.panelState.summary.followerText, "label": "粉丝", "route": "/community/follow-list", "extra": { "type": "followers" } },
+                    { "value": social.panelState.summary.achievementText, "label": "成就", "route": "/achievements", "extra": undefined }
+                ]
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    objectName: "socialCell_" + index
+                    width: social.width / 4
+                    height: social.height
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 4
+                        DsText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: cell.modelData.value
+                            size: 18
+                            font.weight: Font.Bold
+                            color: Theme.textStrong
+                        }
+                        DsText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: cell.modelData.label
+                            size: 12
+                            color: Theme.textSecondary
+                        }
+                    }
+                    Rectangle {
+                        visible: cell.index > 0
+                        y: 18
+                        width: 1
+                        height: parent.height - 36
+                        color: Theme.dividerColor
+                    }
+                    TapHandler {
+                        onTapped: social.panelState.open(cell.modelData.route, cell.modelData.extra)
+                    }
+                }
+            }
+        }
+    }
+}
