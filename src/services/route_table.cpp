@@ -315,9 +315,7 @@ const QStringList &screensNotBuilt()
 {
     // Remove a name when its screen's QML file lands.
     static const QStringList names = {
-        QStringLiteral("AboutScreen"),
         QStringLiteral("AccountSecurityScreen"),
-        QStringLiteral("AchievementScreen"),
         QStringLiteral("AdminDashboardScreen"),
         QStringLiteral("AiCourseConfirmScreen"),
         QStringLiteral("ChapterPracticeScreen"),
