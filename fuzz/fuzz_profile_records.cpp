@@ -2,12 +2,15 @@
 // through the summary reader (which never fails) and the check-in month
 // reader (which fails only on a value that is not an object): the bar stays
 // within 0..1, a month never has more than 31 days, and its checked days
-// are distinct and ascending.
+// are distinct and ascending. The study profile reader fails only on a value
+// that is not an object or a `subjects` that is not a list, and its goal
+// line is `goalText` when that is given, else `goalLabel`.
 
 #include "models/profile_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const std::exception &) {
         if (value.isObject())
             qFatal("a month object was refused");
+    }
+
+    try {
+        const GoalProfile profile = GoalProfile::fromJson(value);
+        const QJsonObject o = value.toObject();
+        const QJsonValue subjects = o.value(QStringLiteral("subjects"));
+        if (!value.isObject() || !(subjects.isArray() || subjects.isUndefined() || subjects.isNull()))
+            qFatal("a study profile read from a value it should refuse");
+        if (profile.profile.subjects.size() != (subjects.isArray() ? subjects.toArray().size() : 0))
+            qFatal("subjects lost or added");
+        const QJsonValue text = o.value(QStringLiteral("goalText"));
+        if (text.isString() && profile.goalLine() != text.toString())
+            qFatal("the goal line is not the goal text");
+        if ((text.isUndefined() || text.isNull()) && !o.contains(QStringLiteral("goalLabel"))
+            && !profile.goalLine().isEmpty())
+            qFatal("a goal line without a goal");
+    } catch (const std::exception &) {
+        const QJsonValue subjects = value.toObject().value(QStringLiteral("subjects"));
+        if (value.isObject() && (subjects.isArray() || subjects.isUndefined() || subjects.isNull()))
+            qFatal("a study profile object was refused");
     }
     return 0;
 }

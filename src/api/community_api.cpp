@@ -174,6 +174,37 @@ QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::toggleCommentLike(qint64 com
     return m_client->post(u"/community/comments"_s + pathSegment(commentId) + u"/like"_s, {}, {}, &conv::map);
 }
 
+QCoro::Task<ApiResponse<PostDetail>> CommunityApi::postDetail(qint64 postId)
+{
+    return m_client->get(kPosts + pathSegment(postId), {}, {}, &PostDetail::fromJson);
+}
+
+QCoro::Task<ApiResponse<QList<CommunityComment>>> CommunityApi::commentThread(qint64 postId)
+{
+    return m_client->get(kPosts + pathSegment(postId) + u"/comments/nested"_s, paged(1, 20), {},
+                         &CommunityComment::threadFromJson);
+}
+
+QCoro::Task<ApiResponse<QList<CommunityComment>>> CommunityApi::replyList(qint64 commentId)
+{
+    return m_client->get(u"/community/comments"_s + pathSegment(commentId) + u"/replies"_s, {}, {},
+                         &CommunityComment::repliesFromJson);
+}
+
+QCoro::Task<ApiResponse<CommunityComment>> CommunityApi::sendComment(qint64 postId, QString content,
+                                                                    std::optional<qint64> parentId)
+{
+    return m_client->post(kPosts + pathSegment(postId) + u"/comments"_s, {},
+                          OrderedJsonWriter().add(u"content"_s, content).addOpt(u"parentId"_s, parentId),
+                          [](const QJsonValue &data) { return CommunityComment::fromJson(data); });
+}
+
+QCoro::Task<ApiResponse<CommentLikeState>> CommunityApi::commentLike(qint64 commentId)
+{
+    return m_client->post(u"/community/comments"_s + pathSegment(commentId) + u"/like"_s, {}, {},
+                          &CommentLikeState::fromJson);
+}
+
 QCoro::Task<ApiResponse<FollowState>> CommunityApi::toggleFollow(qint64 userId)
 {
     return m_client->post(u"/community/users"_s + pathSegment(userId) + u"/follow"_s, {}, {},

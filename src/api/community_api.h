@@ -3,6 +3,7 @@
 #include "api/api_client.h"
 #include "models/community_post.h"
 #include "models/community_records.h"
+#include "models/post_detail_records.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,6 +58,15 @@ public:
                                                      std::optional<qint64> parentId = std::nullopt);
     QCoro::Task<ApiResponse<QJsonArray>> getReplies(qint64 commentId);
     QCoro::Task<ApiResponse<QJsonObject>> toggleCommentLike(qint64 commentId);
+
+    // The post detail's calls, answered as records.
+    QCoro::Task<ApiResponse<PostDetail>> postDetail(qint64 postId);
+    // The first page (20) of top-level comments with their first replies.
+    QCoro::Task<ApiResponse<QList<CommunityComment>>> commentThread(qint64 postId);
+    QCoro::Task<ApiResponse<QList<CommunityComment>>> replyList(qint64 commentId);
+    QCoro::Task<ApiResponse<CommunityComment>> sendComment(qint64 postId, QString content,
+                                                          std::optional<qint64> parentId = std::nullopt);
+    QCoro::Task<ApiResponse<CommentLikeState>> commentLike(qint64 commentId);
     // The answer's boolean `following` is the new state.
     QCoro::Task<ApiResponse<FollowState>> toggleFollow(qint64 userId);
     // Without a user, the signed-in user's lists.

@@ -5,8 +5,9 @@
 
 namespace bm {
 
-// What the profile page reads beyond the shared holders: the check-in
-// calendar of the current month, as the page draws it.
+// What the profile pages read beyond the shared holders: the check-in
+// calendar of the current month, as the page draws it, and the study
+// profile with its goal texts for the editor's goal row.
 class ProfileApi
 {
 public:
@@ -17,6 +18,8 @@ public:
 
     // GET /check-in/calendar without a month (the server's current month).
     QCoro::Task<ApiResponse<CheckInMonth>> checkInMonth();
+    // GET /study-profile; data none: the user has no goal yet.
+    QCoro::Task<ApiResponse<GoalProfile>> goalProfile();
 
 private:
     ApiClient *m_client;

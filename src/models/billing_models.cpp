@@ -21,6 +21,15 @@ PaymentOrderModel PaymentOrderModel::fromJson(const QJsonValue &json)
     return o;
 }
 
+std::optional<PaymentOrderModel> PaymentOrderModel::find(const QList<PaymentOrderModel> &orders, qint64 orderId)
+{
+    for (const PaymentOrderModel &order : orders) {
+        if (order.orderId == orderId)
+            return order;
+    }
+    return std::nullopt;
+}
+
 QString BillingPlan::priceYuan() const
 {
     // Halves round away from zero.

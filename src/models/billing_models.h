@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace bm {
 
 // An AI-credit order.
@@ -17,6 +19,8 @@ struct PaymentOrderModel {
     bool paid() const { return status == QLatin1String("PAID"); }
 
     static PaymentOrderModel fromJson(const QJsonValue &json);
+    // The first order of `orders` with `orderId`; none when there is none.
+    static std::optional<PaymentOrderModel> find(const QList<PaymentOrderModel> &orders, qint64 orderId);
 };
 
 // A credit plan on offer in the top-up dialog.

@@ -102,6 +102,46 @@ QCoro::Task<std::optional<QString>> QuickFileDialogs::openFile(FileFilter filter
     co_return path;
 }
 
+QCoro::Task<std::optional<QString>> QuickFileDialogs::chooseFolder(QString title, QString startFolder)
+{
+    QPointer<QQuickWindow> window = hostWindow();
+    if (!window)
+        co_return std::nullopt;
+    QQmlComponent component(qmlEngine(window.data()));
+    component.setData("import QtQuick.Dialogs\nFolderDialog {}", QUrl());
+    std::unique_ptr<QObject> dialog(component.create());
+    if (!dialog) {
+        qDebug() << "Folder dialog failed:" << component.errorString();
+        co_return std::nullopt;
+    }
+    dialog->setProperty("title", title);
+    if (!startFolder.isEmpty())
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(startFolder));
+    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow *>(window.data()));
+
+    auto answer = std::make_shared<DialogAnswer>();
+    QObject::connect(dialog.get(), SIGNAL(accepted()), answer.get(), SLOT(onAccepted()));
+    QObject::connect(dialog.get(), SIGNAL(rejected()), answer.get(), SLOT(onRejected()));
+    QObject::connect(dialog.get(), &QObject::destroyed, answer.get(), &DialogAnswer::onRejected);
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    auto done = answer->done;
+    co_await *done;
+    if (!answer->accepted)
+        co_return std::nullopt;
+    const QString path = dialog->property("selectedFolder").toUrl().toLocalFile();
+    if (path.isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> ScriptedFileDialogs::chooseFolder(QString title, QString startFolder)
+{
+    foldersAsked.append({title, startFolder});
+    if (folderAnswers.isEmpty())
+        co_return std::nullopt;
+    co_return folderAnswers.takeFirst();
+}
+
 QCoro::Task<std::optional<QString>> ScriptedFileDialogs::openFile(FileFilter filter)
 {
     asked.append(filter);

@@ -25,12 +25,43 @@ WebEngineView {
     signal scriptFinished(int id, var result)
     signal loadEvent(int status)
     smooth: false
+    // Course videos start playing without a click.
+    settings.playbackRequiresUserGesture: false
     onLoadingChanged: function(info) { view.loadEvent(info.status) }
     function runScript(id, script) {
         view.runJavaScript(script, function(result) { view.scriptFinished(id, result) })
     }
 }
 )";
+
+// The one named profile of the app's views: its cookies (a video site's
+// sign-in, say) are kept under the app's data folder and shared by every
+// page.
+constexpr char kProfileSource[] = R"(import QtWebEngine
+
+WebEngineProfile {
+    storageName: "brenmoor"
+    offTheRecord: false
+    persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
+}
+)";
+
+// The profile of `engine`'s views, made with the first of them.
+QObject *sharedProfile(QQmlEngine *engine)
+{
+    const char *key = "_bmWebProfile";
+    if (auto *existing = engine->property(key).value<QObject *>())
+        return existing;
+    QQmlComponent component(engine);
+    component.setData(QByteArray(kProfileSource), QUrl());
+    QObject *profile = component.create();
+    if (!profile)
+        throw std::runtime_error(("the web profile cannot be created: " + component.errorString()).toStdString());
+    QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
+    profile->setParent(engine);
+    engine->setProperty(key, QVariant::fromValue(profile));
+    return profile;
+}
 
 // WebEngineLoadingInfo.LoadStartedStatus; every other status ends a
 // navigation (succeeded, failed or stopped).
@@ -86,8 +117,9 @@ void WebEngineViewBackend::start()
         throw std::runtime_error("the web engine was not prepared before the application");
     QQmlEngine *engine = qmlEngineForView();
     QQmlComponent component(engine);
+    QObject *profile = sharedProfile(engine);
     component.setData(QByteArray(kViewSource), QUrl());
-    QObject *object = component.create();
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("profile"), QVariant::fromValue(profile)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;

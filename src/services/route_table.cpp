@@ -130,13 +130,34 @@ QList<RouteDef> buildTable()
         row("/courses/material/:id", kShell, "MaterialViewerScreen", "courses", kSidebarNone, W::Standard,
             idArg("courseId",
                   [](const RouteState &s, QVariantMap &args) {
-                      args.insert(QStringLiteral("title"), extraText(s, "courseName", QStringLiteral("智能讲义")));
-                      args.insert(QStringLiteral("openSlides"), extraText(s, "tab", {}) == QLatin1String("ppt"));
+                      args.insert(QStringLiteral("courseName"), extraText(s, "courseName", QStringLiteral("智能讲义")));
+                      args.insert(QStringLiteral("openPpt"), extraText(s, "tab", {}) == QLatin1String("ppt"));
                   })),
         row("/courses/chapter-practice/:id", kShell, "ChapterPracticeScreen", "courses", kSidebarNone, W::Standard,
             idArg("courseId", courseName(""))),
         row("/courses/videos/:id", kShell, "CourseVideosScreen", "courses", kSidebarNone, W::Standard,
             idArg("courseId", courseName(""))),
+        // The player covers the whole window; the video list hands over the
+        // video, the course's whole list and where to start.
+        row("/courses/video-player", kPage, "BilibiliPlayerScreen", "courses", kSidebarNone, W::Full,
+            [](const RouteState &s) {
+                const auto map = extraMap(s);
+                if (!map)
+                    return RoutePage::missing(QStringLiteral("视频播放"));
+                const auto number = [&](const char *key, qint64 fallback) {
+                    const QVariant v = map->value(QString::fromLatin1(key));
+                    return isNumber(v) ? qint64(v.toDouble()) : fallback;
+                };
+                return RoutePage::withArgs(
+                    {{QStringLiteral("url"), extraText(s, "url", {})},
+                     {QStringLiteral("title"), extraText(s, "title", QStringLiteral("视频播放"))},
+                     {QStringLiteral("videos"), map->value(QStringLiteral("videos")).toList()},
+                     {QStringLiteral("index"), number("index", 0)},
+                     {QStringLiteral("courseId"), number("courseId", 0)},
+                     {QStringLiteral("startPosition"), number("startPosition", 0)},
+                     {QStringLiteral("initialPage"), number("initialPage", 1)}});
+            }),
+        row("/courses/video-login", kShell, "BilibiliLoginScreen", "courses", kSidebarNone, W::Standard),
         row("/courses/create", kShell, "CourseCreateEditScreen", "courses", kSidebarNone, W::Standard,
             [](const RouteState &) { return RoutePage::withArgs({{QStringLiteral("course"), QVariant()}}); }),
         row("/courses/:id", kShell, "CourseDetailScreen", "courses", kSidebarNone, W::Standard, idArg("courseId")),
@@ -317,19 +338,8 @@ const QStringList &screensNotBuilt()
     static const QStringList names = {
         QStringLiteral("AccountSecurityScreen"),
         QStringLiteral("AdminDashboardScreen"),
-        QStringLiteral("AiCourseConfirmScreen"),
-        QStringLiteral("ChapterPracticeScreen"),
-        QStringLiteral("CourseFileUploadScreen"),
-        QStringLiteral("CourseFilesListScreen"),
-        QStringLiteral("CourseVideosScreen"),
-        QStringLiteral("MaterialViewerScreen"),
         QStringLiteral("NotificationScreen"),
-        QStringLiteral("OcrPreviewScreen"),
-        QStringLiteral("PartnerChatScreen"),
         QStringLiteral("PostComposeScreen"),
-        QStringLiteral("PostDetailScreen"),
-        QStringLiteral("ProfileEditScreen"),
-        QStringLiteral("SettingsScreen"),
     };
     return names;
 }

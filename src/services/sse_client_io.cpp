@@ -21,7 +21,7 @@ SseClient::SseClient(QObject *parent)
     QObject::connect(m_pauseTimer, &Timer::timeout, this, [this] {
         if (m_closed)
             return;
-        if (m_refusedCredentials && m_refresher) {
+        if ((m_refusedCredentials || m_refreshEveryReconnect) && m_refresher) {
             m_refusedCredentials = false;
             refreshUrlThenAttempt();
         } else {

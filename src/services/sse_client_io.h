@@ -44,6 +44,10 @@ public:
     void close();
 
     void setUrlRefresher(UrlRefresher refresher) { m_refresher = std::move(refresher); }
+    // With true the refresher is asked before every new attempt, not only
+    // after a refused one (for addresses that carry a token that may have
+    // been renewed meanwhile).
+    void setRefreshEveryReconnect(bool every) { m_refreshEveryReconnect = every; }
 
     bool isClosed() const { return m_closed; }
     bool isConnecting() const { return m_reply != nullptr; }
@@ -72,6 +76,7 @@ private:
     bool m_closed = false;
     bool m_started = false;
     bool m_refusedCredentials = false;
+    bool m_refreshEveryReconnect = false;
     std::optional<QString> m_lastEventId;
     QString m_lastFailure;
     int m_attempts = 0;

@@ -1,5 +1,7 @@
 #include "services/version_check_service.h"
 
+#include "utils/error_messages.h"
+
 #include <QHash>
 
 #include "api/api_client.h"
@@ -232,15 +234,24 @@ QString VersionCheckService::updatePublisher()
 
 QCoro::Task<VersionCheckResult> VersionCheckService::checkForUpdate()
 {
+    auto checking = checkForUpdateOutcome();
+    const UpdateCheckOutcome outcome = co_await std::move(checking);
+    co_return outcome.result;
+}
+
+QCoro::Task<UpdateCheckOutcome> VersionCheckService::checkForUpdateOutcome()
+{
+    UpdateCheckOutcome outcome;
     try {
         auto call = m_api->checkUpdate(kBuildNumber);
         const ApiResponse<VersionCheckResult> response = co_await std::move(call);
         if (response.data)
-            co_return *response.data;
+            outcome.result = *response.data;
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("版本检查失败: ") + QString::fromUtf8(e.what());
+        outcome.failure = friendlyErrorMessage(e, QStringLiteral("无法连接更新服务，请稍后重试"));
     }
-    co_return VersionCheckResult{};
+    co_return outcome;
 }
 
 QCoro::Task<bool> VersionCheckService::checkAndOffer(QObject *context)

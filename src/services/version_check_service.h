@@ -19,6 +19,13 @@ namespace bm {
 
 class VersionApi;
 
+// A check's answer, or why there is none: a check that failed (no answer,
+// or the server refused) carries the reason for the user in `failure`.
+struct UpdateCheckOutcome {
+    VersionCheckResult result;
+    std::optional<QString> failure;
+};
+
 
 // "1023 B", "1.0 KB", "1.0 MB".
 QString formatFileSize(qint64 bytes);
@@ -121,6 +128,9 @@ public:
 
     // Never fails: any error gives the empty result.
     QCoro::Task<VersionCheckResult> checkForUpdate();
+    // The same check, telling a failure from "no update" (the manual check
+    // of the settings page reports it).
+    QCoro::Task<UpdateCheckOutcome> checkForUpdateOutcome();
     // Offers `result` (which has an update). Ignored while another update
     // dialog is open.
     static void showUpdateDialog(QObject *context, const VersionCheckResult &result);

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 
@@ -92,16 +94,36 @@ FileFilter questionFiles()
 std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
                                             const QString &folder, qint64 nowMs)
 {
+    // The size comes from the header, and the decoder scales as it decodes
+    // where it can (JPEG): a large photo is never held at full size.
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
     QImage image;
-    if (!image.loadFromData(bytes))
-        return std::nullopt;
-    const int longer = std::max(image.width(), image.height());
+    if (!size.isValid()) {
+        if (!image.loadFromData(bytes))
+            return std::nullopt;
+        size = image.size();
+    }
+    const int longer = std::max(size.width(), size.height());
     if (longer <= kMaxUploadSide)
         return std::nullopt;
     const double factor = double(kMaxUploadSide) / longer;
-    const int width = int(std::lround(image.width() * factor));
-    const int height = int(std::lround(image.height() * factor));
-    const QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int width = int(std::lround(size.width() * factor));
+    const int height = int(std::lround(size.height() * factor));
+    QImage scaled;
+    if (image.isNull()) {
+        reader.setScaledSize(QSize(width, height));
+        scaled = reader.read();
+        if (scaled.isNull())
+            return std::nullopt;
+        if (scaled.size() != QSize(width, height))
+            scaled = scaled.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
 
     const bool png = pickedName.toLower().endsWith(QLatin1String(".png"));
     const QString path = folder + QLatin1Char('/') + QStringLiteral("upload_") + QString::number(nowMs)
@@ -121,11 +143,28 @@ QCoro::Task<std::optional<QString>> pickImageFile()
     const std::optional<QString> path = co_await std::move(dialog);
     if (!path || path->isEmpty())
         co_return std::nullopt;
-    QFile file(*path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const std::optional<QString> scaled = shrinkImageForUpload(
-        bytes, QFileInfo(*path).fileName(), StandardFolders::instance().temporary(), Clock::instance().nowMs());
-    co_return scaled ? scaled : path;
+    // Reading, decoding and scaling a large picture take far longer than a
+    // frame: they run on a worker thread while the window stays live.
+    struct Shrunk {
+        std::optional<QString> path;
+        std::optional<QString> failure;
+    };
+    const QString picked = *path;
+    const QString folder = StandardFolders::instance().temporary();
+    const qint64 nowMs = Clock::instance().nowMs();
+    auto shrinking = QtConcurrent::run([picked, folder, nowMs]() -> Shrunk {
+        QFile file(picked);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        try {
+            return {shrinkImageForUpload(bytes, QFileInfo(picked).fileName(), folder, nowMs), std::nullopt};
+        } catch (const FileHelperError &e) {
+            return {std::nullopt, QString::fromUtf8(e.what())};
+        }
+    });
+    const Shrunk shrunk = co_await std::move(shrinking);
+    if (shrunk.failure)
+        throw FileHelperError(*shrunk.failure);
+    co_return shrunk.path ? shrunk.path : path;
 }
 
 QCoro::Task<std::optional<QString>> pickVideoFile()

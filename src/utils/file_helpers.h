@@ -44,7 +44,8 @@ FileFilter questionFiles();
 // cancelled; the picked path when the image cannot be decoded or its longer
 // side is at most 1600 px; otherwise a copy scaled to 1600 px on its longer
 // side in the temporary folder ("upload_<epoch ms>.png" or ".jpg", JPEG at
-// quality 85 unless the name ends in ".png").
+// quality 85 unless the name ends in ".png"). Reading, decoding and scaling
+// run on a worker thread.
 QCoro::Task<std::optional<QString>> pickImageFile();
 // A picked video's path, or none.
 QCoro::Task<std::optional<QString>> pickVideoFile();

@@ -64,7 +64,12 @@ PlatformWebViewController::~PlatformWebViewController() = default;
 
 QString PlatformWebViewController::unavailableHint()
 {
+#ifdef Q_OS_WIN
     return QStringLiteral("WebView2 运行时不可用，请点击右上角图标在浏览器中打开");
+#else
+    // No WebView2 outside Windows: the hint names no Windows component.
+    return QStringLiteral("网页组件不可用，请点击右上角图标在浏览器中打开");
+#endif
 }
 
 bool PlatformWebViewController::environmentReady()

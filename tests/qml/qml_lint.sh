@@ -54,6 +54,9 @@ done
 # and Qt5Compat.GraphicalEffects, whose private module ships no type file.
 known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing|sourceSize|sourceRect|textureSize|offset|locale|inputMethodHints)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
 known+='|(point|rect) was not found\. Did you add all import paths\?|Type "(point|rect)" of property "[A-Za-z]+" not found'
+# A list model made in QML: Qt 6.4 ships no type information for its base,
+# QAbstractItemModel, so qmllint cannot resolve the model's own type.
+known+='|QAbstractItemModel was not found\. Did you add all import paths\?|'"'"'?(Type )?CommandPaletteModel'"'"'? is used but it is not resolved'
 known+='|Warnings occurred while importing module "Qt5Compat\.GraphicalEffects"|QML types file does not exist: [^ ]*/Qt5Compat/GraphicalEffects/private/plugins\.qmltypes'
 warnings=$(printf '%s\n' "$out" | grep '^Warning:' | grep -v -E "$known" || true)
 if [ -n "$warnings" ]; then

@@ -2,6 +2,7 @@
 // and fails on any QML warning: a broken binding, a missing property, a bad
 // import. New components are picked up from the module's resources.
 
+#include "screens/course/chapter_question_state.h"
 #include "design/theme.h"
 #include "screens/community/community_screen_state.h"
 #include "screens/partner/partner_home_state.h"
@@ -13,10 +14,14 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "shell/profile_panel/profile_panel_state.h"
 #include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/model_picker.h"
 #include "screens/ai/workbench/session_panel.h"
+#include "screens/ai/workbench/usage_dialog.h"
+#include "screens/ai/workbench/workbench_status.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/chat/chat_screen_controller.h"
 #include "models/agent_card_records.h"
+#include "models/post_detail_records.h"
 #include "screens/focus/focus_screen.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
@@ -108,6 +113,28 @@ QVariantMap workbenchPart(QObject *owner)
     return map;
 }
 
+// The status bar and the workbench's dialogs take their own states.
+QVariantMap statusBar(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("status"), QVariant::fromValue(new bm::WorkbenchStatusModel(owner)));
+    return map;
+}
+
+QVariantMap modelDialog(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("dialogState"), QVariant::fromValue(new bm::WbModelDialogState(owner)));
+    return map;
+}
+
+QVariantMap usageDialog(QObject *owner)
+{
+    QVariantMap map = workbenchTokens(owner);
+    map.insert(QStringLiteral("dialogState"), QVariant::fromValue(new bm::WbUsageDialogState(owner)));
+    return map;
+}
+
 QVariantMap runSwitcher(QObject *owner)
 {
     QVariantMap map = workbenchTokens(owner);
@@ -144,6 +171,51 @@ QVariantMap chatMessage(QObject *)
                        {QStringLiteral("localImagePath"), QString()},
                        {QStringLiteral("hasAttachment"), false},
                        {QStringLiteral("attachment"), QVariant::fromValue(bm::AgentAttachment{})}};
+}
+
+// Rows drawn by their lists' delegates, with one row's values.
+QVariantMap treeRow(QObject *owner)
+{
+    QVariantMap map{{QStringLiteral("index"), 0},           {QStringLiteral("kind"), 5},
+                {QStringLiteral("indent"), 12.0},       {QStringLiteral("title"), QStringLiteral("main.py")},
+                {QStringLiteral("secondLine"), QString()}, {QStringLiteral("iconName"), QStringLiteral("description")},
+                {QStringLiteral("accentIcon"), false},  {QStringLiteral("active"), false},
+                {QStringLiteral("isDir"), false},       {QStringLiteral("expanded"), false},
+                {QStringLiteral("loading"), false},     {QStringLiteral("trailingMore"), false},
+                {QStringLiteral("count"), 0},           {QStringLiteral("folderMenu"), false},
+                {QStringLiteral("semanticLabel"), QStringLiteral("main.py")}};
+    map.insert(QStringLiteral("tokens"), workbenchTokens(owner).value(QStringLiteral("tokens")));
+    return map;
+}
+
+QVariantMap partnerMessageRow(QObject *)
+{
+    return {{QStringLiteral("index"), 0},
+            {QStringLiteral("kind"), QStringLiteral("TEXT")},
+            {QStringLiteral("content"), QStringLiteral("明天图书馆见")},
+            {QStringLiteral("isMine"), false},
+            {QStringLiteral("isRecalled"), false},
+            {QStringLiteral("showTime"), true},
+            {QStringLiteral("timeLabel"), QStringLiteral("20:35")},
+            {QStringLiteral("readMark"), false},
+            {QStringLiteral("isRead"), false},
+            {QStringLiteral("hasQuote"), false},
+            {QStringLiteral("quoteText"), QString()},
+            {QStringLiteral("fileName"), QString()},
+            {QStringLiteral("shareText"), QString()},
+            {QStringLiteral("shareFooter"), QString()},
+            {QStringLiteral("shareImage"), QString()},
+            {QStringLiteral("shareOpens"), false}};
+}
+
+QVariantMap commentThread(QObject *)
+{
+    return {{QStringLiteral("comment"), QVariant::fromValue(bm::CommunityComment{})},
+            {QStringLiteral("commentId"), QStringLiteral("1")},
+            {QStringLiteral("replies"), QVariantList()},
+            {QStringLiteral("moreReplies"), false},
+            {QStringLiteral("moreText"), QString()},
+            {QStringLiteral("index"), 0}};
 }
 
 const QHash<QString, Harness> &harnesses()
@@ -199,6 +271,11 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *) {
              return QVariantMap{{QStringLiteral("sheet"), QVariant::fromValue<bm::SheetRequest *>(nullptr)},
                                 {QStringLiteral("title"), QStringLiteral("选择目标院校")}};
+         }},
+        {QStringLiteral("ChapterQuestionScreen.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("quiz"), QVariant::fromValue(new bm::ChapterQuestionScreenState(
+                                                             7, 1, QStringLiteral("第一章"), owner))}};
          }},
         {QStringLiteral("QuestionPracticeScreen.qml"),
          [](QObject *owner) {
@@ -285,7 +362,7 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("WbSessionPane.qml"), workbenchPart},
         {QStringLiteral("WbSingleFilesPage.qml"), workbenchPart},
         {QStringLiteral("WbSingleTopBar.qml"), workbenchPart},
-        {QStringLiteral("WbStatusBar.qml"), workbenchPart},
+        {QStringLiteral("WbStatusBar.qml"), statusBar},
         {QStringLiteral("WbRunSwitcher.qml"), runSwitcher},
         {QStringLiteral("ChatInputBar.qml"), chatParts},
         {QStringLiteral("ChatHead.qml"), chatParts},
@@ -323,6 +400,18 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("StatisticsTrendPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsDistributionPage.qml"), statisticsPage},
         {QStringLiteral("StatisticsTimelinePage.qml"), statisticsPage},
+        {QStringLiteral("WbStageLabel.qml"), workbenchTokens},
+        {QStringLiteral("WbCommandPalette.qml"), workbenchTokens},
+        {QStringLiteral("WbDialogButton.qml"), workbenchTokens},
+        {QStringLiteral("WbModal.qml"), workbenchTokens},
+        {QStringLiteral("WbWorkspaceChip.qml"), workbenchTokens},
+        {QStringLiteral("WbExplorerDialogs.qml"), workbenchPart},
+        {QStringLiteral("WbTreeRowView.qml"), treeRow},
+        {QStringLiteral("PartnerMessageRow.qml"), partnerMessageRow},
+        {QStringLiteral("PostCommentThread.qml"), commentThread},
+        {QStringLiteral("WbModelDialog.qml"), modelDialog},
+        {QStringLiteral("WbUsageDialog.qml"), usageDialog},
+        {QStringLiteral("QuotaUpgradeDialog.qml"), workbenchTokens},
     };
     return map;
 }

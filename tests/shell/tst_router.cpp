@@ -42,7 +42,7 @@ private Q_SLOTS:
         QTest::newRow("bank default name") << true << "/courses/3/bank" << none << "QuestionBankScreen"
                                            << QVariantMap{{"courseId", 3}, {"courseName", "课程题库"}} << true << "/courses/:id/bank";
         QTest::newRow("material slides") << true << "/courses/material/4" << QVariant(QVariantMap{{"tab", "ppt"}}) << "MaterialViewerScreen"
-                                         << QVariantMap{{"courseId", 4}, {"title", "智能讲义"}, {"openSlides", true}} << true << "/courses/material/:id";
+                                         << QVariantMap{{"courseId", 4}, {"courseName", "智能讲义"}, {"openPpt", true}} << true << "/courses/material/:id";
         QTest::newRow("ocr needs extra") << true << "/courses/upload/ocr" << none << "MissingPayloadScreen"
                                          << QVariantMap{{"title", "识别预览"}} << true << "/courses/upload/ocr";
         QTest::newRow("plan preview needs extra") << true << "/plans/preview" << none << "MissingPayloadScreen"

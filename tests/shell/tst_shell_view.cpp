@@ -245,9 +245,9 @@ private Q_SLOTS:
         View view(bm::AppRouter::initialLocation());
         qunsetenv("BM_START");
         QVERIFY(view.item(QStringLiteral("shellPage")));
-        const auto placeholders = itemsWith(view.window.contentItem(), "screenName", QStringLiteral("CourseFilesListScreen"));
-        QCOMPARE(placeholders.size(), 1);
-        QVERIFY(placeholders.first()->isVisible());
+        const auto titles = itemsWith(view.window.contentItem(), "objectName", QStringLiteral("filesTitle"));
+        QCOMPARE(titles.size(), 1);
+        QVERIFY(titles.first()->isVisible());
     }
 
     void workbenchBringsTheTitleBarMenus()
@@ -258,7 +258,8 @@ private Q_SLOTS:
         view.settle();
         QVERIFY(bm::WorkbenchMenuController::instance().attached());
         QVERIFY(!view.item(QStringLiteral("shellPage"))->isVisible());
-        QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("阿澄工作区")).size(), 1);
+        // The title bar's title and the status bar's workspace item.
+        QCOMPARE(itemsWith(view.window.contentItem(), "text", QStringLiteral("阿澄工作区")).size(), 2);
         // The menu's title (the chat's closed attach panel holds a "文件" tile too).
         const auto files = itemsWith(view.window.contentItem(), "text", QStringLiteral("文件"));
         QCOMPARE(std::count_if(files.cbegin(), files.cend(), [](QQuickItem *i) { return i->isVisible(); }),
@@ -579,7 +580,8 @@ private Q_SLOTS:
         QVERIFY(file);
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(file).toPoint());
         QQuickItem *first = nullptr;
-        QTRY_VERIFY((first = openedEntry(view.window.contentItem(), QStringLiteral("menu_file"), 0)));
+        // "载入示例工程": a command that still answers with its label as a toast.
+        QTRY_VERIFY((first = openedEntry(view.window.contentItem(), QStringLiteral("menu_file"), 3)));
         const QString label = first->property("label").toString();
         QVERIFY(!label.isEmpty());
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(first).toPoint());

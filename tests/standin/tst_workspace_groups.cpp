@@ -36,8 +36,8 @@ private Q_SLOTS:
         bm::test::signInStudent();
         auto files = bm::test::waitFor(CourseFileApi().getUserFiles());
         QVERIFY(files.data);
-        QCOMPARE(files.data->size(), 3);
-        QCOMPARE(files.data->at(2).fileSizeDisplay(), QStringLiteral("912 B"));
+        QCOMPARE(files.data->size(), 5);
+        QCOMPARE(files.data->at(3).fileSizeDisplay(), QStringLiteral("912 B"));
     }
 
     void signedOutIsRefused()

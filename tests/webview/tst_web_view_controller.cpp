@@ -2,7 +2,7 @@
 // how every call behaves in it, script values as text, the addresses a view
 // may load, page-finished reports and disposal.
 
-#include "fake_web_view_backend.h"
+#include "support/fake_web_view_backend.h"
 #include "support/wait_for.h"
 #include "widgets/platform_web_view.h"
 
@@ -102,7 +102,11 @@ void WebViewControllerTest::hintShowsInPlaceOfThePage()
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->property("text").toString(),
+#ifdef Q_OS_WIN
              QStringLiteral("WebView2 运行时不可用，请点击右上角图标在浏览器中打开"));
+#else
+             QStringLiteral("网页组件不可用，请点击右上角图标在浏览器中打开"));
+#endif
     auto *surface = view->findChild<bm::PlatformWebViewSurface *>();
     QVERIFY(surface);
     QVERIFY(!surface->isVisible());

@@ -3,7 +3,7 @@
 // controller sets it up again. (A process of its own: the flag is
 // process-wide.)
 
-#include "fake_web_view_backend.h"
+#include "support/fake_web_view_backend.h"
 #include "support/wait_for.h"
 #include "widgets/platform_web_view.h"
 

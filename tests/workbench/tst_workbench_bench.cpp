@@ -2,10 +2,13 @@
 // frame, and a resize sweep from 700 to 1,700 px in 1-px steps (the layout
 // pass with every binding it moves, per step; median and worst), with a
 // frame drawn every 50 steps. Prints the figures with the load average;
-// asserts only that the columns follow the width.
+// asserts only that the columns follow the width. And the status bar's
+// 1-s tick with a run active and 20 tabs open: the stage label alone is
+// drawn again (no change of the workbench's state, so no layout pass).
 
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/workbench_status.h"
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
 
@@ -15,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -95,6 +99,69 @@ private Q_SLOTS:
                                  .arg(median, 0, 'f', 3)
                                  .arg(worst, 0, 'f', 3)
                                  .arg(steps.size())
+                                 .arg(loadAverage());
+        root.reset();
+        runTimelineProvider().reset();
+    }
+
+    void stageTickWithARunAnd20Tabs()
+    {
+        test::FakeClock clock;
+        test::TempPrefs prefs;
+        runTimelineProvider().reset();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(1440, 900);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\nAchengWorkbench {}\n", QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(1440, 900));
+        auto *state = root->findChild<AchengWorkbenchState *>();
+        auto *status = root->findChild<WorkbenchStatusModel *>();
+        QVERIFY(state && status);
+        for (int i = 0; i < 20; ++i) {
+            WorkspaceItem tab;
+            tab.id = QStringLiteral("local:/ws/file%1.py").arg(i);
+            tab.title = QStringLiteral("file%1.py").arg(i);
+            tab.localPath = QStringLiteral("/ws/file%1.py").arg(i);
+            tab.content = QStringLiteral("print(%1)\n").arg(i);
+            state->adoptTab(tab, *tab.content);
+        }
+        runTimelineProvider().beginRun(9);
+        waitForFrame(window);
+        auto *label = root->findChild<WbStageLabelState *>();
+        QVERIFY(label);
+        QVERIFY(label->ticking());
+
+        QSignalSpy workbenchChanges(state, &AchengWorkbenchState::changed);
+        QSignalSpy statusChanges(status, &WorkbenchStatusModel::changed);
+        QSignalSpy labelChanges(label, &WbStageLabelState::textChanged);
+        QList<double> ticks;
+        QElapsedTimer tick;
+        for (int i = 0; i < 120; ++i) {
+            tick.start();
+            clock.advance(1000);
+            window.contentItem()->polish();
+            QCoreApplication::processEvents();
+            ticks << double(tick.nsecsElapsed()) / 1e6;
+            if (i % 20 == 0)
+                waitForFrame(window);
+        }
+        QCOMPARE(workbenchChanges.size(), 0);
+        QCOMPARE(statusChanges.size(), 0);
+        QCOMPARE(labelChanges.size(), 120);
+        QVERIFY(label->text().endsWith(QStringLiteral("02:00")));
+        std::sort(ticks.begin(), ticks.end());
+        qInfo().noquote() << QStringLiteral("status bar: stage tick median %1 ms, worst %2 ms (%3 ticks, 20 tabs); "
+                                            "load average %4")
+                                 .arg(ticks.at(ticks.size() / 2), 0, 'f', 3)
+                                 .arg(ticks.last(), 0, 'f', 3)
+                                 .arg(ticks.size())
                                  .arg(loadAverage());
         root.reset();
         runTimelineProvider().reset();

@@ -390,14 +390,21 @@ private Q_SLOTS:
 
             QSignalSpy shortcuts(b.state.get(), &AchengWorkbenchState::shortcutsRequested);
             QSignalSpy about(b.state.get(), &AchengWorkbenchState::aboutRequested);
-            QSignalSpy later(b.state.get(), &AchengWorkbenchState::commandChosen);
+            QSignalSpy models(b.state.get(), &AchengWorkbenchState::modelDialogRequested);
+            QSignalSpy usage(b.state.get(), &AchengWorkbenchState::quotaDialogRequested);
             menus.select(QStringLiteral("help"), 0);
+            menus.select(QStringLiteral("help"), 1);
+            menus.select(QStringLiteral("help"), 2);
+            QCOMPARE(models.count(), 1);
+            QCOMPARE(usage.count(), 1);
             menus.select(QStringLiteral("help"), 3);
             menus.select(QStringLiteral("view"), 3);
             QCOMPARE(shortcuts.count(), 1);
             QCOMPARE(about.count(), 1);
-            QCOMPARE(later.count(), 1);
-            QCOMPARE(later.first().first().toString(), QStringLiteral("命令面板"));
+            // "命令面板" opens the palette; closing it answers nothing.
+            QVERIFY(b.state->paletteOpen());
+            b.state->answerPalette(QString());
+            QVERIFY(!b.state->paletteOpen());
             // Ctrl+S with nothing open changes and writes nothing.
             const QString before = b.stored();
             QVERIFY(b.state->handleKey(Qt::Key_S, Qt::ControlModifier));
@@ -405,7 +412,7 @@ private Q_SLOTS:
             QVERIFY(!b.state->handleKey(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier));
             QVERIFY(!b.state->handleKey(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
             QVERIFY(b.state->handleKey(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier));
-            QCOMPARE(later.count(), 2);
+            QVERIFY(b.state->paletteOpen());
         }
         QVERIFY(!menus.attached());
     }

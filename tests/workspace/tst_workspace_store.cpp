@@ -283,6 +283,37 @@ private Q_SLOTS:
         QTest::newRow("backslashes") << "D:\\课程\\作业\\" << "作业";
         QTest::newRow("root only") << "/" << "工作区";
     }
+    // A new folder's name is one plain name inside the location; anything
+    // that would name another place or a device is refused before the disk
+    // is touched.
+    void createFolderChecksName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("plain") << QStringLiteral("课程项目") << true;
+        QTest::newRow("trimmed") << QStringLiteral("  demo  ") << true;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("colon") << QStringLiteral("c:x") << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dotdot") << QStringLiteral("..") << false;
+        QTest::newRow("device") << QStringLiteral("con") << false;
+        QTest::newRow("device upper with ext") << QStringLiteral("NUL.txt") << false;
+        QTest::newRow("control") << QStringLiteral("a\tb") << false;
+        QTest::newRow("empty") << QStringLiteral("   ") << false;
+    }
+    void createFolderChecksName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, created);
+        load();
+        QCOMPARE(QCoro::waitFor(store().createFolder(name, QStringLiteral("/data"))), created);
+        QCOMPARE(m_fake->created.size(), created ? 1 : 0);
+        QCOMPARE(store().folders().size(), created ? 1 : 0);
+        if (created)
+            QCOMPARE(m_fake->created.last(), QStringLiteral("/data") + QString(localpath::kSeparator) + name.trimmed());
+    }
+
     void folderNames()
     {
         QFETCH(QString, path);

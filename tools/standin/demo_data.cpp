@@ -299,6 +299,9 @@ void Store::seedDemo()
     student.courses[0].icon = QStringLiteral("functions");
     student.courses[0].description = QStringLiteral("多元函数微积分、重积分与曲线曲面积分");
     student.courses[2].description = QStringLiteral("线性表、树、图与常用查找排序算法");
+    // 高等数学 starts with its lecture notes ready (chapter_practice.cpp
+    // serves their content); the other courses have none yet.
+    student.materials[101] = Materials{QStringLiteral("READY"), 0, 4};
 
     student.tasks = {
         task(201, 101, "复习高数第九章：多元函数微分", today, 45, "HIGH", true),

@@ -1,5 +1,5 @@
-// Study buddies: the buddy list, sending a message (a forwarded post lands
-// in that buddy's history as a "SHARE" message) and the unread count.
+// Study buddies: the buddy list and the unread count (the chat's routes
+// are in partner_chat.cpp).
 
 #include "router.h"
 
@@ -15,16 +15,6 @@ Reply unreadCount(Call &call)
     for (const Partner &p : call.me().partners)
         count += p.unread;
     return Reply::ok(QJsonObject{{QStringLiteral("count"), count}});
-}
-
-Partner *partnerOr404(Call &call)
-{
-    const qint64 id = call.idParam(QStringLiteral("id"));
-    for (Partner &p : call.me().partners) {
-        if (p.id == id)
-            return &p;
-    }
-    throw Refusal{Reply::error(404, QStringLiteral("搭子不存在"))};
 }
 
 Reply partners(Call &call)
@@ -53,33 +43,10 @@ Reply partners(Call &call)
                                  {QStringLiteral("size"), size}});
 }
 
-Reply sendMessage(Call &call)
-{
-    Partner &p = *partnerOr404(call);
-    const QJsonObject body = call.body();
-    const QString content = reqText(body, QStringLiteral("content"));
-    const QString type = optText(body, QStringLiteral("messageType")).value_or(QStringLiteral("TEXT"));
-    static const QStringList kTypes = {QStringLiteral("TEXT"), QStringLiteral("IMAGE"), QStringLiteral("FILE"),
-                                       QStringLiteral("SHARE")};
-    if (!kTypes.contains(type))
-        return Reply::refuse(400, QStringLiteral("不支持的消息类型"));
-    if (content.trimmed().isEmpty())
-        return Reply::refuse(400, QStringLiteral("消息不能为空"));
-    const QJsonObject message{{QStringLiteral("id"), qint64(p.messages.size() + 1)},
-                              {QStringLiteral("senderId"), call.me().id},
-                              {QStringLiteral("receiverId"), p.id},
-                              {QStringLiteral("content"), content},
-                              {QStringLiteral("messageType"), type},
-                              {QStringLiteral("createdAt"), call.store.now().toString(Qt::ISODate)}};
-    p.messages.append(message);
-    return Reply::ok(message);
-}
-
 void setup(Router &router)
 {
     router.add("GET", QStringLiteral("/partners/unread-count"), Access::SignedIn, unreadCount);
     router.add("GET", QStringLiteral("/partners"), Access::SignedIn, partners);
-    router.add("POST", QStringLiteral("/partners/{id}/messages"), Access::SignedIn, sendMessage);
 }
 
 const Area area("partners", setup);

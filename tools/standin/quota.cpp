@@ -1,5 +1,6 @@
 // Today's AI quota.
 
+#include "billing.h"
 #include "router.h"
 
 namespace bm::standin {
@@ -8,6 +9,7 @@ namespace {
 
 Reply quota(Call &call)
 {
+    settleCreditOrders(call.store);
     const Account &a = call.me();
     if (a.isAdmin()) {
         // No limit; a negative allowance says so.

@@ -22,7 +22,14 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log requests."));
     const QCommandLineOption offerUpdate(QStringLiteral("offer-update"),
                                          QStringLiteral("Make the update check offer a newer build."));
-    parser.addOptions({port, tokenTtl, quiet, offerUpdate});
+    const QCommandLineOption orderPaidAfter(
+        QStringLiteral("order-paid-after"),
+        QStringLiteral("Seconds after which a credit order turns paid."), QStringLiteral("seconds"),
+        QString::number(Store::kDefaultOrderPaidAfterMs / 1000));
+    const QCommandLineOption noUpstream(
+        QStringLiteral("no-upstream"),
+        QStringLiteral("No upstream model service: the model catalogue is empty and credit orders stay unpaid."));
+    parser.addOptions({port, tokenTtl, quiet, offerUpdate, orderPaidAfter, noUpstream});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -52,6 +59,13 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
     options.accessTtlMs = seconds * 1000;
     options.logRequests = !parser.isSet(quiet);
     options.offerUpdate = parser.isSet(offerUpdate);
+    const qint64 paidAfter = parser.value(orderPaidAfter).toLongLong(&ok);
+    if (!ok || paidAfter < 0 || paidAfter > 24 * 3600) {
+        *error = QStringLiteral("--order-paid-after takes a number of seconds from 0 to 86400");
+        return std::nullopt;
+    }
+    options.orderPaidAfterMs = paidAfter * 1000;
+    options.noUpstream = parser.isSet(noUpstream);
     return options;
 }
 
@@ -61,6 +75,8 @@ StandIn::StandIn(const Options &options)
 {
     m_store.seedDemo();
     m_store.offerUpdate = options.offerUpdate;
+    m_store.orderPaidAfterMs = options.orderPaidAfterMs;
+    m_store.noUpstream = options.noUpstream;
     Area::setupAll(m_router);
     m_server.setFallback([this](const test::FakeRequest &request, test::FakeResponder responder) {
         answer(request, std::move(responder));

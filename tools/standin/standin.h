@@ -17,6 +17,8 @@ struct Options {
     bool logRequests = true;      // one line per request on stderr
     bool recordRequests = false;  // keep the requests for tests (FakeServer::requests)
     bool offerUpdate = false;     // the update check offers a newer build
+    qint64 orderPaidAfterMs = Store::kDefaultOrderPaidAfterMs;  // a credit order turns paid
+    bool noUpstream = false;      // no model catalogue; credit orders stay unpaid
 };
 
 // Reads the command line (arguments after the program name included);

@@ -56,6 +56,22 @@ struct Materials {
     int chapterCount = 0;
 };
 
+// The chapter practice of one course (chapter_practice.cpp): the chapters
+// of its notes with the state of each bank and the last graded quiz.
+struct PracticeChapterState {
+    int index = 0;  // from 1
+    QString title;
+    QString status = QStringLiteral("NONE");  // NONE, GENERATING, READY, FAILED
+    int readsWhileGenerating = 0;
+    bool done = false;
+    int correctCount = 0;
+    int totalQuestions = 0;
+};
+struct ChapterPracticeData {
+    bool seeded = false;
+    QList<PracticeChapterState> chapters;
+};
+
 struct Task {
     qint64 id = 0;
     qint64 courseId = 0;  // 0: none
@@ -276,6 +292,7 @@ struct Account {
 
     QList<Course> courses;
     QHash<qint64, Materials> materials;  // by course id
+    QHash<qint64, ChapterPracticeData> chapterPractice;  // by course id
     QList<Task> tasks;
     QHash<qint64, StudyPackState> studyPacks;  // by task id
     QList<Exam> exams;
@@ -356,6 +373,13 @@ public:
     int planDelayMs = kDefaultPlanDelayMs;
     // Whether the update check offers a newer build (--offer-update).
     bool offerUpdate = false;
+    // How long after its creation a credit order turns paid
+    // (--order-paid-after).
+    static constexpr qint64 kDefaultOrderPaidAfterMs = 4000;
+    qint64 orderPaidAfterMs = kDefaultOrderPaidAfterMs;
+    // No upstream model service (--no-upstream): the model catalogue answers
+    // [] and credit orders stay unpaid.
+    bool noUpstream = false;
     void setAccessTtlMs(qint64 ms) { m_accessTtlMs = ms; }
 
     // Accounts.
@@ -399,6 +423,14 @@ public:
     // The community's members, posts and follows (community_world.h), made
     // on first use and gone with the store.
     std::shared_ptr<void> communityState;
+    // The buddy chat's streams and message ids (partner_chat.cpp).
+    std::shared_ptr<void> partnerChatState;
+    // Each account's uploaded course files and their recognitions
+    // (course_files.cpp), made on first use and gone with the store.
+    std::shared_ptr<void> courseFilesState;
+    // Model preferences and credit orders (billing.cpp, models.cpp), made
+    // on first use and gone with the store.
+    std::shared_ptr<void> billingState;
 
     // Pictures uploaded through POST /files/image (and the demo notes'
     // pictures), by file name; served to anyone who has the address.

@@ -80,12 +80,33 @@ bool matches(const QString &query, std::initializer_list<QString> fields)
     return false;
 }
 
+// The goal in one line, as the server labels it: "考研 · 清华大学 · 计算机科学与技术".
+QString goalLabel(const QJsonObject &profile)
+{
+    const QString type = profile.value(QStringLiteral("goalType")).toString();
+    QStringList parts;
+    if (type == QLatin1String("EXAM_POSTGRAD"))
+        parts << QStringLiteral("考研");
+    else if (type == QLatin1String("EXAM_CERT"))
+        parts << QStringLiteral("考证");
+    else if (type == QLatin1String("COURSE_SYNC"))
+        parts << QStringLiteral("课程同步");
+    for (const char *key : {"school", "major"}) {
+        const QString text = profile.value(QString::fromLatin1(key)).toString();
+        if (!text.isEmpty())
+            parts << text;
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 Reply profile(Call &call)
 {
     const Account &a = call.me();
     if (!a.hasStudyProfile)
         return Reply::ok();
-    return Reply::ok(a.studyProfile);
+    QJsonObject answer = a.studyProfile;
+    answer.insert(QStringLiteral("goalLabel"), goalLabel(a.studyProfile));
+    return Reply::ok(answer);
 }
 
 // The profile is saved whole; every key is text except the subject list.

@@ -1,6 +1,12 @@
-// The signed-in user's profile and the profile page's summary.
+// The signed-in user's profile and the profile page's summary: the profile
+// is changed key by key (only the keys sent), the avatar and the page
+// background are uploaded and served back like the other pictures
+// ("/api/files/image/<name>"), and the background can be cleared.
 
 #include "router.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace bm::standin {
 
@@ -32,6 +38,122 @@ Reply profile(Call &call)
     return Reply::ok(profileJson(call.me()));
 }
 
+constexpr int kMaxNickname = 20;
+constexpr int kMaxStudyGoal = 100;
+constexpr int kMaxDailyMinutes = 1440;
+constexpr qsizetype kMaxPictureBytes = 15 * 1024 * 1024;
+
+bool wellFormedEmail(const QString &email)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return pattern.match(email).hasMatch();
+}
+
+// Every sent key is checked before any is kept: a refusal changes nothing.
+Reply updateProfile(Call &call)
+{
+    const QJsonObject body = call.body();
+    const std::optional<QString> nickname = optText(body, QStringLiteral("nickname"));
+    const std::optional<QString> studyGoal = optText(body, QStringLiteral("studyGoal"));
+    const std::optional<QString> email = optText(body, QStringLiteral("email"));
+    std::optional<int> minutes;
+    const QJsonValue daily = body.value(QStringLiteral("dailyAvailableTime"));
+    if (!daily.isUndefined() && !daily.isNull()) {
+        if (!isJsonInteger(daily) || daily.toDouble() < 0 || daily.toDouble() > kMaxDailyMinutes)
+            return Reply::refuse(400, QStringLiteral("每日可用时间需在 0-1440 分钟之间"));
+        minutes = daily.toInt();
+    }
+    if (nickname && (nickname->trimmed().isEmpty() || nickname->size() > kMaxNickname))
+        return Reply::refuse(400, QStringLiteral("昵称长度需在 1-20 个字符之间"));
+    if (studyGoal && studyGoal->size() > kMaxStudyGoal)
+        return Reply::refuse(400, QStringLiteral("学习目标不能超过 100 个字符"));
+    if (email && !wellFormedEmail(*email))
+        return Reply::refuse(400, QStringLiteral("邮箱格式不正确"));
+    Account &a = call.me();
+    if (nickname)
+        a.nickname = *nickname;
+    if (studyGoal)
+        a.studyGoal = *studyGoal;
+    if (email)
+        a.email = *email;
+    if (minutes)
+        a.dailyAvailableTime = *minutes;
+    return Reply::ok(profileJson(a), QStringLiteral("更新成功"));
+}
+
+// A PNG, JPEG, GIF or WebP picture; "" for anything else.
+QByteArray pictureType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return "image/png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "image/jpeg";
+    if (bytes.startsWith("GIF8"))
+        return "image/gif";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "image/webp";
+    return {};
+}
+
+// Keeps the form's picture under a name made here and answers its address.
+std::optional<QString> keepPicture(Call &call, const QString &kind, Reply &refusal)
+{
+    const auto part = call.request.formPart(QStringLiteral("file"));
+    if (!part || !part->isFile() || part->data.isEmpty()) {
+        refusal = Reply::refuse(400, QStringLiteral("请选择图片"));
+        return std::nullopt;
+    }
+    if (part->data.size() > kMaxPictureBytes) {
+        refusal = Reply::refuse(413, QStringLiteral("图片不能超过 15MB"));
+        return std::nullopt;
+    }
+    const QByteArray type = pictureType(part->data);
+    if (type.isEmpty()) {
+        refusal = Reply::refuse(400, QStringLiteral("不支持的图片格式"));
+        return std::nullopt;
+    }
+    const QByteArray digest = QCryptographicHash::hash(part->data, QCryptographicHash::Sha1).toHex().left(16);
+    const QString extension = type.mid(type.indexOf('/') + 1);
+    const QString name = QStringLiteral("%1-%2-%3.%4")
+                             .arg(kind)
+                             .arg(call.me().id)
+                             .arg(QString::fromLatin1(digest), extension == QLatin1String("jpeg")
+                                                                   ? QStringLiteral("jpg")
+                                                                   : extension);
+    call.store.images.insert(name, Store::StoredImage{part->data, type});
+    return QStringLiteral("/api/files/image/") + name;
+}
+
+Reply uploadAvatar(Call &call)
+{
+    Reply refusal;
+    const std::optional<QString> url = keepPicture(call, QStringLiteral("avatar"), refusal);
+    if (!url)
+        return refusal;
+    call.me().avatarUrl = *url;
+    return Reply::ok(profileJson(call.me()), QStringLiteral("头像已更新"));
+}
+
+Reply uploadBackground(Call &call)
+{
+    Reply refusal;
+    const std::optional<QString> url = keepPicture(call, QStringLiteral("background"), refusal);
+    if (!url)
+        return refusal;
+    call.me().backgroundUrl = *url;
+    return Reply::ok(profileJson(call.me()), QStringLiteral("背景已更新"));
+}
+
+// Only clearing is offered: "backgroundUrl" must be sent empty.
+Reply updateBackground(Call &call)
+{
+    const std::optional<QString> url = call.query(QStringLiteral("backgroundUrl"));
+    if (!url || !url->isEmpty())
+        return Reply::refuse(400, QStringLiteral("只能恢复默认背景"));
+    call.me().backgroundUrl.clear();
+    return Reply::ok(profileJson(call.me()));
+}
+
 // Experience: 500 points a level.
 constexpr int kExpPerLevel = 500;
 
@@ -59,6 +181,10 @@ Reply profileSummary(Call &call)
 void setup(Router &router)
 {
     router.add("GET", QStringLiteral("/user/profile"), Access::SignedIn, profile);
+    router.add("PUT", QStringLiteral("/user/profile"), Access::SignedIn, updateProfile);
+    router.add("POST", QStringLiteral("/user/avatar/upload"), Access::SignedIn, uploadAvatar);
+    router.add("POST", QStringLiteral("/user/background/upload"), Access::SignedIn, uploadBackground);
+    router.add("PUT", QStringLiteral("/user/background"), Access::SignedIn, updateBackground);
     router.add("GET", QStringLiteral("/user/profile-summary"), Access::SignedIn, profileSummary);
 }
 

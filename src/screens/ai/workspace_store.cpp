@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "services/local_exec/local_paths.h"
+#include "services/local_exec/local_text_names.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
@@ -493,8 +494,11 @@ QCoro::Task<bool> WorkspaceStore::addFolder(QString path)
 
 QCoro::Task<bool> WorkspaceStore::createFolder(QString name, QString parentPath)
 {
+    // The name becomes one new directory inside the location: it obeys the
+    // rules of new file names, so "a/b", ".." or a device name never climb
+    // out of the location or make something else than the folder asked for.
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || parentPath.isEmpty())
+    if (parentPath.isEmpty() || !localtext::isAcceptableNewFileName(trimmed))
         co_return false;
     const bool endsWithSeparator = parentPath.endsWith(u'\\') || parentPath.endsWith(u'/');
     const QString path = parentPath + (endsWithSeparator ? QString() : QString(localpath::kSeparator)) + trimmed;

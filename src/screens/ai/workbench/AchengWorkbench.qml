@@ -28,6 +28,24 @@ FocusScope {
         onToastRequested: (message, error) => IOSToast.show(message, error, workbench)
         onShortcutsRequested: shortcutsDialog.open()
         onAboutRequested: aboutDialog.open()
+        onComposerFocusRequested: chatHost.chat.focusComposer()
+        onModelDialogRequested: modelState.open()
+        onQuotaDialogRequested: usageState.open()
+    }
+
+    // The status bar's inputs and its dialogs.
+    WorkbenchStatusModel {
+        id: wbStatus
+        workspacePath: wbState.workspacePath
+        onModelDialogRequested: modelState.open()
+    }
+    WbModelDialogState {
+        id: modelState
+        onToastRequested: (message, error) => IOSToast.show(message, error, workbench)
+    }
+    WbUsageDialogState {
+        id: usageState
+        onUpgradeRequested: upgradeDialog.open()
     }
 
     Component.onCompleted: Qt.callLater(workbench.afterFirstFrame)
@@ -59,7 +77,7 @@ FocusScope {
             height: parent.height
             tokens: wbTokens
             state: wbState
-            onQuotaWarningTapped: IOSToast.show("额度与用量", false, workbench)
+            onQuotaWarningTapped: usageState.open()
         }
 
         WbExplorerColumn {
@@ -99,6 +117,7 @@ FocusScope {
 
         // One chat for every mode: in the single mode it is the chat page.
         WbChatColumn {
+            id: chatHost
             objectName: "chatColumnHost"
             visible: !rowArea.single || wbState.singlePage === 0
             x: rowArea.single ? 48 : 48 + (wbState.filesInRow ? wbState.filesWidth : 0)
@@ -185,10 +204,33 @@ FocusScope {
 
     WbStatusBar {
         id: statusBar
+        objectName: "statusBar"
         anchors.bottom: parent.bottom
         width: parent.width
         tokens: wbTokens
-        state: wbState
+        status: wbStatus
+        compact: wbState.mode === "single"
+        onWorkspaceTapped: wbState.revealFiles()
+        onStageTapped: wbState.revealRightPane(true)
+        onQuotaTapped: usageState.open()
+        onModelTapped: modelState.open()
+    }
+
+    WbModelDialog {
+        anchors.fill: parent
+        tokens: wbTokens
+        dialogState: modelState
+    }
+    WbUsageDialog {
+        anchors.fill: parent
+        tokens: wbTokens
+        dialogState: usageState
+    }
+    QuotaUpgradeDialog {
+        id: upgradeDialog
+        anchors.fill: parent
+        tokens: wbTokens
+        onFinished: (paid) => usageState.upgradeFinished(paid)
     }
 
     WbInfoDialog {
@@ -261,5 +303,12 @@ FocusScope {
                 color: wbTokens.wTextSecondary
             }
         }
+    }
+
+    WbExplorerDialogs {
+        anchors.fill: parent
+        z: 100
+        tokens: wbTokens
+        state: wbState
     }
 }

@@ -2,6 +2,7 @@
 
 #include "providers/app_providers.h"
 #include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/workbench/workbench_status.h"
 #include "screens/ai/workspace_sources.h"
 #include "services/local_exec/local_exec.h"
 #include "shell/workbench_menu.h"
@@ -99,8 +100,13 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     else if (container)
         sources = workspaceSources(container->courseFileApiProvider().read(), container->noteApiProvider().read(),
                                    container->wrongQuestionApiProvider().read());
+    m_treeModel = new WorkspaceTreeModel(this);
+    m_searchModel = new WorkspaceTreeModel(this);
     m_store = new WorkspaceStore(std::move(sources), this);
-    connect(m_store, &WorkspaceStore::changed, this, &AchengWorkbenchState::onStoreChanged);
+    connect(m_store, &WorkspaceStore::changed, this, [this] {
+        refreshRows();
+        onStoreChanged();
+    });
     if (services) {
         runDetached(m_store->load(), "workspace load");
         // 3. Local execution's notices, and its start.
@@ -120,6 +126,7 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
         readQuota();
     }
     m_pass = WbLayoutPass::compute(0, m_layout->entry());
+    refreshRows();
 }
 
 AchengWorkbenchState::~AchengWorkbenchState()
@@ -139,6 +146,10 @@ AchengWorkbenchState::~AchengWorkbenchState()
     }
     disconnect(m_runConnection);
     m_quotaWatch.reset();
+    delete m_newFolderDialog;
+    m_newFolderDialog = nullptr;
+    delete m_newFileDialog;
+    m_newFileDialog = nullptr;
     delete m_store;
     m_store = nullptr;
     // 4. The editors.
@@ -303,8 +314,10 @@ void AchengWorkbenchState::adoptTab(const WorkspaceItem &item, const QString &ed
 {
     m_tabs.append(item);
     m_editorTexts.insert(item.id, editorText);
+    m_savedTexts.insert(item.id, editorText);
     m_activeTab = int(m_tabs.size()) - 1;
     m_attachContext = isEditable(item);
+    refreshRows();
     Q_EMIT changed();
 }
 
@@ -616,7 +629,7 @@ bool AchengWorkbenchState::handleKey(int key, int modifiers)
     case WbKeyCommand::none:
         return false;
     case WbKeyCommand::palette:
-        laterCommand(QStringLiteral("命令面板"));
+        showCommandPalette();
         return true;
     case WbKeyCommand::save:
         saveActive();
@@ -637,25 +650,19 @@ bool AchengWorkbenchState::handleKey(int key, int modifiers)
     return false;
 }
 
-void AchengWorkbenchState::saveActive()
-{
-    // Saving lives with the editor tabs; without an active tab with unsaved
-    // edits there is nothing to save.
-}
-
 void AchengWorkbenchState::revertActive()
 {
     // Nothing to revert without an active tab with unsaved edits.
 }
 
-void AchengWorkbenchState::runActive()
-{
-    // Only an active code tab runs; the run flow lives with the editor tabs.
-}
-
 void AchengWorkbenchState::laterCommand(const QString &label)
 {
     Q_EMIT commandChosen(label);
+}
+
+QCoro::Task<bool> AchengWorkbenchState::showConsentDialog()
+{
+    return wbAskExecConsent(ApprovalPresenter::windowPresenter(), workspacePath());
 }
 
 void AchengWorkbenchState::firstFrameDrawn()
@@ -690,6 +697,12 @@ void AchengWorkbenchState::attachMenus()
                                                     if (self)
                                                         Q_EMIT self->shortcutsRequested();
                                                 }};
+    const auto signalled = [self](const char *label, void (AchengWorkbenchState::*signal)()) {
+        return WorkbenchMenuCommand{QString::fromUtf8(label), QString(), [self, signal] {
+                                        if (self)
+                                            Q_EMIT(self.data()->*signal)();
+                                    }};
+    };
     const auto about = WorkbenchMenuCommand{QStringLiteral("关于 Brenmoor"), QString(), [self] {
                                                 if (self)
                                                     Q_EMIT self->aboutRequested();
@@ -699,13 +712,16 @@ void AchengWorkbenchState::attachMenus()
                  entry("回退未保存修改", "", &AchengWorkbenchState::revertActive),
                  entry("运行当前文件", "Ctrl+Enter", &AchengWorkbenchState::runActive),
                  entry("切换当前文件上下文", "", &AchengWorkbenchState::toggleAttachContext)},
-        .file = {later("新建代码文件"), later("新建文件夹"),
+        .file = {entry("新建代码文件", "", &AchengWorkbenchState::createFile),
+                 entry("新建文件夹", "", &AchengWorkbenchState::createFolder),
                  entry("保存当前文件", "Ctrl+S", &AchengWorkbenchState::saveActive), later("载入示例工程"),
                  later("安装当前工作区依赖"), openProgramFolder},
-        .help = {shortcuts, later("模型路由"), later("额度与用量"), about},
+        .help = {shortcuts, signalled("模型路由", &AchengWorkbenchState::modelDialogRequested),
+                 signalled("额度与用量", &AchengWorkbenchState::quotaDialogRequested), about},
         .view = {entry("资源管理器", "Ctrl+B", &AchengWorkbenchState::toggleFiles),
                  entry("切换编辑器", "", &AchengWorkbenchState::toggleEditor),
-                 entry("切换输出面板", "", &AchengWorkbenchState::toggleTerminalPanel), later("命令面板", "Ctrl+K")},
+                 entry("切换输出面板", "", &AchengWorkbenchState::toggleTerminalPanel),
+                 entry("命令面板", "Ctrl+K", &AchengWorkbenchState::showCommandPalette)},
     });
     m_menusAttached = true;
     Q_EMIT changed();

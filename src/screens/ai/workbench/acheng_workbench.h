@@ -5,11 +5,16 @@
 #include "services/local_exec/code_extract.h"
 #include "services/local_exec/local_code_file.h"
 #include "screens/ai/workbench/workbench_layout.h"
+#include "screens/ai/workbench/workbench_explorer_dialogs.h"
+#include "screens/ai/workbench/workspace_tree_model.h"
 #include "screens/ai/workspace_store.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QVariantList>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -92,6 +97,28 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY changed)
     Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
 
+    // The explorer: the tree's rows, the search's rows and text, the
+    // skeleton while the first listing is on its way, the load error.
+    Q_PROPERTY(bm::WorkspaceTreeModel *treeModel READ treeModel CONSTANT)
+    Q_PROPERTY(bm::WorkspaceTreeModel *searchModel READ searchModel CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(QString searchEmptyText READ searchEmptyText NOTIFY changed)
+    Q_PROPERTY(bool searchNoMatch READ searchNoMatch NOTIFY changed)
+    Q_PROPERTY(bool treeSkeleton READ treeSkeleton NOTIFY changed)
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
+
+    // The workspace picker, the switch question, the folder menu, the
+    // new-folder and new-file dialogs and the command palette; each is
+    // shown while its property says so.
+    Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY changed)
+    Q_PROPERTY(QVariantList pickerChoices READ pickerChoices NOTIFY changed)
+    Q_PROPERTY(QString switchQuestion READ switchQuestion NOTIFY changed)
+    Q_PROPERTY(bool folderMenuOpen READ folderMenuOpen NOTIFY changed)
+    Q_PROPERTY(QPointF folderMenuAt READ folderMenuAt NOTIFY changed)
+    Q_PROPERTY(bm::WbNewFolderDialog *newFolderDialog READ newFolderDialog NOTIFY changed)
+    Q_PROPERTY(bm::WbNewFileDialog *newFileDialog READ newFileDialog NOTIFY changed)
+    Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY changed)
+
 public:
     // Where the workspace store reads from; the app's sources over the
     // provider container's endpoints unless a test installs its own.
@@ -165,6 +192,64 @@ public:
     void adoptTab(const WorkspaceItem &item, const QString &editorText);
     static bool isEditable(const WorkspaceItem &item);
 
+    // Opens an item in a tab (an open tab of the same id is made active),
+    // reveals the right pane and, for a page with `requestPreview`, asks
+    // for its preview.
+    void openItem(const WorkspaceItem &item, bool requestPreview = true);
+    // The editor's text of an open tab changed (typing).
+    Q_INVOKABLE void setEditorText(const QString &id, const QString &text);
+    QString editorText(const QString &id) const { return m_editorTexts.value(id); }
+    bool isDirty(const WorkspaceItem &item) const;
+    const QList<WorkspaceItem> &tabs() const { return m_tabs; }
+    // Writes an open tab over the text last read or saved; true when written.
+    QCoro::Task<bool> saveItem(WorkspaceItem item);
+
+    // Explorer.
+    WorkspaceTreeModel *treeModel() const { return m_treeModel; }
+    WorkspaceTreeModel *searchModel() const { return m_searchModel; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    QString searchEmptyText() const;
+    bool searchNoMatch() const;
+    bool treeSkeleton() const;
+    bool loadFailed() const;
+    const QSet<QString> &expandedSections() const { return m_expandedSections; }
+    // A click, Enter or Space on a row of the tree or of the search.
+    Q_INVOKABLE void activateTreeRow(int index);
+    Q_INVOKABLE void activateSearchRow(int index);
+    // A secondary click on the root row at a window position.
+    Q_INVOKABLE void rootSecondaryClick(double x, double y);
+    Q_INVOKABLE void retryLoad();
+    Q_INVOKABLE void clearSearch();
+    QCoro::Task<void> openNode(WorkspaceNodePtr node);
+
+    // Workspace picker, switching and folders.
+    bool pickerOpen() const { return m_pickerOpen; }
+    QVariantList pickerChoices() const;
+    QString switchQuestion() const { return m_switchQuestion; }
+    bool folderMenuOpen() const { return m_folderMenuOpen; }
+    QPointF folderMenuAt() const { return m_folderMenuAt; }
+    Q_INVOKABLE void showWorkspacePicker();
+    // The picker's answer: a folder id, "choose", or "" when dismissed.
+    Q_INVOKABLE void answerPicker(const QString &answer);
+    QCoro::Task<void> selectWorkspace(QString id);
+    Q_INVOKABLE void answerSwitch(bool saveAndSwitch);
+    QCoro::Task<void> chooseWorkspace();
+    Q_INVOKABLE void answerFolderMenu(bool remove);
+
+    // The new-folder and new-file dialogs.
+    WbNewFolderDialog *newFolderDialog() const { return m_newFolderDialog; }
+    WbNewFileDialog *newFileDialog() const { return m_newFileDialog; }
+    Q_INVOKABLE void createFolder();
+    Q_INVOKABLE void createFile();
+
+    // The command palette: opened by Ctrl+K, Ctrl+Shift+P and the view
+    // menu; its answer runs the command ("" when dismissed).
+    bool paletteOpen() const { return m_paletteOpen; }
+    Q_INVOKABLE void showCommandPalette();
+    Q_INVOKABLE void answerPalette(const QString &id);
+    void runPaletteCommand(const QString &id);
+
     // Column actions.
     Q_INVOKABLE void toggleFiles();
     Q_INVOKABLE void revealFiles();
@@ -215,6 +300,11 @@ public:
     // language); the diff and the write come with the editor tabs.
     void applyCode(const ExtractedCode &code);
 
+    // The consent request shown before code runs on this machine (the
+    // status bar's consent item, runs, previews and installs); true only
+    // when the user approved it. The caller grants the consent.
+    QCoro::Task<bool> showConsentDialog();
+
     // After the first frame: attaches the title-bar menus (once).
     Q_INVOKABLE void firstFrameDrawn();
     void attachMenus();
@@ -227,11 +317,23 @@ Q_SIGNALS:
     void shortcutsRequested();
     // A message for the toast layer.
     void toastRequested(const QString &message, bool error);
+    // The chat composer should take the keyboard focus.
+    void composerFocusRequested();
     void aboutRequested();
+    // The help menu's "模型路由" and "额度与用量": the view opens the dialog.
+    void modelDialogRequested();
+    void quotaDialogRequested();
 
 private:
     void relayout();
     void onStoreChanged();
+    void refreshRows();
+    void refreshSearch();
+    QCoro::Task<void> switchTo(QString id);
+    QCoro::Task<void> finishCreateFile(LocalCodeFile file, QString name);
+    void closeNewFolderDialog();
+    void closeNewFileDialog(std::optional<LocalCodeFile> created);
+    bool hasServices() const { return bool(m_execConnection); }
     void onRunTimelineChanged();
     void readQuota();
     void laterCommand(const QString &label);
@@ -244,6 +346,20 @@ private:
     WorkspaceStore *m_store = nullptr;
     QList<WorkspaceItem> m_tabs;
     QHash<QString, QString> m_editorTexts;
+    QHash<QString, QString> m_savedTexts;
+    WorkspaceTreeModel *m_treeModel = nullptr;
+    WorkspaceTreeModel *m_searchModel = nullptr;
+    QString m_searchText;
+    QSet<QString> m_expandedSections;
+    bool m_pickerOpen = false;
+    QString m_switchQuestion;
+    QString m_pendingSwitch;
+    bool m_folderMenuOpen = false;
+    QPointF m_folderMenuAt;
+    QString m_folderMenuFolder;
+    WbNewFolderDialog *m_newFolderDialog = nullptr;
+    WbNewFileDialog *m_newFileDialog = nullptr;
+    bool m_paletteOpen = false;
     int m_activeTab = 0;
     int m_activity = 0;
     bool m_outputOpen = false;

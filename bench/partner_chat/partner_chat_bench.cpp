@@ -1,0 +1,169 @@
+// The buddy chat's message list under load: 10,000 messages of mixed kinds
+// (text, quoted text, picture, file, shared post, recalled) in the chat's
+// own rows, scrolled from end to start one step per frame, and the 3-s
+// poll (ten messages: two new, two read changes) merged into them.
+// Prints the frame times, the merge time and the load average: a busy
+// machine slows everything.
+//   partner_chat_bench [frames]   (default 1500)
+// Goals: no frame over 16 ms; a merge well under 1 ms.
+
+#include "models/partner_message.h"
+#include "screens/partner/partner_message_model.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace bm;
+
+namespace {
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+                                       : QStringLiteral("?");
+}
+
+QJsonObject messageAt(qint64 id, const QDateTime &start)
+{
+    QJsonObject m{{QStringLiteral("id"), id},
+                  {QStringLiteral("senderId"), id % 3 == 0 ? 1 : 42},
+                  {QStringLiteral("isMine"), id % 3 == 0},
+                  {QStringLiteral("isRead"), true},
+                  {QStringLiteral("createdAt"), start.addSecs(id * 97).toString(Qt::ISODate)}};
+    switch (id % 7) {
+    case 1:
+        m.insert(QStringLiteral("messageType"), QStringLiteral("IMAGE"));
+        m.insert(QStringLiteral("content"), QStringLiteral("/files/image/bench.png"));
+        break;
+    case 2:
+        m.insert(QStringLiteral("messageType"), QStringLiteral("FILE"));
+        m.insert(QStringLiteral("content"), QStringLiteral(R"({"url":"/uploads/a.pdf","name":"第%1章复习提纲.pdf"})").arg(id));
+        break;
+    case 3:
+        m.insert(QStringLiteral("messageType"), QStringLiteral("SHARE"));
+        m.insert(QStringLiteral("content"),
+                 QStringLiteral(R"({"postId":%1,"author":"学长","content":"高数期末复习路线：先过例题，再刷真题，最后整理错题。"})").arg(id));
+        break;
+    case 4:
+        m.insert(QStringLiteral("content"), QStringLiteral("好的，我按你说的换元法再算一遍第 %1 题").arg(id));
+        m.insert(QStringLiteral("replyTo"), QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
+                                                        {QStringLiteral("content"), QStringLiteral("第 3 题用换元法会简单很多")}});
+        break;
+    case 5:
+        m.insert(QStringLiteral("isRecalled"), true);
+        m.insert(QStringLiteral("content"), QString());
+        break;
+    default:
+        m.insert(QStringLiteral("content"),
+                 id % 2 ? QStringLiteral("今天图书馆见？") : QStringLiteral("这一章的拉格朗日乘数法我终于弄懂了，晚上一起把习题过一遍吧，顺便整理一下错题本。"));
+    }
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 1500;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-30);
+
+    PartnerMessageModel model;
+    QList<PartnerMessage> list;
+    for (qint64 id = 1; id <= 10'000; ++id)
+        list.append(*PartnerMessage::fromJson(messageAt(id, start)));
+    model.resetTo(list);
+
+    // The poll: the newest ten, two of them new and two read marks changed.
+    std::vector<double> merges;
+    for (int round = 0; round < 200; ++round) {
+        PartnerMessageModel copy;
+        copy.resetTo(list);
+        QList<PartnerMessage> polled;
+        for (qint64 id = 10'000 - 7; id <= 10'002; ++id) {
+            QJsonObject m = messageAt(id, start);
+            if (id == 9'996 || id == 9'999)
+                m.insert(QStringLiteral("isRead"), false);
+            polled.append(*PartnerMessage::fromJson(m));
+        }
+        QElapsedTimer t;
+        t.start();
+        copy.mergePoll(polled);
+        merges.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(merges.begin(), merges.end());
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Brenmoor
+ListView {
+    id: list
+    property var source
+    width: 900
+    height: 800
+    leftMargin: 16
+    rightMargin: 16
+    cacheBuffer: 600
+    reuseItems: true
+    model: source
+    delegate: PartnerMessageRow { width: list.width - 32 }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&model)}})));
+    if (!view) {
+        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(900, 800);
+    view->setParentItem(window.contentItem());
+    window.show();
+    QMetaObject::invokeMethod(view.get(), "positionViewAtEnd");
+
+    std::vector<double> times;
+    QElapsedTimer clock;
+    int frame = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (clock.isValid())
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (++frame > frames) {
+            app.quit();
+            return;
+        }
+        // One step up per frame; the rows above are made as they come in.
+        const double y = view->property("contentY").toDouble();
+        view->setProperty("contentY", y - 90);
+        clock.start();
+        window.update();
+    });
+    window.update();
+    app.exec();
+
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
+    printf("load average: %s\n", qPrintable(loadAverage()));
+    printf("merge of a 10-message poll into 10,000: median %.3f ms, max %.3f ms\n", merges[merges.size() / 2],
+           merges.back());
+    if (!sorted.empty())
+        printf("frames: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n", sorted.size(),
+               sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), long(over));
+    return 0;
+}

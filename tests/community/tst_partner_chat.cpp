@@ -1,0 +1,669 @@
+// The buddy chat page driven through its items against a fake service:
+// history pages and the load-earlier row, sending (trimmed, serialised,
+// refused, typed meanwhile), the event stream (live dot, the buddy's
+// messages, recalls, reconnecting with the current token, the token in no
+// output), the poll's read marks, the message menu, recalling, clearing,
+// opening files and shared posts, and what stops when the page closes.
+
+#include "community_screen.h"
+#include "platform/desktop_services.h"
+#include "screens/partner/partner_chat_state.h"
+#include "services/sse_client_io.h"
+#include "utils/storage_util.h"
+#include "widgets/ios_helpers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <ctime>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+const QString kMessages = QStringLiteral("/api/partners/42/messages");
+const QString kStream = QStringLiteral("/api/partners/stream");
+const QString kRead = QStringLiteral("/api/partners/42/read");
+
+const QString kPage = QStringLiteral(
+    "PartnerChatScreen { anchors.fill: parent; partnerId: 42; nickname: \"小林\"; uid: \"2403217\" }");
+
+DialogRequest *topDialog()
+{
+    DialogStack *dialogs = DialogStack::instance();
+    return dialogs->count() ? dialogs->top() : nullptr;
+}
+
+QStringList sheetLabels()
+{
+    QStringList out;
+    if (DialogRequest *d = topDialog()) {
+        for (const QVariant &item : d->items())
+            out << item.toMap().value(QStringLiteral("label")).toString();
+    }
+    return out;
+}
+
+// Adds `text` to the message field as typing does, and keeps the focus there.
+void typeInto(CommunityWindow &w, const QString &text)
+{
+    QQuickItem *input = w.named(QStringLiteral("messageInput"));
+    QVERIFY(input);
+    input->forceActiveFocus();
+    input->setProperty("text", input->property("text").toString() + text);
+    input->setProperty("cursorPosition", input->property("text").toString().size());
+}
+
+// The buddy's chat on the fake server: a history (oldest first) served in
+// pages, newest first, and the small answers the page asks for at start.
+class ChatServer
+{
+public:
+    explicit ChatServer(CommunityWorld &world)
+        : m_world(world)
+    {
+        FakeServer &api = world.api();
+        api.on("GET", kMessages, [this](const FakeRequest &r, FakeResponder out) {
+            const int page = r.query.queryItemValue(QStringLiteral("page")).toInt();
+            const int size = r.query.queryItemValue(QStringLiteral("size")).toInt();
+            if (failPages.contains(page)) {
+                failPages.remove(page);
+                out.sendEnvelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"), 500);
+                return;
+            }
+            if (stallPages.contains(page)) {
+                held.append(out);
+                return;
+            }
+            out.sendEnvelope(QJsonObject{{QStringLiteral("items"), pageOf(page, size)}});
+        });
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/online"), QJsonObject{{QStringLiteral("online"), true}});
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/status"),
+                          QJsonObject{{QStringLiteral("todayMinutes"), 25.7}, {QStringLiteral("weekMinutes"), 180},
+                                      {QStringLiteral("streakDays"), 6}, {QStringLiteral("checkedInToday"), true}});
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/profile"), QJsonObject{{QStringLiteral("remark"), QString()}});
+        api.replyEnvelope("PUT", kRead, QJsonValue::Null);
+        // No stream unless a test opens one.
+        api.stall("GET", kStream);
+    }
+
+    QJsonArray pageOf(int page, int size) const
+    {
+        QJsonArray items;
+        const int total = int(history.size());
+        for (int k = (page - 1) * size; k < total && k < page * size; ++k)
+            items.append(history.at(total - 1 - k));
+        return items;
+    }
+
+    // `n` messages, alternating senders, ids from `firstId`, a minute apart.
+    void seed(int n, qint64 firstId = 1)
+    {
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(m_world.clock.nowMs()).addSecs(-60 * n);
+        for (int i = 0; i < n; ++i)
+            history.append(message(firstId + i, i % 2 == 1, start.addSecs(60 * i)));
+    }
+
+    QJsonObject message(qint64 id, bool mine, const QDateTime &at, const QString &content = {}) const
+    {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("senderId"), mine ? 10001 : 42},
+                           {QStringLiteral("content"), content.isEmpty() ? QStringLiteral("消息%1").arg(id) : content},
+                           {QStringLiteral("messageType"), QStringLiteral("TEXT")},
+                           {QStringLiteral("createdAt"), at.toString(Qt::ISODate)},
+                           {QStringLiteral("isMine"), mine},
+                           {QStringLiteral("isRead"), false},
+                           {QStringLiteral("isRecalled"), false}};
+    }
+
+    QJsonObject now(qint64 id, bool mine, const QString &content = {}) const
+    {
+        return message(id, mine, QDateTime::fromMSecsSinceEpoch(m_world.clock.nowMs()), content);
+    }
+
+    QList<QJsonObject> history;
+    QSet<int> failPages;
+    QSet<int> stallPages;
+    QList<FakeResponder> held;
+
+private:
+    CommunityWorld &m_world;
+};
+
+// The window is torn down before the world, so no request outlives it.
+struct Chat {
+    explicit Chat(CommunityWorld &)
+        : window(kPage)
+    {
+    }
+    CommunityWindow window;
+    PartnerChatState *state() const { return window.state<PartnerChatState>(); }
+};
+
+} // namespace
+
+class TestPartnerChat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+    }
+
+    void firstPage_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("loadEarlier");
+        QTest::newRow("30: more may come") << 30 << true;
+        QTest::newRow("29: that was all") << 29 << false;
+        QTest::newRow("none: the empty state") << 0 << false;
+    }
+    void firstPage()
+    {
+        QFETCH(int, messages);
+        QFETCH(bool, loadEarlier);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(messages);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->messages()->count(), messages);
+        QCOMPARE(state->hasMore(), loadEarlier);
+        QTRY_COMPARE(chat.window.named(QStringLiteral("loadEarlier")) != nullptr, loadEarlier);
+        if (messages == 0) {
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("和 小林 说声你好吧")));
+        } else {
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("消息%1").arg(messages)));
+        }
+        // Read marks are sent at start; the title and the status card.
+        QTRY_COMPARE(world.api().requestsTo(kRead).size(), 1);
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("今日 25 分钟 · 本周 180 分钟 · 连续打卡 6 天")));
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("在线 · UID 2403217")));
+        QVERIFY(!chat.window.named(QStringLiteral("liveBolt")));
+    }
+
+    // Taps while an older page loads are ignored; a failed page is asked
+    // for again on the next tap; repeated messages are listed once.
+    void loadEarlierIsGuarded()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(75);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        server.failPages.insert(2);
+        QTRY_VERIFY(chat.window.named(QStringLiteral("loadEarlier")));
+        state->loadEarlier();
+        QTRY_VERIFY(!state->loadingOlder());
+        QCOMPARE(state->page(), 1);
+        QCOMPARE(state->messages()->count(), 30);
+        QTRY_VERIFY(chat.window.named(QStringLiteral("loadEarlier")));
+
+        // Two new messages arrive meanwhile, so page 2 repeats two listed ones.
+        server.history.append(server.now(76, false));
+        server.history.append(server.now(77, false));
+        world.clock.advance(PartnerChatState::kPollMs);
+        QTRY_COMPARE(state->messages()->count(), 32);
+
+        state->loadEarlier();
+        QVERIFY(state->loadingOlder());
+        state->loadEarlier();
+        state->loadEarlier();
+        QCOMPARE(state->page(), 2);
+        QTRY_VERIFY(!state->loadingOlder());
+        QCOMPARE(state->messages()->count(), 60);
+        QCOMPARE(state->messages()->at(0).id(), 18);
+        state->loadEarlier();
+        QTRY_COMPARE(state->messages()->count(), 77);
+        QVERIFY(!state->hasMore());
+        int pageRequests = 0;
+        for (const FakeRequest &r : world.api().requestsTo(kMessages))
+            pageRequests += r.query.queryItemValue(QStringLiteral("size")) == u"30" ? 1 : 0;
+        QCOMPARE(pageRequests, 4);  // 1, the failed 2, 2 again, 3; nothing for the ignored taps
+    }
+
+    void sendsTrimmedText()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(3);
+        QList<FakeResponder> sends;
+        world.api().on("POST", kMessages, [&](const FakeRequest &, FakeResponder out) { sends.append(out); });
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        typeInto(chat.window, QStringLiteral("  你好 "));
+        QTRY_VERIFY(state->canSend());
+        QTest::keyClick(&chat.window.window, Qt::Key_Return);
+        QTRY_COMPARE(sends.size(), 1);
+        const QList<FakeRequest> posted = world.api().requestsTo(kMessages);
+        QCOMPARE(posted.last().json().toObject().value(QStringLiteral("content")).toString(), QStringLiteral("你好"));
+        QVERIFY(!posted.last().json().toObject().contains(QStringLiteral("replyToId")));
+        QVERIFY(state->sending());
+        QTRY_VERIFY(chat.window.named(QStringLiteral("sendingLine")));
+        // A second send while one is in flight does nothing; typing goes on.
+        typeInto(chat.window, QStringLiteral("再"));
+        state->send();
+        CommunityWorld::settle();
+        QCOMPARE(sends.size(), 1);
+        sends.first().sendEnvelope(server.now(100, true, QStringLiteral("你好")));
+        QTRY_VERIFY(!state->sending());
+        QCOMPARE(state->messages()->count(), 4);
+        QCOMPARE(state->inputText(), QStringLiteral("  你好 再"));
+        QCOMPARE(world.haptics.events.last(), QStringLiteral("light"));
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("你好")));
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("未读")));
+    }
+
+    void blankInputSendsNothing()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        typeInto(chat.window, QStringLiteral("   "));
+        QTest::keyClick(&chat.window.window, Qt::Key_Return);
+        QVERIFY(chat.window.click(QStringLiteral("sendButton")));
+        CommunityWorld::settle();
+        QVERIFY(!state->canSend());
+        QCOMPARE(world.api().requestsTo(kMessages).size(), 1);  // the first page only
+    }
+
+    void failedSendKeepsTextAndQuote_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << true << "消息不能超过 500 字";
+        QTest::newRow("no answer") << false << "发送失败，内容已保留";
+    }
+    void failedSendKeepsTextAndQuote()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, toast);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(3);
+        if (refused)
+            world.api().on("POST", kMessages, [](const FakeRequest &, FakeResponder out) {
+                out.sendEnvelope(QJsonValue::Null, 400, QStringLiteral("消息不能超过 500 字"));
+            });
+        else
+            world.api().dropOn("POST", kMessages);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        state->quote(1);
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("回复 我：消息2")));
+        typeInto(chat.window, QStringLiteral("晚上见"));
+        QVERIFY(chat.window.click(QStringLiteral("sendButton")));
+        QTRY_VERIFY(chat.window.withText(toast));
+        QVERIFY(!state->sending());
+        QCOMPARE(state->inputText(), QStringLiteral("晚上见"));
+        QCOMPARE(state->replyToId(), std::optional<qint64>(2));
+        QCOMPARE(world.api().requestsTo(kMessages).last().json().toObject().value(QStringLiteral("replyToId")).toInteger(),
+                 2);
+        QCOMPARE(state->messages()->count(), 3);
+    }
+
+    // The stream: the live dot and bolt after "connected", the buddy's
+    // message at once, others' ignored, a recall dropping the quote.
+    void streamDeliversTheBuddysMessages()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(4);
+        QList<FakeResponder> streams;
+        world.api().on("GET", kStream, [&](const FakeRequest &, FakeResponder out) {
+            out.startStream();
+            streams.append(out);
+        });
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        QTRY_COMPARE(streams.size(), 1);
+        const FakeRequest opened = world.api().requestsTo(kStream).first();
+        QCOMPARE(opened.query.queryItemValue(QStringLiteral("token")), QStringLiteral("tok-1"));
+        QCOMPARE(opened.header("accept"), QByteArray("text/event-stream"));
+        QVERIFY(!state->live());
+        streams.first().sendEvent("connected", "{}");
+        QTRY_VERIFY(state->live());
+        QTRY_VERIFY(chat.window.named(QStringLiteral("liveBolt")));
+        QVERIFY(chat.window.named(QStringLiteral("titleAvatar"))->property("online").toBool());
+
+        state->quote(2);  // message 3, the buddy's
+        const int reads = int(world.api().requestsTo(kRead).size());
+        streams.first().sendEvent("message", QJsonDocument(server.now(50, false, QStringLiteral("在的"))).toJson(QJsonDocument::Compact));
+        QJsonObject own = server.now(51, true);
+        own.insert(QStringLiteral("senderId"), 10001);
+        streams.first().sendEvent("message", QJsonDocument(own).toJson(QJsonDocument::Compact));
+        streams.first().sendEvent("message", "{broken");
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("在的")));
+        CommunityWorld::settle();
+        QCOMPARE(state->messages()->count(), 5);
+        QTRY_COMPARE(world.api().requestsTo(kRead).size(), reads + 1);
+        // The same message by the poll is not listed twice.
+        server.history.append(server.now(50, false, QStringLiteral("在的")));
+        world.clock.advance(PartnerChatState::kPollMs);
+        QTRY_COMPARE(world.api().requestsTo(kMessages).size(), 2);
+        CommunityWorld::settle();
+        QCOMPARE(state->messages()->count(), 5);
+
+        QVERIFY(state->hasReply());
+        streams.first().sendEvent("recall", "{\"id\":3}");
+        QTRY_VERIFY(!state->hasReply());
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("对方撤回了一条消息")));
+        streams.first().sendEvent("recall", "{\"id\":999}");
+        CommunityWorld::settle();
+        QCOMPARE(state->messages()->count(), 5);
+    }
+
+    // A refused stream comes back with the token stored by then; a dropped
+    // one with the current token too. The token is printed nowhere.
+    void streamReconnectsWithTheCurrentToken()
+    {
+        static QStringList output;
+        output.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            output << m;
+        });
+        {
+            CommunityWorld world(QStringLiteral("/dazi"));
+            ChatServer server(world);
+            QList<FakeResponder> streams;
+            int attempt = 0;
+            world.api().on("GET", kStream, [&](const FakeRequest &r, FakeResponder out) {
+                ++attempt;
+                if (r.query.queryItemValue(QStringLiteral("token")) == u"tok-1" && attempt == 1) {
+                    out.sendEnvelope(QJsonValue::Null, 401, QStringLiteral("登录已过期，请重新登录"), 401);
+                    return;
+                }
+                out.startStream();
+                out.sendEvent("connected", "{}");
+                streams.append(out);
+            });
+            world.env.serveRefresh(QStringLiteral("tok-2"), QStringLiteral("refresh-2"));
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            QTRY_COMPARE(attempt, 1);
+            QTRY_VERIFY(state->streamClient() && !state->streamClient()->isConnecting());
+            world.clock.advance(SseClient::kReconnectPauseMs);
+            QTRY_COMPARE(streams.size(), 1);
+            QCOMPARE(world.api().requestsTo(kStream).last().query.queryItemValue(QStringLiteral("token")),
+                     QStringLiteral("tok-2"));
+            QTRY_VERIFY(state->live());
+
+            // Signed in again elsewhere meanwhile: the next attempt uses it.
+            world.env.signIn(10001, QStringLiteral("tok-3"), QStringLiteral("refresh-3"));
+            streams.first().endStream();
+            QTRY_VERIFY(!state->streamClient()->isConnecting());
+            world.clock.advance(SseClient::kReconnectPauseMs);
+            QTRY_COMPARE(streams.size(), 2);
+            QCOMPARE(world.api().requestsTo(kStream).last().query.queryItemValue(QStringLiteral("token")),
+                     QStringLiteral("tok-3"));
+            streams.last().sendEvent("message", QJsonDocument(server.now(9, false, QStringLiteral("又连上了"))).toJson(QJsonDocument::Compact));
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("又连上了")));
+        }
+        qInstallMessageHandler(previous);
+        for (const QString &line : std::as_const(output)) {
+            QVERIFY2(!line.contains(QStringLiteral("tok-")), qPrintable(line));
+        }
+    }
+
+    void pollBringsReadMarks()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(4);  // 2 and 4 are the user's
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("未读")));
+        server.history[3].insert(QStringLiteral("isRead"), true);
+        server.history[3].insert(QStringLiteral("content"), QStringLiteral("改过的内容"));
+        world.clock.advance(PartnerChatState::kPollMs);
+        QTRY_VERIFY(chat.window.withText(QStringLiteral("已读")));
+        QCOMPARE(state->messages()->at(3).content(), QStringLiteral("消息4"));
+        // One poll at a time: ticks while one is in flight are dropped.
+        server.stallPages.insert(1);
+        world.clock.advance(PartnerChatState::kPollMs);
+        world.clock.advance(PartnerChatState::kPollMs);
+        QTRY_COMPARE(server.held.size(), 1);
+        server.stallPages.clear();
+        server.held.takeFirst().sendEnvelope(QJsonObject{{QStringLiteral("items"), server.pageOf(1, 10)}});
+        CommunityWorld::settle();
+    }
+
+    void messageMenu_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("own text, 119 s") << "TEXT" << true << 119 << QStringList{"引用", "复制", "撤回"};
+        QTest::newRow("own text, 120 s") << "TEXT" << true << 120 << QStringList{"引用", "复制"};
+        QTest::newRow("buddy's picture") << "IMAGE" << false << 5 << QStringList{"引用", "保存图片"};
+        QTest::newRow("own shared post") << "SHARE" << true << 5 << QStringList{"引用", "撤回"};
+        QTest::newRow("buddy's file") << "FILE" << false << 5 << QStringList{"引用"};
+        QTest::newRow("other type") << "VOICE" << false << 5 << QStringList{"引用"};
+    }
+    void messageMenu()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, mine);
+        QFETCH(int, ageSeconds);
+        QFETCH(QStringList, labels);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        QJsonObject m = server.message(7, mine, QDateTime::fromMSecsSinceEpoch(world.clock.nowMs() - ageSeconds * 1000LL));
+        m.insert(QStringLiteral("messageType"), type);
+        server.history.append(m);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        state->showMessageMenu(0);
+        QTRY_VERIFY(topDialog());
+        QCOMPARE(sheetLabels().mid(0, labels.size()), labels);
+        QVERIFY(sheetLabels().size() <= labels.size() + 1);  // and "取消"
+        QVERIFY(world.haptics.events.contains(QStringLiteral("medium")));
+        topDialog()->dismiss();
+    }
+
+    void recallAsksFirst_data()
+    {
+        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << 200 << "";
+        QTest::newRow("too late") << 400 << "消息发送超过 2 分钟，无法撤回";
+        QTest::newRow("no answer") << 0 << "撤回失败";
+    }
+    void recallAsksFirst()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, toast);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.history.append(server.now(1, false));
+        server.history.append(server.now(2, true));
+        const QString recall = QStringLiteral("/api/partners/42/messages/2/recall");
+        if (code == 0)
+            world.api().dropOn("PUT", recall);
+        else
+            world.api().on("PUT", recall, [code](const FakeRequest &, FakeResponder out) {
+                out.sendEnvelope(QJsonObject{}, code, QStringLiteral("消息发送超过 2 分钟，无法撤回"));
+            });
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        state->quote(1);
+        state->showMessageMenu(1);
+        QTRY_VERIFY(topDialog());
+        QCOMPARE(sheetLabels().value(2), QStringLiteral("撤回"));
+        topDialog()->choose(2);
+        QTRY_VERIFY(topDialog() && topDialog()->kind() == DialogRequest::Confirm);
+        QCOMPARE(topDialog()->title(), QStringLiteral("撤回消息"));
+        QCOMPARE(topDialog()->message(), QStringLiteral("撤回后双方都将看不到这条消息的内容，确定撤回吗？"));
+        topDialog()->confirm();
+        QTRY_VERIFY(!world.api().requestsTo(recall).isEmpty());
+        if (toast.isEmpty()) {
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("你撤回了一条消息")));
+            QVERIFY(!state->hasReply());
+            // The read mark moves off the recalled message: no own live one is left.
+            QCOMPARE(state->messages()->lastOwnLiveRow(), -1);
+        } else {
+            QTRY_VERIFY(chat.window.withText(toast));
+            QVERIFY(!state->messages()->at(1).isRecalled());
+            QVERIFY(state->hasReply());
+        }
+    }
+
+    void clearingEmptiesTheChat_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("refused") << false;
+    }
+    void clearingEmptiesTheChat()
+    {
+        QFETCH(bool, accepted);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(30);
+        world.api().on("DELETE", kMessages, [accepted](const FakeRequest &, FakeResponder out) {
+            out.sendEnvelope(QJsonObject{}, accepted ? 200 : 403, QStringLiteral("不能清空"));
+        });
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(chat.window.click(QStringLiteral("chatMenuButton")));
+        QTRY_VERIFY(topDialog());
+        QCOMPARE(topDialog()->title(), QStringLiteral("小林"));
+        QCOMPARE(sheetLabels().mid(0, 3), (QStringList{"查看好友资料", "设置聊天背景", "清空聊天记录"}));
+        topDialog()->choose(2);
+        QTRY_VERIFY(topDialog() && topDialog()->kind() == DialogRequest::Confirm);
+        QCOMPARE(topDialog()->message(), QStringLiteral("清空后双方都将无法查看这些消息，确定清空吗？"));
+        topDialog()->confirm();
+        if (accepted) {
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("聊天记录已清空")));
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("和 小林 说声你好吧")));
+            QVERIFY(!chat.window.named(QStringLiteral("loadEarlier")));
+            QVERIFY(!state->hasMore());
+        } else {
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("不能清空")));
+            QCOMPARE(state->messages()->count(), 30);
+        }
+    }
+
+    // A shared post opens its detail only with an integer id; a file opens
+    // only over http(s), and one on another host asks first, naming it.
+    void opensSharedPostsAndFiles()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        const auto typed = [&](qint64 id, const char *type, const QString &content) {
+            QJsonObject m = server.now(id, false, content);
+            m.insert(QStringLiteral("messageType"), QString::fromLatin1(type));
+            server.history.append(m);
+        };
+        typed(1, "SHARE", QStringLiteral("{\"postId\":42,\"author\":\"小林\",\"content\":\"复习路线\"}"));
+        typed(2, "SHARE", QStringLiteral("不是 JSON"));
+        typed(3, "FILE", QStringLiteral("{\"url\":\"https://pan.example.net/a.zip\",\"name\":\"真题.zip\"}"));
+        typed(4, "FILE", QStringLiteral("/uploads/documents/b.pdf"));
+        typed(5, "FILE", QStringLiteral("file:///etc/passwd"));
+        RecordingDesktopServices desktop;
+        DesktopServices::setInstance(&desktop);
+        {
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("来自 小林 的帖子 · 点击查看")));
+            QVERIFY(chat.window.withText(QStringLiteral("（无文字内容）")));
+            QVERIFY(chat.window.withText(QStringLiteral("来自  的帖子 · 点击查看")));
+            QVERIFY(chat.window.withText(QStringLiteral("文件")));
+            state->openShare(1);
+            CommunityWorld::settle();
+            QCOMPARE(world.router.location(), QStringLiteral("/dazi"));
+            state->openShare(0);
+            QTRY_COMPARE(world.router.location(), QStringLiteral("/community/post/42"));
+            world.router.pop();
+
+            state->openFile(3);
+            CommunityWorld::settle();
+            QCOMPARE(desktop.openedUrls.size(), 1);
+            QCOMPARE(desktop.openedUrls.first().path(), QStringLiteral("/api/uploads/documents/b.pdf"));
+            state->openFile(4);
+            QTRY_VERIFY(chat.window.withText(QStringLiteral("无法打开文件")));
+            QCOMPARE(desktop.openedUrls.size(), 1);
+            state->openFile(2);
+            QTRY_VERIFY(topDialog());
+            QVERIFY(topDialog()->message().contains(QStringLiteral("pan.example.net")));
+            topDialog()->cancel();
+            CommunityWorld::settle();
+            QCOMPARE(desktop.openedUrls.size(), 1);
+            state->openFile(2);
+            QTRY_VERIFY(topDialog());
+            topDialog()->confirm();
+            QTRY_COMPARE(desktop.openedUrls.size(), 2);
+            QCOMPARE(desktop.openedUrls.last(), QUrl(QStringLiteral("https://pan.example.net/a.zip")));
+        }
+        DesktopServices::setInstance(nullptr);
+    }
+
+    void emojiGoesToTheEnd()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        Chat chat(world);
+        PartnerChatState *state = chat.state();
+        QTRY_VERIFY(!state->loading());
+        typeInto(chat.window, QStringLiteral("早安"));
+        chat.window.named(QStringLiteral("messageInput"))->setProperty("cursorPosition", 0);
+        QVERIFY(chat.window.click(QStringLiteral("emojiToggle")));
+        QTRY_VERIFY(chat.window.named(QStringLiteral("emojiPanel")));
+        QVERIFY(chat.window.click(QStringLiteral("emoji0")));
+        QTRY_COMPARE(state->inputText(), QStringLiteral("早安😀"));
+        QQuickItem *input = chat.window.named(QStringLiteral("messageInput"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("早安😀"));
+        QCOMPARE(input->property("cursorPosition").toInt(), int(QStringLiteral("早安😀").size()));
+        QCOMPARE(world.haptics.events.last(), QStringLiteral("selection"));
+        QVERIFY(state->showEmoji());
+    }
+
+    // When the page closes, its timers and stream stop.
+    void closingStopsPollAndStream()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(2);
+        QList<FakeResponder> streams;
+        world.api().on("GET", kStream, [&](const FakeRequest &, FakeResponder out) {
+            out.startStream();
+            streams.append(out);
+        });
+        {
+            Chat chat(world);
+            QTRY_VERIFY(!chat.state()->loading());
+            QTRY_COMPARE(streams.size(), 1);
+            world.clock.advance(PartnerChatState::kPresenceMs);
+            QTRY_COMPARE(world.api().requestsTo(QStringLiteral("/api/partners/42/online")).size(), 2);
+        }
+        CommunityWorld::settle();
+        const qsizetype before = world.api().requests().size();
+        world.clock.advance(PartnerChatState::kPresenceMs * 2);
+        QTest::qWait(50);
+        QCOMPARE(world.api().requests().size(), before);
+        QTRY_VERIFY(!streams.first().isOpen());
+    }
+};
+
+QTEST_MAIN(TestPartnerChat)
+#include "tst_partner_chat.moc"

@@ -1,0 +1,243 @@
+// The workbench's status bar as drawn, driven with the mouse: the quota
+// pill, the compact form below 760 px, the consent item through the window's
+// approval presenter, and the model, usage and top-up dialogs opened from
+// the bar.
+
+#include "providers/app_providers.h"
+#include "providers/run_timeline_provider.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "services/local_exec/local_exec.h"
+#include "services/workbench_approvals.h"
+#include "support/screen_world.h"
+#include "support/wait_for.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+
+namespace {
+
+class ApprovingPresenter : public ApprovalPresenter
+{
+    Q_OBJECT
+public:
+    QStringList shown;
+    QCoro::Task<std::optional<ApprovalDecision>> presentApproval(const ApprovalRequest &request,
+                                                                 ApprovalSession *session) override
+    {
+        shown << request.title;
+        session->close(ApprovalDecision::approved);
+        co_return ApprovalDecision::approved;
+    }
+};
+
+QJsonObject quotaJson(bool admin, bool checkedIn, qint64 allowance, qint64 carry, qint64 paid = 0)
+{
+    return QJsonObject{{"admin", admin},      {"checkedInToday", checkedIn}, {"allowance", allowance},
+                       {"used", 0},           {"remaining", allowance},      {"paidBalance", paid},
+                       {"carry", carry},      {"baseQuota", 0}};
+}
+
+struct View
+{
+    test::ScreenWorld world{QStringLiteral("/acheng")};
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    QStringList warnings;
+
+    explicit View(int width, const QJsonObject &quota = quotaJson(false, false, 0, 5))
+    {
+        runTimelineProvider().reset();
+        world.api().replyEnvelope("GET", QStringLiteral("/api/quota"), quota);
+        world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"), QJsonArray{});
+        world.api().replyEnvelope("GET", QStringLiteral("/api/agent/model"), QJsonObject{});
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(width, 800);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n"
+                          "Item { AchengWorkbench { anchors.fill: parent } ToastLayer {} }\n",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!root)
+            qFatal("%s", qPrintable(component.errorString()));
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(width, 800));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        settle();
+    }
+    ~View()
+    {
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runTimelineProvider().reset();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+    void resize(int width)
+    {
+        window.resize(width, window.height());
+        root->setWidth(width);
+        settle();
+    }
+    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (found || !at->isVisible())
+                return;
+            if (match(at))
+                found = at;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(window.contentItem());
+        return found;
+    }
+    QQuickItem *named(const QString &name) const
+    {
+        return find([&](QQuickItem *i) { return i->objectName() == name; });
+    }
+    QQuickItem *withText(const QString &text) const
+    {
+        return find([&](QQuickItem *i) { return i->property("text").toString() == text; });
+    }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            world.clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        auto drawn = std::make_shared<bool>(false);
+        const auto connection =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+        window.update();
+        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
+        QObject::disconnect(connection);
+    }
+    QString quotaText() const
+    {
+        QQuickItem *item = named(QStringLiteral("statusQuotaText"));
+        return item ? item->property("text").toString() : QString();
+    }
+};
+
+} // namespace
+
+class TestWorkbenchStatusView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quotaPillAndCompactForm()
+    {
+        View v(1440);
+        QTRY_COMPARE(v.quotaText(), QStringLiteral("打卡解锁 105"));
+        QQuickItem *bar = v.named(QStringLiteral("statusBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->height(), 28.0);
+        QCOMPARE(v.named(QStringLiteral("statusQuotaText"))->property("color").value<QColor>(),
+                 QColor(0xFFE08A8A));
+        QVERIFY(v.named(QStringLiteral("statusConsent")));
+        QVERIFY(v.named(QStringLiteral("statusModel")));
+        QVERIFY(v.named(QStringLiteral("statusHelp")));
+        QVERIFY(!v.named(QStringLiteral("statusMore")));
+
+        v.resize(759);
+        QVERIFY(!v.named(QStringLiteral("statusConsent")));
+        QVERIFY(!v.named(QStringLiteral("statusModel")));
+        QVERIFY(!v.named(QStringLiteral("statusHelp")));
+        QVERIFY(v.named(QStringLiteral("statusMore")));
+        QVERIFY(v.named(QStringLiteral("statusWorkspace"))->width() <= 150);
+
+        v.resize(760);
+        QVERIFY(v.named(QStringLiteral("statusConsent")));
+        QVERIFY(!v.named(QStringLiteral("statusMore")));
+    }
+
+    void anAdministratorHasNoLimit()
+    {
+        View v(1200, quotaJson(true, true, -1, 0));
+        QTRY_COMPARE(v.quotaText(), QStringLiteral("额度 不限"));
+    }
+
+    void consentFromTheBar()
+    {
+        View v(1440);
+        LocalExec &exec = LocalExec::instance();
+        test::waitFor(exec.init());
+        test::waitFor(exec.revoke());
+        ApprovingPresenter presenter;
+        ApprovalPresenter::setWindowPresenter(&presenter);
+        QTRY_VERIFY(v.withText(QStringLiteral("本机未授权")));
+        v.click(v.named(QStringLiteral("statusConsent")));
+        for (int i = 0; i < 20 && !exec.consent(); ++i)
+            v.settle();
+        QVERIFY(exec.consent());
+        QCOMPARE(presenter.shown, QStringList{QStringLiteral("允许阿澄在本机执行代码？")});
+        QTRY_VERIFY(v.withText(QStringLiteral("本机已授权")));
+        // Revoking asks first.
+        v.click(v.named(QStringLiteral("statusConsent")));
+        QVERIFY(test::ScreenWorld::answerDialog(true));
+        QTRY_VERIFY(!exec.consent());
+        QTRY_VERIFY(v.withText(QStringLiteral("本机未授权")));
+        ApprovalPresenter::setWindowPresenter(nullptr);
+    }
+
+    void modelDialogFromTheBar()
+    {
+        View v(1440);
+        v.click(v.named(QStringLiteral("statusModel")));
+        QTRY_VERIFY(v.named(QStringLiteral("modelDialog")));
+        v.settle();
+        QVERIFY(v.named(QStringLiteral("upstreamNotice")));
+        QVERIFY(v.named(QStringLiteral("catalogueNotice")));
+        QVERIFY(v.named(QStringLiteral("modelRow_auto")));
+        v.click(v.named(QStringLiteral("modelSave")));
+        QTRY_VERIFY(!v.named(QStringLiteral("modelDialog")));
+        QVERIFY(v.world.paths("PUT").isEmpty());
+    }
+
+    void usageAndTopUpFromTheBar()
+    {
+        View v(1440, quotaJson(false, true, 100, 0, 12500));
+        QTRY_COMPARE(v.quotaText(), QStringLiteral("额度 100/100"));
+        v.click(v.named(QStringLiteral("statusQuota")));
+        QTRY_VERIFY(v.named(QStringLiteral("usageDialog")));
+        v.settle();
+        QCOMPARE(v.named(QStringLiteral("usagePaidText"))->property("text").toString(), QStringLiteral("12,500"));
+        QVERIFY(v.withText(QStringLiteral("剩余")));
+        QVERIFY(!v.named(QStringLiteral("usage_checkin")));
+        v.click(v.named(QStringLiteral("usage_upgrade")));
+        QTRY_VERIFY(v.named(QStringLiteral("upgradeDialog")));
+        QVERIFY(!v.named(QStringLiteral("usageDialog")));
+        v.click(v.named(QStringLiteral("upgradeCancel")));
+        QTRY_VERIFY(!v.named(QStringLiteral("upgradeDialog")));
+        QVERIFY(v.world.api().requestsTo(QStringLiteral("/api/billing/orders")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWorkbenchStatusView)
+#include "tst_workbench_status_view.moc"
