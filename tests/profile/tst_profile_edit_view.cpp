@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTRY_COMPARE(transfersInFlight(), 0);
 
         page.root.reset();
-        ScreenWorld::settle();
+        QVERIFY(ScreenWorld::renderOnce(page.window));
         FileDialogs::setInstance(nullptr);
         NetworkImageLoader::instance().setCacheDirectory(NetworkImageLoader::defaultCacheDirectory());
         QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));

@@ -4,6 +4,7 @@
 #include "widgets/ios_helpers.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +54,19 @@ void ScreenWorld::settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ScreenWorld::renderOnce(QQuickWindow &window)
+{
+    bool drawn = !window.isExposed();
+    if (!drawn) {
+        QSignalSpy frames(&window, &QQuickWindow::afterRendering);
+        window.update();
+        // Waits on the frame only; the limit guards against a hung test.
+        drawn = QTest::qWaitFor([&frames] { return !frames.isEmpty(); }, 5000);
+    }
+    settle();
+    return drawn;
 }
 
 QStringList ScreenWorld::toasts(const QSignalSpy &spy)

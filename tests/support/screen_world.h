@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+class QQuickWindow;
+
 class QSignalSpy;
 
 namespace bm::test {
@@ -39,6 +41,11 @@ public:
     static QString openDialogText();
     // Lets queued work and deferred deletions run once.
     static void settle();
+    // Draws one more frame of `window` and then settles. Items that leave a
+    // shown scene (layers, effect sources) hand their textures to the scene
+    // graph's next frame; a test that removes them and ends before that frame
+    // would leave those textures behind. False when no frame came in time.
+    static bool renderOnce(QQuickWindow &window);
     // The toasts a spy on toastShown(message, isError) saw; errors end in " !".
     static QStringList toasts(const QSignalSpy &spy);
 

@@ -194,6 +194,9 @@ Item {
                     anchors.fill: parent
                     url: editState.avatarUrl
                     resolve: true
+                    // The picture changes on every upload; keeping it out of
+                    // the shared cache also lets it go with the page.
+                    cache: false
                     fillMode: Image.PreserveAspectCrop
                     sourceSize: Qt.size(192, 192)
                     visible: false
