@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(!findItem(content, QStringLiteral("quizAnalysis"), Visibility::VisibleOnly));
         QTRY_COMPARE(world.api().countTo(ChapterWorld::practicePath()), 2);
         QVERIFY(findItem(content, QStringLiteral("quizDone"), Visibility::VisibleOnly));
-        QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizBack"), Visibility::VisibleOnly)));
+        QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizDone"), Visibility::VisibleOnly)));
         QTRY_VERIFY(!page.state->quiz());
         ChapterWorld::idle();
         QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join('\n')));

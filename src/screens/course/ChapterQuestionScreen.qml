@@ -284,7 +284,12 @@ Rectangle {
                         size: 16
                         font.weight: Font.DemiBold
                     }
-                    TapHandler { onTapped: page.quiz.close() }
+                    TapHandler {
+                        // Holds the press, so the tap that closes the quiz
+                        // never reaches the chapter row under it.
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: page.quiz.close()
+                    }
                 }
             }
         }
