@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,7 +13,6 @@ namespace bm {
 
 namespace {
 
-QMutex g_hostsMutex;
 VideoSiteHosts g_hosts;
 
 QString playerQueryTail(qint64 startSeconds)
@@ -41,13 +39,11 @@ QString jsonScalarText(const QJsonValue &value)
 
 VideoSiteHosts VideoSiteHosts::current()
 {
-    QMutexLocker lock(&g_hostsMutex);
     return g_hosts;
 }
 
 void VideoSiteHosts::setCurrent(const VideoSiteHosts &hosts)
 {
-    QMutexLocker lock(&g_hostsMutex);
     g_hosts = hosts;
 }
 

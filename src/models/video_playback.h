@@ -18,6 +18,7 @@ struct VideoSiteHosts {
     QString playerBase = QStringLiteral("https://player.bilibili.com");
     QString siteBase = QStringLiteral("https://www.bilibili.com");
 
+    // The hosts in use; read and set on the UI thread only (tests set them).
     static VideoSiteHosts current();
     static void setCurrent(const VideoSiteHosts &hosts);
 
