@@ -1,5 +1,7 @@
 #include "models/course_materials.h"
 
+#include "utils/variant_number.h"
+
 #include <QJsonValue>
 
 #include <cmath>
@@ -25,7 +27,7 @@ CourseMaterialsStatus CourseMaterialsStatus::fromJson(const QJsonObject &json)
     out.pptUrl = text(json, "pptUrl");
     const QJsonValue chapters = json.value(QLatin1String("chapterCount"));
     if (chapters.isDouble() && std::isfinite(chapters.toDouble()))
-        out.chapterCount = qint64(std::trunc(chapters.toDouble()));
+        out.chapterCount = wholePart(chapters.toDouble());
     out.errorMessage = text(json, "errorMessage");
     return out;
 }

@@ -1,6 +1,7 @@
 #include "models/course_video.h"
 
 #include "utils/json_reader.h"
+#include "utils/variant_number.h"
 
 #include <QJsonArray>
 
@@ -51,7 +52,7 @@ VideoPart VideoPart::fromJson(const QJsonValue &value)
     part.page = r.object().value(QStringLiteral("page"));
     part.title = r.stringOr(QStringLiteral("title"), {});
     // "cid" is read as a number cut to an integer.
-    part.cid = qint64(r.doubleOr(QStringLiteral("cid"), 0));
+    part.cid = wholePart(r.doubleOr(QStringLiteral("cid"), 0));
     return part;
 }
 
@@ -61,7 +62,7 @@ VideoPartsAnswer VideoPartsAnswer::fromJson(const QJsonValue &data)
     if (data.isNull() || data.isUndefined())
         return answer;
     const JsonReader r(data, "VideoPartsAnswer");
-    answer.aid = qint64(r.doubleOr(QStringLiteral("aid"), 0));
+    answer.aid = wholePart(r.doubleOr(QStringLiteral("aid"), 0));
     answer.pages = r.optList<VideoPart>(QStringLiteral("pages"));
     return answer;
 }

@@ -41,7 +41,7 @@ QVariant extraTextOrNone(const RouteState &s, const char *key)
 // An integer from a number (its integer part), none otherwise.
 QVariant integerOrNone(const QVariant &v)
 {
-    return isNumber(v) ? QVariant(qint64(v.toDouble())) : QVariant();
+    return isNumber(v) ? QVariant(wholePart(v)) : QVariant();
 }
 
 qint64 lenientId(const RouteState &s)
@@ -146,7 +146,7 @@ QList<RouteDef> buildTable()
                     return RoutePage::missing(QStringLiteral("视频播放"));
                 const auto number = [&](const char *key, qint64 fallback) {
                     const QVariant v = map->value(QString::fromLatin1(key));
-                    return isNumber(v) ? qint64(v.toDouble()) : fallback;
+                    return isNumber(v) ? wholePart(v) : fallback;
                 };
                 return RoutePage::withArgs(
                     {{QStringLiteral("url"), extraText(s, "url", {})},
@@ -176,7 +176,7 @@ QList<RouteDef> buildTable()
         [] {
             RouteDef acheng = row("/acheng", kShell, "AIChatScreen", "ai", kSidebarAcheng, W::Full,
                                   [](const RouteState &s) {
-                                      const qint64 signal = isNumber(s.extra) ? qint64(s.extra.toDouble()) : 0;
+                                      const qint64 signal = isNumber(s.extra) ? wholePart(s.extra) : 0;
                                       return RoutePage::withArgs({{QStringLiteral("tabMode"), true},
                                                                   {QStringLiteral("selectLatestToken"), signal}});
                                   });

@@ -1,7 +1,10 @@
 #include "utils/json_reader.h"
+#include "utils/variant_number.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
+#include <limits>
 
 using namespace bm;
 
@@ -73,6 +76,27 @@ private Q_SLOTS:
             QStringLiteral("skip"), std::nullopt);
         w.add(QStringLiteral("m"), QJsonArray{1, true});
         QCOMPARE(w.toJson(), QByteArray("{\"z\":1,\"a\":\"引号\\\"\",\"m\":[1,true]}"));
+    }
+
+    // Numbers from outside cut to integers: never an undefined conversion.
+    void wholePartOfNumbers_data()
+    {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("fraction") << QVariant(12.9) << qint64(12);
+        QTest::newRow("negative fraction") << QVariant(-12.9) << qint64(-12);
+        QTest::newRow("int") << QVariant(int(7)) << qint64(7);
+        QTest::newRow("large integer") << QVariant(qint64(1) << 60) << (qint64(1) << 60);
+        QTest::newRow("huge double") << QVariant(3.55556e78) << qint64(9007199254740992);
+        QTest::newRow("huge negative") << QVariant(-1e300) << qint64(-9007199254740992);
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << qint64(0);
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << qint64(0);
+    }
+    void wholePartOfNumbers()
+    {
+        QFETCH(QVariant, number);
+        QFETCH(qint64, whole);
+        QCOMPARE(wholePart(number), whole);
     }
 };
 

@@ -168,7 +168,7 @@ void AiCourseConfirmScreenState::setOcrIdValue(const QVariant &id)
 {
     std::optional<qint64> next;
     if (isNumber(id))
-        next = qint64(id.toDouble());
+        next = wholePart(id);
     if (next == m_ocrId)
         return;
     m_ocrId = next;

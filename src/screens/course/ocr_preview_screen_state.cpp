@@ -47,7 +47,7 @@ void OcrPreviewScreenState::setFileIdValue(const QVariant &id)
 {
     std::optional<qint64> next;
     if (isNumber(id))
-        next = qint64(id.toDouble());
+        next = wholePart(id);
     if (next == m_fileId)
         return;
     m_fileId = next;
