@@ -1,4 +1,5 @@
 #include "api/api_client.h"
+#include "api/disk_form_part.h"
 #include "api/request_owner.h"
 #include "api/transfer_count.h"
 #include "utils/clock.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
@@ -119,9 +121,11 @@ QByteArray quotedHeaderValue(const QString &text)
     return '"' + out + '"';
 }
 
+// A part leased from disk (DiskFormPart) is read from its file as it is
+// sent; a file that cannot be opened fails the request before it starts.
 QHttpMultiPart *buildMultipart(const MultipartForm &form)
 {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto multi = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const MultipartForm::Part &part : form.parts()) {
         QHttpPart http;
         QByteArray disposition = "form-data; name=" + quotedHeaderValue(part.name);
@@ -132,10 +136,17 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
                                                          : part.contentType);
         }
         http.setRawHeader("Content-Disposition", disposition);
-        http.setBody(part.data);
+        if (const std::optional<QString> path = DiskFormPart::pathFor(part.data)) {
+            auto *file = new QFile(*path, multi.get());
+            if (!file->open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read the file to upload: " + file->errorString().toStdString());
+            http.setBodyDevice(file);
+        } else {
+            http.setBody(part.data);
+        }
         multi->append(http);
     }
-    return multi;
+    return multi.release();
 }
 
 // The reply belongs to its network manager too: when the manager goes

@@ -1,12 +1,17 @@
 #include "api/upload_api.h"
 
+#include "api/disk_form_part.h"
 #include "api/upload_parts.h"
+#include "models/upload_answer.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+
+#include <stdexcept>
 
 namespace bm {
 
@@ -68,13 +73,6 @@ NormalizedImage normalizeImageForUpload(const QByteArray &bytes, const QString &
     return {encoded, jpegName(fileName), true};
 }
 
-namespace {
-// The stored file's address under "url" of `data`.
-QString urlOf(const QJsonValue &data)
-{
-    return JsonReader(data, "data").reqString(QStringLiteral("url"));
-}
-} // namespace
 
 UploadApi &UploadApi::instance()
 {
@@ -86,12 +84,26 @@ QCoro::Task<ApiResponse<QString>> UploadApi::uploadImage(QString fileName, QByte
 {
     const NormalizedImage image = normalizeImageForUpload(bytes, fileName);
     return m_client->postMultipart(QStringLiteral("/files/image"), singleFileForm(image.fileName, image.bytes), {},
-                                   &urlOf);
+                                   &uploadedFileUrl);
 }
 
 QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideo(QString fileName, QByteArray bytes)
 {
-    return m_client->postMultipart(QStringLiteral("/files/video"), singleFileForm(fileName, bytes), {}, &urlOf);
+    return m_client->postMultipart(QStringLiteral("/files/video"), singleFileForm(fileName, bytes), {}, &uploadedFileUrl);
+}
+
+QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideoFile(QString localPath)
+{
+    const QFileInfo info(localPath);
+    QFile probe(localPath);
+    if (!info.isFile() || !probe.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the file to upload: " + localPath.toStdString());
+    probe.close();
+    // The lease lives until the request has finished.
+    const DiskFormPart part(localPath);
+    MultipartForm form = singleFileForm(info.fileName(), part.marker());
+    auto call = m_client->postMultipart(QStringLiteral("/files/video"), std::move(form), {}, &uploadedFileUrl);
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> UploadApi::uploadDocument(QString fileName, QByteArray bytes)

@@ -32,6 +32,10 @@ public:
     QCoro::Task<ApiResponse<QString>> uploadImage(QString fileName, QByteArray bytes);
     // The bytes go up unchanged; the answer is the video's address.
     QCoro::Task<ApiResponse<QString>> uploadVideo(QString fileName, QByteArray bytes);
+    // The video file at `localPath` goes up under its own name, read from
+    // disk while it is sent (never whole in memory); a file that cannot be
+    // read fails before anything is sent.
+    QCoro::Task<ApiResponse<QString>> uploadVideoFile(QString localPath);
     // The answer holds url and name.
     QCoro::Task<ApiResponse<QJsonObject>> uploadDocument(QString fileName, QByteArray bytes);
 

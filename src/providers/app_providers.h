@@ -51,6 +51,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+
+#include <type_traits>
 #include <qqmlintegration.h>
 
 #include <optional>
@@ -122,6 +124,15 @@ public:
     static ProviderContainer *create();
     // The process-wide container, or null before create().
     static ProviderContainer *instance();
+    // What one holder of the process-wide container holds, or null before
+    // the container exists: provided(&ProviderContainer::courseApiProvider).
+    template<class Holder>
+    static auto provided(Holder &(ProviderContainer::*holder)())
+    {
+        ProviderContainer *container = instance();
+        using Value = std::remove_reference_t<decltype((container->*holder)().read())>;
+        return container ? &(container->*holder)().read() : static_cast<Value *>(nullptr);
+    }
     // The QML singleton: the process-wide container (created here when the
     // boot has not done so yet).
     static ProviderContainer *create(QQmlEngine *qml, QJSEngine *js);

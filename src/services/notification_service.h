@@ -8,6 +8,18 @@
 
 namespace bm {
 
+// Schedules the daily study reminder at a time of day. Nothing on this
+// desktop build can; a platform (or a test) that can installs one in the
+// notification service.
+class DailyReminderScheduler
+{
+public:
+    virtual ~DailyReminderScheduler() = default;
+    virtual QCoro::Task<bool> requestPermission() = 0;
+    virtual QCoro::Task<void> scheduleDailyReminder(int hour, int minute) = 0;
+    virtual QCoro::Task<void> cancelDailyReminder() = 0;
+};
+
 // Local notifications. The desktop build shows none: every call completes
 // at once without effect, but the calling points stay where the app needs
 // them. One per process, created on first use.
@@ -34,6 +46,11 @@ public:
     QCoro::Task<void> scheduleTaskReminders();
     QCoro::Task<void> scheduleDailySummary();
 
+    // The daily study reminder's scheduler; none here, so the notification
+    // centre offers no reminder.
+    DailyReminderScheduler *dailyReminderScheduler() const { return m_dailyReminder; }
+    void setDailyReminderScheduler(DailyReminderScheduler *scheduler) { m_dailyReminder = scheduler; }
+
     // Told the name of every hook as it is called (the focus hooks with
     // their arguments after ":"); a hook fails
     // when this throws. For tests.
@@ -44,6 +61,7 @@ private:
     QCoro::Task<void> hook(QString name);
 
     bool m_initialized = false;
+    DailyReminderScheduler *m_dailyReminder = nullptr;
 };
 
 // Push messages: inert on the desktop. One per process, created on first use.

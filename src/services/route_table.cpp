@@ -335,12 +335,7 @@ const RouteDef *routeFor(const QString &location)
 const QStringList &screensNotBuilt()
 {
     // Remove a name when its screen's QML file lands.
-    static const QStringList names = {
-        QStringLiteral("AccountSecurityScreen"),
-        QStringLiteral("AdminDashboardScreen"),
-        QStringLiteral("NotificationScreen"),
-        QStringLiteral("PostComposeScreen"),
-    };
+    static const QStringList names;
     return names;
 }
 

@@ -71,8 +71,7 @@ QuestionPracticeState::~QuestionPracticeState() = default;
 
 QuestionBankApi *QuestionPracticeState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->questionBankApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::questionBankApiProvider);
 }
 
 void QuestionPracticeState::toast(const QString &message, bool isError)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace bm;
@@ -151,6 +153,52 @@ private Q_SLOTS:
         QCOMPARE(parts[0].disposition("filename"), QByteArray("photo.jpg"));
         QCOMPARE(parts[0].contentType(), QByteArray("image/jpeg"));
         QCOMPARE(QImage::fromData(parts[0].data, "JPEG").size(), QSize(1600, 1200));
+    }
+
+    // A video goes up from its file, read as it is sent; the repeat after a
+    // token refresh reads the file again from the start.
+    void uploadVideoFileSendsTheFileAgainAfterARefresh()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("课堂 clip.mp4"));
+        QByteArray bytes;
+        for (int i = 0; i < 300 * 1024; ++i)
+            bytes.append(char(i * 7 % 251));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        int calls = 0;
+        m_env.server().on("POST", QStringLiteral("/api/files/video"), [&](const FakeRequest &, FakeResponder r) {
+            if (++calls == 1)
+                r.send(401, "{}");
+            else
+                r.sendEnvelope(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/video/v1.mp4")}});
+        });
+        m_env.server().replyEnvelope("POST", QStringLiteral("/api/auth/refresh-token"),
+                                     SessionEnv::tokens(QStringLiteral("tok-7"), QStringLiteral("refresh-7")));
+        const auto answer = bm::test::waitFor(UploadApi::instance().uploadVideoFile(path));
+        QCOMPARE(*answer.data, QStringLiteral("/api/files/video/v1.mp4"));
+        const QList<FakeRequest> sent = m_env.server().requestsTo(QStringLiteral("/api/files/video"));
+        QCOMPARE(sent.size(), 2);
+        for (const FakeRequest &request : sent) {
+            const QList<RawFormPart> parts = rawFormParts(request);
+            QCOMPARE(parts.size(), 1);
+            QCOMPARE(parts[0].disposition("name"), QByteArray("file"));
+            QCOMPARE(parts[0].disposition("filename"), QStringLiteral("课堂 clip.mp4").toUtf8());
+            QCOMPARE(parts[0].contentType(), QByteArray("video/mp4"));
+            QVERIFY(parts[0].data == bytes);
+        }
+    }
+
+    void uploadVideoFileOfAMissingFileSendsNothing()
+    {
+        QTemporaryDir dir;
+        const int before = int(m_env.server().requests().size());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 bm::test::waitFor(UploadApi::instance().uploadVideoFile(dir.filePath("gone.mp4"))));
+        QCOMPARE(int(m_env.server().requests().size()), before);
     }
 
     void oneInstance()

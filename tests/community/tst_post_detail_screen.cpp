@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "platform/video_backend.h"
+#include "widgets/post_video_player.h"
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -133,6 +135,30 @@ class TestPostDetailScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The detail loads its video as it opens and waits, ready and paused.
+    void theVideoIsPreloadedAndWaitsPaused()
+    {
+        CommunityWorld world;
+        FakeVideoBackend backend;
+        VideoBackend::setInstance(&backend);
+        QJsonObject post = postJson();
+        post.insert(QStringLiteral("videoUrls"), QStringLiteral("/api/files/video/v.mp4"));
+        serve(world, post);
+        {
+            CommunityWindow w(detailBody(false));
+            QVERIFY(shown(w));
+            QTRY_COMPARE(backend.made.size(), 1);
+            QCOMPARE(backend.last()->url, QUrl(world.api().url(QStringLiteral("/api/files/video/v.mp4"))));
+            backend.last()->finishInitialize(true, 65'000);
+            auto *player = w.state<PostVideoPlayerState>();
+            QVERIFY(player && player->ready());
+            QVERIFY(!backend.last()->playing);
+            QTRY_VERIFY(w.withText(QStringLiteral("01:05")));
+        }
+        QCOMPARE(backend.alive(), 0);
+        VideoBackend::setInstance(nullptr);
+    }
+
     void commentRecords_data()
     {
         QTest::addColumn<QByteArray>("json");

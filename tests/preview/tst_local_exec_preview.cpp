@@ -54,7 +54,9 @@ private Q_SLOTS:
 
         const QUrl first = bm::test::waitFor(exec.preview(at("site/index.html")));
         QCOMPARE(first.host(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(first.path(), QStringLiteral("/index.html"));
+        // Under the server's random prefix.
+        QVERIFY(first.path().endsWith(QStringLiteral("/index.html")));
+        QCOMPARE(first.path().size(), QStringLiteral("/p0123456789abcdef/index.html").size());
         QCOMPARE(first.port(), int(exec.previewPort()));
         QCOMPARE(exec.previewRoot(), QFileInfo(at("site")).canonicalFilePath());
         QCOMPARE(get(first).body, QByteArray("site index"));
@@ -62,7 +64,7 @@ private Q_SLOTS:
         // The same folder keeps its server.
         const QUrl about = bm::test::waitFor(exec.preview(at("site/about.html")));
         QCOMPARE(about.port(), first.port());
-        QCOMPARE(about.path(), QStringLiteral("/about.html"));
+        QCOMPARE(about.path(), first.path().replace(QStringLiteral("index.html"), QStringLiteral("about.html")));
         QCOMPARE(get(about).body, QByteArray("about page"));
 
         // Another folder replaces it: the first address stops answering.

@@ -1,5 +1,6 @@
 #include "preview_client.h"
 #include "services/local_exec/preview_server.h"
+#include "support/fake_clock.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -76,7 +77,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("length");
 
         const QByteArray host = "127.0.0.1:PORT";
-        auto get = [&](const QByteArray &target) { return httpRequest("GET", target, host); };
+        // "PREFIX" stands for the server's random path prefix.
+        auto get = [&](const QByteArray &target) { return httpRequest("GET", "PREFIX" + target, host); };
         auto row = [](const char *name, const QByteArray &request, int status, const QByteArray &type = {},
                       const QByteArray &body = {}) {
             QTest::newRow(name) << request << status << type << body << qint64(status == 200 ? body.size() : 0);
@@ -120,11 +122,11 @@ private Q_SLOTS:
                                         << PreviewServer::kMaxFileBytes;
 
         QTest::newRow("HEAD describes without a body")
-            << httpRequest("HEAD", "/index.html", host) << 200 << kHtml << QByteArray() << qint64(kIndex.size());
-        QTest::newRow("HEAD of 10 MiB") << httpRequest("HEAD", "/limit.bin", host) << 200
+            << httpRequest("HEAD", "PREFIX/index.html", host) << 200 << kHtml << QByteArray() << qint64(kIndex.size());
+        QTest::newRow("HEAD of 10 MiB") << httpRequest("HEAD", "PREFIX/limit.bin", host) << 200
                                         << QByteArray("application/octet-stream") << QByteArray()
                                         << PreviewServer::kMaxFileBytes;
-        row("HEAD too large", httpRequest("HEAD", "/big.mp4", host), 413);
+        row("HEAD too large", httpRequest("HEAD", "PREFIX/big.mp4", host), 413);
         row("POST", httpRequest("POST", "/index.html", host), 405);
         row("PUT", httpRequest("PUT", "/index.html", host), 405);
         row("POST with a large body",
@@ -140,6 +142,14 @@ private Q_SLOTS:
         row("no host", httpRequest("GET", "/index.html", {}), 403);
         row("two hosts", "GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nHost: evil.example\r\n\r\n", 403);
 
+        row("without the prefix", httpRequest("GET", "/index.html", host), 404);
+        row("another prefix", httpRequest("GET", "/p0000000000000000/index.html", host), 404);
+        row("root-relative link of a page", "GET /style.css HTTP/1.1\r\nHost: " + host
+                + "\r\nReferer: http://127.0.0.1:PORTPREFIX/index.html\r\n\r\n", 200,
+            "text/css; charset=utf-8", "body{}");
+        row("link from another site", "GET /style.css HTTP/1.1\r\nHost: " + host
+                + "\r\nReferer: http://evil.example/PREFIX/index.html\r\n\r\n", 404);
+
         row("not HTTP", "HELLO\r\n\r\n", 400);
         row("absolute form", httpRequest("GET", "http://127.0.0.1:PORT/", host), 400);
         row("head too large", "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n", 431);
@@ -154,6 +164,7 @@ private Q_SLOTS:
 
         QVERIFY(previewOf("site/index.html").isValid());
         request.replace("PORT", QByteArray::number(m_server.port()));
+        request.replace("PREFIX", m_server.pathPrefix());
         const RawReply reply = rawRequest(m_server.port(), request);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.headers.value("cache-control"), QByteArray("no-store"));
@@ -202,7 +213,7 @@ private Q_SLOTS:
         const quint16 port = m_server.port();
         const QUrl url = previewOf(page);
         QCOMPARE(m_server.port(), port);
-        QCOMPARE(url.toString(QUrl::FullyEncoded), "http://127.0.0.1:" + QString::number(port) + path);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), "http://127.0.0.1:" + QString::number(port) + QString::fromLatin1(m_server.pathPrefix()) + path);
         QCOMPARE(m_server.previewRoot(), QFileInfo(at("site")).canonicalFilePath());
         QCOMPARE(rawRequest(port, httpRequest("GET", url.path(QUrl::FullyEncoded).toUtf8(),
                                               url.authority().toUtf8())).status, 200);
@@ -236,13 +247,13 @@ private Q_SLOTS:
 
         // The first address no longer answers at all.
         QCOMPARE(rawRequest(firstPort, httpRequest("GET", "/index.html", first.authority().toUtf8())).status, 0);
-        const RawReply reply = rawRequest(m_server.port(), httpRequest("GET", "/", second.authority().toUtf8()));
+        const RawReply reply = rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", second.authority().toUtf8()));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, QByteArray("other"));
 
         // A folder without index.html has nothing at its root.
         const QUrl bare = previewOf("bare/page.html");
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", "/", bare.authority().toUtf8())).status, 404);
+        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", bare.authority().toUtf8())).status, 404);
     }
 
     void stopAndBindAgain()
@@ -266,7 +277,23 @@ private Q_SLOTS:
 
         const QUrl again = previewOf("site/index.html");
         QVERIFY(m_server.isRunning());
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", "/", again.authority().toUtf8())).body, kIndex);
+        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", again.authority().toUtf8())).body, kIndex);
+    }
+
+    // A connection that sends nothing is closed after 30 seconds.
+    void idleConnectionsClose()
+    {
+        bm::test::FakeClock clock;
+        const QUrl url = previewOf("site/index.html");
+        QVERIFY(url.isValid());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        QTest::qWait(50);
+        clock.advance(29000);
+        QVERIFY(!socket.waitForDisconnected(200));
+        clock.advance(1000);
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     }
 
     void unreadableFileIs500()
@@ -278,7 +305,7 @@ private Q_SLOTS:
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("this user reads files without read permission");
         const QUrl url = previewOf("site/index.html");
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", "/locked.html", url.authority().toUtf8())).status,
+        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/locked.html", url.authority().toUtf8())).status,
                  500);
     }
 

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -334,10 +335,13 @@ private Q_SLOTS:
         EditWorld w;
         w.world.api().replyEnvelope("GET", kStudyProfile, profile);
         ProfileEditScreenState state;
+        QSignalSpy changed(&state, &ProfileEditScreenState::changed);
         QTRY_COMPARE(w.world.api().countTo(kStudyProfile), 1);
-        QTRY_COMPARE(state.goalText(), goal);
+        // The row starts as "未设定", muted: wait for the answer itself.
+        QTRY_VERIFY(changed.count() > 0);
+        QTRY_COMPARE(state.goalMuted(), muted);
+        QCOMPARE(state.goalText(), goal);
         QCOMPARE(state.subjectsText(), subjects);
-        QCOMPARE(state.goalMuted(), muted);
     }
 
     void goalFormRefetchesOnlyWhenSaved()

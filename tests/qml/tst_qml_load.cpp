@@ -23,6 +23,8 @@
 #include "models/agent_card_records.h"
 #include "models/post_detail_records.h"
 #include "screens/focus/focus_screen.h"
+#include "screens/admin/admin_dashboard_state.h"
+#include "screens/notification/notification_screen_state.h"
 #include "support/qml_warnings.h"
 #include "widgets/ios_helpers.h"
 #include "screens/task/task_list_screen.h"
@@ -353,7 +355,11 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("WbSlideOverlay.qml"), workbenchTokens},
         {QStringLiteral("WbInfoDialog.qml"), workbenchTokens},
         {QStringLiteral("WbActivityBar.qml"), workbenchPart},
-        {QStringLiteral("WbArtifactPane.qml"), workbenchPart},
+        {QStringLiteral("ArtifactPane.qml"), workbenchPart},
+        {QStringLiteral("ArtifactToolbarAction.qml"), workbenchTokens},
+        {QStringLiteral("CodeDiffView.qml"), workbenchTokens},
+        {QStringLiteral("ArtifactStatusAction.qml"), workbenchTokens},
+        {QStringLiteral("WbQuestionDialog.qml"), workbenchPart},
         {QStringLiteral("WbChatColumn.qml"), workbenchPart},
         {QStringLiteral("WbExplorerColumn.qml"), workbenchPart},
         {QStringLiteral("WbModeSegment.qml"), workbenchPart},
@@ -376,6 +382,56 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("CetLessonArea.qml"), cetHome},
         {QStringLiteral("CetPracticeCards.qml"), cetHome},
         {QStringLiteral("CetPracticeCapsules.qml"), cetHome},
+        // The notification centre's parts.
+        {QStringLiteral("NotificationCardView.qml"),
+         [](QObject *) {
+             bm::NotificationCard card;
+             card.title = QStringLiteral("系统通知");
+             card.icon = QStringLiteral("info_outline");
+             card.color = QColor(0xFFFF9800);
+             card.unread = true;
+             return QVariantMap{{QStringLiteral("card"), QVariant::fromValue(card)}};
+         }},
+        {QStringLiteral("NotificationReminderCard.qml"),
+         [](QObject *owner) {
+             return QVariantMap{
+                 {QStringLiteral("screenState"), QVariant::fromValue(new bm::NotificationScreenState(owner))}};
+         }},
+        // The administrator's dashboard's parts (nobody signed in: nothing loads).
+        {QStringLiteral("AdminStatCardView.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("stat"),
+                                 QVariant::fromValue(bm::AdminStatCard{QStringLiteral("总用户"), QStringLiteral("12"),
+                                                                       QStringLiteral("people"), QColor(0xFF2196F3),
+                                                                       false})}};
+         }},
+        {QStringLiteral("AdminActivityCard.qml"),
+         [](QObject *) { return QVariantMap{{QStringLiteral("day"), QVariant::fromValue(bm::AdminActivityRow{})}}; }},
+        {QStringLiteral("AdminRankCard.qml"),
+         [](QObject *) {
+             bm::AdminRankRow row;
+             row.rank = 1;
+             row.badgeColor = bm::adminRankColor(1);
+             return QVariantMap{{QStringLiteral("entry"), QVariant::fromValue(row)}};
+         }},
+        {QStringLiteral("AdminUserCard.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("index"), 0},
+                                {QStringLiteral("nickname"), QStringLiteral("小明")},
+                                {QStringLiteral("phone"), QStringLiteral("13800138000")},
+                                {QStringLiteral("isAdmin"), false},
+                                {QStringLiteral("activeToday"), true},
+                                {QStringLiteral("weekStudy"), QStringLiteral("120 分钟")},
+                                {QStringLiteral("tokens"), QStringLiteral("1.2k")}};
+         }},
+        {QStringLiteral("AdminResetDialog.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("dashboard"), QVariant::fromValue(new bm::AdminDashboardState(owner))}};
+         }},
+        {QStringLiteral("AdminCodeDialog.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("dashboard"), QVariant::fromValue(new bm::AdminDashboardState(owner))}};
+         }},
         // The statistics tabs draw their screen's state.
         {QStringLiteral("CommunityFeedBody.qml"), communityFeed},
         {QStringLiteral("PostCard.qml"), communityFeed},

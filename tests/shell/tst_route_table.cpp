@@ -120,7 +120,10 @@ private Q_SLOTS:
 
     void notBuiltScreensOpenThePlaceholder()
     {
-        QVERIFY(!screensNotBuilt().isEmpty());
+        // Every route's screen exists now; a name the module lacks still
+        // opens the placeholder rather than failing to load.
+        QCOMPARE(PageStackModel::sourceFor(QStringLiteral("NotBuiltScreen")),
+                 QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
         for (const QString &screen : screensNotBuilt())
             QCOMPARE(PageStackModel::sourceFor(screen), QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
         QCOMPARE(PageStackModel::sourceFor(QStringLiteral("LoginScreen")), QStringLiteral("qrc:/Brenmoor/LoginScreen.qml"));

@@ -580,13 +580,13 @@ private Q_SLOTS:
         QVERIFY(file);
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(file).toPoint());
         QQuickItem *first = nullptr;
-        // "载入示例工程": a command that still answers with its label as a toast.
-        QTRY_VERIFY((first = openedEntry(view.window.contentItem(), QStringLiteral("menu_file"), 3)));
-        const QString label = first->property("label").toString();
-        QVERIFY(!label.isEmpty());
+        // "安装当前工作区依赖" in a folder without a manifest answers with a toast.
+        QTRY_VERIFY((first = openedEntry(view.window.contentItem(), QStringLiteral("menu_file"), 4)));
+        QCOMPARE(first->property("label").toString(), QStringLiteral("安装当前工作区依赖"));
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(first).toPoint());
         QQuickItem *toast = nullptr;
-        QTRY_VERIFY((toast = visibleWith(view.window.contentItem(), "message", label)));
+        QTRY_VERIFY((toast = visibleWith(view.window.contentItem(), "message",
+                                         QStringLiteral("当前工作区没有 package.json 或 requirements.txt"))));
         // wRaised of the dark theme at 0.96, wText of the dark theme.
         QCOMPARE(toast->property("backgroundColor").value<QColor>().rgba(), QRgb(0xF529262A));
         QCOMPARE(toast->property("textColor").value<QColor>().rgba(), QRgb(0xFFF2EFF1));

@@ -2,16 +2,20 @@
 // them: demo profiles and posts parse as the client's records, follows go
 // both ways and show in the lists and counts, a member who refuses follows
 // answers with a refusal, posts are created and edited by their author
-// only, and a forwarded post lands in the buddy's history.
+// only, uploaded videos are served back, and a forwarded post lands in the
+// buddy's history.
 
 #include "api/community_api.h"
 #include "api/partner_api.h"
+#include "api/upload_api.h"
 #include "community_world.h"
 #include "standin_env.h"
 #include "support/wait_for.h"
 #include "utils/api_error.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace bm;
@@ -99,6 +103,29 @@ private Q_SLOTS:
                                             QString())),
                  403);
         QCOMPARE(refusalCode(api.createPost(QStringLiteral("  "), QStringLiteral("其他"))), 400);
+    }
+
+    // A video goes up as a file and is served back as it was sent; other
+    // kinds of file are refused.
+    void videosAreKeptAndServedBack()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        QTemporaryDir dir;
+        const QByteArray clip(200 * 1024, 'm');
+        const auto write = [&](const QString &name) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write");
+            file.write(clip);
+            return file.fileName();
+        };
+        const QString url = data(UploadApi::instance().uploadVideoFile(write(QStringLiteral("课.mp4"))));
+        QVERIFY(url.startsWith(QStringLiteral("/api/files/video/")));
+        const RawResponse served = bm::test::waitFor(ApiClient::shared().fetchBytes("GET", url.mid(4)));
+        QVERIFY(served.body == clip);
+        QCOMPARE(served.header("Content-Type"), QByteArray("video/mp4"));
+        QCOMPARE(refusalCode(UploadApi::instance().uploadVideoFile(write(QStringLiteral("notes.txt")))), 400);
     }
 
     void feedListsAndSearch()

@@ -122,8 +122,9 @@ private Q_SLOTS:
             data(ApiClient::shared().get(QStringLiteral("/partners/unread-count"), {}, {}, &conv::map));
         QVERIFY(isInteger(partners.value(QStringLiteral("count"))));
         QCOMPARE(data(PartnerApi().getUnreadCount()).count, qint64(2 + 128 + 0 + 5));
-        QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(3));
-        QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(2));
+        // The seed: seven unread, five of them from the community.
+        QCOMPARE(data(NotificationApi().getUnreadCount()), qint64(7));
+        QCOMPARE(data(NotificationApi().getUnreadCount(QStringLiteral("community"))), qint64(5));
     }
 
     void versionCheckOffersNoUpdate()

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -46,10 +47,15 @@ bool clickItem(QQuickWindow &window, QQuickItem *item)
     // few frames some milliseconds apart. A sheet that never comes to rest
     // inside the window ends the wait after a while.
     const QRectF inside(QPointF(0, 0), window.size());
+    // A list that reloads while we wait replaces its delegates: an item gone
+    // meanwhile is no click.
+    const QPointer<QQuickItem> alive(item);
     QPointF at;
     int still = 0;
     for (int i = 0; i < 200 && still < 3; ++i) {
         drawFrame(window);
+        if (!alive)
+            return false;
         const QPointF now = centreOf(item);
         still = (i > 0 && now == at) ? still + 1 : 0;
         at = now;

@@ -207,10 +207,27 @@ private Q_SLOTS:
         QVERIFY(w.click(QStringLiteral("applyCodeButton")));
         QTRY_COMPARE(toasts.size(), 2);
         QCOMPARE(toasts.constLast().at(0).toString(), QStringLiteral("代码语言与当前文件不一致，未修改文件"));
+        // A file whose disk text is not the tab's is left alone.
         w.openFile(QStringLiteral("index.html"), QStringLiteral("<p>旧</p>\n"));
         QVERIFY(w.click(QStringLiteral("applyCodeButton")));
-        QTRY_COMPARE(later.size(), 1);
-        QCOMPARE(toasts.size(), 2);
+        QTRY_COMPARE(toasts.size(), 3);
+        QCOMPARE(toasts.constLast().at(0).toString(), QStringLiteral("文件已在外部修改，请重新打开后再应用"));
+        // The same file as on disk: the diff is asked for, and a cancel
+        // writes nothing.
+        QFile page(QDir(w.root).filePath(QStringLiteral("index.html")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString disk = QString::fromUtf8(page.readAll());
+        page.close();
+        w.state->closeTabAt(w.state->tabCount() - 1);
+        QTRY_COMPARE(w.state->tabCount(), 1);
+        w.openFile(QStringLiteral("index.html"), disk);
+        QVERIFY(w.click(QStringLiteral("applyCodeButton")));
+        QTRY_VERIFY(w.named(QStringLiteral("wbQuestion_apply")));
+        QCOMPARE(w.state->question().title, QStringLiteral("应用到 index.html"));
+        QVERIFY(w.click(QStringLiteral("dialogButton_取消")));
+        QTRY_VERIFY(!w.named(QStringLiteral("wbQuestion_apply")));
+        QCOMPARE(toasts.size(), 3);
+        QCOMPARE(later.size(), 0);
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 

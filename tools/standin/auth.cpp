@@ -49,6 +49,10 @@ Reply login(Call &call)
     // The same answer for an unknown phone and a wrong password.
     if (!account || !call.store.checkPassword(*account, password))
         return Reply::refuse(401, QStringLiteral("手机号或密码错误"));
+    if (account->deleted)
+        return Reply::refuse(403, QStringLiteral("该账号已注销"));
+    account->logins.append(
+        LoginEntry{QStringLiteral("Brenmoor 桌面端"), QStringLiteral("127.0.0.1"), call.store.now()});
     return Reply::ok(authJson(*account, call.store.openSession(*account)), QStringLiteral("登录成功"));
 }
 

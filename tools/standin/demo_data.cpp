@@ -85,6 +85,57 @@ Notification notice(qint64 id, const char *type, const char *title, const char *
                         at};
 }
 
+// A week of AI use: `scale` thousand tokens a day, give or take.
+void seedAiUse(Account &account, const QDate &today, int scale)
+{
+    for (int i = 0; i < 7; ++i) {
+        const int calls = (scale * 3 + i * 5) % 23 + scale;
+        account.apiCalls.insert(today.addDays(-i), calls);
+        account.aiTokens.insert(today.addDays(-i), qint64(calls) * 260 * scale + i * 97);
+    }
+}
+
+// Classmates that the administrator sees: a dozen accounts without a
+// password (one more administrator among them), some active today.
+void seedMembers(Store &store, const QDate &today, const QDateTime &now)
+{
+    struct Member {
+        const char *nickname;
+        const char *phone;
+        int joinedDaysAgo;
+        int todayMinutes; // 0: not active today
+        int weekMinutes;
+        int aiScale;
+        bool admin;
+    };
+    static const Member members[] = {
+        {"周雨晴", "13912340001", 120, 65, 420, 9, false}, {"陈子墨", "13912340002", 95, 0, 180, 4, false},
+        {"林晓", "13912340003", 60, 30, 260, 6, false},    {"王一凡", "13912340004", 45, 0, 0, 0, false},
+        {"李航", "13912340005", 30, 90, 610, 12, false},   {"赵思远", "13912340006", 12, 0, 75, 2, false},
+        {"孙悦", "13912340007", 6, 20, 120, 3, false},     {"运营小澄", "13912340008", 180, 15, 30, 1, true},
+        {"吴桐", "13912340009", 3, 0, 25, 1, false},       {"郑可欣", "13912340010", 1, 40, 40, 5, false},
+        {"何嘉怡", "13912340011", 0, 10, 10, 2, false},    {"", "13912340012", 0, 0, 0, 0, false},
+    };
+    qint64 id = 20001;
+    for (const Member &m : members) {
+        Account a;
+        a.id = id++;
+        a.uid = QString::number(30000000 + a.id);
+        a.phone = QString::fromLatin1(m.phone);
+        a.nickname = QString::fromUtf8(m.nickname);
+        a.role = m.admin ? QStringLiteral("ADMIN") : QStringLiteral("USER");
+        a.createdAt = now.addDays(-m.joinedDaysAgo);
+        if (m.todayMinutes > 0)
+            a.studyMinutes.insert(today, m.todayMinutes);
+        const int earlier = m.weekMinutes - m.todayMinutes;
+        if (earlier > 0)
+            a.studyMinutes.insert(today.addDays(-2), earlier);
+        if (m.aiScale > 0)
+            seedAiUse(a, today, m.aiScale);
+        store.addMember(std::move(a));
+    }
+}
+
 PlanTask planTask(qint64 id, qint64 courseId, const char *title, const QDate &day, bool done)
 {
     PlanTask t;
@@ -344,15 +395,48 @@ void Store::seedDemo()
     student.exams.last().status = QStringLiteral("CANCELLED");
 
     student.notifications = {
-        notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true,
-               now.addDays(-86)),
-        notice(402, "TASK", "今日任务提醒", "你今天还有 3 项学习任务未完成，加油！", false, now.addSecs(-2 * 3600)),
-        notice(403, "LIKE", "有人赞了你的帖子", "周雨晴 赞了你的帖子《高数期中复习提纲分享》", false,
+        notice(425, "TASK_REMINDER", "今日任务提醒", "你今天还有 3 项学习任务未完成，加油！", false,
+               now.addSecs(-2 * 3600)),
+        notice(424, "POST_LIKE", "有人赞了你的帖子", "周雨晴 赞了你的帖子《高数期中复习提纲分享》", false,
                now.addSecs(-5 * 3600)),
-        notice(404, "COMMENT", "新的评论", "陈子墨 评论了你的帖子：太有用了，感谢分享！", false,
+        notice(423, "COMMENT", "新的评论", "陈子墨 评论了你的帖子：太有用了，感谢分享！", false,
                now.addSecs(-7 * 3600)),
-        notice(405, "EXAM", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
+        notice(422, "FOLLOW", "新的关注", "林晓 关注了你", false, now.addSecs(-9 * 3600)),
+        notice(421, "SYSTEM", "系统维护通知", "本周六 02:00-04:00 系统维护，期间可能无法同步学习数据。", false,
+               now.addSecs(-20 * 3600)),
+        notice(420, "EXAM_REMINDER", "考试提醒", "高等数学（下）期中考试还有 12 天", true, now.addDays(-1)),
+        notice(419, "REPLY", "新的回复", "王一凡 回复了你的评论：我也是这么做的", false,
+               now.addDays(-1).addSecs(-3600)),
+        notice(418, "PLAN_REMINDER", "学习计划提醒", "本周的复习计划还剩 2 天，记得按时完成。", true, now.addDays(-2)),
+        notice(417, "COMMENT_LIKE", "有人赞了你的评论", "赵思远 赞了你的评论", true, now.addDays(-2).addSecs(-1800)),
+        notice(416, "MENTION", "有人提到了你", "李航 在帖子《考研英语作文模板》中提到了你", false, now.addDays(-3)),
+        notice(415, "TASK_REMINDER", "任务即将到期", "「线性代数第二章习题」将在今晚 22:00 到期", true,
+               now.addDays(-3).addSecs(-7200)),
+        notice(414, "POST_LIKE", "有人赞了你的帖子", "孙悦 赞了你的帖子《数据结构错题整理》", true, now.addDays(-4)),
+        notice(413, "SYSTEM", "新功能上线", "学习数据页新增了课程分布视图，快去看看吧。", true, now.addDays(-5)),
+        notice(412, "FOLLOW", "新的关注", "周雨晴 关注了你", true, now.addDays(-6)),
+        notice(411, "EXAM_REMINDER", "考试提醒", "大学英语六级考试还有 30 天", true, now.addDays(-7)),
+        notice(410, "COMMENT", "新的评论", "陈子墨 评论了你的帖子：能分享一下资料吗？", true, now.addDays(-8)),
+        notice(409, "PLAN_REMINDER", "计划已生成", "阿澄为你生成了新的一周学习计划。", true, now.addDays(-9)),
+        notice(408, "REPLY", "新的回复", "林晓 回复了你的评论：谢谢！", true, now.addDays(-10)),
+        notice(407, "MENTION", "有人提到了你", "王一凡 在评论中提到了你", true, now.addDays(-12)),
+        notice(406, "COMMENT_LIKE", "有人赞了你的评论", "李航 赞了你的评论", true, now.addDays(-14)),
+        notice(405, "TASK_REMINDER", "今日任务提醒", "你今天的学习任务已全部完成，真棒！", true, now.addDays(-16)),
+        notice(404, "SYSTEM", "账号安全提醒", "你的账号在新设备上登录，如非本人操作请及时修改密码。", true,
+               now.addDays(-20)),
+        notice(403, "POST_LIKE", "有人赞了你的帖子", "赵思远 赞了你的帖子《高数期中复习提纲分享》", true,
+               now.addDays(-25)),
+        notice(402, "FOLLOW", "新的关注", "孙悦 关注了你", true, now.addDays(-40)),
+        notice(401, "SYSTEM", "欢迎来到澄屿", "设定一个学习目标，阿澄会帮你安排每天的任务。", true, now.addDays(-86)),
     };
+    student.logins = {
+        LoginEntry{QStringLiteral("iPhone 15 · iOS 18"), QStringLiteral("112.64.23.18"), now.addDays(-40)},
+        LoginEntry{QStringLiteral("Windows 11 · Brenmoor 桌面端"), QStringLiteral("10.12.8.34"), now.addDays(-6)},
+        LoginEntry{QStringLiteral("iPad Air · iPadOS 18"), QStringLiteral("112.64.23.18"), now.addDays(-2)},
+        LoginEntry{QStringLiteral("MacBook Pro · Brenmoor 桌面端"), QStringLiteral("10.12.8.51"),
+                   now.addSecs(-5 * 3600)},
+    };
+    seedAiUse(student, today, 7);
     seedBuddies(student, now);
     for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
@@ -392,8 +476,13 @@ void Store::seedDemo()
     admin.createdAt = now.addDays(-200);
     admin.notifications = {notice(601, "SYSTEM", "系统通知", "本地演示服务已启动。", false, now)};
     admin.studyMinutes.insert(today, 20);
+    admin.logins = {
+        LoginEntry{QStringLiteral("Windows 11 · Brenmoor 桌面端"), QStringLiteral("10.0.0.2"), now.addDays(-1)}};
+    seedAiUse(admin, today, 1);
     admin.quota = Quota{true, 0, 0, 35, 0};
     addAccount(std::move(admin), QString::fromLatin1(demo::kAdminPassword));
+
+    seedMembers(*this, today, now);
 
     m_lastId = std::max<qint64>(m_lastId, 100000);
 }

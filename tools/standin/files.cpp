@@ -3,12 +3,14 @@
 // "/api/files/image/<name>" without a token, as picture loaders send none.
 // The chat's attachments: a photo (POST /files/agent-image, stored under
 // "/uploads/agent-images/<name>" and served by media.cpp) and a document
-// (POST /files/document, at most 10 MiB).
+// (POST /files/document, at most 10 MiB). Videos (POST /files/video) are
+// kept the same way and served back under "/api/files/video/<name>".
 
 #include "router.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 
 namespace bm::standin {
@@ -17,6 +19,8 @@ namespace {
 
 constexpr qsizetype kMaxImageBytes = 10 * 1024 * 1024;
 constexpr qsizetype kMaxDocumentBytes = 10 * 1024 * 1024;
+// Large enough for a long lecture recording.
+constexpr qsizetype kMaxVideoBytes = qsizetype(1536) * 1024 * 1024;
 
 QByteArray contentTypeOf(const QByteArray &bytes)
 {
@@ -103,12 +107,50 @@ Reply image(Call &call)
     return Reply::bytes(it->bytes, it->contentType);
 }
 
+// The media type of a video by its extension; empty for anything else.
+QByteArray videoTypeOf(const QString &extension)
+{
+    static const QHash<QString, QByteArray> types = {
+        {QStringLiteral("mp4"), "video/mp4"},        {QStringLiteral("m4v"), "video/mp4"},
+        {QStringLiteral("mov"), "video/quicktime"},  {QStringLiteral("webm"), "video/webm"},
+        {QStringLiteral("mkv"), "video/x-matroska"}, {QStringLiteral("avi"), "video/x-msvideo"},
+    };
+    return types.value(extension);
+}
+
+Reply uploadVideo(Call &call)
+{
+    const auto part = call.request.formPart(QStringLiteral("file"));
+    if (!part || !part->isFile() || part->data.isEmpty())
+        return Reply::error(400, QStringLiteral("请选择视频"));
+    if (part->data.size() > kMaxVideoBytes)
+        return Reply::refuse(413, QStringLiteral("视频不能超过 1.5GB"));
+    const QString extension = QFileInfo(part->fileName).suffix().toLower();
+    const QByteArray type = videoTypeOf(extension);
+    if (type.isEmpty())
+        return Reply::refuse(400, QStringLiteral("不支持的视频格式"));
+    const QString name = storedName(call, part->data, extension);
+    call.store.videos.insert(name, Store::StoredImage{part->data, type});
+    return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/video/") + name},
+                                 {QStringLiteral("name"), name}});
+}
+
+Reply video(Call &call)
+{
+    const auto it = call.store.videos.constFind(call.params.value(QStringLiteral("name")));
+    if (it == call.store.videos.constEnd())
+        return Reply::error(404, QStringLiteral("视频不存在"));
+    return Reply::bytes(it->bytes, it->contentType);
+}
+
 void setup(Router &router)
 {
     router.add("POST", QStringLiteral("/files/image"), Access::SignedIn, upload);
     router.add("GET", QStringLiteral("/files/image/{name}"), Access::Public, image);
     router.add("POST", QStringLiteral("/files/agent-image"), Access::SignedIn, agentImage);
     router.add("POST", QStringLiteral("/files/document"), Access::SignedIn, document);
+    router.add("POST", QStringLiteral("/files/video"), Access::SignedIn, uploadVideo);
+    router.add("GET", QStringLiteral("/files/video/{name}"), Access::Public, video);
 }
 
 const Area area("files", setup);

@@ -33,8 +33,9 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 bool Notification::isCommunity() const
 {
-    static const QStringList kinds{QStringLiteral("LIKE"), QStringLiteral("COMMENT"), QStringLiteral("FOLLOW"),
-                                   QStringLiteral("MENTION")};
+    static const QStringList kinds{QStringLiteral("FOLLOW"),       QStringLiteral("COMMENT"),
+                                   QStringLiteral("REPLY"),        QStringLiteral("POST_LIKE"),
+                                   QStringLiteral("COMMENT_LIKE"), QStringLiteral("MENTION")};
     return kinds.contains(notificationType);
 }
 
@@ -68,6 +69,23 @@ Account &Store::addAccount(Account account, const QString &password)
     setPassword(account, password);
     const qint64 id = account.id;
     return m_accounts.insert_or_assign(id, std::move(account)).first->second;
+}
+
+Account &Store::addMember(Account account)
+{
+    if (account.id == 0)
+        account.id = nextId();
+    m_lastId = std::max(m_lastId, account.id);
+    const qint64 id = account.id;
+    return m_accounts.insert_or_assign(id, std::move(account)).first->second;
+}
+
+QList<Account *> Store::accounts()
+{
+    QList<Account *> out;
+    for (auto &[id, account] : m_accounts)
+        out.append(&account);
+    return out;
 }
 
 QByteArray Store::hashPassword(const QString &password, const QByteArray &salt) const
@@ -188,6 +206,18 @@ void Store::endSessions(qint64 accountId)
     auto ofAccount = [accountId](const auto &it) { return it.value().accountId == accountId; };
     m_access.removeIf(ofAccount);
     m_refresh.removeIf(ofAccount);
+    m_rotated.removeIf([this](const auto &it) { return !m_refresh.contains(it.value().refreshToken); });
+    m_issuedWith.removeIf([this](const auto &it) { return !m_refresh.contains(it.key()); });
+}
+
+void Store::endOtherSessions(qint64 accountId, const QString &accessToken)
+{
+    const QString keep = m_issuedWith.key(accessToken);
+    auto otherOfAccount = [&](const auto &it) {
+        return it.value().accountId == accountId && it.key() != accessToken && it.key() != keep;
+    };
+    m_access.removeIf(otherOfAccount);
+    m_refresh.removeIf(otherOfAccount);
     m_rotated.removeIf([this](const auto &it) { return !m_refresh.contains(it.value().refreshToken); });
     m_issuedWith.removeIf([this](const auto &it) { return !m_refresh.contains(it.key()); });
 }

@@ -122,11 +122,13 @@ struct Notification {
     qint64 id = 0;
     QString title;
     QString content;
-    QString notificationType;  // SYSTEM, TASK, EXAM, LIKE, COMMENT, FOLLOW, MENTION
+    // SYSTEM, TASK_REMINDER, EXAM_REMINDER, PLAN_REMINDER, FOLLOW, COMMENT,
+    // REPLY, POST_LIKE, COMMENT_LIKE, MENTION
+    QString notificationType;
     bool isRead = false;
     QDateTime createdAt;
 
-    // Likes, comments, follows and mentions come from the community.
+    // Follows, comments, replies, likes and mentions come from the community.
     bool isCommunity() const;
 };
 
@@ -274,6 +276,13 @@ struct CheckInData {
     QSet<QDate> madeUp;
 };
 
+// One sign-in of an account, as its login records show it.
+struct LoginEntry {
+    QString device;
+    QString ip;
+    QDateTime at;
+};
+
 struct Account {
     qint64 id = 0;
     QString uid;
@@ -324,6 +333,13 @@ struct Account {
 
     QHash<QString, Segment> segments;  // by id
     QStringList segmentOrder;          // ids in the order received
+
+    QList<LoginEntry> logins; // oldest first
+    // Soft-deleted (by the administrator or by the user): cannot sign in.
+    bool deleted = false;
+    // AI use by local day, for the administrator's figures.
+    QMap<QDate, qint64> aiTokens;
+    QMap<QDate, int> apiCalls;
 
     bool isAdmin() const { return role == QLatin1String("ADMIN"); }
 };
@@ -386,6 +402,10 @@ public:
     Account *account(qint64 id);
     Account *accountByPhone(const QString &phone);
     Account &addAccount(Account account, const QString &password);
+    // A demo account without a password: listed, never signed in here.
+    Account &addMember(Account account);
+    // Every account, in id order.
+    QList<Account *> accounts();
     bool checkPassword(const Account &account, const QString &password) const;
     void setPassword(Account &account, const QString &password);
     qint64 nextId() { return ++m_lastId; }
@@ -398,6 +418,8 @@ public:
     std::optional<Tokens> refresh(const QString &refreshToken);
     // Ends every session of the account (all of its tokens).
     void endSessions(qint64 accountId);
+    // Ends every session of the account but the one of `accessToken`.
+    void endOtherSessions(qint64 accountId, const QString &accessToken);
 
     // One-time password-reset codes.
     struct ResetCode {
@@ -439,6 +461,9 @@ public:
         QByteArray contentType;
     };
     QHash<QString, StoredImage> images;
+    // Videos uploaded through POST /files/video, by file name (the same
+    // form: bytes and media type); served to anyone who has the address.
+    QHash<QString, StoredImage> videos;
 
     // Speaking role-play sessions: each id belongs to the account that
     // first used it.

@@ -1,12 +1,16 @@
 // The signed-in user's profile and the profile page's summary: the profile
 // is changed key by key (only the keys sent), the avatar and the page
 // background are uploaded and served back like the other pictures
-// ("/api/files/image/<name>"), and the background can be cleared.
+// ("/api/files/image/<name>"), and the background can be cleared. Also the
+// sign-in history, the password, signing out everywhere and deleting the
+// account.
 
 #include "router.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace bm::standin {
 
@@ -178,6 +182,62 @@ Reply profileSummary(Call &call)
     });
 }
 
+// The newest first; `limit` of them (20 when absent, at most 100).
+Reply loginRecords(Call &call)
+{
+    const qint64 limit =
+        std::clamp<qint64>(call.query(QStringLiteral("limit")) ? call.queryInt(QStringLiteral("limit")) : 20, 1, 100);
+    QJsonArray records;
+    const QList<LoginEntry> &logins = call.me().logins;
+    for (qsizetype i = logins.size() - 1; i >= 0 && records.size() < limit; --i) {
+        records.append(QJsonObject{{QStringLiteral("device"), logins.at(i).device},
+                                   {QStringLiteral("ip"), logins.at(i).ip},
+                                   {QStringLiteral("loginAt"), logins.at(i).at.toString(Qt::ISODate)}});
+    }
+    return Reply::ok(records);
+}
+
+QString bearerOf(const Call &call)
+{
+    return QString::fromLatin1(call.request.header("authorization").mid(7));
+}
+
+// The other devices have to sign in again; this one stays.
+Reply changePassword(Call &call)
+{
+    const QJsonObject body = call.body();
+    const QString oldPassword = reqText(body, QStringLiteral("oldPassword"));
+    const QString newPassword = reqText(body, QStringLiteral("newPassword"));
+    if (!call.store.checkPassword(call.me(), oldPassword))
+        return Reply::refuse(400, QStringLiteral("原密码错误"));
+    if (newPassword.size() < 6)
+        return Reply::refuse(400, QStringLiteral("新密码至少 6 位"));
+    if (newPassword == oldPassword)
+        return Reply::refuse(400, QStringLiteral("新密码不能与原密码相同"));
+    call.store.setPassword(call.me(), newPassword);
+    call.store.endOtherSessions(call.me().id, bearerOf(call));
+    return Reply::ok(QJsonValue::Null, QStringLiteral("密码已修改"));
+}
+
+// Every access and refresh token of the account, this device's included.
+Reply logoutAll(Call &call)
+{
+    call.store.endSessions(call.me().id);
+    return Reply::ok(QJsonValue::Null, QStringLiteral("已退出所有设备"));
+}
+
+// A soft delete: the account stays in the store, can no longer sign in, and
+// every session ends.
+Reply deleteAccount(Call &call)
+{
+    Account &me = call.me();
+    if (me.isAdmin())
+        return Reply::refuse(403, QStringLiteral("管理员账号不能注销"));
+    me.deleted = true;
+    call.store.endSessions(me.id);
+    return Reply::ok(QJsonValue::Null, QStringLiteral("账号已注销"));
+}
+
 void setup(Router &router)
 {
     router.add("GET", QStringLiteral("/user/profile"), Access::SignedIn, profile);
@@ -186,6 +246,10 @@ void setup(Router &router)
     router.add("POST", QStringLiteral("/user/background/upload"), Access::SignedIn, uploadBackground);
     router.add("PUT", QStringLiteral("/user/background"), Access::SignedIn, updateBackground);
     router.add("GET", QStringLiteral("/user/profile-summary"), Access::SignedIn, profileSummary);
+    router.add("GET", QStringLiteral("/user/login-records"), Access::SignedIn, loginRecords);
+    router.add("POST", QStringLiteral("/user/password"), Access::SignedIn, changePassword);
+    router.add("POST", QStringLiteral("/user/logout-all"), Access::SignedIn, logoutAll);
+    router.add("DELETE", QStringLiteral("/user"), Access::SignedIn, deleteAccount);
 }
 
 const Area area("user", setup);

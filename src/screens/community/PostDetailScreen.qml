@@ -215,14 +215,20 @@ Item {
                 urls: detailState.post.imageUrls
             }
 
-            // The video: its cover with a play mark.
-            PostVideoCover {
+            // The video, loaded as the page opens so that it is ready to play.
+            Loader {
                 objectName: "detailVideo"
-                visible: detailState.post.videoUrl !== ""
+                active: detailState.post.videoUrl !== ""
+                visible: active
                 width: parent.width
-                radius: 10
-                videoUrl: detailState.post.videoUrl
-                coverUrl: detailState.post.videoCoverUrl
+                sourceComponent: PostVideoPlayer {
+                    width: column.width
+                    radius: 10
+                    preload: true
+                    viewport: scroller
+                    videoUrl: detailState.post.videoUrl
+                    coverUrl: detailState.post.videoCoverUrl
+                }
             }
 
             // Action bar.

@@ -155,8 +155,7 @@ AiCourseConfirmScreenState::~AiCourseConfirmScreenState() = default;
 
 CourseFileApi *AiCourseConfirmScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseFileApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseFileApiProvider);
 }
 
 QVariant AiCourseConfirmScreenState::ocrIdValue() const

@@ -69,8 +69,7 @@ ChapterPracticeScreenState::~ChapterPracticeScreenState() = default;
 
 CourseApi *ChapterPracticeScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseApiProvider);
 }
 
 void ChapterPracticeScreenState::toast(const QString &message, bool isError)
@@ -239,46 +238,64 @@ QCoro::Task<PollLoop::Verdict> ChapterPracticeScreenState::pollBanks(bool withNo
     co_return overview.anyGenerating() ? PollLoop::Verdict::Count : PollLoop::Verdict::Stop;
 }
 
-QCoro::Task<void> ChapterPracticeScreenState::runGenerate()
+QCoro::Task<bool> ChapterPracticeScreenState::requestGeneration(
+    QCoro::Task<ApiResponse<QJsonObject>> (CourseApi::*request)(qint64), QString fallback)
 {
-    if (m_generating)
-        co_return;
     CourseApi *courses = api();
     if (!courses)
-        co_return;
-    Haptics::instance().lightImpact();
-    setGenerating(true);
+        co_return false;
     auto alive = guard(this);
     QString failure;
     try {
         auto call = [&] {
             RequestOwnerScope scope(this);
-            return courses->generateChapterPractice(m_courseId);
+            return (courses->*request)(m_courseId);
         }();
         co_await std::move(call);
     } catch (const std::exception &e) {
-        failure = failureText(e, QStringLiteral("触发生成失败，请重试"));
+        failure = failureText(e, fallback);
     }
     if (!alive)
-        co_return;
+        co_return false;
     if (!failure.isEmpty()) {
         toast(failure, true);
         setGenerating(false);
-        co_return;
+        co_return false;
     }
-    toast(QStringLiteral("正在生成章节题库，每章 12 题，约需 1~3 分钟"), false);
+    co_return true;
+}
+
+QCoro::Task<PollEnd> ChapterPracticeScreenState::pollUntilBanksReady(bool withNotes)
+{
     QPointer<ChapterPracticeScreenState> self(this);
     m_poll->start(
         pollIntervalMs, pollLimit,
-        [self]() -> QCoro::Task<PollLoop::Verdict> {
+        [self, withNotes]() -> QCoro::Task<PollLoop::Verdict> {
             if (!self)
                 co_return PollLoop::Verdict::Stop;
-            auto step = self->pollBanks(false);
+            auto step = self->pollBanks(withNotes);
             const PollLoop::Verdict verdict = co_await std::move(step);
             co_return verdict;
         },
         PollLoop::Pace::OneAtATime);
     const PollEnd end = co_await pollEnd(m_poll);
+    co_return end;
+}
+
+QCoro::Task<void> ChapterPracticeScreenState::runGenerate()
+{
+    if (m_generating || !api())
+        co_return;
+    Haptics::instance().lightImpact();
+    setGenerating(true);
+    auto alive = guard(this);
+    auto asking = requestGeneration(&CourseApi::generateChapterPractice, QStringLiteral("触发生成失败，请重试"));
+    const bool sent = co_await std::move(asking);
+    if (!sent)
+        co_return;
+    toast(QStringLiteral("正在生成章节题库，每章 12 题，约需 1~3 分钟"), false);
+    auto polling = pollUntilBanksReady(false);
+    const PollEnd end = co_await std::move(polling);
     if (!alive)
         co_return;
     // Running out of polls ends the flow without a word.
@@ -289,33 +306,16 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerate()
 
 QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
 {
-    if (m_generating)
-        co_return;
-    CourseApi *courses = api();
-    if (!courses)
+    if (m_generating || !api())
         co_return;
     Haptics::instance().lightImpact();
     setGenerating(true);
     auto alive = guard(this);
     const QString flowError = QStringLiteral("生成失败，请稍后重试");
-
-    QString failure;
-    try {
-        auto call = [&] {
-            RequestOwnerScope scope(this);
-            return courses->generateMaterials(m_courseId);
-        }();
-        co_await std::move(call);
-    } catch (const std::exception &e) {
-        failure = failureText(e, flowError);
-    }
-    if (!alive)
+    auto askingNotes = requestGeneration(&CourseApi::generateMaterials, flowError);
+    const bool notesSent = co_await std::move(askingNotes);
+    if (!notesSent)
         co_return;
-    if (!failure.isEmpty()) {
-        toast(failure, true);
-        setGenerating(false);
-        co_return;
-    }
 
     // The notes: "READY" ends the phase well, "FAILED" badly; every other
     // answer and every failed request counts.
@@ -353,34 +353,12 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
         co_return;
     }
 
-    try {
-        auto call = [&] {
-            RequestOwnerScope scope(this);
-            return courses->generateChapterPractice(m_courseId);
-        }();
-        co_await std::move(call);
-    } catch (const std::exception &e) {
-        failure = failureText(e, flowError);
-    }
-    if (!alive)
+    auto askingBanks = requestGeneration(&CourseApi::generateChapterPractice, flowError);
+    const bool banksSent = co_await std::move(askingBanks);
+    if (!banksSent)
         co_return;
-    if (!failure.isEmpty()) {
-        toast(failure, true);
-        setGenerating(false);
-        co_return;
-    }
-
-    m_poll->start(
-        pollIntervalMs, pollLimit,
-        [self]() -> QCoro::Task<PollLoop::Verdict> {
-            if (!self)
-                co_return PollLoop::Verdict::Stop;
-            auto step = self->pollBanks(true);
-            const PollLoop::Verdict verdict = co_await std::move(step);
-            co_return verdict;
-        },
-        PollLoop::Pace::OneAtATime);
-    const PollEnd banksEnd = co_await pollEnd(m_poll);
+    auto polling = pollUntilBanksReady(true);
+    const PollEnd banksEnd = co_await std::move(polling);
     if (!alive)
         co_return;
     // Banks still generating after the last poll: the list shows which.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "api/api_client.h"
 #include "models/course_chapters.h"
 #include "screens/course/chapter_question_state.h"
+#include "screens/course/poll_end.h"
 #include "utils/poll_loop.h"
 
 #include <QObject>
@@ -104,6 +106,13 @@ private:
     void closePractice();
     // One poll of the chapter list; `withNotes` also takes materialStatus.
     QCoro::Task<PollLoop::Verdict> pollBanks(bool withNotes);
+    // Sends one generate request; a failure shows its toast (the server's
+    // message or `fallback`) and ends the flow. True when it went through and
+    // the page is still there.
+    QCoro::Task<bool> requestGeneration(QCoro::Task<ApiResponse<QJsonObject>> (CourseApi::*request)(qint64),
+                                        QString fallback);
+    // Polls the chapter list until every bank is ready or the polls run out.
+    QCoro::Task<PollEnd> pollUntilBanksReady(bool withNotes);
 
     qint64 m_courseId = 0;
     ChapterPracticeOverview m_overview;

@@ -32,8 +32,7 @@ ChapterQuestionScreenState::~ChapterQuestionScreenState() = default;
 
 CourseApi *ChapterQuestionScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseApiProvider);
 }
 
 void ChapterQuestionScreenState::toast(const QString &message, bool isError)

@@ -38,8 +38,7 @@ CourseFileUploadScreenState::~CourseFileUploadScreenState() = default;
 
 CourseFileApi *CourseFileUploadScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseFileApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseFileApiProvider);
 }
 
 QString CourseFileUploadScreenState::fileNameText() const

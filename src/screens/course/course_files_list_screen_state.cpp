@@ -156,8 +156,7 @@ CourseFilesListScreenState::~CourseFilesListScreenState() = default;
 
 CourseFileApi *CourseFilesListScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseFileApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseFileApiProvider);
 }
 
 QString CourseFilesListScreenState::selectionTitle() const

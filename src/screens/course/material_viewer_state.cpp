@@ -23,8 +23,7 @@ MaterialViewerScreenState::~MaterialViewerScreenState() = default;
 
 CourseApi *MaterialViewerScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseApiProvider);
 }
 
 void MaterialViewerScreenState::setCourseIdValue(double id)

@@ -34,8 +34,7 @@ OcrPreviewScreenState::~OcrPreviewScreenState() = default;
 
 CourseFileApi *OcrPreviewScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->courseFileApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::courseFileApiProvider);
 }
 
 QVariant OcrPreviewScreenState::fileIdValue() const

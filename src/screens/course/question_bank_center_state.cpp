@@ -102,8 +102,7 @@ QuestionBankCenterState::~QuestionBankCenterState() = default;
 
 QuestionBankApi *QuestionBankCenterState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->questionBankApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::questionBankApiProvider);
 }
 
 void QuestionBankCenterState::toast(const QString &message, bool isError)

@@ -27,8 +27,7 @@ QuestionBankScreenState::~QuestionBankScreenState() = default;
 
 QuestionBankApi *QuestionBankScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->questionBankApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::questionBankApiProvider);
 }
 
 void QuestionBankScreenState::toast(const QString &message, bool isError)

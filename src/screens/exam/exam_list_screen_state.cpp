@@ -29,8 +29,7 @@ ExamListScreenState::~ExamListScreenState() = default;
 
 ExamApi *ExamListScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->examApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::examApiProvider);
 }
 
 QList<ExamModel> ExamListScreenState::filtered(const QList<ExamModel> &exams, const QString &filter)

@@ -42,8 +42,7 @@ NotesScreenState::~NotesScreenState()
 
 NoteApi *NotesScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->noteApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::noteApiProvider);
 }
 
 QList<CourseModel> NotesScreenState::courses() const

@@ -137,8 +137,7 @@ WrongQuestionsScreenState::~WrongQuestionsScreenState() = default;
 
 WrongQuestionApi *WrongQuestionsScreenState::api() const
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->wrongQuestionApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::wrongQuestionApiProvider);
 }
 
 void WrongQuestionsScreenState::toast(const QString &message, bool isError)

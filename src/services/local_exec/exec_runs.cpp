@@ -78,10 +78,17 @@ void ExecRuns::start(const QString &key)
 {
     m_running.insert(key);
     m_lastOutputKey = key;
-    m_outputs.insert(key, QString());
+    setOutput(key, QString());
     m_exitCodes.insert(key, std::nullopt);
     m_buffers.insert(key, QString());
     Q_EMIT changed();
+}
+
+void ExecRuns::setOutput(const QString &key, const QString &text)
+{
+    if (!m_outputs.contains(key))
+        m_outputOrder.append(key);
+    m_outputs.insert(key, text);
 }
 
 void ExecRuns::append(const QString &key, const QString &chunk)
@@ -94,7 +101,7 @@ void ExecRuns::append(const QString &key, const QString &chunk)
         text = text.right(kMaxOutputChars);
     if (buffer != m_buffers.end())
         *buffer = text;
-    m_outputs.insert(key, text);
+    setOutput(key, text);
     Q_EMIT changed();
 }
 
@@ -107,11 +114,13 @@ void ExecRuns::clear(std::optional<QString> key)
 {
     if (key) {
         m_outputs.remove(*key);
+        m_outputOrder.removeAll(*key);
         m_exitCodes.remove(*key);
         if (m_lastOutputKey == key)
             m_lastOutputKey.reset();
     } else {
         m_outputs.clear();
+        m_outputOrder.clear();
         m_exitCodes.clear();
         m_lastOutputKey.reset();
     }
@@ -153,7 +162,7 @@ QCoro::Task<void> ExecRuns::runScript(LocalCodeFile file)
         co_return;
     const std::optional<QStringList> command = runCommand(file.ext, file.path);
     if (!command) {
-        m_outputs.insert(key, QStringLiteral("不支持的文件类型：") + file.ext);
+        setOutput(key, QStringLiteral("不支持的文件类型：") + file.ext);
         m_exitCodes.insert(key, std::nullopt);
         Q_EMIT changed();
         co_return;

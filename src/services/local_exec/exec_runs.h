@@ -56,6 +56,8 @@ public:
     const QHash<QString, std::optional<int>> &exitCodes() const { return m_exitCodes; }
     const QSet<QString> &running() const { return m_running; }
     std::optional<QString> lastOutputKey() const { return m_lastOutputKey; }
+    // The keys of outputs() in the order in which each was first added.
+    const QStringList &outputOrder() const { return m_outputOrder; }
 
     // Marks `key` running with empty output and no exit code.
     void start(const QString &key);
@@ -78,7 +80,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void setOutput(const QString &key, const QString &text);
+
     QHash<QString, QString> m_outputs;
+    QStringList m_outputOrder;
     QHash<QString, std::optional<int>> m_exitCodes;
     QHash<QString, QString> m_buffers;
     QSet<QString> m_running;

@@ -82,6 +82,8 @@ public:
     const QSet<QString> &running() const { return m_runs->running(); }
     QStringList runningKeys() const;
     std::optional<QString> lastOutputKey() const { return m_runs->lastOutputKey(); }
+    // The keys of outputs() in the order in which each was first added.
+    const QStringList &outputOrder() const { return m_runs->outputOrder(); }
     QString lastOutputKeyText() const { return lastOutputKey().value_or(QString()); }
     Q_INVOKABLE QString outputOf(const QString &key) const { return outputs().value(key); }
     // The exit code, or null while running or when the program did not start.

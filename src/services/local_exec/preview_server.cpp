@@ -1,11 +1,13 @@
 #include "services/local_exec/preview_server.h"
 
 #include "services/local_exec/local_paths.h"
+#include "utils/clock.h"
 #include "utils/guard.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtConcurrent/QtConcurrentRun>
@@ -106,6 +108,8 @@ public:
     PreviewListener(const QString &root, QObject *parent);
 
     const QString root;
+    // A new random path prefix for each server start.
+    const QByteArray prefix;
 };
 
 // One client connection: reads one request, answers it and closes.
@@ -124,15 +128,29 @@ private:
     QTcpSocket *m_socket;
     QString m_root;
     QByteArray m_expectedHost;
+    QByteArray m_prefix;
     QByteArray m_buffer;
     bool m_received = false;
     bool m_answered = false;
     qint64 m_bodyLeft = 0;  // request body bytes still to come
 };
 
+namespace {
+
+QByteArray randomPrefix()
+{
+    const quint64 value = QRandomGenerator::system()->generate64();
+    return "/p" + QByteArray::number(value, 16).rightJustified(16, '0');
+}
+
+constexpr qint64 kIdleMs = 30000;
+
+} // namespace
+
 PreviewListener::PreviewListener(const QString &folder, QObject *parent)
     : QTcpServer(parent)
     , root(folder)
+    , prefix(randomPrefix())
 {
     // Errors of accepting are ignored; the server keeps listening.
     connect(this, &QTcpServer::newConnection, this, [this] {
@@ -146,9 +164,20 @@ PreviewConnection::PreviewConnection(QTcpSocket *socket, PreviewListener *listen
     , m_socket(socket)
     , m_root(listener->root)
     , m_expectedHost("127.0.0.1:" + QByteArray::number(listener->serverPort()))
+    , m_prefix(listener->prefix)
 {
     // The socket goes with this connection, and both go with the listener.
     socket->setParent(this);
+    // A connection that stays open closes after 30 seconds.
+    Timer *idle = Clock::instance().createTimer(this);
+    idle->setSingleShot(true);
+    connect(idle, &Timer::timeout, this, [this] {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
+        else
+            m_socket->abort();
+    });
+    idle->start(kIdleMs);
     connect(socket, &QTcpSocket::readyRead, this, &PreviewConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0)
@@ -238,6 +267,23 @@ QCoro::Task<void> PreviewConnection::handle(QByteArray line, Headers headers)
     const qsizetype fragmentAt = path.indexOf('#');
     if (fragmentAt >= 0)
         path.truncate(fragmentAt);
+    // Only addresses under this start's prefix, or root-relative links of a
+    // page under it.
+    if (path == m_prefix || path.startsWith(m_prefix + '/')) {
+        path = path.mid(m_prefix.size());
+        if (path.isEmpty())
+            path = "/";
+    } else {
+        const QByteArray pages = "http://" + m_expectedHost + m_prefix + '/';
+        bool fromPage = false;
+        for (const auto &[name, value] : headers)
+            if (name == "referer")
+                fromPage = fromPage || value.startsWith(pages);
+        if (!fromPage) {
+            respond(404);
+            co_return;
+        }
+    }
     QStringList segments;
     if (path.size() > 1) {
         for (const QByteArray &raw : path.mid(1).split('/')) {
@@ -301,6 +347,11 @@ quint16 PreviewServer::port() const
     return m_server ? m_server->serverPort() : 0;
 }
 
+QByteArray PreviewServer::pathPrefix() const
+{
+    return m_server ? m_server->prefix : QByteArray();
+}
+
 bool PreviewServer::isPreviewPath(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -360,7 +411,7 @@ QCoro::Task<QUrl> PreviewServer::preview(const QString &path)
     QByteArray encoded;
     for (const QString &segment : real.mid(prefix.size()).split(u'/'))
         encoded += '/' + QUrl::toPercentEncoding(segment);
-    co_return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(port()) + encoded,
+    co_return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(port()) + m_server->prefix + encoded,
                                 QUrl::StrictMode);
 }
 

@@ -57,6 +57,10 @@ public:
     bool isRunning() const { return !m_server.isNull(); }
     // The bound port, 0 when not running.
     quint16 port() const;
+    // The random first path segment of the running server's addresses
+    // ("/p" and 16 hex digits); empty when none runs. Other paths get 404
+    // unless the request comes from a page under it (root-relative links).
+    QByteArray pathPrefix() const;
     // The resolved folder being served; a null string when none.
     QString previewRoot() const { return m_root; }
 

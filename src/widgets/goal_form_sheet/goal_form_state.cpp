@@ -15,8 +15,7 @@ namespace {
 
 AgentApi *agentApi()
 {
-    ProviderContainer *container = ProviderContainer::instance();
-    return container ? &container->agentApiProvider().read() : nullptr;
+    return ProviderContainer::provided(&ProviderContainer::agentApiProvider);
 }
 
 } // namespace

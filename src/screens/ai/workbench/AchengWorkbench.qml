@@ -311,4 +311,11 @@ FocusScope {
         tokens: wbTokens
         state: wbState
     }
+
+    WbQuestionDialog {
+        anchors.fill: parent
+        z: 101
+        tokens: wbTokens
+        state: wbState
+    }
 }

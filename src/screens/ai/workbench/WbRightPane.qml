@@ -21,7 +21,7 @@ Item {
     }
     Component {
         id: artifactPane
-        WbArtifactPane {
+        ArtifactPane {
             tokens: rightPane.tokens
             state: rightPane.state
         }

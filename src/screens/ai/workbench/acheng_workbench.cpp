@@ -100,6 +100,7 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     else if (container)
         sources = workspaceSources(container->courseFileApiProvider().read(), container->noteApiProvider().read(),
                                    container->wrongQuestionApiProvider().read());
+    m_applyDiff = new CodeDiffModel(this);
     m_treeModel = new WorkspaceTreeModel(this);
     m_searchModel = new WorkspaceTreeModel(this);
     m_store = new WorkspaceStore(std::move(sources), this);
@@ -108,7 +109,13 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
         onStoreChanged();
     });
     if (services) {
-        runDetached(m_store->load(), "workspace load");
+        runDetached(
+            [](QPointer<AchengWorkbenchState> self) -> QCoro::Task<void> {
+                co_await self->m_store->load();
+                if (self)
+                    co_await self->autoInstallWorkspaceDependencies();
+            }(this),
+            "workspace load");
         // 3. Local execution's notices, and its start.
         m_execConnection =
             connect(&LocalExec::instance(), &LocalExec::changed, this, &AchengWorkbenchState::onStoreChanged);
@@ -275,39 +282,22 @@ void AchengWorkbenchState::hostChat(AIChatScreenState *chat)
             return self->refreshAfterCodeSaved(std::move(files));
         return []() -> QCoro::Task<void> { co_return; }();
     };
+    host.onDeliveryPreview = [self](QList<LocalCodeFile> files) -> QCoro::Task<void> {
+        if (self)
+            return self->showDeliveryPreview(std::move(files));
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
     host.onApplyCode = [self](ExtractedCode code) {
         if (self)
             self->applyCode(code);
     };
+    host.onOpenPreview = [self]() -> QCoro::Task<bool> {
+        if (self)
+            return self->openLatestPreview();
+        return []() -> QCoro::Task<bool> { co_return false; }();
+    };
+    host.hasUnsavedEdits = [self](QString path) { return self && self->hasUnsavedEdits(path); };
     chat->setWorkspaceHost(std::move(host));
-}
-
-QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFile> files)
-{
-    QList<RunArtifact> artifacts;
-    for (const LocalCodeFile &file : std::as_const(files))
-        artifacts << RunArtifact{file.name, file.path};
-    runTimelineProvider().recordArtifacts(artifacts);
-    if (m_store && m_execConnection)
-        runDetached(m_store->load(), "workspace reload");
-    co_return;
-}
-
-void AchengWorkbenchState::applyCode(const ExtractedCode &code)
-{
-    const auto tab = activeTab();
-    if (!tab || !m_editorTexts.contains(tab->id) || !isEditable(*tab)) {
-        Q_EMIT toastRequested(QStringLiteral("先打开一个可编辑的本机文件"), true);
-        return;
-    }
-    const QString &path = *tab->localPath;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : path.mid(dot).toLower();
-    if (ext != code.ext.toLower()) {
-        Q_EMIT toastRequested(QStringLiteral("代码语言与当前文件不一致，未修改文件"), true);
-        return;
-    }
-    laterCommand(QStringLiteral("预览差异并应用到当前文件"));
 }
 
 void AchengWorkbenchState::adoptTab(const WorkspaceItem &item, const QString &editorText)
@@ -650,11 +640,6 @@ bool AchengWorkbenchState::handleKey(int key, int modifiers)
     return false;
 }
 
-void AchengWorkbenchState::revertActive()
-{
-    // Nothing to revert without an active tab with unsaved edits.
-}
-
 void AchengWorkbenchState::laterCommand(const QString &label)
 {
     Q_EMIT commandChosen(label);
@@ -678,13 +663,6 @@ void AchengWorkbenchState::attachMenus()
         return WorkbenchMenuCommand{QString::fromUtf8(label), QString::fromLatin1(shortcut), [self, action] {
                                         if (self)
                                             (self.data()->*action)();
-                                    }};
-    };
-    const auto later = [self](const char *label, const char *shortcut = "") {
-        const QString text = QString::fromUtf8(label);
-        return WorkbenchMenuCommand{text, QString::fromLatin1(shortcut), [self, text] {
-                                        if (self)
-                                            self->laterCommand(text);
                                     }};
     };
     const auto openProgramFolder = WorkbenchMenuCommand{QStringLiteral("打开程序目录"), QString(), [self] {
@@ -714,8 +692,8 @@ void AchengWorkbenchState::attachMenus()
                  entry("切换当前文件上下文", "", &AchengWorkbenchState::toggleAttachContext)},
         .file = {entry("新建代码文件", "", &AchengWorkbenchState::createFile),
                  entry("新建文件夹", "", &AchengWorkbenchState::createFolder),
-                 entry("保存当前文件", "Ctrl+S", &AchengWorkbenchState::saveActive), later("载入示例工程"),
-                 later("安装当前工作区依赖"), openProgramFolder},
+                 entry("保存当前文件", "Ctrl+S", &AchengWorkbenchState::saveActive), entry("载入示例工程", "", &AchengWorkbenchState::loadSampleProject),
+                 entry("安装当前工作区依赖", "", &AchengWorkbenchState::installDependencies), openProgramFolder},
         .help = {shortcuts, signalled("模型路由", &AchengWorkbenchState::modelDialogRequested),
                  signalled("额度与用量", &AchengWorkbenchState::quotaDialogRequested), about},
         .view = {entry("资源管理器", "Ctrl+B", &AchengWorkbenchState::toggleFiles),

@@ -6,6 +6,8 @@
 #include "services/local_exec/local_code_file.h"
 #include "screens/ai/workbench/workbench_layout.h"
 #include "screens/ai/workbench/workbench_explorer_dialogs.h"
+#include "screens/ai/workbench/workbench_question.h"
+#include "screens/ai/workbench/code_diff.h"
 #include "screens/ai/workbench/workspace_tree_model.h"
 #include "screens/ai/workspace_store.h"
 
@@ -17,6 +19,7 @@
 #include <QVariantList>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -41,6 +44,51 @@ bool wbRunStarted(const RunTimelineState &previous, const RunTimelineState &next
 // The quota warning of the activity bar: a known quota of a user who is
 // not an administrator, with a limit (allowance 0 or more) and nothing left.
 bool wbQuotaExhausted(bool known, bool admin, qint64 allowance, qint64 remaining);
+
+// One editor tab as the artifact pane draws it; for the active tab also
+// the fields its toolbar, body and status line read.
+struct WbTabFacts {
+    Q_GADGET
+    QML_VALUE_TYPE(wbTabFacts)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(int kind MEMBER kind)
+    Q_PROPERTY(QString meta MEMBER meta)
+    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(bool hasContent MEMBER hasContent)
+    Q_PROPERTY(QString imagePath MEMBER imagePath)
+    Q_PROPERTY(QString imageUrl MEMBER imageUrl)
+    Q_PROPERTY(bool active MEMBER active)
+    Q_PROPERTY(bool dirty MEMBER dirty)
+    Q_PROPERTY(bool valid MEMBER valid)
+public:
+    QString id;
+    QString title;
+    int kind = 4;  // WorkspaceKind: note, wrongQuestion, courseFile, code, localFile
+    QString meta;
+    QString path;
+    QString content;
+    bool hasContent = false;
+    QString imagePath;
+    QString imageUrl;
+    bool active = false;
+    bool dirty = false;  // only the active tab shows its dot
+    bool valid = false;
+};
+
+// The order in which delivered files are offered: top-level "index.html"
+// first, then other index pages, then pages, then everything else; fewer
+// path segments first; then the lower-cased path (or title). Negative when
+// `a` comes first.
+int wbCompareDeliveryItems(const WorkspaceItem &a, const WorkspaceItem &b);
+void wbSortForDelivery(QList<WorkspaceItem> &items);
+// The sample page "study_checkin.html" from the app's resources.
+QString wbSamplePage();
+
+// Whether `path` lies inside `folder` once links are resolved on both
+// sides (false when either does not exist).
+bool wbInsideFolder(const QString &path, const QString &folder);
 
 // The state of the assistant's desktop workbench ("/acheng"): the layout
 // pass by width and its five modes, which columns stand in the row and which
@@ -118,6 +166,23 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(bm::WbNewFolderDialog *newFolderDialog READ newFolderDialog NOTIFY changed)
     Q_PROPERTY(bm::WbNewFileDialog *newFileDialog READ newFileDialog NOTIFY changed)
     Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY changed)
+
+    // The editor tabs: each tab's facts, the active index, whether the
+    // active item may be edited and has unsaved edits, and its editor text.
+    // `editorRevision` rises whenever the workbench itself replaces an
+    // editor's text (open, revert, apply, the chat's new version), so the
+    // view copies the text into its field then and only then.
+    Q_PROPERTY(QVariantList tabList READ tabList NOTIFY changed)
+    Q_PROPERTY(int activeIndex READ activeIndex NOTIFY changed)
+    Q_PROPERTY(bool editable READ activeEditable NOTIFY changed)
+    Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+    Q_PROPERTY(QString activeText READ activeText NOTIFY changed)
+    Q_PROPERTY(int editorRevision READ editorRevision NOTIFY changed)
+    Q_PROPERTY(bm::WbTabFacts activeFacts READ activeFacts NOTIFY changed)
+    // The workbench's open question (close, revert, run, apply, detail).
+    Q_PROPERTY(bm::WbQuestion question READ question NOTIFY changed)
+    // The rows of the apply question's diff.
+    Q_PROPERTY(QObject *applyDiff READ applyDiff CONSTANT)
 
 public:
     // Where the workspace store reads from; the app's sources over the
@@ -198,11 +263,48 @@ public:
     void openItem(const WorkspaceItem &item, bool requestPreview = true);
     // The editor's text of an open tab changed (typing).
     Q_INVOKABLE void setEditorText(const QString &id, const QString &text);
+    // The editor's text of the active tab changed (typing).
+    Q_INVOKABLE void setActiveText(const QString &text);
     QString editorText(const QString &id) const { return m_editorTexts.value(id); }
     bool isDirty(const WorkspaceItem &item) const;
     const QList<WorkspaceItem> &tabs() const { return m_tabs; }
     // Writes an open tab over the text last read or saved; true when written.
     QCoro::Task<bool> saveItem(WorkspaceItem item);
+    QString savedText(const QString &id) const { return m_savedTexts.value(id); }
+    int activeIndex() const { return m_activeTab; }
+    // The active tab has an editor whose text differs from its saved text.
+    bool dirty() const;
+    bool activeEditable() const;
+    QString activeText() const;
+    int editorRevision() const { return m_editorRevision; }
+    QVariantList tabList() const;
+    WbTabFacts activeFacts() const;
+    // Makes the tab at `index` active.
+    Q_INVOKABLE void selectTab(int index);
+    // A tab's close button: asks first when the tab has unsaved edits.
+    Q_INVOKABLE void closeTabAt(int index);
+    QCoro::Task<void> closeTab(int index);
+    QCoro::Task<void> revertActiveTab();
+    // Where an item comes from: the file in the system's file explorer, or
+    // the page of its kind.
+    void gotoItemSource(const WorkspaceItem &item);
+    Q_INVOKABLE void gotoActiveSource();
+    // Asks for the preview of `item` once the next frame is drawn, when its
+    // tab is still the active one.
+    void schedulePreviewRequest(const WorkspaceItem &item);
+
+    // Run, preview, installs and delivery.
+    // The standing consent to run code: asked when missing, granted when
+    // approved; false when refused.
+    QCoro::Task<bool> consentStep();
+    // The page address of an open page, saved first when it has unsaved
+    // edits; none (with its toast) when it cannot be served.
+    QCoro::Task<std::optional<QUrl>> previewFile(WorkspaceItem item);
+
+    QObject *applyDiff() const { return m_applyDiff; }
+    const WbQuestion &question() const { return m_questions.current(); }
+    // A button of the open question, or "" when it was dismissed.
+    Q_INVOKABLE void answerQuestion(const QString &answer);
 
     // Explorer.
     WorkspaceTreeModel *treeModel() const { return m_treeModel; }
@@ -290,15 +392,39 @@ public:
     Q_INVOKABLE void revertActive();
     Q_INVOKABLE void runActive();
 
-    // The embedded chat: what the workbench does after the chat saved code
-    // and when the chat applies a code block to the open file.
+    // The embedded chat and its callbacks: after the chat saved code, the
+    // delivered page with its preview, a code block applied to the open
+    // file (after its diff), the newest preview; and whether an open tab
+    // holds unsaved edits of a file (the chat then leaves the file alone).
     Q_INVOKABLE void hostChat(bm::AIChatScreenState *chat);
-    // Records the saved files as the run's artifacts and reloads the
-    // workspace tree.
     QCoro::Task<void> refreshAfterCodeSaved(QList<LocalCodeFile> files);
-    // Checks that the code fits the open file (an editable tab of the same
-    // language); the diff and the write come with the editor tabs.
+    QCoro::Task<void> showDeliveryPreview(QList<LocalCodeFile> files);
     void applyCode(const ExtractedCode &code);
+    QCoro::Task<void> applyCodeTask(ExtractedCode code);
+    QCoro::Task<bool> openLatestPreview();
+    bool hasUnsavedEdits(const QString &path) const;
+    // The delivered files that lie in the active folder, in delivery order.
+    QCoro::Task<QList<WorkspaceItem>> deliveryCandidates(QList<LocalCodeFile> files);
+
+    // Runs an item's script (asking first when its tab has unsaved edits).
+    QCoro::Task<void> runCode(WorkspaceItem item);
+    // The artifact pane's run actions: the active item, whatever its kind.
+    Q_INVOKABLE void runActiveItem();
+    // The File menu's and the palette's dependency install, asked for.
+    Q_INVOKABLE void installDependencies();
+    QCoro::Task<void> installDependenciesTask();
+    QCoro::Task<void> autoInstallWorkspaceDependencies();
+    // "载入示例工程": writes the sample page (never over a file) and opens it.
+    Q_INVOKABLE void loadSampleProject();
+    QCoro::Task<void> loadSampleProjectTask();
+    // Puts a request about the open file ("explain", "fix", "test") or for
+    // a new page into the chat's composer.
+    Q_INVOKABLE void askAboutFile(const QString &action);
+    Q_INVOKABLE void askGenerate();
+    // The session pane's timeline: a written file, a waiting approval.
+    Q_INVOKABLE void openArtifactFromSession(const QString &path);
+    QCoro::Task<void> openArtifactFromSessionTask(QString path);
+    Q_INVOKABLE void showApprovalDetail(const QString &stepId);
 
     // The consent request shown before code runs on this machine (the
     // status bar's consent item, runs, previews and installs); true only
@@ -337,6 +463,7 @@ private:
     void onRunTimelineChanged();
     void readQuota();
     void laterCommand(const QString &label);
+    void recordArtifacts(const QList<LocalCodeFile> &files);
     bool wideOrMid() const { return m_pass.mode == WbLayoutMode::wide || m_pass.mode == WbLayoutMode::mid; }
     bool rowModes() const { return wideOrMid() || m_pass.mode == WbLayoutMode::dual; }
 
@@ -345,6 +472,9 @@ private:
     WorkbenchLayout *m_layout = nullptr;
     WorkspaceStore *m_store = nullptr;
     QList<WorkspaceItem> m_tabs;
+    int m_editorRevision = 0;
+    WbQuestionSlot m_questions;
+    CodeDiffModel *m_applyDiff = nullptr;
     QHash<QString, QString> m_editorTexts;
     QHash<QString, QString> m_savedTexts;
     WorkspaceTreeModel *m_treeModel = nullptr;

@@ -28,108 +28,6 @@ void runDetached(QCoro::Task<void> task, const char *what)
 
 } // namespace
 
-// ---- tabs
-
-bool AchengWorkbenchState::isDirty(const WorkspaceItem &item) const
-{
-    return m_editorTexts.contains(item.id) && m_editorTexts.value(item.id) != m_savedTexts.value(item.id);
-}
-
-void AchengWorkbenchState::setEditorText(const QString &id, const QString &text)
-{
-    if (!m_editorTexts.contains(id) || m_editorTexts.value(id) == text)
-        return;
-    m_editorTexts.insert(id, text);
-    Q_EMIT changed();
-}
-
-void AchengWorkbenchState::openItem(const WorkspaceItem &item, bool requestPreview)
-{
-    Haptics::instance().selectionClick();
-    const bool editable = isEditable(item);
-    if (editable && !m_editorTexts.contains(item.id)) {
-        m_editorTexts.insert(item.id, item.content.value_or(QString()));
-        m_savedTexts.insert(item.id, item.content.value_or(QString()));
-    }
-    m_filesOverlayOpen = false;
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < m_tabs.size(); ++i)
-        if (m_tabs.at(i).id == item.id) {
-            at = i;
-            break;
-        }
-    if (at < 0) {
-        m_tabs.append(item);
-        at = m_tabs.size() - 1;
-    }
-    m_activeTab = int(at);
-    m_sessionView = false;
-    m_attachContext = editable;
-    switch (m_pass.mode) {
-    case WbLayoutMode::single:
-        m_singlePage = 1;
-        m_singleSubPage = 1;
-        break;
-    case WbLayoutMode::wide:
-    case WbLayoutMode::mid:
-    case WbLayoutMode::dual:
-        m_layout->setRightCollapsed(false);
-        m_layout->save();
-        break;
-    case WbLayoutMode::overlay:
-        m_rightOverlayOpen = true;
-        break;
-    }
-    // The page preview of an opened page comes with the preview flow.
-    Q_UNUSED(requestPreview);
-    refreshRows();
-    Q_EMIT changed();
-}
-
-QCoro::Task<bool> AchengWorkbenchState::saveItem(WorkspaceItem item)
-{
-    if (!m_editorTexts.contains(item.id) || !item.localPath)
-        co_return false;
-    auto alive = guard(this);
-    const QString text = m_editorTexts.value(item.id);
-    const bool written =
-        co_await LocalExec::instance().writeText(*item.localPath, text, m_savedTexts.value(item.id));
-    if (!alive)
-        co_return written;
-    if (!written) {
-        Q_EMIT toastRequested(QStringLiteral("保存失败：文件已在外部修改，或权限／大小受限"), true);
-        co_return false;
-    }
-    m_store->invalidateText(*item.localPath);
-    m_savedTexts.insert(item.id, text);
-    Q_EMIT changed();
-    co_await m_store->load();
-    if (alive)
-        Q_EMIT toastRequested(QStringLiteral("已保存 ") + item.title, false);
-    co_return true;
-}
-
-void AchengWorkbenchState::saveActive()
-{
-    const auto tab = activeTab();
-    if (!tab || !m_editorTexts.contains(tab->id))
-        return;
-    [](QPointer<AchengWorkbenchState> self, WorkspaceItem item) -> QCoro::Task<void> {
-        if (self)
-            co_await self->saveItem(item);
-    }(this, *tab);
-}
-
-void AchengWorkbenchState::runActive()
-{
-    // Only an active code tab runs; the run flow itself comes with the
-    // artifact pane.
-    const auto tab = activeTab();
-    if (!tab || tab->kind != WorkspaceKind::code)
-        return;
-    laterCommand(QStringLiteral("运行当前文件"));
-}
-
 // ---- explorer rows
 
 void AchengWorkbenchState::refreshRows()
@@ -374,11 +272,7 @@ QCoro::Task<void> AchengWorkbenchState::switchTo(QString id)
     refreshRows();
     Q_EMIT changed();
     if (hasServices())
-        runDetached(
-            [](QString folder) -> QCoro::Task<void> {
-                co_await LocalExec::instance().autoInstallDependencies(folder);
-            }(m_store->activePath()),
-            "dependency install");
+        runDetached(autoInstallWorkspaceDependencies(), "dependency install");
 }
 
 QCoro::Task<void> AchengWorkbenchState::chooseWorkspace()
@@ -398,11 +292,7 @@ QCoro::Task<void> AchengWorkbenchState::chooseWorkspace()
         co_return;
     }
     if (hasServices())
-        runDetached(
-            [](QString folder) -> QCoro::Task<void> {
-                co_await LocalExec::instance().autoInstallDependencies(folder);
-            }(m_store->activePath()),
-            "dependency install");
+        runDetached(autoInstallWorkspaceDependencies(), "dependency install");
 }
 
 // ---- new folder and new file
@@ -514,12 +404,12 @@ void AchengWorkbenchState::runPaletteCommand(const QString &id)
         toggleEditor();
     } else if (id == u"context") {
         toggleAttachContext();
-    } else {
-        // The sample project, the dependency install and the questions to
-        // the assistant come with the run and delivery flows.
-        for (const PaletteCommand &c : paletteCommands())
-            if (c.id == id)
-                laterCommand(c.label);
+    } else if (id == u"sample") {
+        loadSampleProject();
+    } else if (id == u"dependencies") {
+        installDependencies();
+    } else if (id == u"explain" || id == u"fix" || id == u"test") {
+        askAboutFile(id);
     }
 }
 

@@ -1,0 +1,177 @@
+// The administrator's "用户" tab with 10,000 users: the time to read the
+// answer into records (beside a bare walk over the same JSON as the
+// reference), and every frame's interval while the list scrolls from top to
+// bottom. Prints the load average beside the figures. Not a test: run it by
+// hand under a display, e.g. `DISPLAY=:65 build/app/bench/admin/admin_bench`.
+
+#include "models/personal_records.h"
+#include "providers/app_providers.h"
+#include "screens/admin/admin_dashboard_state.h"
+#include "support/session_env.h"
+#include "utils/preference_store.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace bm;
+
+namespace {
+
+constexpr int kUsers = 10000;
+constexpr int kReads = 20;
+
+QJsonArray manyUsers()
+{
+    QJsonArray users;
+    for (int i = 0; i < kUsers; ++i) {
+        users.append(QJsonObject{{"id", i + 1},
+                                 {"nickname", QStringLiteral("同学%1").arg(i)},
+                                 {"phone", QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))},
+                                 {"role", i % 500 == 0 ? "ADMIN" : "USER"},
+                                 {"activeToday", i % 3 == 0},
+                                 {"weekStudyMinutes", (i * 37) % 900},
+                                 {"totalTokens", (i * 7919) % 200000}});
+    }
+    return users;
+}
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype at = std::min(values.size() - 1, qsizetype(p * double(values.size())));
+    return values.at(at);
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QJsonArray users = manyUsers();
+    const QByteArray wire = QJsonDocument(users).toJson(QJsonDocument::Compact);
+
+    // Reading: the records against a bare walk over the same JSON.
+    QList<double> reads;
+    QList<double> bare;
+    for (int i = 0; i < kReads; ++i) {
+        const QJsonArray array = QJsonDocument::fromJson(wire).array();
+        QElapsedTimer t;
+        t.start();
+        const QList<AdminUser> list = AdminUser::listFromJson(array);
+        reads.append(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        qint64 sum = 0;
+        for (const QJsonValue &v : array) {
+            const QJsonObject o = v.toObject();
+            sum += o.value(QLatin1String("id")).toInteger() + o.value(QLatin1String("nickname")).toString().size()
+                + o.value(QLatin1String("phone")).toString().size() + o.value(QLatin1String("role")).toString().size()
+                + o.value(QLatin1String("activeToday")).toBool()
+                + qint64(o.value(QLatin1String("weekStudyMinutes")).toDouble())
+                + o.value(QLatin1String("totalTokens")).toInteger();
+        }
+        bare.append(double(t.nsecsElapsed()) / 1e6);
+        if (list.size() != kUsers || sum == 0)
+            return 1;
+    }
+    std::printf("load average: %s\n", qPrintable(loadAverage()));
+    std::printf("reading %d users: median %.2f ms, longest %.2f ms (bare walk: median %.2f ms)\n", kUsers,
+                percentile(reads, 0.5), *std::max_element(reads.begin(), reads.end()), percentile(bare, 0.5));
+
+    // Scrolling the tab.
+    bm::test::SessionEnv env;
+    env.signIn(7, QStringLiteral("tok"), QStringLiteral("refresh"));
+    (void)PreferenceStore::shared().setString(QStringLiteral("user_role"), QStringLiteral("ADMIN"));
+    env.api.replyEnvelope("GET", QStringLiteral("/api/admin/users"), users);
+    env.api.replyEnvelope("GET", QStringLiteral("/api/admin/overview"), QJsonObject{});
+    env.api.replyEnvelope("GET", QStringLiteral("/api/admin/activity"), QJsonArray{});
+    env.api.replyEnvelope("GET", QStringLiteral("/api/admin/api-usage"), QJsonArray{});
+    ProviderContainer::create();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(1200, 860);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/AdminDashboardScreen.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(QSizeF(window.width(), window.height()));
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    auto *state = page->findChild<AdminDashboardState *>();
+    QElapsedTimer entering;
+    entering.start();
+    if (!QTest::qWaitFor([state] { return !state->loadingUsers() && state->users()->rowCount() == kUsers; }, 60000)) {
+        std::fprintf(stderr, "the users did not load\n");
+        return 1;
+    }
+    QQuickItem *pages = nullptr;
+    QQuickItem *list = nullptr;
+    for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+        if (item->objectName() == QLatin1String("adminPages"))
+            pages = item;
+        if (item->objectName() == QLatin1String("userList"))
+            list = item;
+    }
+    if (!pages || !list)
+        return 1;
+    pages->setProperty("currentIndex", 1);
+    QTest::qWait(800);
+    std::printf("users loaded and the tab shown after %lld ms\n", static_cast<long long>(entering.elapsed()));
+
+    QList<double> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSwap = -1;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastSwap >= 0)
+            intervals.append(double(now - lastSwap) / 1e6);
+        lastSwap = now;
+    });
+    // About 2,000 frames: 600 px a second at 60 frames a second.
+    const double end = list->property("contentHeight").toDouble() - list->height();
+    for (double y = 0; y < std::min(end, 20000.0 * 10); y += 10) {
+        bool swapped = false;
+        auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
+        list->setProperty("contentY", y);
+        window.update();
+        (void)QTest::qWaitFor([&] { return swapped; }, 1000);
+        QObject::disconnect(connection);
+        if (intervals.size() >= 3000)
+            break;
+    }
+    const auto over = std::count_if(intervals.cbegin(), intervals.cend(), [](double ms) { return ms > 16.0; });
+    std::printf("load average: %s\n", qPrintable(loadAverage()));
+    std::printf("scrolling: %lld frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %lld over 16 ms\n",
+                static_cast<long long>(intervals.size()), percentile(intervals, 0.5), percentile(intervals, 0.99),
+                intervals.isEmpty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()),
+                static_cast<long long>(over));
+    page.reset();
+    QTest::qWait(100);
+    return 0;
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brenmoor
+
+// An icon button of the dashboard's bar, with its tooltip.
+Item {
+    id: button
+
+    property string icon
+    property string tip
+    signal activated()
+
+    implicitWidth: 36
+    implicitHeight: 36
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+    Accessible.onPressAction: button.activated()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: hover.hovered ? Theme.inputBg : "transparent"
+    }
+    DsIcon {
+        anchors.centerIn: parent
+        name: button.icon
+        iconSet: "material"
+        size: 20
+        color: Theme.textPrimary
+    }
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        onTapped: button.activated()
+    }
+    ToolTip.visible: hover.hovered && button.tip.length > 0
+    ToolTip.delay: 500
+    ToolTip.text: button.tip
+}

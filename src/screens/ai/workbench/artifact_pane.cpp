@@ -1,0 +1,354 @@
+#include "screens/ai/workbench/artifact_pane.h"
+
+#include "platform/desktop_services.h"
+#include "platform/web_view_backend.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "services/local_exec/local_exec.h"
+#include "utils/guard.h"
+#include "widgets/platform_web_view.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QQuickTextDocument>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <stdexcept>
+
+namespace bm {
+
+namespace {
+
+ArtifactPaneModel::BackendFactory &backendFactory()
+{
+    static ArtifactPaneModel::BackendFactory factory;
+    return factory;
+}
+
+const QString kNoPermission = QStringLiteral("未获得预览权限");
+
+} // namespace
+
+WbCursor wbCursorAt(const QString &text, int base)
+{
+    const QString before = text.left(std::clamp(base, 0, int(text.size())));
+    const qsizetype lastBreak = before.lastIndexOf(QLatin1Char('\n'));
+    WbCursor cursor;
+    cursor.line = int(before.count(QLatin1Char('\n'))) + 1;
+    cursor.column = int(before.size() - (lastBreak + 1)) + 1;
+    return cursor;
+}
+
+WbOutputView wbOutputView(const WbOutputInputs &in)
+{
+    WbOutputView view;
+    if (!in.workspacePath.isEmpty() && in.lastOutputKey && *in.lastOutputKey == in.dependencyKey)
+        view.key = in.dependencyKey;
+    else if (!in.activePath.isEmpty())
+        view.key = in.activePath;
+    if (view.key) {
+        view.text = in.outputs.value(*view.key);
+        view.running = in.running.contains(*view.key);
+        view.exitCode = in.exitCodes.value(*view.key, std::nullopt);
+    } else if (!in.order.isEmpty()) {
+        // The output added last; never running, no exit code.
+        view.key = in.order.last();
+        view.text = in.outputs.value(in.order.last());
+    }
+    if (view.running) {
+        view.status = QStringLiteral("运行中");
+        view.tone = QStringLiteral("accent");
+    } else if (!view.exitCode) {
+        view.status = QStringLiteral("等待运行");
+        view.tone = QStringLiteral("muted");
+    } else {
+        view.status = QStringLiteral("退出码 ") + QString::number(*view.exitCode);
+        view.tone = *view.exitCode == 0 ? QStringLiteral("success") : QStringLiteral("muted");
+    }
+    view.placeholder = view.running ? QStringLiteral("正在启动…")
+                                    : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。");
+    return view;
+}
+
+void ArtifactPaneModel::setBackendFactory(BackendFactory factory)
+{
+    backendFactory() = std::move(factory);
+}
+
+ArtifactPaneModel::ArtifactPaneModel(QObject *parent)
+    : QObject(parent)
+{
+    m_openBrowser = [](const QUrl &url) { return DesktopServices::instance().openUrl(url); };
+    m_previewer = [this](WorkspaceItem item) -> QCoro::Task<std::optional<QUrl>> {
+        QPointer<AchengWorkbenchState> workbench = m_workbench;
+        if (!workbench)
+            co_return std::nullopt;
+        co_return co_await workbench->previewFile(std::move(item));
+    };
+    refreshOutput();
+}
+
+ArtifactPaneModel::~ArtifactPaneModel()
+{
+    if (m_web)
+        m_web->dispose();
+}
+
+void ArtifactPaneModel::setWorkbench(AchengWorkbenchState *workbench)
+{
+    if (m_workbench == workbench)
+        return;
+    if (m_workbench)
+        disconnect(m_workbench, nullptr, this, nullptr);
+    m_workbench = workbench;
+    if (m_workbench) {
+        connect(m_workbench, &AchengWorkbenchState::changed, this, &ArtifactPaneModel::onWorkbenchChanged);
+        const auto tab = m_workbench->activeTab();
+        m_lastActiveId = tab ? tab->id : QString();
+        m_lastActiveIndex = m_workbench->activeIndex();
+        m_lastTabCount = m_workbench->tabCount();
+        m_lastPreviewRequest = m_workbench->previewRequest();
+    }
+    refreshOutput();
+    Q_EMIT workbenchChanged();
+}
+
+void ArtifactPaneModel::updateCursor(const QString &text, int selectionStart, int selectionEnd, int base)
+{
+    if (selectionStart < 0 || selectionEnd < 0 || base < 0)
+        return;
+    const WbCursor cursor = wbCursorAt(text, base);
+    if (cursor == m_cursor)
+        return;
+    m_cursor = cursor;
+    Q_EMIT cursorChanged();
+}
+
+void ArtifactPaneModel::fixLineHeight(QQuickTextDocument *document, int height)
+{
+    if (!document || !document->textDocument())
+        return;
+    QTextCursor cursor(document->textDocument());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(height, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(format);
+    document->textDocument()->clearUndoRedoStacks();
+}
+
+void ArtifactPaneModel::onWorkbenchChanged()
+{
+    if (!m_workbench)
+        return;
+    const auto tab = m_workbench->activeTab();
+    const QString id = tab ? tab->id : QString();
+    // 1. A preview never outlives a change of the active tab.
+    if (id != m_lastActiveId || m_workbench->activeIndex() != m_lastActiveIndex
+        || m_workbench->tabCount() != m_lastTabCount) {
+        m_lastActiveId = id;
+        m_lastActiveIndex = m_workbench->activeIndex();
+        m_lastTabCount = m_workbench->tabCount();
+        if (m_previewMode || m_previewUrl || m_errorText) {
+            m_previewMode = false;
+            m_previewUrl.reset();
+            m_errorText.reset();
+            Q_EMIT previewChanged();
+        }
+    }
+    // 2. A preview request for a page: preview mode at once, the load
+    // after the next frame.
+    const int request = m_workbench->previewRequest();
+    if (request != m_lastPreviewRequest) {
+        m_lastPreviewRequest = request;
+        if (tab && LocalExec::isPreviewPath(tab->localPath.value_or(QString()))) {
+            m_previewMode = true;
+            Q_EMIT previewChanged();
+            QPointer<ArtifactPaneModel> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self)
+                        self->loadPreview();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    refreshOutput();
+}
+
+void ArtifactPaneModel::refreshOutput()
+{
+    const LocalExec &exec = LocalExec::instance();
+    WbOutputInputs in;
+    std::optional<WorkspaceItem> tab = m_workbench ? m_workbench->activeTab() : std::nullopt;
+    in.workspacePath = m_workbench ? m_workbench->workspacePath() : QString();
+    in.activePath = tab ? tab->localPath.value_or(QString()) : QString();
+    in.outputs = exec.outputs();
+    in.order = exec.outputOrder();
+    in.exitCodes = exec.exitCodes();
+    in.running = exec.running();
+    in.lastOutputKey = exec.lastOutputKey();
+    in.dependencyKey = LocalExec::dependencyOutputKey(in.workspacePath);
+    m_output = wbOutputView(in);
+    m_activeRunning = !in.activePath.isEmpty() && in.running.contains(in.activePath);
+    m_runnable = tab && tab->kind == WorkspaceKind::code && LocalExec::isRunnablePath(in.activePath);
+    m_page = LocalExec::isPreviewPath(in.activePath);
+    Q_EMIT outputChanged();
+}
+
+void ArtifactPaneModel::clearOutput()
+{
+    if (m_output.key)
+        LocalExec::instance().clearOutput(*m_output.key);
+}
+
+QString ArtifactPaneModel::previewBody() const
+{
+    if (m_loading)
+        return QStringLiteral("loading");
+    if (!m_previewUrl || m_errorText)
+        return QStringLiteral("failed");
+    return QStringLiteral("shown");
+}
+
+QString ArtifactPaneModel::engineUnavailableText()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("WebView2 运行时不可用，可在系统浏览器打开");
+#else
+    return PlatformWebViewController::unavailableHint();
+#endif
+}
+
+QString ArtifactPaneModel::failureIcon() const
+{
+    return m_errorText == kNoPermission ? QStringLiteral("lock") : QStringLiteral("smart_display");
+}
+
+QString ArtifactPaneModel::failureTitle() const
+{
+    if (m_errorText == kNoPermission)
+        return QStringLiteral("需要授权本机预览");
+    // The engine's panel follows the web view's flag, not the text.
+    if (m_errorText && m_web && m_web->unavailable()) {
+#ifdef Q_OS_WIN
+        return QStringLiteral("WebView2 运行时不可用");
+#else
+        return QStringLiteral("网页组件不可用");
+#endif
+    }
+    return QStringLiteral("预览加载失败");
+}
+
+QString ArtifactPaneModel::failureDetail() const
+{
+    if (m_errorText == kNoPermission)
+        return QStringLiteral("预览会在本机启动一个本地服务，只读取当前工作区。");
+    if (m_errorText && m_web && m_web->unavailable())
+        return QStringLiteral("可在系统浏览器中打开这个页面。");
+    return m_errorText.value_or(QStringLiteral("等待演示"));
+}
+
+bool ArtifactPaneModel::stillActive(const QString &id) const
+{
+    if (!m_workbench)
+        return false;
+    const auto tab = m_workbench->activeTab();
+    return tab && tab->id == id;
+}
+
+PlatformWebViewController *ArtifactPaneModel::ensureWeb()
+{
+    if (!m_web) {
+        if (backendFactory())
+            m_web = new PlatformWebViewController(backendFactory()(), {}, this);
+        else
+            m_web = new PlatformWebViewController(this);
+        connect(m_web, &PlatformWebViewController::stateChanged, this, &ArtifactPaneModel::previewChanged);
+    }
+    return m_web;
+}
+
+void ArtifactPaneModel::showPreview()
+{
+    if (!m_page)
+        return;
+    m_previewMode = true;
+    m_loading = true;
+    m_errorText.reset();
+    Q_EMIT previewChanged();
+    loadPreview();
+}
+
+void ArtifactPaneModel::closePreview()
+{
+    m_previewMode = false;
+    m_previewUrl.reset();
+    m_errorText.reset();
+    Q_EMIT previewChanged();
+}
+
+void ArtifactPaneModel::loadPreview()
+{
+    [](QPointer<ArtifactPaneModel> self) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        try {
+            co_await self->loadPreviewTask();
+        } catch (const std::exception &e) {
+            qDebug() << "Artifact pane: preview failed:" << e.what();
+        }
+    }(this);
+}
+
+QCoro::Task<void> ArtifactPaneModel::loadPreviewTask()
+{
+    const std::optional<WorkspaceItem> item = m_workbench ? m_workbench->activeTab() : std::nullopt;
+    if (!item)
+        co_return;
+    const QString id = item->id;
+    auto alive = guard(this);
+    m_loading = true;
+    m_errorText.reset();
+    Q_EMIT previewChanged();
+    try {
+        const std::optional<QUrl> url = co_await m_previewer(*item);
+        if (!alive || !stillActive(id))
+            co_return;
+        if (!url) {
+            m_loading = false;
+            m_errorText = kNoPermission;
+            Q_EMIT previewChanged();
+            co_return;
+        }
+        m_previewUrl = *url;
+        PlatformWebViewController *web = ensureWeb();
+        co_await web->initialize();
+        if (!alive)
+            co_return;
+        if (web->unavailable())
+            throw std::runtime_error("WebView2 runtime unavailable");
+        co_await web->loadRequest(*url);
+        if (alive && stillActive(id)) {
+            m_loading = false;
+            Q_EMIT previewChanged();
+        }
+    } catch (const std::exception &) {
+        if (alive && stillActive(id)) {
+            m_loading = false;
+            m_errorText = m_web && m_web->unavailable() ? engineUnavailableText() : QStringLiteral("预览加载失败");
+            Q_EMIT previewChanged();
+        }
+    }
+}
+
+void ArtifactPaneModel::openPreviewInBrowser()
+{
+    if (!m_previewUrl)
+        return;
+    if (!m_openBrowser(*m_previewUrl))
+        Q_EMIT snackRequested(QStringLiteral("系统浏览器打开失败"));
+}
+
+} // namespace bm

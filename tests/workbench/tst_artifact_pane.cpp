@@ -1,0 +1,191 @@
+// The artifact pane's view state: the caret's line and column, the output
+// key rule with its status texts, and the page preview's states over a web
+// view without an engine (shown, refused, engine unavailable, a change of
+// the active tab).
+
+#include "platform/haptics.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/artifact_pane.h"
+#include "support/fake_web_view_backend.h"
+
+#include <QtTest>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+WorkspaceItem page(const QString &name)
+{
+    WorkspaceItem item;
+    item.id = QStringLiteral("local:/w/") + name;
+    item.title = name;
+    item.kind = WorkspaceKind::code;
+    item.localPath = QStringLiteral("/w/") + name;
+    item.content = QStringLiteral("<p>hi</p>\n");
+    return item;
+}
+
+} // namespace
+
+class TestArtifactPane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Haptics::setInstance(&m_haptics); }
+    void cleanup() { Haptics::setInstance(nullptr); }
+
+    void cursor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("start") << "ab\ncd" << 0 << 1 << 1;
+        QTest::newRow("behind ab, a break and cd") << "ab\ncd" << 5 << 2 << 3;
+        QTest::newRow("right after the break") << "ab\n" << 3 << 2 << 1;
+        QTest::newRow("outside the BMP counts 2") << QString::fromUtf8("a😀b") << 3 << 1 << 4;
+        QTest::newRow("beyond the end") << "ab" << 9 << 1 << 3;
+    }
+    void cursor()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, base);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QCOMPARE(wbCursorAt(text, base), (WbCursor{line, column}));
+    }
+
+    // A selection dragged backwards reports where the drag began; a
+    // negative selection changes nothing.
+    void cursorFollowsTheSelectionBase()
+    {
+        ArtifactPaneModel model;
+        model.updateCursor(QStringLiteral("ab\ncd"), 1, 5, 5);
+        QCOMPARE(model.line(), 2);
+        QCOMPARE(model.column(), 3);
+        model.updateCursor(QStringLiteral("ab\ncd"), -1, 2, 0);
+        QCOMPARE(model.line(), 2);
+    }
+
+    void output_data()
+    {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("running");
+        QTest::addColumn<int>("exit");  // -1: none
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("the install was started last") << "/w/a.py" << "dep:/w" << QStringList{"dep:/w"} << -1
+                                                      << "dep:/w" << "运行中" << "accent";
+        QTest::newRow("the active file ran") << "/w/a.py" << "/w/a.py" << QStringList{} << 0 << "/w/a.py"
+                                             << "退出码 0" << "success";
+        QTest::newRow("the active file failed") << "/w/a.py" << "/w/a.py" << QStringList{} << 2 << "/w/a.py"
+                                                << "退出码 2" << "muted";
+        QTest::newRow("no file: the output added last") << "" << "/w/a.py" << QStringList{"/w/b.py"} << 0
+                                                        << "/w/b.py" << "等待运行" << "muted";
+    }
+    void output()
+    {
+        QFETCH(QString, active);
+        QFETCH(QString, last);
+        QFETCH(QStringList, running);
+        QFETCH(int, exit);
+        QFETCH(QString, key);
+        QFETCH(QString, status);
+        QFETCH(QString, tone);
+        WbOutputInputs in;
+        in.workspacePath = QStringLiteral("/w");
+        in.dependencyKey = QStringLiteral("dep:/w");
+        in.activePath = active;
+        // First added: the install, then a.py, then b.py.
+        in.order = {QStringLiteral("dep:/w"), QStringLiteral("/w/a.py"), QStringLiteral("/w/b.py")};
+        for (const QString &k : in.order)
+            in.outputs.insert(k, k + QStringLiteral(" out"));
+        in.exitCodes.insert(QStringLiteral("/w/a.py"), exit < 0 ? std::nullopt : std::optional<int>(exit));
+        in.running = QSet<QString>(running.cbegin(), running.cend());
+        in.lastOutputKey = last;
+        const WbOutputView view = wbOutputView(in);
+        QCOMPARE(view.key.value_or(QString()), key);
+        QCOMPARE(view.text, key + QStringLiteral(" out"));
+        QCOMPARE(view.status, status);
+        QCOMPARE(view.tone, tone);
+        QCOMPARE(view.placeholder, status == u"运行中" ? QStringLiteral("正在启动…")
+                                                       : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。"));
+    }
+
+    void previewStates_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<bool>("failStart");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("shown") << true << false << "shown" << "预览加载失败";
+        QTest::newRow("refused") << false << false << "failed" << "需要授权本机预览";
+#ifdef Q_OS_WIN
+        QTest::newRow("engine unavailable") << true << true << "failed" << "WebView2 运行时不可用";
+#else
+        QTest::newRow("engine unavailable") << true << true << "failed" << "网页组件不可用";
+#endif
+    }
+    void previewStates()
+    {
+        QFETCH(bool, served);
+        QFETCH(bool, failStart);
+        QFETCH(QString, body);
+        QFETCH(QString, title);
+        auto script = std::make_shared<FakeWebViewScript>();
+        script->failStart = failStart;
+        ArtifactPaneModel::setBackendFactory([script] { return std::make_unique<FakeWebViewBackend>(script); });
+        AchengWorkbenchState state;
+        ArtifactPaneModel model;
+        model.setWorkbench(&state);
+        int asked = 0;
+        model.setPreviewer([&](WorkspaceItem) -> QCoro::Task<std::optional<QUrl>> {
+            ++asked;
+            if (!served)
+                co_return std::nullopt;
+            co_return QUrl(QStringLiteral("http://127.0.0.1:1/p/index.html"));
+        });
+        QList<QUrl> opened;
+        model.setBrowserOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+
+        state.openItem(page(QStringLiteral("index.html")));
+        // The preview request of an opened page: preview mode at once, the
+        // load after the next frame.
+        QVERIFY(QTest::qWaitFor([&] { return model.previewMode(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return asked == 1 && !model.loading(); }, 2000));
+        QCOMPARE(model.previewBody(), body);
+        if (body == u"failed")
+            QCOMPARE(model.failureTitle(), title);
+        if (failStart) {
+            QVERIFY(model.errorText().contains(ArtifactPaneModel::engineUnavailableText()));
+            // A retry fails the same way; the browser still opens it.
+            model.loadPreview();
+            QVERIFY(QTest::qWaitFor([&] { return asked == 2 && !model.loading(); }, 2000));
+            QCOMPARE(model.failureTitle(), title);
+            model.openPreviewInBrowser();
+            QCOMPARE(opened.size(), 1);
+        }
+        if (served && !failStart)
+            QCOMPARE(script->loads, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:1/p/index.html"))});
+
+        // Another tab closes the preview; back again shows the editor.
+        state.openItem(page(QStringLiteral("b.py")));
+        QVERIFY(!model.previewMode());
+        state.selectTab(0);
+        QVERIFY(!model.previewMode());
+        ArtifactPaneModel::setBackendFactory({});
+    }
+
+private:
+    RecordingHaptics m_haptics;
+};
+
+QTEST_MAIN(TestArtifactPane)
+#include "tst_artifact_pane.moc"
