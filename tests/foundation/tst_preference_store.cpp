@@ -138,10 +138,11 @@ private Q_SLOTS:
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(10000));
+            // A sanitizer build starting on a busy machine can take many seconds.
+            QVERIFY(child.waitForReadyRead(60000));
             // Let the burst get further each round, then kill without warning.
             const qint64 grown = 200 * (round + 1);
-            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() >= grown; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() >= grown; }, 60000));
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
 
