@@ -45,7 +45,11 @@ Item {
         color: dialog.tokens.wRaised
         border.width: 0.8
         border.color: dialog.tokens.wBorder
-        TapHandler {}
+        // Presses inside the box never reach the barrier (a tap there
+        // would close the dialog).
+        MouseArea {
+            anchors.fill: parent
+        }
 
         Column {
             id: box
@@ -115,6 +119,7 @@ Item {
                         cursorShape: upgradeState.hasOrder ? Qt.ArrowCursor : Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: upgradeState.selectPlan(plan.index)
                     }
                 }
@@ -205,6 +210,7 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: upgradeState.cancel()
                     }
                 }
@@ -230,6 +236,7 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: upgradeState.act()
                     }
                 }

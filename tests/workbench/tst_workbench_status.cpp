@@ -258,6 +258,19 @@ private Q_SLOTS:
             << QJsonArray{QJsonObject{{"key", "m1"}, {"available", true}},
                           QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}}
             << false << true << "维护中";
+        // The catalogue lists more models, but the workbench offers only the
+        // automatic route; another row's state never leaks into it.
+        QTest::newRow("auto and another unavailable model")
+            << QJsonArray{QJsonObject{{"key", "auto"}, {"name", "自动"}, {"available", true},
+                                      {"upstreamConfigured", true}, {"default", true}},
+                          QJsonObject{{"key", "qwen-plus"}, {"name", "通义千问 Plus"}, {"available", false},
+                                      {"reason", "暂未开放"}, {"costTier", 2}}}
+            << true << true << "";
+        QTest::newRow("another model listed before auto")
+            << QJsonArray{QJsonObject{{"key", "qwen-plus"}, {"available", false}, {"upstreamConfigured", false},
+                                      {"reason", "暂未开放"}},
+                          QJsonObject{{"key", "auto"}}}
+            << true << true << "";
         QTest::newRow("no auto row: the first row")
             << QJsonArray{QJsonObject{{"key", "m1"}, {"upstreamConfigured", false}, {"available", false}},
                           QJsonObject{{"key", "m2"}}}
@@ -442,11 +455,17 @@ private Q_SLOTS:
     void consentToggle_data()
     {
         QTest::addColumn<bool>("grantedBefore");
-        QTest::addColumn<int>("answer");  // approval decision, or the revoke dialog: 1 yes, 0 no, -1 dismissed
+        // Revoking: the confirmation's answer, 1 "撤销", 0 "保留", -1 dismissed.
+        // Granting: the consent request's decision, -1 left to its countdown.
+        QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("grantedAfter");
         QTest::newRow("revoke: 撤销") << true << 1 << false;
         QTest::newRow("revoke: 保留") << true << 0 << true;
         QTest::newRow("revoke: dismissed") << true << -1 << true;
+        QTest::newRow("grant: approved") << false << int(ApprovalDecision::approved) << true;
+        QTest::newRow("grant: rejected") << false << int(ApprovalDecision::rejected) << false;
+        QTest::newRow("grant: cancelled") << false << int(ApprovalDecision::cancelled) << false;
+        QTest::newRow("grant: unanswered for 60 s") << false << -1 << false;
     }
     void consentToggle()
     {
@@ -461,7 +480,7 @@ private Q_SLOTS:
         else
             test::waitFor(exec.revoke());
         AnsweringPresenter presenter;
-        presenter.answer = ApprovalDecision(answer);
+        presenter.answer = answer >= 0 ? std::optional<ApprovalDecision>(ApprovalDecision(answer)) : std::nullopt;
         WorkbenchStatusModel status;
         status.setPresenter(&presenter);
         status.setWorkspacePath(QStringLiteral("/tmp/ws"));
@@ -483,6 +502,12 @@ private Q_SLOTS:
             QVERIFY(presenter.shown.isEmpty());
         }
         drive(world.clock, std::move(toggled));
+        // The approval queue shows its next dialog only after a 150-ms gap on
+        // this world's clock: let it pass before the world goes.
+        for (int i = 0; i < 5; ++i) {
+            world.clock.advance(50);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(exec.consent(), grantedAfter);
         QTRY_COMPARE(status.consent(), grantedAfter);
         if (!grantedBefore) {

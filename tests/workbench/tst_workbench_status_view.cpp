@@ -10,6 +10,7 @@
 #include "services/workbench_approvals.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
+#include "utils/storage_util.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -109,6 +110,21 @@ struct View
         walk(window.contentItem());
         return found;
     }
+    int countNamed(const QString &prefix) const
+    {
+        int count = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (at->objectName().startsWith(prefix))
+                ++count;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(window.contentItem());
+        return count;
+    }
     QQuickItem *named(const QString &name) const
     {
         return find([&](QQuickItem *i) { return i->objectName() == name; });
@@ -206,6 +222,23 @@ private Q_SLOTS:
         ApprovalPresenter::setWindowPresenter(nullptr);
     }
 
+    void consentIsOffAfterSigningOutAndBackIn()
+    {
+        View v(1440);
+        LocalExec &exec = LocalExec::instance();
+        test::waitFor(exec.init());
+        test::waitFor(exec.grant());
+        QTRY_VERIFY(v.withText(QStringLiteral("本机已授权")));
+        // Signing out takes the stored consent with the session; the same
+        // account signed in again finds it off.
+        test::waitFor(StorageUtil::clear());
+        v.world.env.signIn(7, QStringLiteral("tok-7b"), QStringLiteral("refresh-7b"));
+        v.settle();
+        QVERIFY(!exec.consent());
+        QTRY_VERIFY(v.withText(QStringLiteral("本机未授权")));
+        QVERIFY(!v.withText(QStringLiteral("本机已授权")));
+    }
+
     void modelDialogFromTheBar()
     {
         View v(1440);
@@ -218,6 +251,113 @@ private Q_SLOTS:
         v.click(v.named(QStringLiteral("modelSave")));
         QTRY_VERIFY(!v.named(QStringLiteral("modelDialog")));
         QVERIFY(v.world.paths("PUT").isEmpty());
+    }
+
+    // The catalogue of the local service: the automatic route and one more
+    // model. The workbench offers the automatic route alone; the other
+    // model's state stays out of its row.
+    void modelDialogOffersTheAutomaticRouteAlone()
+    {
+        View v(1440);
+        v.world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/agent/models"),
+            QJsonArray{QJsonObject{{"key", "auto"}, {"name", "自动"}, {"provider", "阿澄统一调度"},
+                                   {"available", true}, {"upstreamConfigured", true}, {"default", true}},
+                       QJsonObject{{"key", "qwen-plus"}, {"name", "通义千问 Plus"}, {"provider", "阿里云"},
+                                   {"capabilities", QJsonArray{"通用对话", "代码"}}, {"available", false},
+                                   {"reason", "暂未开放"}, {"costTier", 2}, {"default", false}}});
+        v.world.api().replyEnvelope("GET", QStringLiteral("/api/agent/model"), QJsonObject{{"model", "qwen-plus"}});
+        const int fetched = v.world.paths("GET").count(QStringLiteral("/api/agent/models"));
+        v.click(v.named(QStringLiteral("statusModel")));
+        QTRY_VERIFY(v.named(QStringLiteral("modelDialog")));
+        v.settle();
+        QCOMPARE(v.world.paths("GET").count(QStringLiteral("/api/agent/models")), fetched + 1);
+        QCOMPARE(v.countNamed(QStringLiteral("modelRow_")), 1);
+        QQuickItem *row = v.named(QStringLiteral("modelRow_auto"));
+        QVERIFY(row);
+        QVERIFY(row->isEnabled());
+        QCOMPARE(row->property("semanticLabel").toString(), QStringLiteral("阿澄多模态模型 1.5"));
+        QVERIFY(!v.withText(QStringLiteral("通义千问 Plus")));
+        QVERIFY(!v.withText(QStringLiteral("暂未开放")));
+        QVERIFY(!v.named(QStringLiteral("upstreamNotice")));
+        QVERIFY(!v.named(QStringLiteral("catalogueNotice")));
+        v.click(v.named(QStringLiteral("modelSave")));
+        QTRY_VERIFY(!v.named(QStringLiteral("modelDialog")));
+        QVERIFY(v.world.paths("PUT").isEmpty());
+    }
+
+    // The top-up dialog's second action follows the plan clicked; "取消"
+    // closes it and sends nothing.
+    void topUpActionFollowsThePlan_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("as opened") << QStringList{} << "创建订单 ¥80";
+        QTest::newRow("旗舰版") << QStringList{"plan_1"} << "创建订单 ¥150";
+        QTest::newRow("旗舰版, then 专业版") << QStringList{"plan_1", "plan_0"} << "创建订单 ¥80";
+    }
+    void topUpActionFollowsThePlan()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, action);
+        View v(1440, quotaJson(false, true, 100, 0));
+        v.click(v.named(QStringLiteral("statusQuota")));
+        QTRY_VERIFY(v.named(QStringLiteral("usageDialog")));
+        v.settle();
+        v.click(v.named(QStringLiteral("usage_upgrade")));
+        QTRY_VERIFY(v.named(QStringLiteral("upgradeDialog")));
+        v.settle();
+        const QStringList postsBefore = v.world.paths("POST");
+        for (const QString &plan : std::as_const(clicks))
+            v.click(v.named(plan));
+        QQuickItem *button = v.named(QStringLiteral("upgradeAction"));
+        QVERIFY(button);
+        QCOMPARE(button->childItems().first()->property("text").toString(), action);
+        QVERIFY(!v.named(QStringLiteral("paymentPanel")));
+        v.click(v.named(QStringLiteral("upgradeCancel")));
+        QTRY_VERIFY(!v.named(QStringLiteral("upgradeDialog")));
+        QVERIFY(v.world.api().requestsTo(QStringLiteral("/api/billing/orders")).isEmpty());
+        QCOMPARE(v.world.paths("POST"), postsBefore);
+    }
+
+    // A click inside a dialog's box, on its title or on a row that cannot
+    // be chosen, never reaches the barrier behind it: the dialog stays.
+    void clicksInsideADialogKeepItOpen_data()
+    {
+        QTest::addColumn<QStringList>("opening");  // items clicked in turn to open the dialog
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("target");  // an item's name, else its text
+        QTest::newRow("model dialog: title") << QStringList{"statusModel"} << "modelDialog" << "模型路由";
+        QTest::newRow("model dialog: unavailable row") << QStringList{"statusModel"} << "modelDialog"
+                                                       << "modelRow_auto";
+        QTest::newRow("usage dialog: title") << QStringList{"statusQuota"} << "usageDialog" << "我的用量";
+        QTest::newRow("top-up dialog: title") << QStringList{"statusQuota", "usage_upgrade"} << "upgradeDialog"
+                                              << "升级额度";
+        QTest::newRow("top-up dialog: a plan") << QStringList{"statusQuota", "usage_upgrade"} << "upgradeDialog"
+                                               << "plan_1";
+    }
+    void clicksInsideADialogKeepItOpen()
+    {
+        QFETCH(QStringList, opening);
+        QFETCH(QString, dialog);
+        QFETCH(QString, target);
+        View v(1440, quotaJson(false, true, 100, 0));
+        v.world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"),
+                                    QJsonArray{QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}});
+        for (const QString &name : std::as_const(opening)) {
+            QTRY_VERIFY(v.named(name));
+            v.settle();
+            v.click(v.named(name));
+        }
+        QTRY_VERIFY(v.named(dialog));
+        v.settle();
+        QQuickItem *item = v.named(target);
+        if (!item)
+            item = v.withText(target);
+        QVERIFY(item);
+        v.click(item);
+        v.settle();
+        QVERIFY(v.named(dialog));
     }
 
     void usageAndTopUpFromTheBar()

@@ -221,6 +221,71 @@ private Q_SLOTS:
         QCOMPARE(describe(rows).at(12), QStringLiteral("item 1 公式 *"));
     }
 
+    // The active file row by the tab's local path, compared with "/" and
+    // "\" alike and without regard to letter case, also past non-ASCII
+    // names.
+    void activePathCompare_data()
+    {
+        QTest::addColumn<QString>("tabPath");
+        QTest::addColumn<QString>("active");  // the active row's title, "" for none
+        QTest::newRow("exact") << at("page.html") << "page.html";
+        QTest::newRow("case and separators") << at("PAGE.HTML").replace(u'/', u'\\') << "page.html";
+        QTest::newRow("one letter off") << at("pagf.html") << "";
+        QTest::newRow("same length, other file") << at("notes.mx") << "";
+        QTest::newRow("non-ASCII name") << at("学习ÄRGER.md").replace(u'/', u'\\') << "学习ärger.md";
+        QTest::newRow("non-ASCII name, last letter off") << at("学习ärger.mx") << "";
+        QTest::newRow("prefix only") << kRoot << "";
+    }
+    void activePathCompare()
+    {
+        QFETCH(QString, tabPath);
+        QFETCH(QString, active);
+        sampleTree();
+        m_fake->listings[kRoot] << FakeWorkspace::file(at("学习ärger.md"));
+        load();
+        WbTreeInputs inputs;
+        WorkspaceItem tab;
+        tab.id = QStringLiteral("local:x");
+        tab.localPath = tabPath;
+        inputs.activeTab = tab;
+        QStringList actives;
+        for (const WbTreeRow &row : WorkspaceTreeModel::treeRows(store(), inputs)) {
+            if (row.active)
+                actives << row.title;
+        }
+        QCOMPARE(actives, active.isEmpty() ? QStringList() : QStringList{active});
+    }
+
+    // The active row moving down the tree: each of the two rows is told
+    // apart, the rows between are not touched.
+    void activeRowMoveNotifiesTwoRows()
+    {
+        sampleTree();
+        load();
+        WbTreeInputs inputs;
+        WorkspaceItem tab;
+        tab.id = QStringLiteral("local:x");
+        tab.localPath = at("page.html");
+        inputs.activeTab = tab;
+        WorkspaceTreeModel model;
+        model.apply(WorkspaceTreeModel::treeRows(store(), inputs));
+        const QStringList before = titles(model.rows());
+        const int from = int(before.indexOf(QStringLiteral("page.html")));
+        const int to = int(before.indexOf(QStringLiteral("data.bin")));
+        QVERIFY(from > 0 && to > from + 1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        tab.localPath = at("data.bin");
+        inputs.activeTab = tab;
+        model.apply(WorkspaceTreeModel::treeRows(store(), inputs));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), from);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), from);
+        QCOMPARE(changed.at(1).at(0).value<QModelIndex>().row(), to);
+        QCOMPARE(changed.at(1).at(1).value<QModelIndex>().row(), to);
+        QVERIFY(model.rows().at(to).active);
+        QVERIFY(!model.rows().at(from).active);
+    }
+
     // Expanding and collapsing inserts and removes only the rows between;
     // other changes update rows in place; the model never resets.
     void rowsAppliedInPlace()

@@ -36,6 +36,11 @@ BillingWorld &world(Store &store)
     return *std::static_pointer_cast<BillingWorld>(store.billingState);
 }
 
+// The catalogue lists the automatic route and one more model. The workbench's
+// model dialog offers the automatic route alone (its availability and
+// upstream state come from the "auto" row); the other model shows in the
+// status bar's label once it is the saved preference, and as the model in
+// force behind "auto".
 QJsonArray catalogue()
 {
     return QJsonArray{

@@ -34,7 +34,11 @@ Item {
         border.width: 0.8
         border.color: dialog.tokens.wBorder
         clip: true
-        TapHandler {}
+        // Presses inside the box never reach the barrier (a tap there
+        // would close the dialog).
+        MouseArea {
+            anchors.fill: parent
+        }
 
         Column {
             id: box
@@ -259,6 +263,7 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: dialog.dialogState.dismiss()
                     }
                 }
@@ -284,6 +289,7 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: dialog.dialogState.save()
                     }
                 }

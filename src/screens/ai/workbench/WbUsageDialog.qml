@@ -35,7 +35,11 @@ Item {
         color: dialog.tokens.wRaised
         border.width: 0.8
         border.color: dialog.tokens.wBorder
-        TapHandler {}
+        // Presses inside the box never reach the barrier (a tap there
+        // would close the dialog).
+        MouseArea {
+            anchors.fill: parent
+        }
 
         Column {
             id: box
@@ -271,6 +275,7 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: dialog.dialogState.reload()
                     }
                 }
@@ -306,6 +311,7 @@ Item {
                                 cursorShape: Qt.PointingHandCursor
                             }
                             TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
                                 onTapped: dialog.dialogState.answer(footerButton.modelData.choice)
                             }
                         }

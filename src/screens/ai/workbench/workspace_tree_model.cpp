@@ -23,9 +23,28 @@ QString compareForm(const QString &path)
     return out.toLower();
 }
 
+// Whether `path` in its compare form equals `wanted` (already in compare
+// form). Runs on every row of every rebuild, so it compares in place: an
+// ASCII character maps to one character, and the first one that differs
+// settles it. From the first other character on, the rest is compared in
+// full compare form (a lower-case mapping may change the length there).
 bool pathMatches(const QString &path, const QString &wanted)
 {
-    return !wanted.isEmpty() && path.size() == wanted.size() && compareForm(path) == wanted;
+    if (wanted.isEmpty() || path.size() != wanted.size())
+        return false;
+    const qsizetype n = path.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = path.at(i).unicode();
+        if (c >= 0x80)
+            return compareForm(path.sliced(i)) == QStringView(wanted).sliced(i);
+        if (c == u'/')
+            c = u'\\';
+        else if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != wanted.at(i).unicode())
+            return false;
+    }
+    return true;
 }
 
 struct ActiveTab {
@@ -297,18 +316,21 @@ void WorkspaceTreeModel::apply(QList<WbTreeRow> next)
         endInsertRows();
     }
 
+    // One change notice per run of changed rows: the active row moving from
+    // the top to the bottom of a long tree touches two rows, not all between.
     qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < newN; ++i) {
-        if (m_rows.at(i).sameAs(next.at(i)))
+    for (qsizetype i = 0; i <= newN; ++i) {
+        if (i < newN && !m_rows.at(i).sameAs(next.at(i))) {
+            m_rows[i] = std::move(next[i]);
+            if (first < 0)
+                first = i;
             continue;
-        m_rows[i] = std::move(next[i]);
-        if (first < 0)
-            first = i;
-        last = i;
+        }
+        if (first >= 0) {
+            Q_EMIT dataChanged(index(int(first)), index(int(i - 1)));
+            first = -1;
+        }
     }
-    if (first >= 0)
-        Q_EMIT dataChanged(index(int(first)), index(int(last)));
     if (oldN != newN)
         Q_EMIT countChanged();
 }
