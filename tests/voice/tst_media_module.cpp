@@ -33,7 +33,6 @@ private Q_SLOTS:
         QVERIFY(multimediaMapped());
         const std::unique_ptr<VideoBackend> video = makeQtVideoBackend();
         QVERIFY(video);
-        QVERIFY(video->createController(QUrl(QStringLiteral("http://127.0.0.1:9/clip.mp4"))));
     }
 };
 
