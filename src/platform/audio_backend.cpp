@@ -142,7 +142,10 @@ AudioBackend &AudioBackend::instance()
     static NoAudioBackend platform;
     return platform;
 #else
-    static const std::unique_ptr<AudioBackend> platform = makeQtAudioBackend();
+    static const std::unique_ptr<AudioBackend> platform = [] {
+        std::unique_ptr<AudioBackend> loaded = makeQtAudioBackend();
+        return loaded ? std::move(loaded) : std::unique_ptr<AudioBackend>(std::make_unique<NoAudioBackend>());
+    }();
     return *platform;
 #endif
 }

@@ -80,7 +80,9 @@ public:
     static void setInstance(AudioBackend *backend);
 };
 
-// The Qt Multimedia backend (Linux and other desktops with Qt Multimedia).
+// The Qt Multimedia backend (Linux and other desktops with Qt Multimedia),
+// from the media module, which this call loads; null when the module cannot
+// be loaded.
 std::unique_ptr<AudioBackend> makeQtAudioBackend();
 
 // The microphone permission. Qt 6.4 has no permission API and Linux asks

@@ -47,7 +47,10 @@ VideoBackend &VideoBackend::instance()
     static NoVideoBackend platform;
     return platform;
 #else
-    static const std::unique_ptr<VideoBackend> platform = makeQtVideoBackend();
+    static const std::unique_ptr<VideoBackend> platform = [] {
+        std::unique_ptr<VideoBackend> loaded = makeQtVideoBackend();
+        return loaded ? std::move(loaded) : std::unique_ptr<VideoBackend>(std::make_unique<NoVideoBackend>());
+    }();
     return *platform;
 #endif
 }

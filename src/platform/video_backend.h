@@ -59,7 +59,8 @@ public:
     static void setInstance(VideoBackend *backend);
 };
 
-// The Qt Multimedia backend (platform/qt_media/).
+// The Qt Multimedia backend (platform/qt_media/), from the media module,
+// which this call loads; null when the module cannot be loaded.
 std::unique_ptr<VideoBackend> makeQtVideoBackend();
 
 // A controller the test moves by hand: it records what it was asked and

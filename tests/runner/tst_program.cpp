@@ -55,12 +55,14 @@ QByteArray readFile(const QString &path)
 }
 
 // The web engine's libraries mapped into a process.
-QStringList webEngineMappings(qint64 pid)
+// Libraries the sign-in page does not need: the web engine's and Qt
+// Multimedia's, loaded with the first web view or player.
+QStringList lazyLibraryMappings(qint64 pid)
 {
     QStringList found;
     const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(pid));
     for (const QByteArray &line : maps.split('\n')) {
-        if (line.contains("WebEngine") || line.contains("webengine"))
+        if (line.contains("WebEngine") || line.contains("webengine") || line.contains("Multimedia"))
             found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
     }
     found.removeDuplicates();
@@ -131,7 +133,7 @@ private Q_SLOTS:
 
     // The engine is loaded with the first web view; the sign-in page shows
     // none.
-    void signInPageMapsNoWebEngine()
+    void signInPageMapsNoWebEngineNorMultimedia()
     {
         QTemporaryDir root;
         Program program(root);
@@ -139,7 +141,7 @@ private Q_SLOTS:
         QVERIFY2(program.log().contains("first page drawn: LoginScreen"), program.log().constData());
         const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
         QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
-        const QStringList engine = webEngineMappings(program.process().processId());
+        const QStringList engine = lazyLibraryMappings(program.process().processId());
         QVERIFY2(engine.isEmpty(), qPrintable(engine.join(QLatin1Char('\n'))));
     }
 

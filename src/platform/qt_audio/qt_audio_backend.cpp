@@ -1,6 +1,6 @@
-// Qt Multimedia behind the audio interface. Built as its own small library
-// (src/CMakeLists.txt), so that only this file compiles against Qt
-// Multimedia.
+// Qt Multimedia behind the audio interface. Part of the media module
+// (src/CMakeLists.txt), which the app loads with its first player or
+// recorder; only this module compiles and links against Qt Multimedia.
 
 #include "platform/audio_backend.h"
 
@@ -163,9 +163,10 @@ public:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> makeQtAudioBackend()
-{
-    return std::make_unique<QtAudioBackend>();
-}
-
 } // namespace bm
+
+// The module's entry point (platform/media_module.cpp): the caller owns it.
+extern "C" Q_DECL_EXPORT bm::AudioBackend *bm_media_audio_backend()
+{
+    return new bm::QtAudioBackend;
+}

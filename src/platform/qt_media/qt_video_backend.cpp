@@ -1,5 +1,6 @@
 // Video through Qt Multimedia: a QMediaPlayer with its own audio output,
-// drawing into the QML VideoOutput it is given.
+// drawing into the QML VideoOutput it is given. Part of the media module,
+// loaded with the first player.
 
 #include "platform/video_backend.h"
 
@@ -100,9 +101,10 @@ public:
 
 } // namespace
 
-std::unique_ptr<VideoBackend> makeQtVideoBackend()
-{
-    return std::make_unique<QtVideoBackend>();
-}
-
 } // namespace bm
+
+// The module's entry point (platform/media_module.cpp): the caller owns it.
+extern "C" Q_DECL_EXPORT bm::VideoBackend *bm_media_video_backend()
+{
+    return new bm::QtVideoBackend;
+}
