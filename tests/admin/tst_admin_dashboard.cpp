@@ -8,6 +8,7 @@
 #include "api/transfer_count.h"
 #include "screens/admin/admin_dashboard_state.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
 #include "utils/preference_store.h"
@@ -99,34 +100,14 @@ void setRole(const QString &role)
     bm::test::waitFor(PreferenceStore::shared().setString(QStringLiteral("user_role"), role));
 }
 
-struct Page {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> root;
-    QStringList warnings;
-
+struct Page : ScreenWindow {
     Page()
+        : ScreenWindow("AdminDashboardScreen { anchors.fill: parent }", QSize(1200, 900))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(1200, 900);
-        QQmlComponent screen(&engine);
-        screen.setData("import QtQuick\nimport Brenmoor\nItem { AdminDashboardScreen { anchors.fill: parent } }\n",
-                       QUrl());
-        root.reset(screen.create());
-        if (auto *item = qobject_cast<QQuickItem *>(root.get())) {
-            item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(1200, 900));
-        }
-        window.show();
-        window.requestActivate();
     }
-    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name, Visibility::VisibleOnly); }
-    QQuickItem *anyItem(const QString &name) { return findItem(window.contentItem(), name); }
-    AdminDashboardState *state() { return root ? root->findChild<AdminDashboardState *>() : nullptr; }
+    QQuickItem *item(const QString &name) { return ScreenWindow::item(name, Visibility::VisibleOnly); }
+    QQuickItem *anyItem(const QString &name) { return ScreenWindow::item(name); }
+    AdminDashboardState *state() { return stateOf<AdminDashboardState>(); }
     QObject *popup(const char *name) { return root->findChild<QObject *>(QString::fromLatin1(name)); }
     void showTab(int index)
     {

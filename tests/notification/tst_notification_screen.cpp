@@ -10,6 +10,7 @@
 #include "screens/notification/notification_style.h"
 #include "services/notification_service.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
 #include "support/screen_world.h"
 
 #include <QJsonArray>
@@ -64,33 +65,12 @@ public:
     }
 };
 
-struct Page {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> root;
-    QStringList warnings;
-
+struct Page : ScreenWindow {
     Page()
+        : ScreenWindow("NotificationScreen { anchors.fill: parent }", QSize(1000, 900))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(1000, 900);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenmoor\nItem { NotificationScreen { anchors.fill: parent } }\n",
-                          QUrl());
-        root.reset(component.create());
-        if (auto *item = qobject_cast<QQuickItem *>(root.get())) {
-            item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(1000, 900));
-        }
-        window.show();
-        window.requestActivate();
     }
-    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
-    NotificationScreenState *state() { return root ? root->findChild<NotificationScreenState *>() : nullptr; }
+    NotificationScreenState *state() { return stateOf<NotificationScreenState>(); }
     // Closes the page and waits until no request of it is left open.
     void close()
     {

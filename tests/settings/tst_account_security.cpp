@@ -6,6 +6,7 @@
 #include "api/transfer_count.h"
 #include "screens/settings/account_security_screen_state.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
 #include "support/screen_world.h"
 #include "utils/storage_util.h"
 
@@ -30,33 +31,12 @@ const QString kPassword = QStringLiteral("/api/user/password");
 const QString kLogoutAll = QStringLiteral("/api/user/logout-all");
 const QString kUser = QStringLiteral("/api/user");
 
-struct Page {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> root;
-    QStringList warnings;
-
+struct Page : ScreenWindow {
     Page()
+        : ScreenWindow("AccountSecurityScreen { anchors.fill: parent }", QSize(1000, 900))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(1000, 900);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenmoor\nItem { AccountSecurityScreen { anchors.fill: parent } }\n",
-                          QUrl());
-        root.reset(component.create());
-        if (auto *item = qobject_cast<QQuickItem *>(root.get())) {
-            item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(1000, 900));
-        }
-        window.show();
-        window.requestActivate();
     }
-    QQuickItem *item(const QString &name) { return findItem(window.contentItem(), name); }
-    AccountSecurityScreenState *state() { return root ? root->findChild<AccountSecurityScreenState *>() : nullptr; }
+    AccountSecurityScreenState *state() { return stateOf<AccountSecurityScreenState>(); }
     void type(const QString &field, const QString &text)
     {
         QQuickItem *input = item(field + QStringLiteral("Input"));
