@@ -182,7 +182,7 @@ void seed(World &w, Store &store)
         const QString clip = QStringLiteral("demo-%1.avi").arg(p.id);
         const QString cover = QStringLiteral("demo-%1-cover.png").arg(p.id);
         store.videos.insert(clip, Store::StoredImage{demoClip(kClipWidth, kClipHeight, 3, 10), "video/x-msvideo"});
-        store.images.insert(cover, Store::StoredImage{demoClipCover(kClipWidth, kClipHeight), "image/png"});
+        store.images.insert(cover, Store::StoredImage{demoClipCover(kClipWidth, kClipHeight, 3, 10), "image/png"});
         p.videoUrl = QStringLiteral("/files/video/") + clip;
         p.videoCoverUrl = QStringLiteral("/files/image/") + cover;
         p.likes = 29;

@@ -102,9 +102,9 @@ QByteArray paintFrame(int width, int height, int index, int count)
 
 } // namespace
 
-QByteArray demoClipCover(int width, int height)
+QByteArray demoClipCover(int width, int height, int seconds, int fps)
 {
-    return pngOf(width, height, paintFrame(width, height, 0, 2), true, 9);
+    return pngOf(width, height, paintFrame(width, height, 0, std::max(1, seconds * fps)), true, 9);
 }
 
 QByteArray demoClip(int width, int height, int seconds, int fps)

@@ -19,7 +19,7 @@ QByteArray pngOf(int width, int height, const QByteArray &pixels, bool alpha, in
 // clip plays), `seconds` long at `fps` frames a second.
 QByteArray demoClip(int width, int height, int seconds, int fps);
 
-// The clip's first frame as a PNG, for its cover.
-QByteArray demoClipCover(int width, int height);
+// The first frame of that clip as a PNG, for its cover.
+QByteArray demoClipCover(int width, int height, int seconds, int fps);
 
 } // namespace bm::standin
