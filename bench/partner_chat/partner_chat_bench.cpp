@@ -2,6 +2,7 @@
 // (text, quoted text, picture, file, shared post, recalled) in the chat's
 // own rows, scrolled from end to start one step per frame, and the 3-s
 // poll (ten messages: two new, two read changes) merged into them.
+// Pictures come from a local host that stands in for the service.
 // Prints the frame times, the merge time and the load average: a busy
 // machine slows everything.
 //   partner_chat_bench [frames]   (default 1500)
@@ -9,7 +10,10 @@
 
 #include "models/partner_message.h"
 #include "screens/partner/partner_message_model.h"
+#include "support/fake_server.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -33,6 +37,21 @@ QString loadAverage()
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
                                        : QStringLiteral("?");
+}
+
+// A photo-sized PNG for the picture bubbles.
+QByteArray picture()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(80 + x % 120, 120 + y % 100, 200 - (x + y) % 90));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QJsonObject messageAt(qint64 id, const QDateTime &start)
@@ -78,6 +97,17 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 1500;
+
+    // The service's pictures, from a host on this machine.
+    bm::test::FakeServer host;
+    if (!host.listen()) {
+        fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    const QByteArray png = picture();
+    host.onPrefix("GET", QStringLiteral("/api/files/image/"),
+                  [png](const bm::test::FakeRequest &, bm::test::FakeResponder r) { r.send(200, png, "image/png"); });
+    qputenv("BM_API_BASE", (host.baseUrl() + QStringLiteral("/api")).toUtf8());
     const QDateTime start = QDateTime::currentDateTime().addDays(-30);
 
     PartnerMessageModel model;
@@ -160,6 +190,10 @@ ListView {
     std::sort(sorted.begin(), sorted.end());
     const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
     printf("load average: %s\n", qPrintable(loadAverage()));
+    int served = 0;
+    for (const bm::test::FakeRequest &r : host.requests())
+        served += r.path.startsWith(QStringLiteral("/api/files/image/")) ? 1 : 0;
+    printf("pictures fetched from the local host: %d\n", served);
     printf("merge of a 10-message poll into 10,000: median %.3f ms, max %.3f ms\n", merges[merges.size() / 2],
            merges.back());
     if (!sorted.empty())

@@ -4,6 +4,7 @@
 // refused post, and what a detail reports is applied to its card.
 
 #include "community_screen.h"
+#include "platform/video_backend.h"
 #include "screens/community/community_screen_state.h"
 #include "support/wait_for.h"
 #include "utils/preference_store.h"
@@ -11,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -347,6 +349,108 @@ private Q_SLOTS:
             QTRY_VERIFY(w.withText(toast));
             QCOMPARE(state->posts()->rowCount(), 2);
         }
+    }
+
+    // A post with a video plays it in its card, in place of its pictures:
+    // nothing loads until the play button is tapped, and that tap plays
+    // rather than opening the post.
+    void aVideoPlaysInItsCard()
+    {
+        CommunityWorld world;
+        FakeVideoBackend backend;
+        VideoBackend::setInstance(&backend);
+        QJsonObject withVideo = post(1);
+        withVideo.insert(QStringLiteral("videoUrls"), QStringLiteral("/files/video/clip.avi"));
+        withVideo.insert(QStringLiteral("videoCoverUrl"), QStringLiteral("/files/image/cover.png"));
+        withVideo.insert(QStringLiteral("imageUrls"), QStringLiteral("/files/image/a.png"));
+        world.api().replyEnvelope("GET", kPosts, QJsonObject{{QStringLiteral("items"), QJsonArray{withVideo, post(2)}}});
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                             [](const FakeRequest &, FakeResponder r) { r.send(404, QByteArray()); });
+        {
+            CommunityWindow w(QString::fromUtf8(kScreen));
+            auto *state = loaded(w);
+            QTRY_VERIFY(w.named(QStringLiteral("postCard_1")));
+            QQuickItem *card = w.named(QStringLiteral("postCard_1"));
+            QTRY_VERIFY(inside(card, QStringLiteral("videoBox")));
+            QVERIFY(!inside(w.named(QStringLiteral("postCard_2")), QStringLiteral("videoBox")));
+            w.settle();
+            QCOMPARE(backend.made.size(), 0);
+            w.clickItem(inside(card, QStringLiteral("videoCentre")));
+            QTRY_COMPARE(backend.made.size(), 1);
+            QCOMPARE(backend.last()->url, QUrl(world.api().url(QStringLiteral("/api/files/video/clip.avi"))));
+            backend.last()->finishInitialize(true, 3'000);
+            QTRY_VERIFY(backend.last()->playing);
+            QVERIFY(state->selectedPostId().isEmpty());
+        }
+        VideoBackend::setInstance(nullptr);
+    }
+
+    // The pane is not tied to the list beside it: a post opened from "推荐"
+    // stays open, unreloaded, when another list is shown, and what it reports
+    // on closing leaves that other list alone.
+    void thePaneKeepsItsPostWhenTheListChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("listPath");
+        QTest::addColumn<QString>("firstId");
+        QTest::newRow("tab") << QStringLiteral("tab") << kMine << QStringLiteral("50");
+        QTest::newRow("sub-tab") << QStringLiteral("subTab") << QStringLiteral("/api/community/bookmarks")
+                                 << QStringLiteral("60");
+        QTest::newRow("search") << QStringLiteral("search") << kSearch << QStringLiteral("100");
+    }
+    void thePaneKeepsItsPostWhenTheListChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, listPath);
+        QFETCH(QString, firstId);
+        CommunityWorld world;
+        world.api().replyEnvelope("GET", kPosts, page(2));
+        world.api().replyEnvelope("GET", kMine, page(3, 50, 10001));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/community/bookmarks"), page(2, 60));
+        world.api().replyEnvelope("GET", kSearch, page(2, 100));
+        const QString detailPath = QStringLiteral("/api/community/posts/1");
+        world.api().replyEnvelope("GET", detailPath, post(1));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/community/posts/1/comments/nested"),
+                                  QJsonObject{{QStringLiteral("items"), QJsonArray()}});
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QTRY_VERIFY(w.named(QStringLiteral("postCard_1")));
+        w.clickItem(inside(w.named(QStringLiteral("postCard_1")), QStringLiteral("postTitle")));
+        QTRY_VERIFY(w.named(QStringLiteral("postDetailScreen")));
+        QPointer<QQuickItem> detail = w.named(QStringLiteral("postDetailScreen"));
+        QTRY_COMPARE(world.api().countTo(detailPath), 1);
+
+        if (change == QStringLiteral("search")) {
+            QVERIFY(w.click(QStringLiteral("searchToggle")));
+            QTRY_VERIFY(w.named(QStringLiteral("communitySearchField")));
+            QTRY_VERIFY(w.named(QStringLiteral("communitySearchField"))->hasActiveFocus());
+            QTest::keyClick(&w.window, Qt::Key_A);
+            world.clock.advance(350);
+        } else {
+            QVERIFY(w.click(QStringLiteral("feedTab_1")));
+            if (change == QStringLiteral("subTab"))
+                QVERIFY(w.click(QStringLiteral("mySubTab_4")));
+        }
+        QTRY_VERIFY(world.api().countTo(listPath) >= 1);
+        QTRY_VERIFY(!state->isLoading());
+        QTRY_COMPARE(state->posts()->posts().first().id, firstId);
+        QVERIFY(!state->posts()->find(QStringLiteral("1")));
+
+        // Same post, same page, not asked for again.
+        QCOMPARE(state->selectedPostId(), QStringLiteral("1"));
+        QVERIFY(detail);
+        QCOMPARE(w.named(QStringLiteral("postDetailScreen")), detail.data());
+        QVERIFY(!w.named(QStringLiteral("detailPlaceholder")));
+        QCOMPARE(world.api().countTo(detailPath), 1);
+
+        // Closing it reports on a post the new list does not hold: ignored.
+        const int rows = state->posts()->rowCount();
+        QVERIFY(w.click(QStringLiteral("detailBack")));
+        QTRY_VERIFY(w.named(QStringLiteral("detailPlaceholder")));
+        QVERIFY(state->selectedPostId().isEmpty());
+        QCOMPARE(state->posts()->rowCount(), rows);
+        QCOMPARE(state->posts()->posts().first().id, firstId);
+        QCOMPARE(state->posts()->posts().first().likesCount, 5);
     }
 
     void detailResults_data()

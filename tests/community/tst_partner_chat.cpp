@@ -7,13 +7,17 @@
 
 #include "community_screen.h"
 #include "platform/desktop_services.h"
+#include "platform/file_dialogs.h"
 #include "screens/partner/partner_chat_state.h"
 #include "services/sse_client_io.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
@@ -54,6 +58,44 @@ void typeInto(CommunityWindow &w, const QString &text)
     input->forceActiveFocus();
     input->setProperty("text", input->property("text").toString() + text);
     input->setProperty("cursorPosition", input->property("text").toString().size());
+}
+
+QByteArray pngBytes()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+// True once no picture of the window is still loading, so that the test
+// ends with no fetch or decode in flight.
+bool picturesSettled(CommunityWindow &w)
+{
+    return QTest::qWaitFor(
+        [&] {
+            w.settle();
+            const auto images = w.window.contentItem()->findChildren<QQuickItem *>();
+            for (QQuickItem *item : images) {
+                if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+                    return false;
+            }
+            return true;
+        },
+        5000);
 }
 
 // The buddy's chat on the fake server: a history (oldest first) served in
@@ -616,6 +658,191 @@ private Q_SLOTS:
             QCOMPARE(desktop.openedUrls.last(), QUrl(QStringLiteral("https://pan.example.net/a.zip")));
         }
         DesktopServices::setInstance(nullptr);
+    }
+
+    // A picture or a file from the plus menu goes up first and is then sent
+    // as a message carrying the stored address (a file as its url and name);
+    // a refusal shows the server's words, a lost answer the kind's own toast,
+    // and only an accepted send drops the quote.
+    void picturesAndFilesGoUpThenOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("upload");  // "ok", "no name", "refused", "lost"
+        QTest::addColumn<QString>("send");    // "ok", "refused", "lost"
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("toast");
+        const QString picture = QStringLiteral("/api/files/image/10001-p1.png");
+        const QString file = QStringLiteral(R"({"url":"/uploads/documents/d1.pdf","name":"讲义.pdf"})");
+        QTest::newRow("picture") << "picture" << "ok" << "ok" << picture << QString();
+        QTest::newRow("picture, upload refused") << "picture" << "refused" << "" << QString() << "图片不能超过 10MB";
+        QTest::newRow("picture, upload lost") << "picture" << "lost" << "" << QString() << "图片发送失败";
+        QTest::newRow("picture, send refused") << "picture" << "ok" << "refused" << picture << "你们已不是搭子";
+        QTest::newRow("picture, send lost") << "picture" << "ok" << "lost" << picture << "图片发送失败";
+        QTest::newRow("file") << "file" << "ok" << "ok" << file << QString();
+        QTest::newRow("file, answer without a name")
+            << "file" << "no name" << "ok" << QStringLiteral(R"({"url":"/uploads/documents/d1.pdf","name":"notes.pdf"})")
+            << QString();
+        QTest::newRow("file, upload refused") << "file" << "refused" << "" << QString() << "不支持的文档格式";
+        QTest::newRow("file, upload lost") << "file" << "lost" << "" << QString() << "文件发送失败";
+        QTest::newRow("file, send refused") << "file" << "ok" << "refused" << file << "你们已不是搭子";
+        QTest::newRow("file, send lost") << "file" << "ok" << "lost" << file << "文件发送失败";
+    }
+    void picturesAndFilesGoUpThenOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, upload);
+        QFETCH(QString, send);
+        QFETCH(QString, content);
+        QFETCH(QString, toast);
+        const bool picture = kind == QStringLiteral("picture");
+        const QString uploadPath = picture ? QStringLiteral("/api/files/image") : QStringLiteral("/api/files/document");
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(3);
+        FakeServer &api = world.api();
+        if (upload == QStringLiteral("lost")) {
+            api.dropOn("POST", uploadPath);
+        } else {
+            api.on("POST", uploadPath, [&](const FakeRequest &, FakeResponder out) {
+                if (upload == QStringLiteral("refused")) {
+                    out.sendEnvelope(QJsonValue::Null, 400,
+                                     picture ? QStringLiteral("图片不能超过 10MB") : QStringLiteral("不支持的文档格式"));
+                } else if (picture) {
+                    out.sendEnvelope(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/image/10001-p1.png")}});
+                } else {
+                    QJsonObject stored{{QStringLiteral("url"), QStringLiteral("/uploads/documents/d1.pdf")}};
+                    if (upload == QStringLiteral("ok"))
+                        stored.insert(QStringLiteral("name"), QStringLiteral("讲义.pdf"));
+                    out.sendEnvelope(stored);
+                }
+            });
+        }
+        api.onPrefix("GET", QStringLiteral("/api/files/image/"),
+                     [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        if (send == QStringLiteral("lost")) {
+            api.dropOn("POST", kMessages);
+        } else {
+            api.on("POST", kMessages, [&](const FakeRequest &r, FakeResponder out) {
+                if (send == QStringLiteral("refused")) {
+                    out.sendEnvelope(QJsonValue::Null, 403, QStringLiteral("你们已不是搭子"));
+                    return;
+                }
+                const QJsonObject body = r.json().toObject();
+                QJsonObject m = server.now(100, true, body.value(QStringLiteral("content")).toString());
+                m.insert(QStringLiteral("messageType"), body.value(QStringLiteral("messageType")));
+                out.sendEnvelope(m);
+            });
+        }
+        ScriptedFileDialogs dialogs;
+        FileDialogs::setInstance(&dialogs);
+        QTemporaryDir dir;
+        dialogs.answers << (picture ? writeFile(dir, QStringLiteral("photo.png"), pngBytes())
+                                    : writeFile(dir, QStringLiteral("notes.pdf"), QByteArray("%PDF-1.4 讲义")));
+        {
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            state->quote(1);
+            QVERIFY(chat.window.click(QStringLiteral("plusButton")));
+            QTRY_VERIFY(topDialog());
+            QCOMPARE(sheetLabels().mid(0, 3),
+                     (QStringList{QStringLiteral("从相册发送图片"), QStringLiteral("拍摄并发送"), QStringLiteral("发送文件")}));
+            topDialog()->choose(picture ? 0 : 2);
+            QTRY_VERIFY(!api.requestsTo(uploadPath).isEmpty());
+            const std::optional<FormPart> part = api.requestsTo(uploadPath).first().formPart(QStringLiteral("file"));
+            QVERIFY(part && part->isFile() && !part->data.isEmpty());
+            if (!picture) {
+                QCOMPARE(part->fileName, QStringLiteral("notes.pdf"));
+                QCOMPARE(part->data, QByteArray("%PDF-1.4 讲义"));
+                QCOMPARE(dialogs.asked.size(), 1);
+                QVERIFY(dialogs.asked.first().extensions.contains(QStringLiteral("pdf")));
+                QVERIFY(dialogs.asked.first().extensions.contains(QStringLiteral("rar")));
+            }
+            QTRY_VERIFY(!state->sending());
+            // The network layer may send a dropped request once more, so a
+            // lost upload or send can be seen twice.
+            if (upload != QStringLiteral("lost"))
+                QCOMPARE(api.requestsTo(uploadPath).size(), 1);
+            QList<FakeRequest> posts;
+            for (const FakeRequest &r : api.requestsTo(kMessages)) {
+                if (r.method == "POST")
+                    posts << r;
+            }
+            if (content.isEmpty()) {
+                QCOMPARE(posts.size(), 0);
+            } else {
+                QVERIFY(send == QStringLiteral("lost") ? !posts.isEmpty() : posts.size() == 1);
+                const QJsonObject body = posts.last().json().toObject();
+                QCOMPARE(body.value(QStringLiteral("content")).toString(), content);
+                QCOMPARE(body.value(QStringLiteral("messageType")).toString(),
+                         picture ? QStringLiteral("IMAGE") : QStringLiteral("FILE"));
+                QCOMPARE(body.value(QStringLiteral("replyToId")).toInteger(), 2);
+            }
+            if (toast.isEmpty()) {
+                QCOMPARE(state->messages()->count(), 4);
+                QCOMPARE(state->messages()->at(3).content(), content);
+                QVERIFY(!state->replyToId());
+                QCOMPARE(world.haptics.events.last(), QStringLiteral("light"));
+            } else {
+                QTRY_VERIFY(chat.window.withText(toast));
+                QCOMPARE(state->messages()->count(), 3);
+                QCOMPARE(state->replyToId(), std::optional<qint64>(2));
+            }
+            QVERIFY(picturesSettled(chat.window));
+        }
+        FileDialogs::setInstance(nullptr);
+        DialogStack::instance()->dismissAll();
+    }
+
+    // A cancelled picker or an empty file ends quietly; the camera row, with
+    // no camera here, says the picture was not sent.
+    void picksThatSendNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("picture picker cancelled") << 0 << false << QString();
+        QTest::newRow("file picker cancelled") << 2 << false << QString();
+        QTest::newRow("empty file") << 2 << true << QString();
+        QTest::newRow("camera") << 1 << false << "图片发送失败";
+    }
+    void picksThatSendNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, emptyFile);
+        QFETCH(QString, toast);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(2);
+        ScriptedFileDialogs dialogs;
+        FileDialogs::setInstance(&dialogs);
+        QTemporaryDir dir;
+        if (emptyFile)
+            dialogs.answers << writeFile(dir, QStringLiteral("empty.txt"), QByteArray());
+        {
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            QVERIFY(chat.window.click(QStringLiteral("plusButton")));
+            QTRY_VERIFY(topDialog());
+            topDialog()->choose(row);
+            if (!toast.isEmpty())
+                QTRY_VERIFY(chat.window.withText(toast));
+            CommunityWorld::settle();
+            QTRY_VERIFY(!state->sending());
+            QCOMPARE(dialogs.asked.size(), row == 1 ? 0 : 1);
+            QCOMPARE(world.api().requestsTo(QStringLiteral("/api/files/image")).size(), 0);
+            QCOMPARE(world.api().requestsTo(QStringLiteral("/api/files/document")).size(), 0);
+            QCOMPARE(world.api().requestsTo(kMessages).size(), 1);  // the first page only
+            if (toast.isEmpty())
+                QVERIFY(!chat.window.withText(QStringLiteral("文件发送失败")) &&
+                        !chat.window.withText(QStringLiteral("图片发送失败")));
+            // The plus menu opens again.
+            QVERIFY(chat.window.click(QStringLiteral("plusButton")));
+            QTRY_VERIFY(topDialog());
+        }
+        FileDialogs::setInstance(nullptr);
+        DialogStack::instance()->dismissAll();
     }
 
     void emojiGoesToTheEnd()

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 using namespace bm;
@@ -126,6 +127,55 @@ private Q_SLOTS:
         QVERIFY(served.body == clip);
         QCOMPARE(served.header("Content-Type"), QByteArray("video/mp4"));
         QCOMPARE(refusalCode(UploadApi::instance().uploadVideoFile(write(QStringLiteral("notes.txt")))), 400);
+    }
+
+    // The newest recommended post carries a clip made by the stand-in: an AVI
+    // of PNG frames whose header and index agree, and a PNG cover.
+    void theNewestPostCarriesAClip()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        CommunityApi api;
+        const QList<CommunityPost> first = data(api.postPage(PostList::Recommended, 1));
+        QVERIFY(!first.isEmpty());
+        const CommunityPost &post = first.first();
+        QVERIFY(post.videoUrl.startsWith(QStringLiteral("/files/video/")));
+        QVERIFY(post.videoCoverUrl.startsWith(QStringLiteral("/files/image/")));
+
+        const RawResponse clip = bm::test::waitFor(ApiClient::shared().fetchBytes("GET", post.videoUrl));
+        QCOMPARE(clip.header("Content-Type"), QByteArray("video/x-msvideo"));
+        const QByteArray &avi = clip.body;
+        QVERIFY(avi.startsWith("RIFF"));
+        QCOMPARE(avi.mid(8, 4), QByteArray("AVI "));
+        QCOMPARE(qFromLittleEndian<quint32>(avi.constData() + 4), quint32(avi.size() - 8));
+        QVERIFY(avi.contains("vidsMPNG"));
+        const qsizetype avih = avi.indexOf("avih");
+        QVERIFY(avih > 0);
+        const quint32 frames = qFromLittleEndian<quint32>(avi.constData() + avih + 8 + 16);
+        const quint32 microseconds = qFromLittleEndian<quint32>(avi.constData() + avih + 8);
+        // A few seconds long.
+        QVERIFY(frames * quint64(microseconds) >= 2'000'000 && frames * quint64(microseconds) <= 10'000'000);
+        const qsizetype idx1 = avi.lastIndexOf("idx1");
+        QVERIFY(idx1 > 0);
+        QCOMPARE(qFromLittleEndian<quint32>(avi.constData() + idx1 + 4), frames * 16);
+        // Every indexed frame is a PNG where the index says.
+        const qsizetype movi = avi.indexOf("movi");
+        for (quint32 i = 0; i < frames; ++i) {
+            const char *entry = avi.constData() + idx1 + 8 + i * 16;
+            QCOMPARE(QByteArray(entry, 4), QByteArray("00dc"));
+            const quint32 offset = qFromLittleEndian<quint32>(entry + 8);
+            const quint32 size = qFromLittleEndian<quint32>(entry + 12);
+            QCOMPARE(avi.mid(movi + offset, 4), QByteArray("00dc"));
+            QCOMPARE(qFromLittleEndian<quint32>(avi.constData() + movi + offset + 4), size);
+            QVERIFY(avi.mid(movi + offset + 8, 4) == QByteArray("\x89PNG", 4));
+        }
+
+        const RawResponse cover = bm::test::waitFor(ApiClient::shared().fetchBytes("GET", post.videoCoverUrl));
+        QCOMPARE(cover.header("Content-Type"), QByteArray("image/png"));
+        QVERIFY(cover.body.startsWith("\x89PNG"));
+        // The post opens like any other.
+        const QJsonObject one = data(api.getPost(post.id.toLongLong()));
+        QCOMPARE(one.value(QStringLiteral("videoUrls")).toString(), post.videoUrl);
     }
 
     void feedListsAndSearch()

@@ -29,7 +29,7 @@ struct Seed {
     int comments;
 };
 
-// Thirty posts, oldest last; authors are the demo members and the student.
+// Fifty posts, newest first; authors are the demo members and the student.
 const Seed kSeeds[] = {
     {20001, "学习打卡", "高数第三章习题刷完了\n极限那块终于顺了。明天开始积分，有一起的吗？", 2, 18, 4},
     {20002, "考研", "考研英语一真题第二遍，阅读错了 6 个，记录一下错因：主旨题总是想多。", 0, 32, 9},
@@ -139,6 +139,9 @@ void seedComments(World &w, const Post &p)
     }
 }
 
+constexpr int kClipWidth = 320;
+constexpr int kClipHeight = 180;
+
 void seed(World &w, Store &store)
 {
     w.members = {
@@ -167,6 +170,28 @@ void seed(World &w, Store &store)
             p.comments += c.postId == p.id ? 1 : 0;
         paintPictures(store, p);
         w.posts.append(p);
+    }
+    // The newest post carries a short clip made here, with its first frame
+    // as the cover.
+    {
+        Post p;
+        p.id = ++id;
+        p.authorId = 20003;
+        p.tag = QStringLiteral("资料分享");
+        p.content = QStringLiteral("三秒看懂正弦波的相位\n做了个小动画：点沿着波形走，整条波同时向右平移。建议全屏看。");
+        const QString clip = QStringLiteral("demo-%1.avi").arg(p.id);
+        const QString cover = QStringLiteral("demo-%1-cover.png").arg(p.id);
+        store.videos.insert(clip, Store::StoredImage{demoClip(kClipWidth, kClipHeight, 3, 10), "video/x-msvideo"});
+        store.images.insert(cover, Store::StoredImage{demoClipCover(kClipWidth, kClipHeight, 3, 10), "image/png"});
+        p.videoUrl = QStringLiteral("/files/video/") + clip;
+        p.videoCoverUrl = QStringLiteral("/files/image/") + cover;
+        p.likes = 29;
+        p.createdAt = now.addSecs(-40 * 60);
+        seedComments(w, p);
+        p.comments = 0;
+        for (const Comment &c : std::as_const(w.comments))
+            p.comments += c.postId == p.id ? 1 : 0;
+        w.posts.prepend(p);
     }
     w.lastPostId = id;
     const qint64 student = demo::kStudentId;

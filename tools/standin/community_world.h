@@ -1,7 +1,8 @@
 #pragma once
 
 // The stand-in's community: six demo members besides the accounts, about
-// thirty posts, and who follows whom. Made on first use (world()).
+// fifty posts (the newest with a short clip and its cover), and who follows
+// whom. Made on first use (world()).
 
 #include "store.h"
 

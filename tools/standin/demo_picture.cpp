@@ -45,12 +45,34 @@ int channel(quint32 rgb, int shift)
 
 } // namespace
 
-QByteArray demoPicture(int width, int height, quint32 top, quint32 bottom)
+QByteArray pngOf(int width, int height, const QByteArray &pixels, bool alpha, int level)
 {
+    const int channels = alpha ? 4 : 3;
+    const qsizetype row = qsizetype(width) * channels;
     QByteArray raw;
-    raw.reserve((width * 3 + 1) * height);
+    raw.reserve((row + 1) * height);
     for (int y = 0; y < height; ++y) {
         raw.append('\0');  // no filter
+        raw.append(pixels.constData() + y * row, row);
+    }
+    // qCompress gives a 4-byte length and then a zlib stream, as PNG wants.
+    const QByteArray zlib = qCompress(raw, level).mid(4);
+    QByteArray header;
+    header += be32(quint32(width));
+    header += be32(quint32(height));
+    header += char(8);                  // bit depth
+    header += char(alpha ? 6 : 2);      // truecolour, with or without alpha
+    header += char(0);
+    header += char(0);
+    header += char(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+}
+
+QByteArray demoPicture(int width, int height, quint32 top, quint32 bottom)
+{
+    QByteArray pixels;
+    pixels.reserve(qsizetype(width) * 3 * height);
+    for (int y = 0; y < height; ++y) {
         const double t = height > 1 ? double(y) / (height - 1) : 0;
         const bool band = y > height * 2 / 5 && y < height * 3 / 5;
         for (int x = 0; x < width; ++x) {
@@ -58,21 +80,11 @@ QByteArray demoPicture(int width, int height, quint32 top, quint32 bottom)
                 int v = int(channel(top, shift) * (1 - t) + channel(bottom, shift) * t);
                 if (band && (x / 12) % 2 == 0)
                     v = v + (255 - v) / 2;
-                raw.append(char(v));
+                pixels.append(char(v));
             }
         }
     }
-    // qCompress gives a 4-byte length and then a zlib stream, as PNG wants.
-    const QByteArray zlib = qCompress(raw, 9).mid(4);
-    QByteArray header;
-    header += be32(quint32(width));
-    header += be32(quint32(height));
-    header += char(8);  // bit depth
-    header += char(2);  // truecolour
-    header += char(0);
-    header += char(0);
-    header += char(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+    return pngOf(width, height, pixels, false, 9);
 }
 
 } // namespace bm::standin

@@ -231,6 +231,7 @@ Item {
                 expandable: row.expandable
                 feedState: body.feedState
                 likedColor: body.likedColor
+                viewport: list
             }
         }
 

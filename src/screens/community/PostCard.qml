@@ -10,6 +10,8 @@ Item {
     property bool expanded: false
     property bool expandable: false
     required property CommunityScreenState feedState
+    // The list the card scrolls in: a playing video pauses once it leaves.
+    property Flickable viewport: null
     property color likedColor: "#C75B5B"
     readonly property bool selected: post.id === feedState.selectedPostId
     readonly property bool hasExcerpt: post.excerpt !== ""
@@ -168,11 +170,19 @@ Item {
                     }
                 }
 
-                PostVideoCover {
-                    visible: card.post.videoUrl !== ""
+                // The video plays in place; nothing loads before a tap.
+                Loader {
+                    active: card.post.videoUrl !== ""
+                    visible: active
                     width: parent.width
-                    videoUrl: card.post.videoUrl
-                    coverUrl: card.post.videoCoverUrl
+                    sourceComponent: PostVideoPlayer {
+                        width: content.width
+                        radius: 12
+                        preload: false
+                        viewport: card.viewport
+                        videoUrl: card.post.videoUrl
+                        coverUrl: card.post.videoCoverUrl
+                    }
                 }
 
                 PostImageBlock {
