@@ -1,5 +1,9 @@
 #include "api/course_file_api.h"
+#include "api/disk_form_part.h"
 #include "endpoint_table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace bm;
 using namespace bm::test;
@@ -116,6 +120,38 @@ private Q_SLOTS:
         QCOMPARE(seen.last(), std::make_pair(total, total));
         for (qsizetype i = 1; i < seen.size(); ++i)
             QVERIFY(seen[i].first >= seen[i - 1].first);
+    }
+
+    // From disk: with a lease for its bytes, the part carries the file's
+    // own bytes (read as they are sent), its name and type, with progress up
+    // to the whole body.
+    void uploadFromDiskSendsTheFile()
+    {
+        m_env.answerWith(R"({"fileId":5,"fileName":"课表.xlsx","fileType":"EXCEL"})");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("on-disk.xlsx"));
+        QByteArray bytes;
+        for (int i = 0; i < 300 * 1024; ++i)
+            bytes.append(char(i * 31 % 251));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        const DiskFormPart lease(path);
+        QList<std::pair<qint64, qint64>> seen;
+        const auto result = bm::test::waitFor(CourseFileApi().uploadFile(
+            QStringLiteral("课表.xlsx"), lease.marker(), [&seen](qint64 sent, qint64 total) { seen.append({sent, total}); }));
+        QCOMPARE(result.data->fileId, qint64(5));
+        const FakeRequest sent = m_env.server().last();
+        QCOMPARE(sent.path, QStringLiteral("/api/course-files/upload"));
+        const auto part = sent.formPart(QStringLiteral("file"));
+        QVERIFY(part);
+        QCOMPARE(part->fileName, QStringLiteral("课表.xlsx"));
+        QCOMPARE(part->contentType, QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+        QVERIFY(part->data == bytes);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), std::make_pair(qint64(sent.body.size()), qint64(sent.body.size())));
     }
 };
 

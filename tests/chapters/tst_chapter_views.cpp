@@ -98,6 +98,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!quiz->loading());
         QTRY_VERIFY(findItem(content, QStringLiteral("quizOption_0_B"), Visibility::VisibleOnly));
         QCOMPARE(findItem(content, QStringLiteral("quizSubmitLabel"))->property("text").toString(), QStringLiteral("提交（0/2）"));
+        // The submit button stands under the cards, on their left edge and as wide.
+        {
+            QQuickItem *list = findItem(content, QStringLiteral("quizQuestions"));
+            QQuickItem *submit = findItem(content, QStringLiteral("quizSubmit"));
+            QVERIFY(list && submit);
+            QCOMPARE(submit->mapToScene(QPointF(0, 0)).x(), list->mapToScene(QPointF(0, 0)).x());
+            QCOMPARE(submit->width(), list->width());
+        }
         QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizOption_0_B"))));
         QTRY_COMPARE(quiz->answeredCount(), 1);
         // Disabled: a tap does nothing.

@@ -156,6 +156,7 @@ private Q_SLOTS:
             QVERIFY(part);
             QCOMPARE(part->fileName, QStringLiteral("课表.xlsx"));
             QCOMPARE(part->data.size(), size);
+            QVERIFY(part->data == QByteArray(size, 'a'));
             QCOMPARE(world.router.location(), QStringLiteral("/courses/upload/confirm"));
         } else {
             QCOMPARE(ScreenWorld::toasts(toasts), QStringList{toast + QStringLiteral(" !")});

@@ -152,6 +152,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         QTRY_VERIFY(w.item(QStringLiteral("ocrResult")));
         QCOMPARE(w.item(QStringLiteral("ocrLength"))->property("text").toString(), QStringLiteral("7 字"));
+        // The file card keeps its one fixed line beside the finished result.
+        QCOMPARE(w.item(QStringLiteral("ocrFileLine"))->property("text").toString(), QStringLiteral("正在分析文件内容..."));
         QVERIFY(clickItem(w.window, w.item(QStringLiteral("generateButton"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/upload/confirm"));
     }

@@ -155,8 +155,10 @@ Rectangle {
             Rectangle {
                 objectName: "quizSubmit"
                 readonly property bool active: page.quiz.canSubmit
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 760)
+                // Under the question cards, on their left edge.
+                x: questions.x
+                anchors.verticalCenter: parent.verticalCenter
+                width: questions.width
                 height: 48
                 radius: 24
                 color: page.accent

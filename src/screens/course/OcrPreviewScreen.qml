@@ -100,7 +100,8 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    DsText { text: "正在分析文件内容..."; size: 12; color: Theme.textSecondary }
+                    // A fixed line: it does not follow the extraction's state.
+                    DsText { objectName: "ocrFileLine"; text: "正在分析文件内容..."; size: 12; color: Theme.textSecondary }
                 }
             }
 

@@ -1,6 +1,7 @@
 #include "screens/course/course_file_upload_screen_state.h"
 
 #include "api/course_file_api.h"
+#include "api/disk_form_part.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "screens/course/upload_name.h"
@@ -11,6 +12,8 @@
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
@@ -117,31 +120,32 @@ QCoro::Task<void> CourseFileUploadScreenState::pickAndUpload()
         co_return;
     auto alive = guard(this);
     Haptics::instance().selectionClick();
-    std::optional<QList<PickedFile>> picked;
-    bool unreadable = false;
-    try {
-        auto picking = pickCourseFile();
-        picked = co_await std::move(picking);
-    } catch (const std::exception &) {
-        unreadable = true;
-    }
+    // The document stays on disk: only the dialog's answer is taken here,
+    // the file is checked by its size and read as it is sent (a whole
+    // 10 MB read would hold the UI thread for tens of milliseconds).
+    auto dialog = FileDialogs::instance().openFile(filefilters::courseFiles());
+    const std::optional<QString> path = co_await std::move(dialog);
     if (!alive || m_uploading)
         co_return;
-    if (!unreadable && (!picked || picked->isEmpty()))
+    if (!path || path->isEmpty())
         co_return;
-    if (unreadable || !picked->first().bytes || picked->first().bytes->isEmpty()) {
+    PickedFile picked;
+    picked.path = *path;
+    picked.name = QFileInfo(*path).fileName();
+    {
+        QFile file(*path);
+        const bool readable = QFileInfo(*path).isFile() && file.open(QIODevice::ReadOnly);
+        picked.size = readable ? file.size() : 0;
+    }
+    if (picked.size <= 0) {
         toast(u"无法读取文件内容"_s);
         co_return;
     }
-    PickedFile file = picked->takeFirst();
-    picked.reset();
-    if (file.bytes->size() > maxBytes) {
+    if (picked.size > maxBytes) {
         toast(u"文件大小超过 10MB 限制"_s);
         co_return;
     }
-    QByteArray bytes = std::move(*file.bytes);
-    file.bytes.reset();
-    co_await doUpload(file.name, std::move(bytes), false);
+    co_await doUploadFromDisk(picked.name, picked.path);
 }
 
 QCoro::Task<void> CourseFileUploadScreenState::pickImageAndUpload()
@@ -196,6 +200,25 @@ void CourseFileUploadScreenState::onUploadProgress(bool picture, qint64 sent, qi
 
 QCoro::Task<void> CourseFileUploadScreenState::doUpload(QString name, QByteArray bytes, bool picture)
 {
+    Sender send = [name, bytes = std::move(bytes)](CourseFileApi &files, ProgressCallback progress) mutable {
+        return files.uploadFile(name, std::move(bytes), std::move(progress));
+    };
+    co_await runImport(std::move(name), picture, std::move(send));
+}
+
+QCoro::Task<void> CourseFileUploadScreenState::doUploadFromDisk(QString name, QString localPath)
+{
+    // The part's bytes are a lease that the client reads from the file as
+    // it sends; the lease lives in this frame until the import has ended.
+    const DiskFormPart part(localPath);
+    Sender send = [name, marker = part.marker()](CourseFileApi &files, ProgressCallback progress) {
+        return files.uploadFile(name, marker, std::move(progress));
+    };
+    co_await runImport(std::move(name), false, std::move(send));
+}
+
+QCoro::Task<void> CourseFileUploadScreenState::runImport(QString name, bool picture, Sender send)
+{
     CourseFileApi *files = api();
     if (!files || m_uploading)
         co_return;
@@ -215,7 +238,7 @@ QCoro::Task<void> CourseFileUploadScreenState::doUpload(QString name, QByteArray
             if (self && self->m_uploading)
                 self->onUploadProgress(picture, sent, total);
         };
-        auto uploading = files->uploadFile(name, std::move(bytes), std::move(progress));
+        auto uploading = send(*files, std::move(progress));
         const ApiResponse<UploadResultModel> upload = co_await std::move(uploading);
         if (!alive)
             co_return;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "api/api_client.h"
+#include "models/course_file_model.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace bm {
@@ -64,6 +68,9 @@ public:
     QCoro::Task<void> pickAndUpload();
     QCoro::Task<void> pickImageAndUpload();
     QCoro::Task<void> doUpload(QString name, QByteArray bytes, bool picture);
+    // The document import of a file on disk: its bytes are read as they are
+    // sent, never whole and never on the UI thread.
+    QCoro::Task<void> doUploadFromDisk(QString name, QString localPath);
 
 Q_SIGNALS:
     void changed();
@@ -75,6 +82,9 @@ private:
     void toast(const QString &message);
     void fail(const QString &message);
     void onUploadProgress(bool picture, qint64 sent, qint64 total);
+    using Sender = std::function<QCoro::Task<ApiResponse<UploadResultModel>>(CourseFileApi &, ProgressCallback)>;
+    // The import after the pick: upload through `send`, recognition, hand-over.
+    QCoro::Task<void> runImport(QString name, bool picture, Sender send);
 
     bool m_uploading = false;
     bool m_showProgress = false;
