@@ -4,10 +4,12 @@
 #include "engine_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
+#include "platform/video_backend.h"
 #include "platform/web_engine_runtime.h"
 #include "preference_repair.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QQmlApplicationEngine>
 
 namespace bm {
@@ -36,6 +38,7 @@ int RunnerMain(int argc, char **argv)
     // application object. When it cannot run here, the app starts anyway and
     // its web views show their hint.
     WebEngineRuntime::prepareBeforeApplication();
+    chooseMediaBackend(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QGuiApplication app(argc, argv);
     EngineWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,

@@ -51,6 +51,23 @@ QFunctionPointer mediaEntry(const char *symbol)
 
 } // namespace
 
+QString chooseMediaBackend(const QString &pluginsFolder)
+{
+    static const char *const variable = "QT_MEDIA_BACKEND";
+    if (qEnvironmentVariableIsSet(variable))
+        return qEnvironmentVariable(variable);
+#ifndef Q_OS_WIN
+    const QDir multimedia(QDir(pluginsFolder).filePath(QStringLiteral("multimedia")));
+    if (multimedia.exists(QStringLiteral("libffmpegmediaplugin.so"))) {
+        qputenv(variable, "ffmpeg");
+        return QStringLiteral("ffmpeg");
+    }
+#else
+    Q_UNUSED(pluginsFolder);
+#endif
+    return QString();
+}
+
 std::unique_ptr<AudioBackend> makeQtAudioBackend()
 {
     using Make = AudioBackend *(*)();

@@ -59,6 +59,14 @@ public:
     static void setInstance(VideoBackend *backend);
 };
 
+// Qt Multimedia's media backend, chosen before the application object
+// exists: Qt 6.4 picks GStreamer on Linux, which plays nothing where its
+// decoding plug-ins are missing (most machines without a desktop's media
+// packages), while the FFmpeg backend brings its decoders. So the FFmpeg
+// backend is asked for when `pluginsFolder` holds it, unless the user chose a
+// backend (QT_MEDIA_BACKEND). Returns the backend asked for, "" for Qt's choice.
+QString chooseMediaBackend(const QString &pluginsFolder);
+
 // The Qt Multimedia backend (platform/qt_media/), from the media module,
 // which this call loads; null when the module cannot be loaded.
 std::unique_ptr<VideoBackend> makeQtVideoBackend();
