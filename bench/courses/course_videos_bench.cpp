@@ -3,7 +3,8 @@
 // so that the UI thread carries only the app's work. The page is entered,
 // then scrolled to the end at a brisk wheel pace of one step per frame while
 // the covers arrive (fetched and decoded by the shared image loader into an
-// empty disk cache), and, once every cover is in, back to the top.
+// empty disk cache), and, once the covers in sight are in, back to the top
+// (rows scrolled out of sight are made again, their covers from the cache).
 // Prints the frame that builds and shows the list, then for both
 // passes the frame count, median, 99th percentile and longest frame
 // interval, the frames over 16 ms and the covers shown, with the load
@@ -212,7 +213,10 @@ int main(int argc, char *argv[])
     int coversDown = 0;
     int rows = 0;
     QElapsedTimer sinceFrame;
-    const auto end = [&] { return body->property("contentHeight").toDouble() - body->height(); };
+    // The list's content starts at its origin (above 0 while a header is
+    // shown) and its height is an estimate that grows as rows are made.
+    const auto top = [&] { return body->property("originY").toDouble(); };
+    const auto end = [&] { return top() + body->property("contentHeight").toDouble() - body->height(); };
     const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         switch (phase) {
         case Phase::Entering:
@@ -234,12 +238,13 @@ int main(int argc, char *argv[])
             if (y + kStep >= end()) {
                 coversDown = settledCovers(page);
                 phase = Phase::Waiting;
-                // Until every cover is in (or ten seconds have gone).
+                // Until the covers of the rows now made are in (or ten
+                // seconds have gone): rows out of sight are not kept.
                 auto *poll = new QTimer(&window);
                 auto *waited = new QElapsedTimer;
                 waited->start();
                 QObject::connect(poll, &QTimer::timeout, &window, [&, poll, waited] {
-                    if (settledCovers(page) < count && waited->elapsed() < 10000)
+                    if (settledCovers(page) < countRows(page) && waited->elapsed() < 10000)
                         return;
                     poll->deleteLater();
                     delete waited;
@@ -257,8 +262,8 @@ int main(int argc, char *argv[])
             upFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
             sinceFrame.start();
             const double y = body->property("contentY").toDouble();
-            body->setProperty("contentY", std::max(0.0, y - kStep));
-            if (y - kStep <= 0) {
+            body->setProperty("contentY", std::max(top(), y - kStep));
+            if (y - kStep <= top()) {
                 phase = Phase::Done;
                 QTimer::singleShot(0, &app, &QCoreApplication::quit);
                 return;

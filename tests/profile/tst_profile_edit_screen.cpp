@@ -137,10 +137,51 @@ private Q_SLOTS:
         QCOMPARE(state.phoneText(), u"--"_s);
     }
 
-    void withoutAProfileTheFieldsStartEmpty()
+    // Opened straight by its route after sign-in, before anything loaded the
+    // profile: the page asks for it and reads the fields when it lands.
+    void fieldsAreReadWhenTheFirstProfileLands()
+    {
+        EditWorld w(false);
+        QVERIFY(!ProviderContainer::instance()->userNotifier()->hasUser());
+        ProfileEditScreenState state;
+        QSignalSpy fields(&state, &ProfileEditScreenState::fieldsChanged);
+        QCOMPARE(state.nickname(), QString());
+        QCOMPARE(state.uidText(), u"--"_s);
+        QTRY_COMPARE(state.nickname(), u"小澄"_s);
+        QCOMPARE(state.email(), u"old@example.com"_s);
+        QCOMPARE(state.dailyTime(), u"120"_s);
+        QCOMPARE(state.uidText(), u"1234567"_s);
+        QCOMPARE(state.phoneText(), u"13800138000"_s);
+        QCOMPARE(fields.size(), 1);
+        QCOMPARE(w.world.api().countTo(kProfile), 1);
+
+        // Read once: a later profile does not touch them.
+        QJsonObject changed = student();
+        changed.insert("nickname", "别的名字");
+        w.world.api().replyEnvelope("GET", kProfile, changed);
+        bm::test::waitFor(ProviderContainer::instance()->userNotifier()->fetchProfile());
+        QCOMPARE(state.nickname(), u"小澄"_s);
+    }
+
+    void whatWasTypedBeforeTheProfileLandsStays()
     {
         EditWorld w(false);
         ProfileEditScreenState state;
+        state.setNickname(u"自己起的"_s);
+        QTRY_COMPARE(state.uidText(), u"1234567"_s);
+        QCOMPARE(state.nickname(), u"自己起的"_s);
+        QCOMPARE(state.email(), QString());
+        QCOMPARE(state.dailyTime(), QString());
+    }
+
+    void withoutAProfileTheFieldsStartEmpty()
+    {
+        EditWorld w(false);
+        // The profile cannot be had: the page stays usable with empty fields.
+        w.world.api().replyEnvelope("GET", kProfile, QJsonValue(), 500, u"服务器繁忙"_s);
+        ProfileEditScreenState state;
+        QTRY_COMPARE(w.world.api().countTo(kProfile), 1);
+        ScreenWorld::settle();
         QCOMPARE(state.nickname(), QString());
         QCOMPARE(state.email(), QString());
         QCOMPARE(state.dailyTime(), QString());

@@ -53,13 +53,15 @@ struct SettingsWorld {
     QTemporaryDir folder;
     QStringList hooks;
 
-    SettingsWorld()
+    explicit SettingsWorld(bool loadProfile = true)
     {
         FileDialogs::setInstance(&dialogs);
         NotificationService::instance().hookObserver = [this](const QString &hook) { hooks << hook; };
         world.api().replyEnvelope("GET", kProfile,
                                   QJsonObject{{"id", 7}, {"nickname", "小澄"}, {"studyGoal", "考研上岸"},
                                               {"dailyAvailableTime", 90}});
+        if (loadProfile)
+            this->loadProfile();
         SettingsNotifier *s = settings();
         bm::test::waitFor(s->setThemeColor(SettingsNotifier::kDefaultThemeColor));
         bm::test::waitFor(s->setFontSize(u"medium"_s));
@@ -93,9 +95,11 @@ class TestSettingsScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Opened straight by its route after sign-in, before anything loaded the
+    // profile: the rows read "未设置" until the profile the page asks for lands.
     void profileRows()
     {
-        SettingsWorld w;
+        SettingsWorld w(false);
         SettingsScreenState state;
         QCOMPARE(state.nicknameText(), u"未设置"_s);
         QCOMPARE(state.studyGoalText(), u"未设置"_s);
@@ -106,8 +110,8 @@ private Q_SLOTS:
         state.cancelEdit();
         QVERIFY(!state.editOpen());
 
-        w.loadProfile();
-        QCOMPARE(state.nicknameText(), u"小澄"_s);
+        QTRY_COMPARE(state.nicknameText(), u"小澄"_s);
+        QCOMPARE(w.world.api().countTo(kProfile), 1);
         QCOMPARE(state.studyGoalText(), u"考研上岸"_s);
         QCOMPARE(state.dailyTimeText(), u"90分钟"_s);
         state.openEdit(u"每日可用时间"_s);
@@ -135,8 +139,14 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, text);
         QFETCH(QByteArray, body);
-        SettingsWorld w;
+        SettingsWorld w(false);
+        // The profile cannot be had: the rows read "未设置" and an edit is sent anyway.
+        w.world.api().replyEnvelope("GET", kProfile, QJsonValue(), 500, u"服务器繁忙"_s);
         SettingsScreenState state;
+        QTRY_COMPARE(w.world.api().countTo(kProfile), 1);
+        ScreenWorld::settle();
+        QCOMPARE(state.nicknameText(), u"未设置"_s);
+        w.world.api().replyEnvelope("GET", kProfile, QJsonObject{{"id", 7}, {"nickname", "小澄"}});
         w.world.api().replyEnvelope("PUT", kProfile, QJsonObject{{"id", 7}});
         state.openEdit(label);
         state.saveEdit(text);
@@ -154,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(put->body, body);
         QCOMPARE(w.world.haptics.events, QStringList{u"selection"_s});
         // The shown values are refreshed afterwards; nothing is toasted.
-        QTRY_COMPARE(w.world.paths("GET").count(kProfile), 1);
+        QTRY_COMPARE(w.world.paths("GET").count(kProfile), 2);
         QTRY_COMPARE(state.nicknameText(), u"小澄"_s);
         QVERIFY(toastsOf(w.overlay).isEmpty());
     }
@@ -162,7 +172,6 @@ private Q_SLOTS:
     void refusedEditShowsTheReason()
     {
         SettingsWorld w;
-        w.loadProfile();
         SettingsScreenState state;
         w.world.api().replyEnvelope("PUT", kProfile, QJsonValue(), 400, u"昵称长度需在 1-20 个字符之间"_s);
         state.openEdit(u"昵称"_s);
@@ -289,6 +298,7 @@ private Q_SLOTS:
         QFETCH(QStringList, toasts);
         SettingsWorld w;
         SettingsScreenState state;
+        const int fetchesBefore = w.world.api().countTo(kProfile);
         w.dialogs.answers << w.file(u"sea.jpg"_s, size);
         // The profile fetched afterwards carries the new background, as the server's does.
         w.world.api().replyEnvelope("GET", kProfile, QJsonObject{{"id", 7}, {"backgroundUrl", "/api/files/image/bg.jpg"}});
@@ -306,7 +316,7 @@ private Q_SLOTS:
         if (stored) {
             QCOMPARE(SettingsWorld::settings()->backgroundUrlText(), u"/api/files/image/bg.jpg"_s);
             QCOMPARE(w.world.api().requestsTo(kBackgroundUpload).last().formPart(u"file"_s)->data.size(), size);
-            QTRY_COMPARE(w.world.api().countTo(kProfile), 1);
+            QTRY_COMPARE(w.world.api().countTo(kProfile), fetchesBefore + 1);
         }
     }
 

@@ -31,6 +31,16 @@ QJsonObject video(const QString &bvid, const QString &title, qint64 play)
             {QStringLiteral("pic"), QString()}};
 }
 
+// Rows of the list made and shown at the moment.
+int rowsShown(QQuickItem *root)
+{
+    int n = root->isVisible() && root->objectName().startsWith(QStringLiteral("videoRow_")) ? 1 : 0;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        n += rowsShown(child);
+    return n;
+}
+
 struct Page {
     QQmlEngine engine;
     QQuickWindow window;
@@ -86,6 +96,52 @@ private Q_SLOTS:
         world.router.pop();
         QVERIFY(clickItem(page.window, page.item(QStringLiteral("loginBanner"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/video-login"));
+    }
+
+    // A long list makes only the rows in and near sight (the view's
+    // current row aside); scrolled to its end, the last row is there and
+    // opens the player on its own index.
+    void longListMakesRowsAsTheyComeIntoSight()
+    {
+        StudyWorld world;
+        QJsonArray list;
+        for (int i = 0; i < 200; ++i)
+            list.append(video(QStringLiteral("BV1Aa411a%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("第 %1 讲").arg(i + 1), i));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"), QJsonObject{{QStringLiteral("bilibili"), list}});
+        Page page;
+        QVERIFY(page.load(QStringLiteral("CourseVideosScreen.qml"),
+                          {{QStringLiteral("courseId"), 7}, {QStringLiteral("courseName"), QStringLiteral("高数")}}));
+        auto *state = page.root->property("videosState").value<CourseVideosScreenState *>();
+        QTRY_VERIFY(!state->loading());
+        QTRY_VERIFY(page.item(QStringLiteral("videoRow_0")));
+        QVERIFY(page.item(QStringLiteral("loginBanner")));
+        QVERIFY(!page.item(QStringLiteral("noVideos")));
+        QVERIFY(!findItem(page.window.contentItem(), QStringLiteral("videoRow_199")));
+        QVERIFY2(rowsShown(page.window.contentItem()) < 40, qPrintable(QString::number(rowsShown(page.window.contentItem()))));
+
+        auto *body = page.item(QStringLiteral("videosBody"));
+        QVERIFY(body);
+        QMetaObject::invokeMethod(body, "positionViewAtEnd");
+        QTRY_VERIFY(page.item(QStringLiteral("videoRow_199")));
+        QVERIFY(rowsShown(page.window.contentItem()) < 40);
+        QTest::qWait(50);  // let the view settle at its end before the click
+        QVERIFY(clickItem(page.window, page.item(QStringLiteral("videoRow_199"))));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/video-player"));
+        QCOMPARE(world.router.stack().last().page.args.value(QStringLiteral("index")).toInt(), 199);
+    }
+
+    void emptyListShowsTheHint()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"), QJsonObject{{QStringLiteral("bilibili"), QJsonArray{}}});
+        Page page;
+        QVERIFY(page.load(QStringLiteral("CourseVideosScreen.qml"),
+                          {{QStringLiteral("courseId"), 7}, {QStringLiteral("courseName"), QStringLiteral("高数")}}));
+        auto *state = page.root->property("videosState").value<CourseVideosScreenState *>();
+        QTRY_VERIFY(!state->loading());
+        QTRY_VERIFY(page.item(QStringLiteral("noVideos")));
+        QVERIFY(page.item(QStringLiteral("moocCard")));
+        QVERIFY(!findItem(page.window.contentItem(), QStringLiteral("videoRow_0")));
     }
 
     void playerControlsSheetAndFullView()

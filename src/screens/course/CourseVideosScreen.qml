@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -55,7 +54,10 @@ Item {
         visible: videos.loading
     }
 
-    Flickable {
+    // Only the rows in sight (and a screen's worth around them) are made:
+    // the cards, the banner and the heading ride along as the header. (The
+    // file is not "bound": Qt 6.4 cannot make a bound header or footer.)
+    ListView {
         id: scroller
         objectName: "videosBody"
         visible: !videos.loading
@@ -63,16 +65,20 @@ Item {
         anchors.right: parent.right
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
-        contentWidth: width
-        contentHeight: column.height + 40
+        readonly property real columnX: Math.max(16, (width - columnWidth) / 2)
+        readonly property real columnWidth: Math.min(width - 32, 820)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        spacing: 16
+        cacheBuffer: 600
+        model: videos.videos
 
-        Column {
+        header: Column {
             id: column
-            x: Math.max(16, (scroller.width - width) / 2)
-            y: 8
-            width: Math.min(scroller.width - 32, 820)
+            x: scroller.columnX
+            width: scroller.columnWidth
+            topPadding: 8
+            bottomPadding: 16
             spacing: 16
 
             Row {
@@ -142,23 +148,33 @@ Item {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
+        }
 
-            Repeater {
-                model: videos.videos
-                delegate: VideoRow {
-                    required property courseVideo modelData
-                    required property int index
-                    objectName: "videoRow_" + index
-                    width: column.width
-                    video: modelData
-                    onActivated: videos.openVideo(index)
-                }
+        delegate: Item {
+            id: slot
+            required property courseVideo modelData
+            required property int index
+            width: scroller.width
+            height: row.height
+            VideoRow {
+                id: row
+                objectName: "videoRow_" + slot.index
+                x: scroller.columnX
+                width: scroller.columnWidth
+                video: slot.modelData
+                onActivated: videos.openVideo(slot.index)
             }
+        }
 
+        footer: Item {
+            width: scroller.width
+            height: (empty.visible ? empty.height : 0) + 40
             Rectangle {
+                id: empty
                 objectName: "noVideos"
                 visible: videos.videos.length === 0
-                width: column.width
+                x: scroller.columnX
+                width: scroller.columnWidth
                 height: 72
                 radius: 14
                 color: Theme.cardColor

@@ -47,7 +47,7 @@ Item {
 
     component Divider: Rectangle {
         x: 50
-        width: (parent ? parent.width : 0) - 50
+        width: (parent ? parent.width : 0) - 50 - 16  // ends where the fields' text does
         height: 0.6
         color: Theme.dividerColor
     }

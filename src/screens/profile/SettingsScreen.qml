@@ -47,7 +47,7 @@ Item {
 
     component Divider: Rectangle {
         x: 16
-        width: (parent ? parent.width : 0) - 16
+        width: (parent ? parent.width : 0) - 32  // inset alike on both sides
         height: 0.6
         color: Theme.dividerColor
     }

@@ -92,24 +92,51 @@ ProfileEditScreenState::ProfileEditScreenState(QObject *parent)
     : QObject(parent)
 {
     // Read once: the fields keep what the user types from here on.
-    if (const std::optional<UserModel> &user = currentUser()) {
-        m_nickname = user->nickname.value_or(QString());
-        m_email = user->email.value_or(QString());
-        if (user->dailyAvailableTime)
-            m_dailyTime = QString::number(*user->dailyAvailableTime);
-        m_avatarUrl = user->avatarUrl;
-    }
+    readFieldsFromUser();
     if (ProviderContainer *c = ProviderContainer::instance()) {
         if (UserNotifier *user = c->userNotifier())
-            connect(user, &UserNotifier::changed, this, &ProfileEditScreenState::userChanged);
+            connect(user, &UserNotifier::changed, this, &ProfileEditScreenState::onUserChanged);
     }
-    QMetaObject::invokeMethod(this, [this] { loadStudyProfile(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Opened straight after sign-in (not from the profile page) the
+            // holder may still be empty: ask for the profile, and the fields
+            // are read when it lands.
+            if (!currentUser())
+                refetchProfile();
+            loadStudyProfile();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProfileEditScreenState::readFieldsFromUser()
+{
+    const std::optional<UserModel> &user = currentUser();
+    if (m_fieldsRead || !user)
+        return;
+    m_fieldsRead = true;
+    m_nickname = user->nickname.value_or(QString());
+    m_email = user->email.value_or(QString());
+    m_dailyTime = user->dailyAvailableTime ? QString::number(*user->dailyAvailableTime) : QString();
+    m_avatarUrl = user->avatarUrl;
+}
+
+void ProfileEditScreenState::onUserChanged()
+{
+    if (!m_fieldsRead && currentUser()) {
+        readFieldsFromUser();
+        Q_EMIT fieldsChanged();
+        Q_EMIT changed();
+    }
+    Q_EMIT userChanged();
 }
 
 void ProfileEditScreenState::setNickname(const QString &text)
 {
     if (text == m_nickname)
         return;
+    m_fieldsRead = true;  // typed before the profile came: what is typed stays
     m_nickname = text;
     Q_EMIT fieldsChanged();
 }
@@ -118,6 +145,7 @@ void ProfileEditScreenState::setEmail(const QString &text)
 {
     if (text == m_email)
         return;
+    m_fieldsRead = true;  // typed before the profile came: what is typed stays
     m_email = text;
     Q_EMIT fieldsChanged();
 }
@@ -126,6 +154,7 @@ void ProfileEditScreenState::setDailyTime(const QString &text)
 {
     if (text == m_dailyTime)
         return;
+    m_fieldsRead = true;  // typed before the profile came: what is typed stays
     m_dailyTime = text;
     Q_EMIT fieldsChanged();
 }

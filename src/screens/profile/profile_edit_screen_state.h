@@ -33,8 +33,9 @@ struct ProfileGoalRow {
 
 // "/profile/edit": avatar, nickname, e-mail and daily minutes of the
 // signed-in user, and the study goal through the goal form. The three
-// fields are read once from the user holder when the page is made; the UID
-// and the phone follow it.
+// fields are read once from the user holder when the page is made (or,
+// when no profile was loaded yet, when the one it asks for lands, unless
+// something was typed first); the UID and the phone follow the holder.
 class ProfileEditScreenState : public QObject
 {
     Q_OBJECT
@@ -88,8 +89,12 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void readFieldsFromUser();
+    void onUserChanged();
     void setStudyProfile(std::optional<GoalProfile> profile);
 
+    // The fields were read from the user holder (or typed into) once.
+    bool m_fieldsRead = false;
     QString m_nickname;
     QString m_email;
     QString m_dailyTime;

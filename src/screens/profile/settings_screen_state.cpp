@@ -134,6 +134,15 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
     }
     if (SettingsNotifier *s = settingsNotifier())
         connect(s, &SettingsNotifier::changed, this, &SettingsScreenState::changed);
+    // Opened straight after sign-in (not from the profile page) the holder
+    // may still be empty: ask for the profile; the rows follow the holder.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            if (!currentUser())
+                fetchProfile();
+        },
+        Qt::QueuedConnection);
 }
 
 SettingsNotifier *SettingsScreenState::settingsNotifier() const

@@ -79,7 +79,7 @@ Column {
                     Rectangle {
                         visible: row.index > 0
                         x: 48
-                        width: parent.width - 48
+                        width: parent.width - 48 - 16  // clear of the card's right edge too
                         height: 0.6
                         color: Theme.hairline
                     }
