@@ -2,6 +2,8 @@
 
 #include "utils/clock.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
 namespace bm::test {
@@ -48,6 +50,25 @@ WorkspaceSources FakeWorkspace::sources()
         f->created << path;
         f->directories << path;
         co_return true;
+    };
+    s.resolvePath = [f](const QString &path) {
+        QString resolved = QDir::cleanPath(path);
+        // Follows the first link along the path, then looks again (a few
+        // rounds at most, as the system gives up on loops).
+        for (int round = 0; round < 8; ++round) {
+            const QStringList parts = resolved.split(u'/');
+            bool followed = false;
+            for (qsizetype n = parts.size(); n > 0 && !followed; --n) {
+                const QString prefix = parts.mid(0, n).join(u'/');
+                if (f->links.contains(prefix)) {
+                    resolved = QDir::cleanPath(f->links.value(prefix) + resolved.mid(prefix.size()));
+                    followed = true;
+                }
+            }
+            if (!followed)
+                break;
+        }
+        return f->unresolvable.contains(resolved) ? QString() : resolved;
     };
     s.getNotes = [f] { return answer(f, QStringLiteral("notes"), f->notes); };
     s.getWrongQuestions = [f] { return answer(f, QStringLiteral("wrong"), f->wrongQuestions); };

@@ -19,6 +19,11 @@ struct FakeWorkspace {
     QHash<QString, QString> texts;                // readable files
     QHash<QString, WorkspaceFileFacts> files;     // what findFile finds
     QSet<QString> directories;                    // what isDirectory sees
+    // Links: a path and where it leads. A path resolves lexically ("." and
+    // ".." folded), every link along it followed; one in `unresolvable`
+    // (after that) does not resolve.
+    QHash<QString, QString> links;
+    QSet<QString> unresolvable;
     bool createDirFails = false;
     qint64 listDelayMs = 0;                       // listings wait this long (FakeClock)
 

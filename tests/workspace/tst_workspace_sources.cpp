@@ -212,6 +212,72 @@ private Q_SLOTS:
         QVERIFY(!bm::test::waitFor(store.addFolder(inProject(QStringLiteral("missing")))));
     }
 
+    // Files on the disk open only inside the active folder once links are
+    // resolved: a link in the folder that leads out of it opens nothing.
+    void linksOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("asked");  // relative to the folder as added
+        QTest::addColumn<bool>("viaLink");   // the folder added through a link to it
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("plain file") << "main.py" << false << true;
+        QTest::newRow("file linked out") << "out.py" << false << false;
+        QTest::newRow("folder linked out") << "outdir/secret.py" << false << false;
+        QTest::newRow("link that stays inside") << "alias/app.js" << false << true;
+        QTest::newRow("dangling link") << "dangling.py" << false << false;
+        QTest::newRow("climbing out through a linked folder") << "alias/../../outside/secret.py" << false << false;
+        QTest::newRow("folder added through a link") << "main.py" << true << true;
+        QTest::newRow("folder added through a link, file linked out") << "out.py" << true << false;
+    }
+    void linksOnTheDisk()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, viaLink);
+        QFETCH(bool, opens);
+        QTemporaryDir base;
+        const QString project = base.filePath(QStringLiteral("project"));
+        const QString outside = base.filePath(QStringLiteral("outside"));
+        write(project + QStringLiteral("/main.py"), "print(1)\n");
+        write(project + QStringLiteral("/src/app.js"), "let a;\n");
+        write(outside + QStringLiteral("/secret.py"), "secret\n");
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.py"), project + QStringLiteral("/out.py")));
+        QVERIFY(QFile::link(outside, project + QStringLiteral("/outdir")));
+        QVERIFY(QFile::link(project + QStringLiteral("/src"), project + QStringLiteral("/alias")));
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("nowhere.py")), project + QStringLiteral("/dangling.py")));
+        const QString folder = viaLink ? base.filePath(QStringLiteral("link-to-project")) : project;
+        if (viaLink)
+            QVERIFY(QFile::link(project, folder));
+
+        WorkspaceStore store(sources());
+        QVERIFY(bm::test::waitFor(store.addFolder(folder)));
+        const auto item = bm::test::waitFor(store.itemForPath(folder + u'/' + asked));
+        QCOMPARE(item.has_value(), opens);
+        if (item)
+            QVERIFY(item->content);
+    }
+
+    // A listed file whose folder was since swapped for a link that leads
+    // out of the workspace does not open.
+    void listedFileBehindANewLink()
+    {
+        QTemporaryDir base;
+        const QString project = base.filePath(QStringLiteral("project"));
+        write(project + QStringLiteral("/src/app.js"), "let a;\n");
+        write(base.filePath(QStringLiteral("outside/app.js")), "secret\n");
+        WorkspaceStore store(sources());
+        QVERIFY(bm::test::waitFor(store.addFolder(project)));
+        bm::test::waitFor(store.expandDir(store.tree()->children->at(0)));
+        const QString path = project + QStringLiteral("/src/app.js");
+        QVERIFY(store.nodeForPath(path));
+        QVERIFY(bm::test::waitFor(store.openNode(store.nodeForPath(path))));
+
+        store.invalidateText(path);
+        QVERIFY(QDir(project).rename(QStringLiteral("src"), QStringLiteral("src_old")));
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("outside")), project + QStringLiteral("/src")));
+        QVERIFY(store.nodeForPath(path));
+        QVERIFY(!bm::test::waitFor(store.openNode(store.nodeForPath(path))));
+        QVERIFY(!bm::test::waitFor(store.itemForPath(path)));
+    }
+
     // The built-in groups work in the service's default folder.
     void defaultFolderIsTheServices()
     {

@@ -708,17 +708,35 @@ private Q_SLOTS:
     void itemForPath_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");  // null = no item
-        QTest::newRow("listed node") << kDefault + "/listed.py" << "listed.py";
-        QTest::newRow("not listed, inside") << kDefault + "/deep/new.py" << "new.py";
-        QTest::newRow("outside the folder") << "/etc/new.py" << QString();
-        QTest::newRow("climbing out with ..") << kDefault + "/../secret.txt" << QString();
-        QTest::newRow("no such file") << kDefault + "/deep/none.py" << QString();
-        QTest::newRow("the folder itself") << kDefault + "/" << QString();
+        QTest::addColumn<QStringList>("links");  // "link>target"
+        QTest::addColumn<QString>("title");      // null = no item
+        const QStringList none;
+        QTest::newRow("listed node") << kDefault + "/listed.py" << none << "listed.py";
+        QTest::newRow("not listed, inside") << kDefault + "/deep/new.py" << none << "new.py";
+        QTest::newRow("outside the folder") << "/etc/new.py" << none << QString();
+        QTest::newRow("climbing out with ..") << kDefault + "/../secret.txt" << none << QString();
+        QTest::newRow("no such file") << kDefault + "/deep/none.py" << none << QString();
+        QTest::newRow("the folder itself") << kDefault + "/" << none << QString();
+        // Links are resolved on both sides.
+        QTest::newRow("folder inside linked out") << kDefault + "/deep/new.py"
+                                                  << QStringList{kDefault + "/deep>/etc"} << QString();
+        QTest::newRow("file linked out") << kDefault + "/deep/new.py"
+                                         << QStringList{kDefault + "/deep/new.py>/etc/new.py"} << QString();
+        QTest::newRow("listed node linked out since") << kDefault + "/listed.py"
+                                                      << QStringList{kDefault + "/listed.py>/etc/new.py"} << QString();
+        QTest::newRow("link that stays inside") << kDefault + "/deep/new.py"
+                                                << QStringList{kDefault + "/deep>" + kDefault + "/src"} << "new.py";
+        QTest::newRow("folder reached through a link")
+            << kDefault + "/deep/new.py" << QStringList{kDefault + ">/data/real"} << "new.py";
+        QTest::newRow("link into a sibling with the folder's name as prefix")
+            << kDefault + "/deep/new.py" << QStringList{kDefault + "/deep>" + kDefault + "2/deep"} << QString();
+        QTest::newRow("path that cannot be resolved") << kDefault + "/deep/new.py"
+                                                      << QStringList{kDefault + "/deep>/gone"} << QString();
     }
     void itemForPath()
     {
         QFETCH(QString, path);
+        QFETCH(QStringList, links);
         QFETCH(QString, title);
         m_fake->listings[kDefault] = {FakeWorkspace::file(kDefault + "/listed.py", 2)};
         m_fake->texts[kDefault + "/listed.py"] = QStringLiteral("ok");
@@ -726,13 +744,34 @@ private Q_SLOTS:
         for (const QString &p : {kDefault + "/deep/new.py", QStringLiteral("/etc/new.py"),
                                  kDefault + "/../secret.txt"})
             m_fake->files[p] = {p.section(u'/', -1), p, QStringLiteral(".py"), 3};
+        for (const QString &link : links)
+            m_fake->links.insert(link.section(u'>', 0, 0), link.section(u'>', 1));
+        m_fake->unresolvable << QStringLiteral("/gone/new.py");
         load();
+        m_fake->read.clear();
         const auto item = QCoro::waitFor(store().itemForPath(path));
         QCOMPARE(item.has_value(), !title.isNull());
         if (item) {
             QCOMPARE(item->title, title);
+            QCOMPARE(item->localPath, std::optional<QString>(path));  // the path as asked
             QVERIFY(item->content);
+        } else {
+            QCOMPARE(m_fake->read, QStringList());  // nothing read
         }
+    }
+
+    // Without a way to resolve links no local file opens.
+    void noResolverOpensNothing()
+    {
+        WorkspaceSources sources = m_fake->sources();
+        sources.resolvePath = nullptr;
+        m_fake->listings[kDefault] = {FakeWorkspace::file(kDefault + "/listed.py", 2)};
+        m_fake->texts[kDefault + "/listed.py"] = QStringLiteral("ok");
+        WorkspaceStore store(sources);
+        QCoro::waitFor(store.load());
+        QVERIFY(store.nodeForPath(kDefault + "/listed.py"));
+        QVERIFY(!QCoro::waitFor(store.openNode(store.nodeForPath(kDefault + "/listed.py"))));
+        QVERIFY(!QCoro::waitFor(store.itemForPath(kDefault + "/listed.py")));
     }
 
     // Without its own session and URL sources the store asks the session

@@ -1,5 +1,6 @@
 #include "screens/ai/workspace_sources.h"
 
+#include "services/local_exec/local_paths.h"
 #include "utils/storage_util.h"
 
 #include <QPointer>
@@ -126,6 +127,7 @@ WorkspaceSources workspaceSources(CourseFileApi courseFiles, NoteApi notes, Wron
     s.findFile = [local](QString path) { return findFile(local, std::move(path)); };
     s.isDirectory = [local](QString path) { return isDirectory(local, std::move(path)); };
     s.createDir = [local](QString path) { return createDir(local, std::move(path)); };
+    s.resolvePath = &localpath::resolved;
     s.getNotes = [notes] { return loadNotes(notes); };
     s.getWrongQuestions = [wrongQuestions] { return loadWrongQuestions(wrongQuestions); };
     s.getUserFiles = [courseFiles] { return loadCourseFiles(courseFiles); };

@@ -652,9 +652,29 @@ void WorkspaceStore::invalidateText(const QString &path)
     m_textCache.removeIf([&](const QPair<QString, QString> &entry) { return entry.first == key; });
 }
 
+bool WorkspaceStore::_insideActive(const QString &path) const
+{
+    const QString active = activePath();
+    if (active.isEmpty() || !m_sources.resolvePath)
+        return false;
+    QString root = _norm(m_sources.resolvePath(active));
+    const QString target = _norm(m_sources.resolvePath(path));
+    if (root.isEmpty() || target.isEmpty())
+        return false;
+    if (target == root)
+        return true;
+    if (!root.endsWith(u'\\'))
+        root += u'\\';
+    return target.startsWith(root);
+}
+
 QCoro::Task<std::optional<WorkspaceItem>> WorkspaceStore::openNode(WorkspaceNodePtr node)
 {
     if (!node || node->isDir)
+        co_return std::nullopt;
+    // A listed file may since have come to lie behind a link that leads
+    // out of the folder.
+    if (!_insideActive(node->path))
         co_return std::nullopt;
     const std::optional<QString> text = co_await textFor(node->path, node->ext);
     co_return localFileItem(node->path, node->name, node->ext, node->size, text);
@@ -675,6 +695,9 @@ QCoro::Task<std::optional<WorkspaceItem>> WorkspaceStore::itemForPath(QString pa
         co_return std::nullopt;
     // "..\" could climb out of the folder while still starting with it.
     if (norm.split(u'\\').contains(QStringLiteral("..")))
+        co_return std::nullopt;
+    // Nor may a link lead out of it.
+    if (!_insideActive(path))
         co_return std::nullopt;
 
     auto alive = guard(this);

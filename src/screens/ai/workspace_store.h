@@ -118,6 +118,9 @@ struct WorkspaceSources {
     std::function<QCoro::Task<std::optional<WorkspaceFileFacts>>(QString path)> findFile;
     std::function<QCoro::Task<bool>(QString path)> isDirectory;
     std::function<QCoro::Task<bool>(QString path)> createDir;
+    // The path with every link resolved; "" when it does not exist or
+    // cannot be resolved. Without it no local file opens.
+    std::function<QString(const QString &path)> resolvePath;
 
     // The server: the first 100 notes, the first 100 wrong questions, the
     // course files; and the API client's URL resolution for pictures.
@@ -194,6 +197,10 @@ public:
     // The path relative to the active folder, with "/" separators; the path
     // unchanged when it lies elsewhere.
     QString _relative(const QString &path) const;
+    // Whether `path` is the active folder or lies inside it once the links
+    // of both are resolved (a link inside the folder that leads out of it
+    // is outside).
+    bool _insideActive(const QString &path) const;
 
 Q_SIGNALS:
     void changed();

@@ -1,12 +1,14 @@
 #include "services/local_exec/code_saver.h"
 
+#include "services/local_exec/identical_code.h"
 #include "services/local_exec/local_exec_error.h"
-#include "services/local_exec/local_files.h"
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace bm {
 
@@ -70,15 +72,12 @@ QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode bl
     const std::optional<QString> overwrite = normalizeCodeFilePath(overwriteName, ext);
 
     if (!overwrite) {
-        // The same code saved before is reused, not written again.
-        const QList<LocalCodeFile> files = co_await LocalFiles::listCode(root);
-        for (const LocalCodeFile &file : files) {
-            if (file.ext != ext)
-                continue;
-            const std::optional<QString> text = co_await LocalFiles::readText(file.path);
-            if (text && *text == block.code)
-                co_return file;
-        }
+        // The same code saved before is reused, not written again. The
+        // search walks the whole folder (a project's node_modules alone may
+        // hold tens of thousands of files), so it runs on a worker thread.
+        const identicalcode::Search found = co_await QtConcurrent::run(&identicalcode::find, root, ext, block.code);
+        if (found.file)
+            co_return *found.file;
     }
 
     QString relative;

@@ -20,8 +20,10 @@ public:
 
     // Saves `block` into `folder` (`defaultRoot` when none): under
     // `overwriteName` when that is a usable file name (replacing the file
-    // there), else as an identical file already saved, else under the
-    // block's name or "acheng_generated" at the first free name. Raises
+    // there), else as an identical file already saved (found on a worker
+    // thread, outside package, tool and environment folders: see
+    // identicalcode::find), else under the block's name or
+    // "acheng_generated" at the first free name. Raises
     // LocalExecError with "本机工作区不可写" or "代码文件路径不安全".
     static QCoro::Task<LocalCodeFile> save(QString defaultRoot, ExtractedCode block, std::optional<QString> folder,
                                            std::optional<QString> overwriteName);

@@ -39,15 +39,20 @@ const QStringList &LocalFiles::editableExtensions()
 
 QCoro::Task<std::optional<QString>> LocalFiles::readText(QString path)
 {
+    co_return readTextNow(path);
+}
+
+std::optional<QString> LocalFiles::readTextNow(const QString &path)
+{
     const localfile::ReadResult read = localfile::readRegular(path, kMaxTextBytes, true);
     if (read.status != localfile::ReadResult::Ok || read.size > kMaxTextBytes || read.bytes.size() > kMaxTextBytes)
-        co_return std::nullopt;
+        return std::nullopt;
     // A byte-order mark stays in the text, so a rewrite keeps it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(read.bytes);
     if (decoder.hasError())
-        co_return std::nullopt;
-    co_return text;
+        return std::nullopt;
+    return text;
 }
 
 QCoro::Task<bool> LocalFiles::writeText(QString path, QString newText, QString expectedText)

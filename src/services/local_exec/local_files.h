@@ -27,6 +27,8 @@ public:
     // The file's text when it is a regular file of at most 2 MiB in valid
     // UTF-8; else none.
     static QCoro::Task<std::optional<QString>> readText(QString path);
+    // The same, at once (on any thread).
+    static std::optional<QString> readTextNow(const QString &path);
     // Rewrites an existing file whose text is exactly `expectedText`; the
     // new text is at most 2 MiB. The write is atomic.
     static QCoro::Task<bool> writeText(QString path, QString newText, QString expectedText);

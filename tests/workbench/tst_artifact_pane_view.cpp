@@ -1,0 +1,278 @@
+// The artifact pane as drawn in the workbench, driven with the mouse: tabs
+// chosen by a click, closed with their close button (the tab that becomes
+// active, and that the click does not also choose the closed tab's
+// neighbour), the editor typed into (the dirty dot replaces the close
+// button) and the run button with the output panel showing what the
+// program printed. With BM_SHOTS_DIR set it saves the pane after the run.
+
+#include "platform/desktop_services.h"
+#include "platform/haptics.h"
+#include "providers/run_timeline_provider.h"
+#include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workspace_sources.h"
+#include "services/local_exec/local_exec.h"
+#include "support/fake_clock.h"
+#include "support/session_env.h"
+#include "support/wait_for.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+void write(const QString &path, const QByteArray &text, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(text);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Local execution chooses its default folder once a process.
+QString sharedBase()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+struct Pane {
+    FakeClock clock;
+    SessionEnv env;
+    RecordingHaptics haptics;
+    RecordingDesktopServices desktop;
+    QTemporaryDir bin;
+    QByteArray oldPath = qgetenv("PATH");
+    QString root;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    QStringList warnings;
+
+    Pane()
+    {
+        const QString base = sharedBase();
+        QDir(base).removeRecursively();
+        QDir().mkpath(base);
+        env.signIn(1, QStringLiteral("t1"), QStringLiteral("r1"));
+        Haptics::setInstance(&haptics);
+        DesktopServices::setInstance(&desktop);
+        runTimelineProvider().reset();
+        // A python3 that prints a line naming the script.
+        write(bin.filePath(QStringLiteral("python3")), "#!/bin/sh\necho \"打卡成功：$(basename \"$1\")\"\n", true);
+        qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
+        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base, base}; });
+        AchengWorkbenchState::setSourcesFactory([] {
+            WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
+            sources.getNotes = []() -> QCoro::Task<std::optional<QList<NoteModel>>> { co_return QList<NoteModel>(); };
+            sources.getWrongQuestions = []() -> QCoro::Task<std::optional<QList<WrongQuestionFacts>>> {
+                co_return QList<WrongQuestionFacts>();
+            };
+            sources.getUserFiles = []() -> QCoro::Task<std::optional<QList<CourseFileFacts>>> {
+                co_return QList<CourseFileFacts>();
+            };
+            return sources;
+        });
+        test::waitFor(LocalExec::instance().init());
+        root = LocalExec::instance().defaultRoot();
+        QDir().mkpath(root);
+        for (const char *name : {"a.py", "b.py", "c.py"})
+            write(path(QString::fromLatin1(name)), QByteArray(name).left(1) + " = 1\n");
+
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(1600, 900);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n"
+                          "Item { AchengWorkbench { anchors.fill: parent } ToastLayer {} }\n",
+                          QUrl());
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(window.width(), window.height()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        window.requestActivate();
+        (void)QTest::qWaitForWindowActive(&window);
+        settle();
+        (void)QTest::qWaitFor([this] { return state()->store()->tree() != nullptr; }, 5000);
+    }
+    ~Pane()
+    {
+        item.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        test::waitFor(LocalExec::instance().revoke());
+        LocalExec::instance().clearOutput();
+        AchengWorkbenchState::setSourcesFactory({});
+        LocalExec::instance().setStandardFolders({});
+        DesktopServices::setInstance(nullptr);
+        Haptics::setInstance(nullptr);
+        runTimelineProvider().reset();
+        qputenv("PATH", oldPath);
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+
+    AchengWorkbenchState *state() const { return item->findChild<AchengWorkbenchState *>(); }
+    QString path(const QString &name) const { return QDir(root).filePath(name); }
+    void open(const QString &name)
+    {
+        const auto found = test::waitFor(state()->store()->itemForPath(path(name)));
+        QVERIFY2(found, qPrintable(name));
+        state()->openItem(*found, false);
+        settle();
+    }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const WorkspaceItem &tab : state()->tabs())
+            out << tab.title;
+        return out;
+    }
+    QString active() const { return state()->hasActiveTab() ? state()->activeTabTitle() : QString(); }
+
+    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (found || !at->isVisible())
+                return;
+            if (match(at))
+                found = at;
+            const auto children = at->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(window.contentItem());
+        return found;
+    }
+    QQuickItem *named(const QString &name) const
+    {
+        return find([&](QQuickItem *i) { return i->objectName() == name; });
+    }
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QVERIFY2(QRect(QPoint(0, 0), window.size()).contains(at), qPrintable(target->objectName()));
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+        auto drawn = std::make_shared<bool>(false);
+        const auto connection =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+        window.update();
+        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
+        QObject::disconnect(connection);
+    }
+    void shot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("BM_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        settle();
+        QVERIFY(window.grabWindow().save(QDir(dir).filePath(name)));
+    }
+};
+
+} // namespace
+
+class TestArtifactPaneView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabsByMouse()
+    {
+        Pane p;
+        p.open(QStringLiteral("a.py"));
+        p.open(QStringLiteral("b.py"));
+        p.open(QStringLiteral("c.py"));
+        QCOMPARE(p.titles(), (QStringList{"a.py", "b.py", "c.py"}));
+        QCOMPARE(p.active(), QStringLiteral("c.py"));
+
+        // A click on a tab makes it active; the editor shows its text.
+        p.click(p.named(QStringLiteral("tab_a.py")));
+        QCOMPARE(p.active(), QStringLiteral("a.py"));
+        QCOMPARE(p.named(QStringLiteral("editor"))->property("text").toString(), QStringLiteral("a = 1\n"));
+        QCOMPARE(p.named(QStringLiteral("toolbarTitle"))->property("text").toString(), QStringLiteral("a.py"));
+
+        // Closing another tab leaves the active one active.
+        p.click(p.named(QStringLiteral("tabClose_b.py")));
+        QCOMPARE(p.titles(), (QStringList{"a.py", "c.py"}));
+        QCOMPARE(p.active(), QStringLiteral("a.py"));
+        QVERIFY(!p.named(QStringLiteral("tab_b.py")));
+
+        // Closing the active first tab makes the next one active.
+        p.click(p.named(QStringLiteral("tabClose_a.py")));
+        QCOMPARE(p.titles(), QStringList{"c.py"});
+        QCOMPARE(p.active(), QStringLiteral("c.py"));
+        QCOMPARE(p.named(QStringLiteral("editor"))->property("text").toString(), QStringLiteral("c = 1\n"));
+    }
+
+    // Typing marks the tab: the dot replaces its close button; the
+    // line and column follow the caret.
+    void typingShowsTheDirtyDot()
+    {
+        Pane p;
+        p.open(QStringLiteral("a.py"));
+        QVERIFY(p.named(QStringLiteral("tabClose_a.py")));
+        QQuickItem *editor = p.named(QStringLiteral("editor"));
+        p.click(editor);
+        QVERIFY(editor->hasActiveFocus());
+        QTest::keyClick(&p.window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&p.window, Qt::Key_B);
+        p.settle();
+        QCOMPARE(p.state()->activeText(), QStringLiteral("a = 1\nb"));
+        QVERIFY(p.named(QStringLiteral("tabDot_a.py")));
+        QVERIFY(!p.named(QStringLiteral("tabClose_a.py")));
+        QVERIFY(p.named(QStringLiteral("toolbarDot")));
+        QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 2"); }));
+    }
+
+    // The run button runs the saved script; the output panel shows what it
+    // printed and its exit code.
+    void runButtonShowsTheOutput()
+    {
+        Pane p;
+        test::waitFor(LocalExec::instance().grant());
+        p.open(QStringLiteral("a.py"));
+        p.click(p.named(QStringLiteral("action_运行 · Ctrl+Enter")));
+        QVERIFY(QTest::qWaitFor([&] { return LocalExec::instance().exitCodeOf(p.path("a.py")).isValid(); }, 10000));
+        p.settle();
+        QCOMPARE(LocalExec::instance().outputOf(p.path("a.py")), QStringLiteral("打卡成功：a.py\n"));
+        QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("打卡成功：a.py\n"); }));
+        QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("退出码 0"); }));
+        p.shot(QStringLiteral("pane-run-output.png"));
+    }
+};
+
+QTEST_MAIN(TestArtifactPaneView)
+#include "tst_artifact_pane_view.moc"
