@@ -211,7 +211,8 @@ QString PartnerFileContent::write(const QString &url, const QString &name)
     // QJsonObject sorts its keys; "name" < "url", so the text is written by hand.
     const auto quoted = [](const QString &text) {
         const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(array.mid(1, array.size() - 2));
+        // Qt's reader drops a raw U+FEFF that opens a string, so it is escaped.
+        return QString::fromUtf8(array.mid(1, array.size() - 2)).replace(QChar(0xFEFF), u"\\ufeff"_s);
     };
     return u"{\"url\":"_s + quoted(url) + u",\"name\":"_s + quoted(name) + u"}"_s;
 }

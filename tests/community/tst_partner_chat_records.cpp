@@ -121,6 +121,12 @@ private Q_SLOTS:
         const QString text = PartnerFileContent::write(QStringLiteral("/u/\"a\".pdf"), QStringLiteral("复习.pdf"));
         QCOMPARE(text, QStringLiteral("{\"url\":\"/u/\\\"a\\\".pdf\",\"name\":\"复习.pdf\"}"));
         QCOMPARE(PartnerFileContent::parse(text).name.value_or(QString()), QStringLiteral("复习.pdf"));
+
+        // A name or address that opens with a byte-order mark keeps it.
+        const QString mark = QString(QChar(0xFEFF)) + QStringLiteral("a.pdf");
+        const PartnerFileContent back = PartnerFileContent::parse(PartnerFileContent::write(mark, mark));
+        QCOMPARE(back.url, mark);
+        QCOMPARE(back.name.value_or(QString()), mark);
     }
 
     void shareCard_data()
