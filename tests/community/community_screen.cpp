@@ -1,5 +1,6 @@
 #include "community_screen.h"
 
+#include "support/quick_items.h"
 #include "widgets/sheet_host.h"
 
 #include <QCoreApplication>
@@ -62,18 +63,7 @@ CommunityWindow::~CommunityWindow()
 
 QQuickItem *CommunityWindow::find(const std::function<bool(QQuickItem *)> &match) const
 {
-    QQuickItem *found = nullptr;
-    std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-        if (found || !at->isVisible())
-            return;
-        if (match(at))
-            found = at;
-        const auto children = at->childItems();
-        for (QQuickItem *child : children)
-            walk(child);
-    };
-    walk(window.contentItem());
-    return found;
+    return bm::test::findVisible(window.contentItem(), match);
 }
 
 QQuickItem *CommunityWindow::named(const QString &name) const

@@ -4,6 +4,7 @@
 
 #include "focus_world.h"
 #include "screens/focus/focus_screen.h"
+#include "support/quick_items.h"
 #include "support/wait_for.h"
 
 #include <QPointer>
@@ -62,18 +63,7 @@ struct Screen
 
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found || !at->isVisible())
-                return;
-            if (match(at))
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findVisible(window.contentItem(), match);
     }
     QQuickItem *named(const QString &name) const
     {

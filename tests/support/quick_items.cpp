@@ -23,6 +23,20 @@ QQuickItem *findItem(QQuickItem *root, const QString &name, Visibility visibilit
     return nullptr;
 }
 
+QQuickItem *findVisible(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (match(root))
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisible(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
 QPointF centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

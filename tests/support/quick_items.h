@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 class QQuickItem;
 class QQuickWindow;
 
@@ -13,6 +15,10 @@ enum class Visibility { Any, VisibleOnly };
 // The first item named `name` at or under `root`, depth first, or null.
 // With VisibleOnly a hidden item does not match (its children still may).
 QQuickItem *findItem(QQuickItem *root, const QString &name, Visibility visibility = Visibility::Any);
+
+// The first visible item at or under `root`, depth first, for which `match`
+// holds, or null. A hidden item hides its children too.
+QQuickItem *findVisible(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
 
 // The item's centre in window coordinates.
 QPointF centreOf(QQuickItem *item);

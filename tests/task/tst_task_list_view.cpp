@@ -5,6 +5,7 @@
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
 #include "screens/task/task_list_screen.h"
+#include "support/quick_items.h"
 #include "support/wait_for.h"
 #include "task_world.h"
 #include "widgets/sheet_host.h"
@@ -64,18 +65,7 @@ struct Screen
 
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found || !at->isVisible())
-                return;
-            if (match(at))
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findVisible(window.contentItem(), match);
     }
     QQuickItem *named(const QString &name) const
     {

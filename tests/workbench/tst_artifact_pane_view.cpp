@@ -12,6 +12,7 @@
 #include "screens/ai/workspace_sources.h"
 #include "services/local_exec/local_exec.h"
 #include "support/fake_clock.h"
+#include "support/quick_items.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
 
@@ -154,18 +155,7 @@ struct Pane {
 
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found || !at->isVisible())
-                return;
-            if (match(at))
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findVisible(window.contentItem(), match);
     }
     QQuickItem *named(const QString &name) const
     {

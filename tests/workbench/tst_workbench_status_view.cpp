@@ -8,6 +8,7 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "services/local_exec/local_exec.h"
 #include "services/workbench_approvals.h"
+#include "support/quick_items.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
@@ -97,18 +98,7 @@ struct View
     }
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found || !at->isVisible())
-                return;
-            if (match(at))
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findVisible(window.contentItem(), match);
     }
     int countNamed(const QString &prefix) const
     {

@@ -8,6 +8,7 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "shell/workbench_menu.h"
 #include "support/fake_clock.h"
+#include "support/quick_items.h"
 #include "support/temp_prefs.h"
 
 #include <QDir>
@@ -76,18 +77,7 @@ struct Screen
     }
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
     {
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
-            if (found || !at->isVisible())
-                return;
-            if (match(at))
-                found = at;
-            const auto children = at->childItems();
-            for (QQuickItem *child : children)
-                walk(child);
-        };
-        walk(window.contentItem());
-        return found;
+        return bm::test::findVisible(window.contentItem(), match);
     }
     QQuickItem *named(const QString &name) const
     {
