@@ -4,7 +4,7 @@
 
 #include "focus_world.h"
 #include "screens/focus/focus_screen.h"
-#include "support/quick_items.h"
+#include "support/screen_window.h"
 #include "support/wait_for.h"
 
 #include <QPointer>
@@ -24,31 +24,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Screen
+struct Screen : ScreenWindow
 {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    QStringList warnings;
-
     Screen()
+        : ScreenWindow("FocusScreen { anchors.fill: parent } DialogLayer {} ToastLayer {}", QSize(1100, 800))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(1100, 800);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenmoor\n"
-                          "Item { FocusScreen { anchors.fill: parent } DialogLayer {} ToastLayer {} }\n",
-                          QUrl());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!root)
-            qFatal("%s", qPrintable(component.errorString()));
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(window.width(), window.height()));
-        window.show();
+            qFatal("%s", qPrintable(warnings.join(QLatin1Char('\n'))));
         (void)QTest::qWaitForWindowExposed(&window);
     }
     ~Screen()
@@ -59,54 +41,7 @@ struct Screen
             QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     }
 
-    FocusSessionController *state() const { return root->findChild<FocusSessionController *>(); }
-
-    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const
-    {
-        return bm::test::findVisible(window.contentItem(), match);
-    }
-    QQuickItem *named(const QString &name) const
-    {
-        return find([&](QQuickItem *i) { return i->objectName() == name; });
-    }
-    QQuickItem *withText(const QString &text) const
-    {
-        return find([&](QQuickItem *i) { return i->property("text").toString() == text; });
-    }
-    void clickAt(QQuickItem *item, QPointF at = {-1, -1})
-    {
-        const QPointer<QQuickItem> target(item);
-        settle();
-        QVERIFY2(target, "the item went away before the click");
-        if (at.x() < 0)
-            at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
-    }
-    // Clicks the named item once a drawn frame shows it. A reload replaces
-    // the rows' delegates, so the item is looked up after each frame.
-    bool click(const QString &name)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                settle();
-                QQuickItem *target = named(name);
-                if (!target)
-                    return false;
-                QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
-                                  target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-                return true;
-            },
-            5000);
-    }
-    void settle()
-    {
-        auto drawn = std::make_shared<bool>(false);
-        const auto connection =
-            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
-        window.update();
-        (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
-        QObject::disconnect(connection);
-    }
+    FocusSessionController *state() const { return stateOf<FocusSessionController>(); }
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "support/screen_window.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTest>
 
 namespace bm::test {
 
@@ -24,6 +26,45 @@ ScreenWindow::ScreenWindow(const QByteArray &body, QSize size)
     }
     window.show();
     window.requestActivate();
+}
+
+QQuickItem *ScreenWindow::find(const std::function<bool(QQuickItem *)> &match) const
+{
+    return findVisible(window.contentItem(), match);
+}
+
+QQuickItem *ScreenWindow::named(const QString &name) const
+{
+    return find([&](QQuickItem *i) { return i->objectName() == name; });
+}
+
+QQuickItem *ScreenWindow::withText(const QString &text) const
+{
+    return find([&](QQuickItem *i) { return i->property("text").toString() == text; });
+}
+
+void ScreenWindow::clickAt(QQuickItem *item, QPointF at)
+{
+    const QPointer<QQuickItem> target(item);
+    settle();
+    QVERIFY2(target, "the item went away before the click");
+    if (at.x() < 0)
+        at = QPointF(target->width() / 2, target->height() / 2);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
+}
+
+bool ScreenWindow::click(const QString &name)
+{
+    return QTest::qWaitFor(
+        [&] {
+            settle();
+            QQuickItem *target = named(name);
+            if (!target)
+                return false;
+            QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(target).toPoint());
+            return true;
+        },
+        5000);
 }
 
 } // namespace bm::test

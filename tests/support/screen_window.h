@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 namespace bm::test {
@@ -35,6 +37,20 @@ public:
     {
         return findItem(window.contentItem(), name, visibility);
     }
+    // The first visible item for which `match` holds (a hidden item hides
+    // its children), by object name, or by the text it shows.
+    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const;
+    QQuickItem *named(const QString &name) const;
+    QQuickItem *withText(const QString &text) const;
+    // Lets the window lay out and draw one frame.
+    void settle() { drawFrame(window); }
+    // Clicks `item` at `at` in its own coordinates (its centre by default)
+    // once a frame has been drawn; fails the test if it went away meanwhile.
+    void clickAt(QQuickItem *item, QPointF at = {-1, -1});
+    // Clicks the named item once a drawn frame shows it, within 5 s. A
+    // reload replaces delegates, so the item is looked up after each frame.
+    bool click(const QString &name);
+
     // The screen's state object, or null once the screen is gone.
     template<class T>
     T *stateOf() const
