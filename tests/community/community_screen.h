@@ -7,6 +7,7 @@
 #include "platform/haptics.h"
 #include "shell/routes.h"
 #include "support/fake_clock.h"
+#include "support/screen_window.h"
 #include "support/session_env.h"
 
 #include <QQmlEngine>
@@ -34,30 +35,21 @@ public:
     static void settle();
 };
 
-class CommunityWindow
+class CommunityWindow : public ScreenWindow
 {
 public:
-    // `body` is the QML of the page inside `Item { … SheetLayer {} ToastLayer {} }`.
+    // `body` is the QML of the page inside `Item { … SheetLayer {} DialogLayer {} ToastLayer {} }`.
     explicit CommunityWindow(const QString &body);
     ~CommunityWindow();
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    QStringList warnings;
-
+    QQuickItem *rootItem() const { return qobject_cast<QQuickItem *>(root.get()); }
     template<class T>
     T *state() const
     {
-        return root->findChild<T *>();
+        return stateOf<T>();
     }
-    QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const;
-    QQuickItem *named(const QString &name) const;
-    QQuickItem *withText(const QString &text) const;
-    // Clicks the named item once a drawn frame shows it.
-    bool click(const QString &name);
+    // Clicks `item` once a frame has been drawn, unless it went away.
     void clickItem(QQuickItem *item);
-    void settle();
 };
 
 } // namespace bm::test

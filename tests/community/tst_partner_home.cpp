@@ -642,7 +642,7 @@ private Q_SLOTS:
         h.world.api().replyEnvelope("PUT", QStringLiteral("/api/partners/requests/801"), QJsonObject{});
         CommunityWindow w(QStringLiteral("PartnerScreen { anchors.fill: parent }"));
         w.window.resize(700, 900);
-        w.root->setSize(QSizeF(700, 900));
+        w.rootItem()->setSize(QSizeF(700, 900));
         QTRY_VERIFY(w.named(QStringLiteral("requestsSection")));
         QVERIFY(!w.named(QStringLiteral("emptyState")));
         QVERIFY(!w.named(QStringLiteral("sideColumn")));
@@ -650,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(w.withText(QStringLiteral("UID: 31010801")));
 
         w.window.resize(1200, 900);
-        w.root->setSize(QSizeF(1200, 900));
+        w.rootItem()->setSize(QSizeF(1200, 900));
         QTRY_VERIFY(w.named(QStringLiteral("sideColumn")));
         w.settle();  // the columns lay out before the next frame
         QQuickItem *empty = w.named(QStringLiteral("emptyState"));

@@ -83,7 +83,7 @@ struct SheetWorld {
     QStringList toasts() const
     {
         QStringList out;
-        QQuickItem *root = window->root.get();
+        QQuickItem *root = window->rootItem();
         for (ToastOverlay *o : root->findChildren<ToastOverlay *>()) {
             for (const ToastEntry &e : o->toasts()->entries())
                 out.append(e.message);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QString meta = QStringLiteral("/api/partners/42/meta");
         s.world.api().replyEnvelope("PUT", meta, QJsonObject{});
         s.w().window.resize(1000, 360);
-        s.w().root->setSize(QSizeF(1000, 360));
+        s.w().rootItem()->setSize(QSizeF(1000, 360));
         QTRY_VERIFY(s.w().named(QStringLiteral("conversation_42")));
         showPartnerMetaSheet(s.home(), 42, QStringLiteral("小林"));
         QVERIFY(s.metaSheet());
