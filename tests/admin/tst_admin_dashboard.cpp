@@ -14,6 +14,7 @@
 #include "utils/preference_store.h"
 #include "utils/storage_util.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -330,6 +331,7 @@ private Q_SLOTS:
                                   QStringLiteral("不能删除该用户"));
         Page p;
         QSignalSpy spy(p.state(), &AdminDashboardState::toastShown);
+        QAbstractItemModelTester tester(p.state()->users(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(QTest::qWaitForWindowExposed(&p.window));
         QTRY_VERIFY(!p.state()->loadingUsers());
         p.showTab(1);

@@ -10,6 +10,7 @@
 #include "utils/preference_store.h"
 #include "widgets/ios_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -89,6 +90,7 @@ private Q_SLOTS:
         CommunityWindow w(QString::fromUtf8(kScreen));
         auto *state = loaded(w);
         QVERIFY(state);
+        QAbstractItemModelTester tester(state->posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(state->posts()->rowCount(), 20);
         QVERIFY(state->hasMore());
         QVERIFY(state->showFooter());

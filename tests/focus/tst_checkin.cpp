@@ -10,6 +10,7 @@
 #include "support/wait_for.h"
 #include "widgets/ios_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -216,6 +217,7 @@ private Q_SLOTS:
     void staleMonth()
     {
         Fixture f;
+        QAbstractItemModelTester tester(f.page->days(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.world.api().stall("GET", u"/api/check-in/calendar"_s);
         f.page->prevMonth();
         QCOMPARE(f.page->monthTitle(), u"2026年 二月"_s);
@@ -334,6 +336,7 @@ private Q_SLOTS:
     void makeup()
     {
         Fixture f;
+        QAbstractItemModelTester dialogs(DialogStack::instance(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         DialogStack::instance()->attachPresenter();
         const auto detach = qScopeGuard([] { DialogStack::instance()->detachPresenter(); });
         f.world.api().replyEnvelope("POST", u"/api/check-in/makeup"_s, QJsonObject{{u"ok"_s, true}});

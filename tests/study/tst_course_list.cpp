@@ -10,6 +10,7 @@
 #include "widgets/animation_controller.h"
 #include "widgets/flying_card.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
 
         CourseListScreenState state;
         QSignalSpy toast(&state, &CourseListScreenState::toastShown);
+        QAbstractItemModelTester tester(state.courses(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(state.loading());
         bm::test::waitFor(state.firstLoad());
         QVERIFY(!state.loading());

@@ -10,6 +10,7 @@
 #include "support/wait_for.h"
 #include "utils/poll_loop.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -92,6 +93,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("PUT", QStringLiteral("/api/courses/9"), StudyWorld::course(9, course.name));
         CourseFormState form;
         form.setCourseModel(course);
+        QAbstractItemModelTester tester(form.schedules(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(form.title(), QStringLiteral("编辑课程"));
         QCOMPARE(form.property("credit").toString(), QStringLiteral("3.0"));
         QVERIFY(form.selectedColor().isEmpty());  // not a palette colour

@@ -14,6 +14,7 @@
 #include "support/wait_for.h"
 #include "widgets/ios_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -346,6 +347,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/curriculum/subjects"), QJsonArray{"高数", "英语"});
         servePoints(world, QStringLiteral("英语"), {QJsonObject{{"id", 9}, {"title", "听力"}, {"chapter", "一"}}});
         AtomPickerState picker(std::nullopt);
+        QAbstractItemModelTester tester(picker.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         bm::test::waitFor(picker.loadSubjects());
         QVERIFY(picker.showPills());
         QCOMPARE(picker.selectedSubject(), QStringLiteral("高数"));

@@ -12,6 +12,7 @@
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +186,7 @@ private Q_SLOTS:
         StudyWorld world;
         serveNotes(world, {note(1, "ab"), note(2, "b"), note(3, "ac")});
         NotesScreenState state;
+        QAbstractItemModelTester tester(state.notes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         bm::test::waitFor(state.loadNotes());
         state.toggleSelectMode();
         QVERIFY(state.selectMode());

@@ -12,6 +12,7 @@
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
         StudyPlanController state;
         QVERIFY(state.loading());
         QVERIFY(!state.hasPlans());
+        QAbstractItemModelTester tester(state.plans(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         bm::test::waitFor(state.loadPlans());
         QVERIFY(!state.loading());
         QVERIFY(state.hasPlans());

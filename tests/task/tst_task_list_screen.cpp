@@ -9,6 +9,7 @@
 #include "support/wait_for.h"
 #include "task_world.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
         world.clock.setNowMs(wednesdayNoon());
         loadToday(world, todayTasks());
         TaskListController ctl;
+        QAbstractItemModelTester tester(ctl.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(ids(ctl.openTasks()), (QList<qint64>{1, 3}));
         QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
         QCOMPARE(ctl.openHeading(), QStringLiteral("进行中 · 2"));

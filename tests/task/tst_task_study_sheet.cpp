@@ -10,6 +10,7 @@
 #include "task_world.h"
 #include "widgets/sheet_host.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,7 +34,9 @@ struct Sheet
     }
     ~Sheet() { SheetHost::instance()->detachPresenter(); }
 
+    QAbstractItemModelTester sheetsTester{SheetHost::instance(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     TaskStudySheetController ctl;
+    QAbstractItemModelTester questionsTester{ctl.questions(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     QPointer<SheetRequest> request;
 };
 
