@@ -8,6 +8,8 @@
 #include <QQmlError>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace bm::test {
 
 CommunityWorld::CommunityWorld(const QString &start)
@@ -40,12 +42,39 @@ CommunityWindow::CommunityWindow(const QString &body)
     (void)QTest::qWaitForWindowExposed(&window);
 }
 
+namespace {
+
+// Whether a picture under `item` is still on its way.
+bool pictureLoading(QQuickItem *item)
+{
+    constexpr int loading = 2;  // QQuickImageBase::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), pictureLoading);
+}
+
+} // namespace
+
 CommunityWindow::~CommunityWindow()
 {
+    // Qt's image reader never frees a picture response still on its way when
+    // the engine goes (the sanitizer reports it): let the pictures land first.
+    (void)picturesSettled();
     root.reset();
     CommunityWorld::settle();
     if (!warnings.isEmpty())
         QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+}
+
+bool CommunityWindow::picturesSettled()
+{
+    return QTest::qWaitFor(
+        [this] {
+            settle();
+            return !pictureLoading(window.contentItem());
+        },
+        5000);
 }
 
 void CommunityWindow::clickItem(QQuickItem *item)

@@ -50,6 +50,9 @@ public:
     }
     // Clicks `item` once a frame has been drawn, unless it went away.
     void clickItem(QQuickItem *item);
+    // True once no picture in the window is still loading (within 5 s), so
+    // that nothing is fetched or decoded when the test ends.
+    bool picturesSettled();
 };
 
 } // namespace bm::test

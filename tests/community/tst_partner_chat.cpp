@@ -81,23 +81,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-// True once no picture of the window is still loading, so that the test
-// ends with no fetch or decode in flight.
-bool picturesSettled(CommunityWindow &w)
-{
-    return QTest::qWaitFor(
-        [&] {
-            w.settle();
-            const auto images = w.window.contentItem()->findChildren<QQuickItem *>();
-            for (QQuickItem *item : images) {
-                if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
-                    return false;
-            }
-            return true;
-        },
-        5000);
-}
-
 // The buddy's chat on the fake server: a history (oldest first) served in
 // pages, newest first, and the small answers the page asks for at start.
 class ChatServer
@@ -788,7 +771,7 @@ private Q_SLOTS:
                 QCOMPARE(state->messages()->count(), 3);
                 QCOMPARE(state->replyToId(), std::optional<qint64>(2));
             }
-            QVERIFY(picturesSettled(chat.window));
+            QVERIFY(chat.window.picturesSettled());
         }
         FileDialogs::setInstance(nullptr);
         DialogStack::instance()->dismissAll();
