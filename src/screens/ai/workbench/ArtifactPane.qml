@@ -53,13 +53,13 @@ Rectangle {
         paneModel.updateCursorIn(editor.textDocument, editor.selectionStart, editor.selectionEnd,
                                  editor.selectionStart === editor.selectionEnd ? editor.cursorPosition : base)
     }
-    // Scrolls the editor just enough to show the caret.
-    function showCaret(): void {
-        const r = editor.cursorRectangle
-        const left = editor.x + r.x - editor.leftPadding
-        const right = editor.x + r.x + r.width + editor.rightPadding
-        const top = editor.y + r.y - editor.topPadding
-        const bottom = editor.y + r.y + r.height + editor.bottomPadding
+    // Scrolls the editor just enough to show the caret (its item's place
+    // in the text field).
+    function showCaret(caret: Item): void {
+        const left = editor.x + caret.x - editor.leftPadding
+        const right = editor.x + caret.x + caret.width + editor.rightPadding
+        const top = editor.y + caret.y - editor.topPadding
+        const bottom = editor.y + caret.y + caret.height + editor.bottomPadding
         if (left < editorFlick.contentX)
             editorFlick.contentX = Math.max(0, left)
         else if (right > editorFlick.contentX + editorFlick.width)
@@ -702,9 +702,16 @@ Rectangle {
                     textFormat: TextEdit.PlainText
                     background: null
                     cursorDelegate: Rectangle {
+                        id: caret
                         width: 2
                         color: pane.tokens.wAccentText
                         visible: editor.activeFocus
+                        onXChanged: caret.follow()
+                        onYChanged: caret.follow()
+                        function follow(): void {
+                            if (editor.activeFocus)
+                                pane.showCaret(caret)
+                        }
                     }
                     // The workbench reads the text from the document (one
                     // copy, no script string of the whole file).
@@ -716,10 +723,6 @@ Rectangle {
                     onCursorPositionChanged: pane.cursorMoved()
                     onSelectionStartChanged: pane.cursorMoved()
                     onSelectionEndChanged: pane.cursorMoved()
-                    onCursorRectangleChanged: {
-                        if (editor.activeFocus)
-                            pane.showCaret()
-                    }
                 }
             }
         }
