@@ -165,6 +165,52 @@ private Q_SLOTS:
         QCOMPARE(inside.path, viaLink + QStringLiteral("/in/ok.py"));
         QCOMPARE(readFile(f.at(QStringLiteral("in/ok.py"))), QByteArray("4"));
     }
+
+    // Saves leave the caller's thread free while they search and write,
+    // and reach the disk in the order they were asked for: a later save of
+    // a file lands last, and a save finds the identical file an earlier
+    // one wrote.
+    void savesRunOffTheCallersThreadInOrder()
+    {
+        LocalExecFixture f;
+        const QString py = QStringLiteral(".py");
+        bool served = false;
+        QMetaObject::invokeMethod(this, [&] { served = true; }, Qt::QueuedConnection);
+        auto first = f.exec().saveCode({py, QStringLiteral("one"), std::nullopt}, f.workspace(),
+                                       QStringLiteral("main.py"));
+        auto same = f.exec().saveCode({py, QStringLiteral("one"), QStringLiteral("copy.py")}, f.workspace());
+        auto last = f.exec().saveCode({py, QStringLiteral("three"), std::nullopt}, f.workspace(),
+                                      QStringLiteral("main.py"));
+        QVERIFY(!served);  // nothing ran the event loop yet
+        QCOMPARE(sync(std::move(last)).name, QStringLiteral("main.py"));
+        QVERIFY(served);
+        QCOMPARE(sync(std::move(first)).name, QStringLiteral("main.py"));
+        QCOMPARE(sync(std::move(same)).name, QStringLiteral("main.py"));
+        QCOMPARE(readFile(f.at(QStringLiteral("main.py"))), QByteArray("three"));
+        QCOMPARE(QDir(f.workspace()).entryList(QDir::Files), QStringList{QStringLiteral("main.py")});
+    }
+
+    // A write that fails on the worker is raised to the caller in Chinese,
+    // and the saves after it still run.
+    void failedWriteIsReported()
+    {
+        LocalExecFixture f;
+        QVERIFY(QDir().mkpath(f.at(QStringLiteral("taken.py"))));
+        auto refused = f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("1"), std::nullopt}, f.workspace(),
+                                         QStringLiteral("taken.py"));
+        auto after = f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("after.py")},
+                                       f.workspace());
+        QString message;
+        try {
+            sync(std::move(refused));
+        } catch (const LocalExecError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("写入代码文件失败：")), qPrintable(message));
+        QVERIFY(QFileInfo(f.at(QStringLiteral("taken.py"))).isDir());
+        QCOMPARE(sync(std::move(after)).name, QStringLiteral("after.py"));
+        QCOMPARE(readFile(f.at(QStringLiteral("after.py"))), QByteArray("2"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaveCode)

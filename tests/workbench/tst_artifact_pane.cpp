@@ -8,6 +8,9 @@
 #include "screens/ai/workbench/artifact_pane.h"
 #include "support/fake_web_view_backend.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace bm;
@@ -47,7 +50,10 @@ private Q_SLOTS:
         QTest::newRow("right after the break") << "ab\n" << 3 << 2 << 1;
         QTest::newRow("outside the BMP counts 2") << QString::fromUtf8("a😀b") << 3 << 1 << 4;
         QTest::newRow("beyond the end") << "ab" << 9 << 1 << 3;
+        QTest::newRow("last of three lines") << "ab\n\ncd\n" << 7 << 4 << 1;
+        QTest::newRow("an empty line") << "ab\n\ncd" << 3 << 2 << 1;
     }
+    // From the text and from the editor's document alike.
     void cursor()
     {
         QFETCH(QString, text);
@@ -55,6 +61,37 @@ private Q_SLOTS:
         QFETCH(int, line);
         QFETCH(int, column);
         QCOMPARE(wbCursorAt(text, base), (WbCursor{line, column}));
+        QTextDocument document;
+        document.setPlainText(text);
+        QCOMPARE(wbCursorIn(document, base), (WbCursor{line, column}));
+    }
+
+    // The editor's text goes in as one edit: every line one fixed row, no
+    // undo step back to the old text; the same text again changes nothing.
+    void loadTextFixesEveryLine()
+    {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("old"));
+        QSignalSpy edits(&document, &QTextDocument::contentsChanged);
+        QVERIFY(wbLoadText(document, QStringLiteral("a\nb\n\nc"), 22));
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(document.toPlainText(), QStringLiteral("a\nb\n\nc"));
+        QCOMPARE(document.blockCount(), 4);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+            QCOMPARE(block.blockFormat().lineHeight(), 22.0);
+        }
+        QVERIFY(!document.isUndoAvailable());
+        QVERIFY(!wbLoadText(document, QStringLiteral("a\nb\n\nc"), 22));
+        QCOMPARE(edits.size(), 1);
+        // Typing stays undoable, and a new line keeps the row.
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nd"));
+        QCOMPARE(document.lastBlock().blockFormat().lineHeight(), 22.0);
+        QVERIFY(document.isUndoAvailable());
+        QVERIFY(wbLoadText(document, QString(), 22));
+        QCOMPARE(document.toPlainText(), QString());
     }
 
     // A selection dragged backwards reports where the drag began; a

@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+
+#include <utility>
 
 namespace bm {
 
@@ -57,6 +61,92 @@ void prepareFolders(const QString &root, const QString &target)
     requireInside(root, parent);
 }
 
+// What the worker made of a block: the file, or the message to raise.
+struct Written {
+    std::optional<LocalCodeFile> file;
+    QString error;
+};
+
+// Writes `bytes` under `root`: at `relative` when `overwrite` (replacing
+// the file there), else at the first free name made from `relative`
+// ("main.py", "main_2.py"…). Touches nothing but the disk: runs on a
+// worker thread.
+Written writeBlock(const QString &root, QString relative, bool overwrite, const QString &ext,
+                   const QByteArray &bytes)
+{
+    try {
+        QString target;
+        if (overwrite) {
+            target = localpath::join(root, relative);
+            prepareFolders(root, target);
+            if (QFileInfo(target).isSymLink() || QFileInfo(target).isJunction())
+                throw LocalExecError(unsafePath());
+            if (const std::optional<QString> error = localfile::replaceAtomically(target, bytes))
+                throw LocalExecError(QStringLiteral("写入代码文件失败：") + *error);
+        } else {
+            const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+            const QString dirs = relative.left(slash + 1);
+            const QString last = relative.mid(slash + 1);
+            const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+            const QString base = dot < 0 ? last : last.left(dot);
+            for (int n = 1;; ++n) {
+                const QString candidate =
+                    dirs + base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + ext;
+                const QString path = localpath::join(root, candidate);
+                if (isTaken(path))
+                    continue;
+                prepareFolders(root, path);
+                QString error;
+                const localfile::CreateStatus status = localfile::createExclusive(path, bytes, &error);
+                if (status == localfile::CreateStatus::Exists)
+                    continue;  // taken since the look
+                if (status == localfile::CreateStatus::Failed)
+                    throw LocalExecError(QStringLiteral("写入代码文件失败：") + error);
+                relative = candidate;
+                target = path;
+                break;
+            }
+        }
+        const std::optional<localfile::Stat> st = localfile::statOf(target);
+        if (!st)
+            throw LocalExecError(QStringLiteral("写入代码文件失败：") + target);
+        return Written{LocalCodeFile{relative, target, ext, st->size, st->modifiedMs()}, QString()};
+    } catch (const LocalExecError &e) {
+        return Written{std::nullopt, e.message()};
+    }
+}
+
+// The disk work of the save asked for last. Each save waits for the one
+// before it, so saves touch the disk one at a time and in the order they
+// were asked for (a later save of the same file always lands last, and it
+// finds an identical file the earlier one wrote). Used on the UI thread
+// only.
+QFuture<void> &lastSave()
+{
+    static QFuture<void> last = QtFuture::makeReadyFuture();
+    return last;
+}
+
+// This save's place in that line; ends the save's turn when it goes, also
+// when the save failed or was dropped half-way.
+class SaveTurn
+{
+public:
+    SaveTurn()
+    {
+        m_done.start();
+        m_before = std::exchange(lastSave(), m_done.future());
+    }
+    ~SaveTurn() { m_done.finish(); }
+    SaveTurn(const SaveTurn &) = delete;
+    SaveTurn &operator=(const SaveTurn &) = delete;
+    QFuture<void> before() const { return m_before; }
+
+private:
+    QPromise<void> m_done;
+    QFuture<void> m_before;
+};
+
 } // namespace
 
 QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode block, std::optional<QString> folder,
@@ -71,10 +161,15 @@ QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode bl
 
     const std::optional<QString> overwrite = normalizeCodeFilePath(overwriteName, ext);
 
+    // The disk work runs on worker threads (a search through a large
+    // folder, writing and flushing a file), one save after the other.
+    const SaveTurn turn;
+    co_await turn.before();
+
     if (!overwrite) {
         // The same code saved before is reused, not written again. The
         // search walks the whole folder (a project's node_modules alone may
-        // hold tens of thousands of files), so it runs on a worker thread.
+        // hold tens of thousands of files).
         const identicalcode::Search found = co_await QtConcurrent::run(&identicalcode::find, root, ext, block.code);
         if (found.file)
             co_return *found.file;
@@ -94,44 +189,11 @@ QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode bl
         relative = QStringLiteral("acheng_generated") + ext;
     }
 
-    const QByteArray bytes = block.code.toUtf8();
-    QString target;
-    if (overwrite) {
-        target = localpath::join(root, relative);
-        prepareFolders(root, target);
-        if (QFileInfo(target).isSymLink() || QFileInfo(target).isJunction())
-            throw LocalExecError(unsafePath());
-        if (const std::optional<QString> error = localfile::replaceAtomically(target, bytes))
-            throw LocalExecError(QStringLiteral("写入代码文件失败：") + *error);
-    } else {
-        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        const QString dirs = relative.left(slash + 1);
-        const QString last = relative.mid(slash + 1);
-        const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-        const QString base = dot < 0 ? last : last.left(dot);
-        for (int n = 1;; ++n) {
-            const QString candidate =
-                dirs + base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + ext;
-            const QString path = localpath::join(root, candidate);
-            if (isTaken(path))
-                continue;
-            prepareFolders(root, path);
-            QString error;
-            const localfile::CreateStatus status = localfile::createExclusive(path, bytes, &error);
-            if (status == localfile::CreateStatus::Exists)
-                continue;  // taken since the look
-            if (status == localfile::CreateStatus::Failed)
-                throw LocalExecError(QStringLiteral("写入代码文件失败：") + error);
-            relative = candidate;
-            target = path;
-            break;
-        }
-    }
-
-    const std::optional<localfile::Stat> st = localfile::statOf(target);
-    if (!st)
-        throw LocalExecError(QStringLiteral("写入代码文件失败：") + target);
-    co_return LocalCodeFile{relative, target, ext, st->size, st->modifiedMs()};
+    const Written written =
+        co_await QtConcurrent::run(&writeBlock, root, relative, overwrite.has_value(), ext, block.code.toUtf8());
+    if (!written.file)
+        throw LocalExecError(written.error);
+    co_return *written.file;
 }
 
 } // namespace bm

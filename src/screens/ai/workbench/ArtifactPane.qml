@@ -35,20 +35,39 @@ Rectangle {
         if (!pane.state.editable)
             return
         pane.loadingText = true
-        const wanted = pane.state.activeText
-        if (editor.text !== wanted) {
-            editor.text = wanted
-            // Every line one 22-px row, as in the gutter; new lines
-            // take the format of the line they split from.
-            paneModel.fixLineHeight(editor.textDocument, pane.rowHeight)
+        // Every line one 22-px row, as in the gutter; new lines take the
+        // format of the line they split from. The caret goes to the start,
+        // the view to the top, as with any new text.
+        if (paneModel.loadText(editor.textDocument, pane.state.activeText, pane.rowHeight)) {
+            editor.deselect()
+            editor.cursorPosition = 0
+            editorFlick.contentX = 0
+            editorFlick.contentY = 0
         }
         pane.loadingText = false
         pane.cursorMoved()
     }
+    // Line and column come from the document's blocks: no copy of the text.
     function cursorMoved(): void {
         const base = editor.cursorPosition === editor.selectionStart ? editor.selectionEnd : editor.selectionStart
-        paneModel.updateCursor(editor.text, editor.selectionStart, editor.selectionEnd,
-                               editor.selectionStart === editor.selectionEnd ? editor.cursorPosition : base)
+        paneModel.updateCursorIn(editor.textDocument, editor.selectionStart, editor.selectionEnd,
+                                 editor.selectionStart === editor.selectionEnd ? editor.cursorPosition : base)
+    }
+    // Scrolls the editor just enough to show the caret (its item's place
+    // in the text field).
+    function showCaret(caret: Item): void {
+        const left = editor.x + caret.x - editor.leftPadding
+        const right = editor.x + caret.x + caret.width + editor.rightPadding
+        const top = editor.y + caret.y - editor.topPadding
+        const bottom = editor.y + caret.y + caret.height + editor.bottomPadding
+        if (left < editorFlick.contentX)
+            editorFlick.contentX = Math.max(0, left)
+        else if (right > editorFlick.contentX + editorFlick.width)
+            editorFlick.contentX = Math.min(right - editorFlick.width, editorFlick.contentWidth - editorFlick.width)
+        if (top < editorFlick.contentY)
+            editorFlick.contentY = Math.max(0, top)
+        else if (bottom > editorFlick.contentY + editorFlick.height)
+            editorFlick.contentY = Math.min(bottom - editorFlick.height, editorFlick.contentHeight - editorFlick.height)
     }
     function syncGutter(): void {
         if (pane.syncing)
@@ -654,12 +673,20 @@ Rectangle {
                 height: parent.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                contentWidth: width
+                contentWidth: Math.max(width, editor.contentWidth + editor.leftPadding + editor.rightPadding)
                 contentHeight: editor.implicitHeight
                 onContentYChanged: pane.syncGutter()
-                TextArea.flickable: TextArea {
+                // The text field is not tied to the view's size: each change
+                // of its width lays the whole document out again. It spans the
+                // view while the longest line fits, else that line rounded up
+                // to whole 1024-px steps, so typing along a long line does not
+                // change it at every key.
+                TextArea {
                     id: editor
                     objectName: "editor"
+                    readonly property real neededWidth: contentWidth + leftPadding + rightPadding
+                    width: neededWidth <= editorFlick.width ? editorFlick.width : Math.ceil(neededWidth / 1024) * 1024
+                    height: Math.max(editorFlick.height, implicitHeight)
                     font.family: "monospace"
                     font.pointSize: Theme.textPointSize(12.5, Theme.textScale)
                     topPadding: 12
@@ -675,13 +702,22 @@ Rectangle {
                     textFormat: TextEdit.PlainText
                     background: null
                     cursorDelegate: Rectangle {
+                        id: caret
                         width: 2
                         color: pane.tokens.wAccentText
                         visible: editor.activeFocus
+                        onXChanged: caret.follow()
+                        onYChanged: caret.follow()
+                        function follow(): void {
+                            if (editor.activeFocus)
+                                pane.showCaret(caret)
+                        }
                     }
+                    // The workbench reads the text from the document (one
+                    // copy, no script string of the whole file).
                     onTextChanged: {
                         if (!pane.loadingText)
-                            pane.state.setActiveText(text)
+                            paneModel.textEdited(editor.textDocument)
                         pane.cursorMoved()
                     }
                     onCursorPositionChanged: pane.cursorMoved()

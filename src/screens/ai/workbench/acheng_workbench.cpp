@@ -84,6 +84,8 @@ void AchengWorkbenchState::setSourcesFactory(SourcesFactory factory)
 AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     : QObject(parent)
 {
+    // Whatever changes may change the editor's text and file context too.
+    connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::textEdited);
     // 1. The stored pane layout: defaults first, the stored entry over them.
     m_layout = new WorkbenchLayout(this);
     connect(m_layout, &WorkbenchLayout::changed, this, &AchengWorkbenchState::relayout);

@@ -142,7 +142,8 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
     Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY changed)
-    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY changed)
+    // Holds the active editor's text: told of typing too (textEdited).
+    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY textEdited)
     Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
 
     // The explorer: the tree's rows, the search's rows and text, the
@@ -176,7 +177,7 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY changed)
     Q_PROPERTY(bool editable READ activeEditable NOTIFY changed)
     Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
-    Q_PROPERTY(QString activeText READ activeText NOTIFY changed)
+    Q_PROPERTY(QString activeText READ activeText NOTIFY textEdited)
     Q_PROPERTY(int editorRevision READ editorRevision NOTIFY changed)
     Q_PROPERTY(bm::WbTabFacts activeFacts READ activeFacts NOTIFY changed)
     // The workbench's open question (close, revert, run, apply, detail).
@@ -437,6 +438,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The user typed in the active editor and its dirty state stayed as it
+    // was (else changed() comes too): only the text and the chat's file
+    // context changed. Also emitted with every changed().
+    void textEdited();
     // A command whose screen comes with a later part of the workbench: the
     // view shows its label.
     void commandChosen(const QString &label);

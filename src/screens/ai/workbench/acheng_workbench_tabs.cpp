@@ -112,10 +112,19 @@ WbTabFacts AchengWorkbenchState::activeFacts() const
 
 void AchengWorkbenchState::setEditorText(const QString &id, const QString &text)
 {
-    if (!m_editorTexts.contains(id) || m_editorTexts.value(id) == text)
+    const auto it = m_editorTexts.find(id);
+    if (it == m_editorTexts.end() || *it == text)
         return;
-    m_editorTexts.insert(id, text);
-    Q_EMIT changed();
+    const QString saved = m_savedTexts.value(id);
+    const bool wasDirty = *it != saved;
+    *it = text;
+    // Typing touches only the text unless it makes the tab dirty or clean:
+    // everything else the workbench shows stays, and is not recomputed at
+    // every key.
+    if (wasDirty != (text != saved))
+        Q_EMIT changed();
+    else
+        Q_EMIT textEdited();
 }
 
 void AchengWorkbenchState::setActiveText(const QString &text)

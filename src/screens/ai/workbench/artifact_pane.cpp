@@ -10,10 +10,12 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QQuickTextDocument>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace bm {
@@ -38,6 +40,36 @@ WbCursor wbCursorAt(const QString &text, int base)
     cursor.line = int(before.count(QLatin1Char('\n'))) + 1;
     cursor.column = int(before.size() - (lastBreak + 1)) + 1;
     return cursor;
+}
+
+WbCursor wbCursorIn(const QTextDocument &document, int base)
+{
+    const int at = std::clamp(base, 0, std::max(0, document.characterCount() - 1));
+    const QTextBlock block = document.findBlock(at);
+    if (!block.isValid())
+        return WbCursor{};
+    return WbCursor{block.blockNumber() + 1, at - block.position() + 1};
+}
+
+bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight)
+{
+    QTextDocument *doc = &document;
+    if (doc->toPlainText() == text)
+        return false;
+    // One edit: the document is laid out once, after it. Undo is off
+    // meanwhile, which also empties its history.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(format);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    return true;
 }
 
 WbOutputView wbOutputView(const WbOutputInputs &in)
@@ -125,16 +157,27 @@ void ArtifactPaneModel::updateCursor(const QString &text, int selectionStart, in
     Q_EMIT cursorChanged();
 }
 
-void ArtifactPaneModel::fixLineHeight(QQuickTextDocument *document, int height)
+void ArtifactPaneModel::updateCursorIn(QQuickTextDocument *document, int selectionStart, int selectionEnd, int base)
 {
-    if (!document || !document->textDocument())
+    if (!document || !document->textDocument() || selectionStart < 0 || selectionEnd < 0 || base < 0)
         return;
-    QTextCursor cursor(document->textDocument());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(height, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
-    document->textDocument()->clearUndoRedoStacks();
+    const WbCursor cursor = wbCursorIn(*document->textDocument(), base);
+    if (cursor == m_cursor)
+        return;
+    m_cursor = cursor;
+    Q_EMIT cursorChanged();
+}
+
+bool ArtifactPaneModel::loadText(QQuickTextDocument *document, const QString &text, int lineHeight)
+{
+    QTextDocument *doc = document ? document->textDocument() : nullptr;
+    return doc && wbLoadText(*doc, text, lineHeight);
+}
+
+void ArtifactPaneModel::textEdited(QQuickTextDocument *document)
+{
+    if (m_workbench && document && document->textDocument())
+        m_workbench->setActiveText(document->textDocument()->toPlainText());
 }
 
 void ArtifactPaneModel::onWorkbenchChanged()

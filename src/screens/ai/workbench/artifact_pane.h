@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 
+QT_BEGIN_NAMESPACE
+class QTextDocument;
+QT_END_NAMESPACE
+
 namespace bm {
 
 class AchengWorkbenchState;
@@ -32,6 +36,15 @@ struct WbCursor {
     bool operator==(const WbCursor &) const = default;
 };
 WbCursor wbCursorAt(const QString &text, int base);
+// The same from a document's blocks (one block a line), without copying
+// its text.
+WbCursor wbCursorIn(const QTextDocument &document, int base);
+
+// Puts `text` into an editor's document unless it already holds it, in one
+// edit (laid out once): every line a fixed `lineHeight` (new lines take the
+// format of the line they split from), no undo history. Whether the text
+// was replaced.
+bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight);
 
 // What the output panel shows: the install of the workspace folder when it
 // was started last, else the active file's output, else the output added
@@ -113,9 +126,14 @@ public:
     // The editor's text or selection changed.
     Q_INVOKABLE void updateCursor(const QString &text, int selectionStart, int selectionEnd, int base);
 
-    // Gives every line of the editor's document a fixed height (the
-    // gutter's row); called after the whole text was replaced.
-    Q_INVOKABLE void fixLineHeight(QQuickTextDocument *document, int height);
+    // The same from the editor's document.
+    Q_INVOKABLE void updateCursorIn(QQuickTextDocument *document, int selectionStart, int selectionEnd, int base);
+
+    // wbLoadText into the editor's document (`lineHeight`: the gutter's
+    // row).
+    Q_INVOKABLE bool loadText(QQuickTextDocument *document, const QString &text, int lineHeight);
+    // The user changed the editor's text: the workbench takes it.
+    Q_INVOKABLE void textEdited(QQuickTextDocument *document);
 
     QString outputText() const { return m_output.text; }
     QString outputStatus() const { return m_output.status; }
