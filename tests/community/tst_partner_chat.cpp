@@ -508,6 +508,13 @@ private Q_SLOTS:
         ChatServer server(world);
         QJsonObject m = server.message(7, mine, QDateTime::fromMSecsSinceEpoch(world.clock.nowMs() - ageSeconds * 1000LL));
         m.insert(QStringLiteral("messageType"), type);
+        if (type == QLatin1String("IMAGE")) {
+            // A picture the row can draw, so its load ends the same way
+            // however busy the machine is.
+            m.insert(QStringLiteral("content"), QStringLiteral("/files/image/m7.png"));
+            world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                                 [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        }
         server.history.append(m);
         Chat chat(world);
         PartnerChatState *state = chat.state();
@@ -889,6 +896,57 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(world.api().requests().size(), before);
         QTRY_VERIFY(!streams.first().isOpen());
+    }
+
+    // The chat menu's first entry leads with the buddy's avatar (the initial
+    // of "?" without a name) and opens the buddy's profile with the chat's
+    // own arguments.
+    void chatMenuLeadsWithTheBuddysAvatar_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("avatarUrl");
+        QTest::newRow("named, with a picture")
+            << R"(nickname: "小林"; uid: "2403217"; avatarUrl: "/api/files/image/lin.png")" << "小林"
+            << QVariant(QStringLiteral("/api/files/image/lin.png"));
+        QTest::newRow("no name, no picture") << "" << "?" << QVariant();
+    }
+    void chatMenuLeadsWithTheBuddysAvatar()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, avatarUrl);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                             [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        CommunityWindow w(QStringLiteral("PartnerChatScreen { anchors.fill: parent; partnerId: 42; %1 }").arg(args));
+        PartnerChatState *state = w.state<PartnerChatState>();
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(w.click(QStringLiteral("chatMenuButton")));
+        QTRY_VERIFY(topDialog());
+        const QVariantList items = topDialog()->items();
+        const QVariantMap avatar = items.at(0).toMap().value(QStringLiteral("avatar")).toMap();
+        QCOMPARE(avatar.value(QStringLiteral("nickname")).toString(), shown);
+        QCOMPARE(avatar.value(QStringLiteral("avatarUrl")).toString(), avatarUrl.toString());
+        for (int i = 1; i < items.size(); ++i)
+            QVERIFY(!items.at(i).toMap().contains(QStringLiteral("avatar")));
+        // Drawn: a 40-px avatar, left of "查看好友资料".
+        QTRY_VERIFY(w.named(QStringLiteral("sheetAvatar")));
+        QQuickItem *face = w.named(QStringLiteral("sheetAvatar"));
+        QCOMPARE(face->property("nickname").toString(), shown);
+        QCOMPARE(face->property("size").toReal(), 40.0);
+        QQuickItem *label = w.withText(QStringLiteral("查看好友资料"));
+        QVERIFY(label);
+        QVERIFY(face->mapToScene(QPointF(face->width(), 0)).x() <= label->mapToScene(QPointF(0, 0)).x());
+        topDialog()->choose(0);
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/partner-profile/42"));
+        const QVariantMap extra = world.router.stack().last().state.extra.toMap();
+        QCOMPARE(extra.value(QStringLiteral("nickname")).toString(), shown == QStringLiteral("?") ? QString() : shown);
+        QCOMPARE(extra.value(QStringLiteral("avatarUrl")).toString(), avatarUrl.toString());
+        world.router.pop();
+        CommunityWorld::settle();
+        DialogStack::instance()->dismissAll();
     }
 };
 
