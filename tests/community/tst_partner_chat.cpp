@@ -6,9 +6,11 @@
 // opening files and shared posts, and what stops when the page closes.
 
 #include "community_screen.h"
+#include "models/partner_message.h"
 #include "platform/desktop_services.h"
 #include "platform/file_dialogs.h"
 #include "screens/partner/partner_chat_state.h"
+#include "screens/partner/partner_message_model.h"
 #include "services/sse_client_io.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
@@ -896,6 +898,56 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(world.api().requests().size(), before);
         QTRY_VERIFY(!streams.first().isOpen());
+    }
+
+    // Rows are reused as the list scrolls: a row that showed a picture and
+    // now shows a text never asks for that text as a picture (it did while
+    // the row's kind still said "IMAGE" and its content already held the
+    // text). Only picture messages' addresses are fetched.
+    void reusedRowsFetchOnlyPictures()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                             [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        PartnerMessageModel model;
+        QList<PartnerMessage> messages;
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(world.clock.nowMs()).addDays(-3);
+        for (int id = 1; id <= 300; ++id) {
+            const bool picture = id % 2 == 0;
+            messages.append(*PartnerMessage::fromJson(QJsonObject{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("isMine"), id % 3 == 0},
+                {QStringLiteral("messageType"), picture ? QStringLiteral("IMAGE") : QStringLiteral("TEXT")},
+                {QStringLiteral("content"), picture ? QStringLiteral("/files/image/p%1.png").arg(id)
+                                                    : QStringLiteral("文字%1").arg(id)},
+                {QStringLiteral("createdAt"), start.addSecs(id * 97).toString(Qt::ISODate)}}));
+        }
+        model.resetTo(messages);
+        CommunityWindow w(QStringLiteral(
+            "ListView { objectName: \"rows\"; anchors.fill: parent; cacheBuffer: 600; reuseItems: true;"
+            " delegate: PartnerMessageRow { width: 900 } }"));
+        QQuickItem *list = w.named(QStringLiteral("rows"));
+        QVERIFY(list);
+        list->setProperty("model", QVariant::fromValue(&model));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        // Up the list a step at a time, rows leaving at the top coming back
+        // in at the bottom with another message.
+        for (int step = 0; step < 150; ++step) {
+            list->setProperty("contentY", list->property("contentY").toReal() - 90);
+            QTest::qWait(10);
+        }
+        CommunityWorld::settle();
+        QTest::qWait(200);
+        QStringList strays;
+        int pictures = 0;
+        for (const FakeRequest &r : world.api().requests()) {
+            if (r.path.startsWith(QStringLiteral("/api/files/image/p")))
+                ++pictures;
+            else
+                strays << r.path;
+        }
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QLatin1Char(' '))));
+        QVERIFY(pictures > 0);
     }
 
     // The chat menu's first entry leads with the buddy's avatar (the initial
