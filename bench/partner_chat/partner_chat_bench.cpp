@@ -191,9 +191,17 @@ ListView {
     const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
     printf("load average: %s\n", qPrintable(loadAverage()));
     int served = 0;
-    for (const bm::test::FakeRequest &r : host.requests())
-        served += r.path.startsWith(QStringLiteral("/api/files/image/")) ? 1 : 0;
+    QStringList strays;
+    for (const bm::test::FakeRequest &r : host.requests()) {
+        if (r.path.startsWith(QStringLiteral("/api/files/image/")))
+            ++served;
+        else
+            strays << r.path;
+    }
     printf("pictures fetched from the local host: %d\n", served);
+    // Rows ask only for pictures; anything else is a fault of the rows.
+    printf("other requests: %lld%s%s\n", qlonglong(strays.size()), strays.isEmpty() ? "" : ", first ",
+           strays.isEmpty() ? "" : qPrintable(strays.first()));
     printf("merge of a 10-message poll into 10,000: median %.3f ms, max %.3f ms\n", merges[merges.size() / 2],
            merges.back());
     if (!sorted.empty())

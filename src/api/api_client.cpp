@@ -139,7 +139,7 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
         if (const std::optional<QString> path = DiskFormPart::pathFor(part.data)) {
             auto *file = new QFile(*path, multi.get());
             if (!file->open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot read the file to upload: " + file->errorString().toStdString());
+                throw UploadFileUnreadable(*path, file->errorString());
             http.setBodyDevice(file);
         } else {
             http.setBody(part.data);

@@ -39,4 +39,10 @@ std::optional<QString> DiskFormPart::pathFor(const QByteArray &data)
     return *it;
 }
 
+UploadFileUnreadable::UploadFileUnreadable(const QString &path, const QString &reason)
+    : std::runtime_error("cannot read the file to upload: " + reason.toStdString())
+    , m_path(path)
+{
+}
+
 } // namespace bm

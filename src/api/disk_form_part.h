@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace bm {
 
@@ -28,6 +29,19 @@ public:
 
 private:
     QByteArray m_marker;
+};
+
+// Raised by the client when a file to be sent from disk cannot be opened as
+// the request goes out (moved or deleted after it was picked). Its text is
+// for the log; screens show their own words.
+class UploadFileUnreadable : public std::runtime_error
+{
+public:
+    UploadFileUnreadable(const QString &path, const QString &reason);
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 } // namespace bm

@@ -92,14 +92,30 @@ FocusScope {
                             height: 0.5
                             color: view.separator
                         }
-                        DsText {
+                        Row {
                             anchors.centerIn: parent
-                            width: parent.width - 32
-                            horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideRight
-                            text: entry.modelData.label
-                            size: 20
-                            color: entry.modelData.isDestructive ? view.destructiveRed : view.actionBlue
+                            spacing: 10
+                            // An entry about a person leads with their avatar.
+                            Loader {
+                                active: entry.modelData.avatar !== undefined
+                                visible: active
+                                anchors.verticalCenter: parent.verticalCenter
+                                sourceComponent: GradientRingAvatar {
+                                    objectName: "sheetAvatar"
+                                    size: 40
+                                    nickname: entry.modelData.avatar.nickname
+                                    avatarUrl: entry.modelData.avatar.avatarUrl
+                                }
+                            }
+                            DsText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, group.width - 32 - (entry.modelData.avatar !== undefined ? 50 : 0))
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                                text: entry.modelData.label
+                                size: 20
+                                color: entry.modelData.isDestructive ? view.destructiveRed : view.actionBlue
+                            }
                         }
                         MouseArea {
                             anchors.fill: parent

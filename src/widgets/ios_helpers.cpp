@@ -197,8 +197,12 @@ QVariantList DialogRequest::items() const
 {
     QVariantList list;
     for (const ActionSheetItem &item : m_items) {
-        list.append(QVariantMap{{QStringLiteral("label"), item.label},
-                                {QStringLiteral("isDestructive"), item.isDestructive}});
+        QVariantMap entry{{QStringLiteral("label"), item.label}, {QStringLiteral("isDestructive"), item.isDestructive}};
+        if (item.avatar) {
+            entry.insert(QStringLiteral("avatar"), QVariantMap{{QStringLiteral("nickname"), item.avatar->nickname},
+                                                               {QStringLiteral("avatarUrl"), item.avatar->avatarUrl}});
+        }
+        list.append(entry);
     }
     return list;
 }

@@ -115,12 +115,20 @@ public:
     }
 };
 
+// A person's avatar drawn before an entry's label.
+struct ActionSheetAvatar
+{
+    QString nickname;
+    QVariant avatarUrl;  // invalid: the nickname's initial
+};
+
 // One entry of an action sheet.
 struct ActionSheetItem
 {
     QString label;
     std::function<void()> onPressed;
     bool isDestructive = false;
+    std::optional<ActionSheetAvatar> avatar = std::nullopt;
 };
 
 // One open dialog, as the dialog layer draws it; its buttons answer through

@@ -6,9 +6,11 @@
 // opening files and shared posts, and what stops when the page closes.
 
 #include "community_screen.h"
+#include "models/partner_message.h"
 #include "platform/desktop_services.h"
 #include "platform/file_dialogs.h"
 #include "screens/partner/partner_chat_state.h"
+#include "screens/partner/partner_message_model.h"
 #include "services/sse_client_io.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
@@ -491,6 +493,13 @@ private Q_SLOTS:
         ChatServer server(world);
         QJsonObject m = server.message(7, mine, QDateTime::fromMSecsSinceEpoch(world.clock.nowMs() - ageSeconds * 1000LL));
         m.insert(QStringLiteral("messageType"), type);
+        if (type == QLatin1String("IMAGE")) {
+            // A picture the row can draw, so its load ends the same way
+            // however busy the machine is.
+            m.insert(QStringLiteral("content"), QStringLiteral("/files/image/m7.png"));
+            world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                                 [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        }
         server.history.append(m);
         Chat chat(world);
         PartnerChatState *state = chat.state();
@@ -872,6 +881,107 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(world.api().requests().size(), before);
         QTRY_VERIFY(!streams.first().isOpen());
+    }
+
+    // Rows are reused as the list scrolls: a row that showed a picture and
+    // now shows a text never asks for that text as a picture (it did while
+    // the row's kind still said "IMAGE" and its content already held the
+    // text). Only picture messages' addresses are fetched.
+    void reusedRowsFetchOnlyPictures()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                             [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        PartnerMessageModel model;
+        QList<PartnerMessage> messages;
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(world.clock.nowMs()).addDays(-3);
+        for (int id = 1; id <= 300; ++id) {
+            const bool picture = id % 2 == 0;
+            messages.append(*PartnerMessage::fromJson(QJsonObject{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("isMine"), id % 3 == 0},
+                {QStringLiteral("messageType"), picture ? QStringLiteral("IMAGE") : QStringLiteral("TEXT")},
+                {QStringLiteral("content"), picture ? QStringLiteral("/files/image/p%1.png").arg(id)
+                                                    : QStringLiteral("文字%1").arg(id)},
+                {QStringLiteral("createdAt"), start.addSecs(id * 97).toString(Qt::ISODate)}}));
+        }
+        model.resetTo(messages);
+        CommunityWindow w(QStringLiteral(
+            "ListView { objectName: \"rows\"; anchors.fill: parent; cacheBuffer: 600; reuseItems: true;"
+            " delegate: PartnerMessageRow { width: 900 } }"));
+        QQuickItem *list = w.named(QStringLiteral("rows"));
+        QVERIFY(list);
+        list->setProperty("model", QVariant::fromValue(&model));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        // Up the list a step at a time, rows leaving at the top coming back
+        // in at the bottom with another message.
+        for (int step = 0; step < 150; ++step) {
+            list->setProperty("contentY", list->property("contentY").toReal() - 90);
+            QTest::qWait(10);
+        }
+        CommunityWorld::settle();
+        QTest::qWait(200);
+        QStringList strays;
+        int pictures = 0;
+        for (const FakeRequest &r : world.api().requests()) {
+            if (r.path.startsWith(QStringLiteral("/api/files/image/p")))
+                ++pictures;
+            else
+                strays << r.path;
+        }
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QLatin1Char(' '))));
+        QVERIFY(pictures > 0);
+    }
+
+    // The chat menu's first entry leads with the buddy's avatar (the initial
+    // of "?" without a name) and opens the buddy's profile with the chat's
+    // own arguments.
+    void chatMenuLeadsWithTheBuddysAvatar_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("avatarUrl");
+        QTest::newRow("named, with a picture")
+            << R"(nickname: "小林"; uid: "2403217"; avatarUrl: "/api/files/image/lin.png")" << "小林"
+            << QVariant(QStringLiteral("/api/files/image/lin.png"));
+        QTest::newRow("no name, no picture") << "" << "?" << QVariant();
+    }
+    void chatMenuLeadsWithTheBuddysAvatar()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, avatarUrl);
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
+                             [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        CommunityWindow w(QStringLiteral("PartnerChatScreen { anchors.fill: parent; partnerId: 42; %1 }").arg(args));
+        PartnerChatState *state = w.state<PartnerChatState>();
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(w.click(QStringLiteral("chatMenuButton")));
+        QTRY_VERIFY(topDialog());
+        const QVariantList items = topDialog()->items();
+        const QVariantMap avatar = items.at(0).toMap().value(QStringLiteral("avatar")).toMap();
+        QCOMPARE(avatar.value(QStringLiteral("nickname")).toString(), shown);
+        QCOMPARE(avatar.value(QStringLiteral("avatarUrl")).toString(), avatarUrl.toString());
+        for (int i = 1; i < items.size(); ++i)
+            QVERIFY(!items.at(i).toMap().contains(QStringLiteral("avatar")));
+        // Drawn: a 40-px avatar, left of "查看好友资料".
+        QTRY_VERIFY(w.named(QStringLiteral("sheetAvatar")));
+        QQuickItem *face = w.named(QStringLiteral("sheetAvatar"));
+        QCOMPARE(face->property("nickname").toString(), shown);
+        QCOMPARE(face->property("size").toReal(), 40.0);
+        QQuickItem *label = w.withText(QStringLiteral("查看好友资料"));
+        QVERIFY(label);
+        QVERIFY(face->mapToScene(QPointF(face->width(), 0)).x() <= label->mapToScene(QPointF(0, 0)).x());
+        topDialog()->choose(0);
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/partner-profile/42"));
+        const QVariantMap extra = world.router.stack().last().state.extra.toMap();
+        QCOMPARE(extra.value(QStringLiteral("nickname")).toString(), shown == QStringLiteral("?") ? QString() : shown);
+        QCOMPARE(extra.value(QStringLiteral("avatarUrl")).toString(), avatarUrl.toString());
+        world.router.pop();
+        CommunityWorld::settle();
+        DialogStack::instance()->dismissAll();
     }
 };
 

@@ -356,6 +356,16 @@ private Q_SLOTS:
         QCOMPARE(at(1, PartnerMessageModel::QuoteTextRole).toString(), QStringLiteral("小林：[图片]"));
         QCOMPARE(at(2, PartnerMessageModel::FileNameRole).toString(), QStringLiteral("文件"));
         QCOMPARE(at(2, PartnerMessageModel::FileUrlRole).toString(), QStringLiteral("https://x.example/a.zip"));
+        // Only a live picture message has a picture address.
+        QCOMPARE(at(0, PartnerMessageModel::PictureUrlRole).toString(), QString());
+        QCOMPARE(at(1, PartnerMessageModel::PictureUrlRole).toString(), at(1, PartnerMessageModel::ContentRole).toString());
+        QVERIFY(!at(1, PartnerMessageModel::PictureUrlRole).toString().isEmpty());
+        QCOMPARE(at(2, PartnerMessageModel::PictureUrlRole).toString(), QString());
+        QJsonObject recalled = msg(4, false, QStringLiteral("2025-03-12T08:06:00"));
+        recalled.insert(QStringLiteral("messageType"), QStringLiteral("IMAGE"));
+        recalled.insert(QStringLiteral("isRecalled"), true);
+        model.resetTo({make(recalled)});
+        QCOMPARE(at(0, PartnerMessageModel::PictureUrlRole).toString(), QString());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "support/wait_for.h"
 #include "widgets/ios_helpers.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +164,26 @@ private Q_SLOTS:
             QCOMPARE(world.api().countTo(kUpload), 0);
             QVERIFY(!state.showProgress());
         }
+    }
+
+    // The document passed its checks when picked and is gone when its
+    // bytes are to be sent: the page's own words, not the client's, and
+    // nothing goes up.
+    void documentGoneBeforeTheSend()
+    {
+        ImportWorld world;
+        world.serveUpload(37, QStringLiteral("课表.xlsx"));
+        world.serveRecognition(37, recognised(47));
+        const QString path = world.write(QStringLiteral("课表.xlsx"), QByteArray(64, 'a'));
+        QVERIFY(QFile::remove(path));
+        CourseFileUploadScreenState state;
+        QSignalSpy toasts(&state, &CourseFileUploadScreenState::toastShown);
+        bm::test::waitFor(state.doUploadFromDisk(QStringLiteral("课表.xlsx"), path));
+        QCOMPARE(ScreenWorld::toasts(toasts), QStringList{QStringLiteral("无法读取文件内容 !")});
+        QCOMPARE(world.api().countTo(kUpload), 0);
+        QVERIFY(!state.uploading());
+        QVERIFY(!state.showProgress());
+        QCOMPARE(world.router.location(), QStringLiteral("/courses/upload"));
     }
 
     void cancelledPickDoesNothing()

@@ -207,6 +207,7 @@ QVariantMap partnerMessageRow(QObject *)
             {QStringLiteral("shareText"), QString()},
             {QStringLiteral("shareFooter"), QString()},
             {QStringLiteral("shareImage"), QString()},
+            {QStringLiteral("pictureUrl"), QString()},
             {QStringLiteral("shareOpens"), false}};
 }
 

@@ -277,6 +277,12 @@ QCoro::Task<void> CourseFileUploadScreenState::runImport(QString name, bool pict
         if (!alive)
             co_return;
         failure = e.isRefused() ? e.serverMessage() : u"处理失败: "_s + errorText(e);
+    } catch (const UploadFileUnreadable &) {
+        // The document was checked when picked and has gone since (moved,
+        // deleted, a drive taken away): the same words as an unreadable pick.
+        if (!alive)
+            co_return;
+        failure = u"无法读取文件内容"_s;
     } catch (const std::exception &e) {
         if (!alive)
             co_return;

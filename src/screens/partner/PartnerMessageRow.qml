@@ -24,6 +24,7 @@ Item {
     required property string shareFooter
     required property string shareImage
     required property bool shareOpens
+    required property string pictureUrl
 
     property PartnerChatState chat
     // 66% of the window's width.
@@ -212,7 +213,7 @@ Item {
             PartnerChatPicture {
                 id: picture
                 anchors.fill: parent
-                url: row.content
+                url: row.pictureUrl
             }
             Rectangle {
                 anchors.fill: parent

@@ -795,7 +795,8 @@ void PartnerChatState::showChatMenu()
     Haptics::instance().mediumImpact();
     const QPointer<PartnerChatState> self(this);
     QList<ActionSheetItem> items{
-        ActionSheetItem{u"查看好友资料"_s, [self] { if (self) self->openProfile(); }, false},
+        ActionSheetItem{u"查看好友资料"_s, [self] { if (self) self->openProfile(); }, false,
+                        ActionSheetAvatar{avatarName(), m_avatarUrl}},
         ActionSheetItem{u"设置聊天背景"_s, [self] { if (self) self->pickChatBackground(); }, false},
         ActionSheetItem{u"清空聊天记录"_s, [self] { if (self) self->confirmClearMessages(); }, true},
     };

@@ -29,7 +29,7 @@ QHash<int, QByteArray> PartnerMessageModel::roleNames() const
         {QuoteTextRole, "quoteText"},     {FileNameRole, "fileName"},
         {FileUrlRole, "fileUrl"},         {ShareTextRole, "shareText"},
         {ShareFooterRole, "shareFooter"}, {ShareImageRole, "shareImage"},
-        {ShareOpensRole, "shareOpens"},
+        {ShareOpensRole, "shareOpens"},   {PictureUrlRole, "pictureUrl"},
     };
 }
 
@@ -86,6 +86,11 @@ QVariant PartnerMessageModel::data(const QModelIndex &index, int role) const
         return PartnerShareCard::parse(m.content()).imageUrl;
     case ShareOpensRole:
         return PartnerShareCard::parse(m.content()).postId.has_value();
+    case PictureUrlRole:
+        // Its own role, not the content: a reused row takes its new values
+        // one at a time, and a text must never reach the picture while the
+        // row still says "IMAGE".
+        return m.kind() == u"IMAGE"_s && !m.isRecalled() ? m.content() : QString();
     default:
         return {};
     }

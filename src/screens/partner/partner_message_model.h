@@ -40,6 +40,7 @@ public:
         ShareFooterRole,   // "来自 … 的帖子 · 点击查看"
         ShareImageRole,
         ShareOpensRole,    // the card has a post to open
+        PictureUrlRole,    // a live picture message's address; empty for every other row
     };
 
     explicit PartnerMessageModel(QObject *parent = nullptr);
