@@ -99,23 +99,6 @@ bool settledInside(CommunityWindow &w, const QString &name)
         5000);
 }
 
-// True once no picture of the window is still loading, so that the test
-// ends with no fetch or decode in flight.
-bool picturesSettled(CommunityWindow &w)
-{
-    return QTest::qWaitFor(
-        [&] {
-            w.settle();
-            const auto images = w.window.contentItem()->findChildren<QQuickItem *>();
-            for (QQuickItem *item : images) {
-                if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
-                    return false;
-            }
-            return true;
-        },
-        5000);
-}
-
 // Picked files, covers and dialogs for one test.
 struct Pickers {
     Pickers()
@@ -193,7 +176,7 @@ private Q_SLOTS:
         const QVariantMap result = bm::test::waitFor(std::move(pushed)).toMap();
         QCOMPARE(result.value(QStringLiteral("action")).toString(), QStringLiteral("created"));
         QCOMPARE(result.value(QStringLiteral("post")).toMap().value(QStringLiteral("id")).toInt(), 31);
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
     }
 
     void nothingToPostIsRefusedWithAHaptic()
@@ -319,11 +302,11 @@ private Q_SLOTS:
             QCOMPARE(world.api().countTo(kImage), 0);
         }
         // The cross takes the video and its cover away, locally.
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
         QVERIFY(w.click(QStringLiteral("composeVideoRemove")));
         QTRY_VERIFY(!state->hasVideo());
         QCOMPARE(state->coverUrl(), QString());
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
     }
 
     void aFailedUploadToastsAndAddsNothing_data()
@@ -395,13 +378,13 @@ private Q_SLOTS:
         w.settle();
         QVERIFY(w.named(QStringLiteral("composeAddImage")) == nullptr);
         // A tap on a picture removes it, and the add tile comes back.
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
         QVERIFY(w.click(QStringLiteral("composeImage_1")));
         QTRY_COMPARE(state->images(),
                      (QStringList{QStringLiteral("/api/files/image/1.jpg"), QStringLiteral("/api/files/image/3.jpg")}));
         QTRY_VERIFY(w.named(QStringLiteral("composeAddImage")));
         QCOMPARE(world.haptics.events.count(QStringLiteral("selection")), 1);
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
     }
 
     void anEditSavesEveryFieldAndPopsTheUpdate_data()
@@ -433,7 +416,7 @@ private Q_SLOTS:
         QVERIFY(state->hasVideo());
         QCOMPARE(state->coverUrl(), QString());
 
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
         QVERIFY(w.click(QStringLiteral("composeImage_1")));
         QTRY_COMPARE(state->images().size(), 1);
         QVERIFY(w.click(QStringLiteral("composeVideoRemove")));
@@ -460,7 +443,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("/api/files/image/a.jpg")});
         QVERIFY(result.value(QStringLiteral("videoUrl")).isNull());
         QVERIFY(result.value(QStringLiteral("videoCoverUrl")).isNull());
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
     }
 
     void anEditWithoutANumericIdFails()
@@ -475,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(!state->publishing());
         for (const FakeRequest &request : world.api().requests())
             QVERIFY(request.method == "GET");
-        QVERIFY(picturesSettled(w));
+        QVERIFY(w.picturesSettled());
     }
 
     // The following list gives the candidates; ticks made in the sheet
