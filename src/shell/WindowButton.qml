@@ -55,9 +55,10 @@ Item {
         active: windowButton.tipWanted
         asynchronous: true
         source: "WindowButtonTip.qml"
+        // The text first: a tooltip already shown keeps the text it had.
         onLoaded: {
-            item.shown = Qt.binding(() => hover.hovered)
             item.text = Qt.binding(() => windowButton.label)
+            item.shown = Qt.binding(() => hover.hovered)
         }
     }
 }
