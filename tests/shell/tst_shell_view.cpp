@@ -377,6 +377,9 @@ private Q_SLOTS:
         QCOMPARE(buttons.size(), 1);
         QVERIFY(visibleWith("text", label).isEmpty());
         QQuickItem *button = buttons.first();
+        // From elsewhere in the window first: the pointer may still stand
+        // where an earlier test left it.
+        QTest::mouseMove(&view.window, QPoint(view.window.width() / 2, view.window.height() / 2));
         QTest::mouseMove(&view.window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QTRY_COMPARE(visibleWith("text", label).size(), 1);
         QQuickItem *tip = visibleWith("text", label).first();
