@@ -20,6 +20,7 @@ int RunnerMain(int argc, char **argv)
     // argv: the app gets the arguments exactly as given.
     const QStringList arguments = CommandLineArguments(argc, argv);
     setApplicationIdentity();
+    logStartupStep("runner entered");
 
     SingleInstance instance;
     switch (instance.acquire()) {
@@ -40,6 +41,7 @@ int RunnerMain(int argc, char **argv)
     WebEngineRuntime::prepareBeforeApplication();
     chooseMediaBackend(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QGuiApplication app(argc, argv);
+    logStartupStep("application made");
     EngineWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      &EngineWindow::activate);

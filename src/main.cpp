@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -26,7 +27,14 @@
 
 #include <stdexcept>
 
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+
 namespace bm {
+
+void logStartupStep(const char *step)
+{
+    qCDebug(lcStartup, "start-up step: %s", step);
+}
 
 void setApplicationIdentity()
 {
@@ -267,6 +275,7 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     // 5, 6.
     qDebug("BOOT 1 storage");
     co_await StorageUtil::init();
+    logStartupStep("session read");
     // 7.
     ApiClient::init();
     // 8.
@@ -276,6 +285,7 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     UsageTracker::instance().setAccount(StorageUtil::authenticatedUserId());
     // 9, 10.
     QQuickWindow *window = openMainWindow(engine);
+    logStartupStep("main window made");
     // 11: the one shared state container; the shell reads its holders.
     ProviderContainer *container = ProviderContainer::create();
     ShellSources::instance().bind(container);
@@ -288,10 +298,13 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     Q_UNUSED(observing)
     // 12.
     co_await container->settingsProvider()->init();
+    logStartupStep("settings read");
     // 13.
     co_await initNativeServices(container, hooks);
+    logStartupStep("native services ready");
     // 14.
     attachRoot(engine, window, container);
+    logStartupStep("root attached");
 }
 
 bool appMain(QQmlApplicationEngine &engine, const QStringList &arguments)

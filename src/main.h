@@ -17,6 +17,11 @@ namespace bm {
 // (<AppDataLocation> = .../Brenmoor/Brenmoor).
 void setApplicationIdentity();
 
+// A line of the start-up trace (category bm.startup, off unless enabled):
+// with a message pattern that prints the time, it shows where the start
+// spends its time.
+void logStartupStep(const char *step);
+
 // The app's entry point, called by the runner once the application object
 // and the UI engine exist. `arguments` are the program's arguments after its
 // name, unchanged. Starts the usage tracker and the boot; returns at once.

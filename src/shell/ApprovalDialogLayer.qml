@@ -19,16 +19,20 @@ FocusScope {
         id: presenter
     }
 
+    // The dialog is named by its file, not by its type: its file imports
+    // Qt Quick Controls, which are then loaded with the first request
+    // rather than with the app's first page.
     Loader {
         objectName: "approvalDialogLoader"
         anchors.fill: parent
         active: presenter.showing
         focus: true
-        sourceComponent: WorkbenchApprovalDialog {
-            request: presenter.request
-            countdown: presenter.countdown
-            waitingCount: presenter.waitingCount
-            onCopyRequested: presenter.copyTarget()
+        source: "WorkbenchApprovalDialog.qml"
+        onLoaded: {
+            item.request = Qt.binding(() => presenter.request)
+            item.countdown = Qt.binding(() => presenter.countdown)
+            item.waitingCount = Qt.binding(() => presenter.waitingCount)
+            item.copyRequested.connect(presenter.copyTarget)
         }
     }
 

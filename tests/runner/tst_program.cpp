@@ -145,6 +145,26 @@ private Q_SLOTS:
         QVERIFY2(engine.isEmpty(), qPrintable(engine.join(QLatin1Char('\n'))));
     }
 
+    // The sign-in page draws no control of Qt Quick Controls: the window
+    // buttons' tooltips, the only ones it has, load them with the first
+    // hover.
+    void signInPageMapsNoQuickControls()
+    {
+        QTemporaryDir root;
+        Program program(root);
+        QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
+        QVERIFY2(program.log().contains("first page drawn: LoginScreen"), program.log().constData());
+        QStringList found;
+        const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+        QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
+        for (const QByteArray &line : maps.split('\n')) {
+            if (line.contains("QuickControls2") || line.contains("QuickTemplates2"))
+                found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+        }
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     void soundFileIsKept()
     {
         QTemporaryDir root;

@@ -357,6 +357,35 @@ private Q_SLOTS:
         QCOMPARE(backend->calls, (QStringList{"minimize", "isMaximized", "maximize", "close"}));
     }
 
+    // The tooltip's file is loaded with the first hover of a window button:
+    // it still shows the button's label. (Over the sign-in page only: Qt's
+    // tooltips are one per engine and this test's engine outlives its
+    // windows.)
+    void windowButtonsShowTheirLabelOnHover()
+    {
+        View view(QStringLiteral("/login"), 1280, nullptr, false);
+        const auto visibleWith = [&](const char *property, const QString &value) {
+            QList<QQuickItem *> out;
+            for (QQuickItem *item : itemsWith(view.window.contentItem(), property, value)) {
+                if (item->isVisible() && item->opacity() > 0)
+                    out << item;
+            }
+            return out;
+        };
+        const QString label = QStringLiteral("关闭");
+        const auto buttons = visibleWith("label", label);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(visibleWith("text", label).isEmpty());
+        QQuickItem *button = buttons.first();
+        // From elsewhere in the window first: the pointer may still stand
+        // where an earlier test left it.
+        QTest::mouseMove(&view.window, QPoint(view.window.width() / 2, view.window.height() / 2));
+        QTest::mouseMove(&view.window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(visibleWith("text", label).size(), 1);
+        QQuickItem *tip = visibleWith("text", label).first();
+        QVERIFY(tip->width() > 10);
+    }
+
     void themeChangeFadesFromAPictureOfTheOldTheme()
     {
         bm::test::TempPrefs prefs;
