@@ -164,6 +164,8 @@ private Q_SLOTS:
     void routesOpenThePages_data();
     void routesOpenThePages();
     void signInButtonIsGreyAndInertUntilBothFieldsHoldText();
+    void tabMovesToTheNextField_data();
+    void tabMovesToTheNextField();
     void registrationPageCountsDown();
     void resetPageShowsItsCodeAndValidators();
     void updateDialogs();
@@ -232,6 +234,35 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     QVERIFY(state->loading());
     QCOMPARE(world.env.api.countTo(QStringLiteral("/api/auth/login")), 1);
     page.screenshot(QStringLiteral("login-loading"));
+}
+
+// A keyboard user fills a form with Tab: from each field the key moves on to
+// the next one, so typed text lands where it belongs.
+void AuthPagesTest::tabMovesToTheNextField_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("sign-in") << "LoginScreen.qml";
+    QTest::newRow("registration") << "RegisterScreen.qml";
+    QTest::newRow("reset") << "PasswordResetScreen.qml";
+}
+
+void AuthPagesTest::tabMovesToTheNextField()
+{
+    QFETCH(QString, file);
+    AuthWorld world;
+    Page page(file);
+    if (auto *login = page.state<LoginScreenState>())
+        login->setReducedMotion(true);  // the form stands in place at once
+    const QList<QQuickItem *> inputs = page.inputs();
+    QVERIFY(inputs.size() >= 2);
+    page.click(inputs.at(0));
+    QTRY_VERIFY(inputs.at(0)->hasActiveFocus());
+    QTest::keyClick(&page.window, '1');
+    QTest::keyClick(&page.window, Qt::Key_Tab);
+    QTRY_VERIFY(inputs.at(1)->hasActiveFocus());
+    QTest::keyClick(&page.window, 'a');
+    QCOMPARE(inputs.at(0)->property("text").toString(), QStringLiteral("1"));
+    QCOMPARE(inputs.at(1)->property("text").toString(), QStringLiteral("a"));
 }
 
 void AuthPagesTest::registrationPageCountsDown()

@@ -1,12 +1,15 @@
 // The question-bank centre page itself, driven with the mouse: a ready
 // bank's card opens the practice page over the centre, options are picked
 // and checked, the pass is paged through and submitted, the result ring
-// shows the server's grading and "完成" closes the page.
+// shows the server's grading and "完成" closes the page. The wrong-question
+// book's "+" button, floating over a card, opens the add sheet alone.
 
 #include "bank_world.h"
 #include "screens/course/question_bank_center_state.h"
 #include "support/quick_items.h"
+#include "screens/knowledge/wrong_questions_state.h"
 #include "widgets/question_practice.h"
+#include "widgets/sheet_host.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -102,6 +105,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->practice());
         QTRY_COMPARE(world.paths("GET").size(), loads + 1);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void addButtonOverACardOpensOnlyTheAddSheet()
+    {
+        BankWorld world;
+        QJsonArray items;
+        for (int i = 1; i <= 8; ++i)
+            items.append(QJsonObject{{"id", i},
+                                     {"questionContent", QStringLiteral("题 %1").arg(i)},
+                                     {"errorType", "CONCEPT"},
+                                     {"masteryLevel", 1},
+                                     {"reviewCount", 0}});
+        world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", 8}});
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(900, 800);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n"
+                          "Item { property alias page: page\n"
+                          "  WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
+                          "  SheetLayer { anchors.fill: parent }\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *rootItem = qobject_cast<QQuickItem *>(root.get());
+        rootItem->setParentItem(window.contentItem());
+        rootItem->setSize(QSizeF(900, 800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state = root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QQuickItem *content = window.contentItem();
+        QQuickItem *add = nullptr;
+        QTRY_VERIFY((add = findItem(content, "addButton", Visibility::VisibleOnly)) != nullptr);
+        QTRY_VERIFY(findItem(content, "wrongCard_1", Visibility::VisibleOnly));
+        // Some card lies under the button's centre.
+        const QPointF centre = add->mapToScene(QPointF(add->width() / 2, add->height() / 2));
+        bool overACard = false;
+        for (int i = 1; i <= 8; ++i) {
+            QQuickItem *card = findItem(content, QStringLiteral("wrongCard_%1").arg(i), Visibility::VisibleOnly);
+            if (card && card->contains(card->mapFromScene(centre)))
+                overACard = true;
+        }
+        QVERIFY(overACard);
+        SheetHost *sheets = SheetHost::instance();
+        QCOMPARE(sheets->count(), 0);
+        QVERIFY(clickItem(window, add));
+        QTRY_COMPARE(sheets->count(), 1);
+        QTest::qWait(300);
+        QCOMPARE(sheets->count(), 1);
+        QCOMPARE(sheets->top()->component(), QStringLiteral("WrongQuestionAddSheet"));
+        sheets->top()->dismiss();
+        QTRY_COMPARE(sheets->count(), 0);
     }
 };
 

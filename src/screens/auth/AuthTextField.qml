@@ -66,6 +66,8 @@ Item {
             y: 25
             height: 24
             verticalAlignment: TextInput.AlignVCenter
+            // Tab moves on to the next field, as in any desktop form.
+            activeFocusOnTab: true
             text: field.text
             echoMode: field.obscure ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"

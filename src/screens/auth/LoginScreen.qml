@@ -442,6 +442,8 @@ Item {
             anchors.rightMargin: trailing.visible ? 10 : 16
             anchors.verticalCenter: parent.verticalCenter
             text: field.text
+            // Tab moves on to the next field, as in any desktop form.
+            activeFocusOnTab: true
             echoMode: field.obscure ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             font.family: Theme.fontFamily

@@ -287,7 +287,12 @@ Item {
         radius: 28
         color: page.accent
         DsIcon { anchors.centerIn: parent; name: "add"; size: 28; color: "white" }
-        TapHandler { onTapped: wqs.openAdd() }
+        // Takes the press, so the card the button floats over stays shut.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: wqs.openAdd()
+        }
     }
 
     // ---- batch bar (select mode) --------------------------------------------
