@@ -78,6 +78,11 @@ private Q_SLOTS:
             if (m.kind() == u"SHARE")
                 QVERIFY(PartnerShareCard::parse(m.content()).postId.has_value());
         }
+        // Another buddy's chat ends with the message its conversation lists.
+        const QList<PartnerMessage> xu = allMessages(504);
+        QCOMPARE(xu.size(), 1);
+        QCOMPARE(xu.last().content(), QStringLiteral("今天的单词打卡完成啦"));
+        QVERIFY(!xu.last().isMine());
     }
 
     void sendQuoteRecallAndClear()
@@ -146,8 +151,10 @@ private Q_SLOTS:
         const PartnerStreamEvent answer = PartnerStreamEvent::read(events.at(1).event, events.at(1).data, 502);
         QCOMPARE(int(answer.kind), int(PartnerStreamEvent::Kind::Message));
         QVERIFY(!answer.message->content().isEmpty());
-        // A little later the buddy has read the user's message.
-        QTRY_VERIFY_WITH_TIMEOUT(allMessages(502).size() == 2 && allMessages(502).first().isRead(), 6000);
+        // A little later the buddy has read the user's message (after the
+        // one the chat was seeded with).
+        QTRY_VERIFY_WITH_TIMEOUT(allMessages(502).size() == 3 && allMessages(502).at(1).isRead(), 6000);
+        QCOMPARE(allMessages(502).at(1).content(), QStringLiteral("在吗"));
         client.close();
     }
 };

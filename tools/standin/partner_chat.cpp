@@ -159,6 +159,20 @@ void ChatWorld::seed(Account &me)
     if (m_seeded.contains(me.id))
         return;
     m_seeded.insert(me.id);
+    // The other buddies' chats hold the last message their conversation
+    // lists, so that opening one shows what the list promised.
+    for (Partner &other : me.partners) {
+        if (other.id == kSeededBuddy || !other.messages.isEmpty() || other.lastPreview.isEmpty())
+            continue;
+        other.messages.append(QJsonObject{{QStringLiteral("id"), nextId()},
+                                          {QStringLiteral("senderId"), other.lastMine ? me.id : other.id},
+                                          {QStringLiteral("receiverId"), other.lastMine ? other.id : me.id},
+                                          {QStringLiteral("createdAt"), timeText(other.lastAt)},
+                                          {QStringLiteral("isRead"), other.lastMine || other.unread == 0},
+                                          {QStringLiteral("isRecalled"), false},
+                                          {QStringLiteral("messageType"), QStringLiteral("TEXT")},
+                                          {QStringLiteral("content"), other.lastPreview}});
+    }
     Partner *p = findPartner(me, kSeededBuddy);
     if (!p || !p->messages.isEmpty())
         return;
