@@ -237,7 +237,9 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
     });
     QPointer<QNetworkReply> guard(reply);
     return [guard] {
-        if (guard)
+        // A reply that already failed ends by itself; aborting it then would
+        // report its error a second time.
+        if (guard && !guard->isFinished() && guard->error() == QNetworkReply::NoError)
             guard->abort();
     };
 }
