@@ -4,6 +4,9 @@
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
 
+#include <QCoreApplication>
+#include <QNetworkReply>
+
 namespace bm::test {
 
 ClientEnv::ClientEnv()
@@ -13,6 +16,13 @@ ClientEnv::ClientEnv()
 
 ClientEnv::~ClientEnv()
 {
+    // Exchanges still open end here, while the network stack can finish
+    // them: one left open until the program ends leaks Qt's network objects.
+    const auto open = ApiClient::shared().findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : open)
+        reply->abort();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     StorageUtil::onAccountChanged = nullptr;
     bm::test::waitFor(prefs.store().flush());
     TokenVault::setInstance(nullptr);
