@@ -189,6 +189,9 @@ private Q_SLOTS:
                                                     order << name;
                                             });
         }
+        // The first loads have reached the host before the counts are taken.
+        QTRY_VERIFY(world.count(QStringLiteral("/api/tasks/today")) >= 1);
+        QTRY_VERIFY(world.count(QStringLiteral("/api/courses")) >= 1);
         const int tasksBefore = world.count(QStringLiteral("/api/tasks/today"));
         const int coursesBefore = world.count(QStringLiteral("/api/courses"));
         home->refresh();
