@@ -6,13 +6,11 @@
 
 #include "bank_world.h"
 #include "screens/course/question_bank_center_state.h"
-#include "support/quick_items.h"
 #include "screens/knowledge/wrong_questions_state.h"
+#include "support/screen_window.h"
 #include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -39,28 +37,15 @@ private Q_SLOTS:
         world.api().replyEnvelope("POST", "/api/question-banks/1/submit", QJsonObject{{"total", 2}, {"correct", 1}});
         world.api().replyEnvelope("POST", "/api/question-banks/1/questions/12/wrong-book", QJsonValue());
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QStringList warnings;
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        QQuickWindow window;
-        window.resize(900, 800);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenmoor\n"
-                          "Item { property alias page: page\n"
-                          "  QuestionBankCenterScreen { id: page; anchors.fill: parent }\n"
-                          "  ToastLayer {}\n DialogLayer {}\n}\n",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *rootItem = qobject_cast<QQuickItem *>(root.get());
-        rootItem->setParentItem(window.contentItem());
-        rootItem->setSize(QSizeF(900, 800));
-        window.show();
+        ScreenWindow w("property alias page: page\n"
+                       "QuestionBankCenterScreen { id: page; anchors.fill: parent }\n"
+                       "ToastLayer {}\nDialogLayer {}\n",
+                       QSize(900, 800));
+        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
+        QQuickWindow &window = w.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::unique_ptr<QObject> &root = w.root;
+        const QStringList &warnings = w.warnings;
         auto *state = root->property("page").value<QObject *>()->property("centerState").value<QuestionBankCenterState *>();
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
@@ -118,23 +103,14 @@ private Q_SLOTS:
                                      {"masteryLevel", 1},
                                      {"reviewCount", 0}});
         world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", 8}});
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow window;
-        window.resize(900, 800);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenmoor\n"
-                          "Item { property alias page: page\n"
-                          "  WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
-                          "  SheetLayer { anchors.fill: parent }\n}\n",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *rootItem = qobject_cast<QQuickItem *>(root.get());
-        rootItem->setParentItem(window.contentItem());
-        rootItem->setSize(QSizeF(900, 800));
-        window.show();
+        ScreenWindow w("property alias page: page\n"
+                       "WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
+                       "SheetLayer { anchors.fill: parent }\n",
+                       QSize(900, 800));
+        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
+        QQuickWindow &window = w.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::unique_ptr<QObject> &root = w.root;
         auto *state = root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
