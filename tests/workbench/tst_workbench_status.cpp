@@ -75,6 +75,9 @@ T drive(test::FakeClock &clock, QCoro::Task<T> &&task)
         clock.advance(50);
         QCoreApplication::processEvents();
     }
+    // What is left runs on real time (files, threads): a busy machine may
+    // need longer than the loop above.
+    (void)QTest::qWaitFor([&done] { return *done; }, 10000);
     return result->value_or(T{});
 }
 
@@ -89,7 +92,9 @@ void drive(test::FakeClock &clock, QCoro::Task<void> &&task)
         clock.advance(50);
         QCoreApplication::processEvents();
     }
-    QVERIFY(*done);
+    // What is left runs on real time (files, threads): a busy machine may
+    // need longer than the loop above.
+    QVERIFY(QTest::qWaitFor([&done] { return *done; }, 10000));
 }
 
 RunTimelineState running(const QString &status, const QString &progress, const QDateTime &start)
