@@ -18,9 +18,13 @@ ClientEnv::~ClientEnv()
 {
     // Exchanges still open end here, while the network stack can finish
     // them: one left open until the program ends leaks Qt's network objects.
+    // One that already failed ends by itself; aborting it would report its
+    // error a second time.
     const auto open = ApiClient::shared().findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : open)
-        reply->abort();
+    for (QNetworkReply *reply : open) {
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     StorageUtil::onAccountChanged = nullptr;
