@@ -58,6 +58,32 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 5000);  // nothing waited for a writer
     }
 
+    void readTextConfinedToAFolder()
+    {
+        LocalExecFixture f;
+        const QString inside = writeFile(f.at(QStringLiteral("in.txt")), "inside");
+        writeFile(f.outside() + QStringLiteral("/secret.txt"), "outside");
+        const QString link = f.at(QStringLiteral("swapped.txt"));
+        QVERIFY(QFile::link(f.outside() + QStringLiteral("/secret.txt"), link));
+        const QString innerLink = f.at(QStringLiteral("alias.txt"));
+        QVERIFY(QFile::link(inside, innerLink));
+        // The folder named through a link to it is the same folder.
+        const QString folderLink = f.outside() + QStringLiteral("/ws-link");
+        QVERIFY(QFile::link(f.workspace(), folderLink));
+
+        QCOMPARE(sync(f.exec().readText(inside, f.workspace())), std::optional<QString>(QStringLiteral("inside")));
+        QCOMPARE(sync(f.exec().readText(innerLink, f.workspace())), std::optional<QString>(QStringLiteral("inside")));
+        QCOMPARE(sync(f.exec().readText(folderLink + QStringLiteral("/in.txt"), folderLink)),
+                 std::optional<QString>(QStringLiteral("inside")));
+        QVERIFY(!sync(f.exec().readText(link, f.workspace())));
+        // A sibling folder whose name starts with the folder's is not in it.
+        QVERIFY(QDir(f.outside()).mkpath(QStringLiteral("ws")) && QDir(f.outside()).mkpath(QStringLiteral("ws2")));
+        const QString sibling = writeFile(f.outside() + QStringLiteral("/ws2/x.txt"), "x");
+        QVERIFY(!sync(f.exec().readText(sibling, f.outside() + QStringLiteral("/ws"))));
+        QVERIFY(!sync(f.exec().readText(inside, f.at(QStringLiteral("missing-folder")))));
+        QCOMPARE(sync(f.exec().readText(link)), std::optional<QString>(QStringLiteral("outside")));  // unconfined
+    }
+
     void writeTextOnlyOverTheExpectedText_data()
     {
         QTest::addColumn<QByteArray>("before");

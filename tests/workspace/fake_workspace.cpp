@@ -32,8 +32,9 @@ WorkspaceSources FakeWorkspace::sources()
             co_return std::nullopt;
         co_return f->listings.value(path);
     };
-    s.readText = [f](QString path) -> QCoro::Task<std::optional<QString>> {
+    s.readText = [f](QString path, QString folder) -> QCoro::Task<std::optional<QString>> {
         f->read << path;
+        f->readFolders << folder;
         if (!f->texts.contains(path))
             co_return std::nullopt;
         co_return f->texts.value(path);

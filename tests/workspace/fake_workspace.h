@@ -37,6 +37,7 @@ struct FakeWorkspace {
     // What the store asked for.
     QStringList listed;
     QStringList read;
+    QStringList readFolders;  // the folder each read was confined to
     QStringList created;
 
     WorkspaceSources sources();

@@ -696,10 +696,12 @@ private Q_SLOTS:
         QCOMPARE(store().textCache().first().first, WorkspaceStore::_norm(entries[1].path));
 
         m_fake->read.clear();
+        m_fake->readFolders.clear();
         m_fake->texts[entries[20].path] = QStringLiteral("changed on disk");
         QCOMPARE(open(20), "20");                           // cached
         QCOMPARE(open(0), "0");                             // evicted: read again
         QCOMPARE(m_fake->read, QStringList{entries[0].path});
+        QCOMPARE(m_fake->readFolders, QStringList{kDefault});  // confined to the open folder
         QCOMPARE(store().textCache().last().first, WorkspaceStore::_norm(entries[0].path));
         store().invalidateText(entries[20].path);
         QCOMPARE(open(20), "changed on disk");

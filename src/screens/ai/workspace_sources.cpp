@@ -79,11 +79,11 @@ QCoro::Task<std::optional<QList<WorkspaceEntry>>> listEntries(QPointer<LocalExec
     co_return out;
 }
 
-QCoro::Task<std::optional<QString>> readText(QPointer<LocalExec> exec, QString path)
+QCoro::Task<std::optional<QString>> readText(QPointer<LocalExec> exec, QString path, QString folder)
 {
     if (!exec)
         co_return std::nullopt;
-    const std::optional<QString> text = co_await exec->readText(path);
+    const std::optional<QString> text = co_await exec->readText(path, folder);
     co_return text;
 }
 
@@ -123,7 +123,9 @@ WorkspaceSources workspaceSources(CourseFileApi courseFiles, NoteApi notes, Wron
     s.authenticatedUserId = &StorageUtil::authenticatedUserId;
     s.defaultRoot = [local] { return local ? local->defaultRoot() : QString(); };
     s.listEntries = [local](QString path) { return listEntries(local, std::move(path)); };
-    s.readText = [local](QString path) { return readText(local, std::move(path)); };
+    s.readText = [local](QString path, QString folder) {
+        return readText(local, std::move(path), std::move(folder));
+    };
     s.findFile = [local](QString path) { return findFile(local, std::move(path)); };
     s.isDirectory = [local](QString path) { return isDirectory(local, std::move(path)); };
     s.createDir = [local](QString path) { return createDir(local, std::move(path)); };

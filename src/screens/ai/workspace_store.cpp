@@ -629,7 +629,9 @@ QCoro::Task<std::optional<QString>> WorkspaceStore::textFor(QString path, QStrin
         }
     if (!text) {
         auto alive = guard(this);
-        text = co_await guardedCall(m_sources.readText, path);
+        // The read checks the file it opens, not only the path checked
+        // before: a link swapped in since cannot lead it out of the folder.
+        text = co_await guardedCall(m_sources.readText, path, activePath());
         if (!alive)
             co_return text;
     }

@@ -114,7 +114,9 @@ struct WorkspaceSources {
     // The local execution service.
     std::function<QString()> defaultRoot;
     std::function<QCoro::Task<std::optional<QList<WorkspaceEntry>>>(QString path)> listEntries;
-    std::function<QCoro::Task<std::optional<QString>>(QString path)> readText;
+    // The text of the file at `path`, read only when the file opened lies
+    // in `folder`.
+    std::function<QCoro::Task<std::optional<QString>>(QString path, QString folder)> readText;
     std::function<QCoro::Task<std::optional<WorkspaceFileFacts>>(QString path)> findFile;
     std::function<QCoro::Task<bool>(QString path)> isDirectory;
     std::function<QCoro::Task<bool>(QString path)> createDir;

@@ -113,9 +113,9 @@ QCoro::Task<void> LocalExec::revoke()
 
 // ---- guarded file access ----
 
-QCoro::Task<std::optional<QString>> LocalExec::readText(QString path)
+QCoro::Task<std::optional<QString>> LocalExec::readText(QString path, QString insideFolder)
 {
-    return LocalFiles::readText(std::move(path));
+    return LocalFiles::readText(std::move(path), std::move(insideFolder));
 }
 
 QCoro::Task<bool> LocalExec::writeText(QString path, QString newText, QString expectedText)

@@ -102,7 +102,7 @@ public:
     QCoro::Task<void> revoke();
 
     // Guarded file access (see LocalFiles).
-    QCoro::Task<std::optional<QString>> readText(QString path);
+    QCoro::Task<std::optional<QString>> readText(QString path, QString insideFolder = {});
     QCoro::Task<bool> writeText(QString path, QString newText, QString expectedText);
     QCoro::Task<std::optional<LocalCodeFile>> findFile(QString path);
     QCoro::Task<std::optional<QList<LocalEntry>>> listEntries(QString directory);

@@ -12,7 +12,35 @@
 
 namespace bm::localfile {
 
-ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth)
+namespace {
+
+bool liesIn(const QString &realPath, const QString &folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || realPath.isEmpty())
+        return false;
+    if (realPath == root)
+        return true;
+    return realPath.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+#ifdef Q_OS_UNIX
+// The real path of an open file, as the system resolved it when it opened it.
+QString realPathOf(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), buffer.data(), size_t(buffer.size()));
+    if (n <= 0 || n >= buffer.size())
+        return {};
+    buffer.truncate(n);
+    return QFile::decodeName(buffer);
+}
+#endif
+
+} // namespace
+
+ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth, const QString &insideFolder)
 {
     ReadResult result;
     QFile file;
@@ -26,6 +54,11 @@ ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = ReadResult::NotRegular;
+        return result;
+    }
+    if (!insideFolder.isEmpty() && !liesIn(realPathOf(fd), insideFolder)) {
+        ::close(fd);
+        result.status = ReadResult::Outside;
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -42,6 +75,10 @@ ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return result;
+    if (!insideFolder.isEmpty() && !liesIn(QFileInfo(path).canonicalFilePath(), insideFolder)) {
+        result.status = ReadResult::Outside;
+        return result;
+    }
     result.size = file.size();
 #endif
     const qint64 want = maxBytes + (detectGrowth ? 1 : 0);

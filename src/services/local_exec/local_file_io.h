@@ -9,7 +9,7 @@ namespace bm::localfile {
 
 // The facts of an opened regular file and up to `maxBytes` of its start.
 struct ReadResult {
-    enum Status { Ok, NotRegular, Failed };
+    enum Status { Ok, NotRegular, Outside, Failed };
     Status status = Failed;
     QByteArray bytes;
     qint64 size = 0;  // the whole file's length when it was opened
@@ -17,8 +17,12 @@ struct ReadResult {
 
 // Reads a regular file only: a FIFO, socket or device is refused without
 // ever blocking on it. Reads at most `maxBytes` (plus one byte more when
-// `detectGrowth` is set, so a caller can see that the file grew).
-ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth = false);
+// `detectGrowth` is set, so a caller can see that the file grew). With
+// `insideFolder` set, the file is read only when what was opened really lies
+// in that folder: the check is made on the opened file, so a link swapped in
+// after an earlier check cannot lead the read out of the folder.
+ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth = false,
+                       const QString &insideFolder = {});
 
 // Replaces the contents of `path` atomically: a crash mid-write leaves the
 // old file. The file's permissions are kept. Returns an error text on

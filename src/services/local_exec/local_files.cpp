@@ -37,14 +37,14 @@ const QStringList &LocalFiles::editableExtensions()
 
 // ---- guarded file access ----
 
-QCoro::Task<std::optional<QString>> LocalFiles::readText(QString path)
+QCoro::Task<std::optional<QString>> LocalFiles::readText(QString path, QString insideFolder)
 {
-    co_return readTextNow(path);
+    co_return readTextNow(path, insideFolder);
 }
 
-std::optional<QString> LocalFiles::readTextNow(const QString &path)
+std::optional<QString> LocalFiles::readTextNow(const QString &path, const QString &insideFolder)
 {
-    const localfile::ReadResult read = localfile::readRegular(path, kMaxTextBytes, true);
+    const localfile::ReadResult read = localfile::readRegular(path, kMaxTextBytes, true, insideFolder);
     if (read.status != localfile::ReadResult::Ok || read.size > kMaxTextBytes || read.bytes.size() > kMaxTextBytes)
         return std::nullopt;
     // A byte-order mark stays in the text, so a rewrite keeps it.

@@ -25,10 +25,11 @@ public:
     static const QStringList &editableExtensions();
 
     // The file's text when it is a regular file of at most 2 MiB in valid
-    // UTF-8; else none.
-    static QCoro::Task<std::optional<QString>> readText(QString path);
+    // UTF-8; else none. With `insideFolder` set, also none when the file
+    // opened does not lie in that folder (a link leading out of it).
+    static QCoro::Task<std::optional<QString>> readText(QString path, QString insideFolder = {});
     // The same, at once (on any thread).
-    static std::optional<QString> readTextNow(const QString &path);
+    static std::optional<QString> readTextNow(const QString &path, const QString &insideFolder = {});
     // Rewrites an existing file whose text is exactly `expectedText`; the
     // new text is at most 2 MiB. The write is atomic.
     static QCoro::Task<bool> writeText(QString path, QString newText, QString expectedText);
