@@ -224,6 +224,21 @@ private Q_SLOTS:
         QCOMPARE(read(t.path(QStringLiteral("a.py"))), QByteArray("a = 3\n"));
     }
 
+    void windowsLineBreaksAreKept()
+    {
+        Tabs t;
+        write(t.path(QStringLiteral("w.py")), "a = 1\r\nb = 2\r\n");
+        t.open(QStringLiteral("w.py"));
+        // The editor hands back "\n" breaks: the same text is no edit.
+        t.edit(QStringLiteral("a = 1\nb = 2\n"));
+        QVERIFY(!t.state->dirty());
+        t.edit(QStringLiteral("a = 1\nb = 3\n"));
+        QVERIFY(t.state->dirty());
+        QVERIFY(test::waitFor(t.state->saveItem(*t.state->activeTab())));
+        QCOMPARE(read(t.path(QStringLiteral("w.py"))), QByteArray("a = 1\r\nb = 3\r\n"));
+        QVERIFY(!t.state->dirty());
+    }
+
     void aFileChangedElsewhereIsNeverOverwritten_data()
     {
         QTest::addColumn<QString>("change");

@@ -110,12 +110,30 @@ WbTabFacts AchengWorkbenchState::activeFacts() const
     return facts;
 }
 
-void AchengWorkbenchState::setEditorText(const QString &id, const QString &text)
+namespace {
+
+// Whether a text breaks its lines the Windows way, judged by its first break.
+bool breaksWithCrLf(const QString &text)
+{
+    const qsizetype at = text.indexOf(u'\n');
+    return at > 0 && text.at(at - 1) == u'\r';
+}
+
+} // namespace
+
+void AchengWorkbenchState::setEditorText(const QString &id, const QString &edited)
 {
     const auto it = m_editorTexts.find(id);
-    if (it == m_editorTexts.end() || *it == text)
+    if (it == m_editorTexts.end())
         return;
     const QString saved = m_savedTexts.value(id);
+    // The editor breaks every line with "\n"; a file with Windows line breaks
+    // keeps them, so an edit changes only the lines it touched.
+    const QString text = breaksWithCrLf(saved) && !edited.contains(u'\r')
+                             ? QString(edited).replace(u'\n', QStringLiteral("\r\n"))
+                             : edited;
+    if (*it == text)
+        return;
     const bool wasDirty = *it != saved;
     *it = text;
     // Typing touches only the text unless it makes the tab dirty or clean:
