@@ -129,6 +129,11 @@ private Q_SLOTS:
         QCOMPARE(name->property("text").toString(), QStringLiteral("课程大纲.pdf"));
         QVERIFY(w.item(QStringLiteral("progressStatus"))->property("text").toString().startsWith(
             QStringLiteral("正在上传文件...")));
+        // A picture of the page mid-upload for a person to judge.
+        if (const QString dir = qEnvironmentVariable("BM_SHOT_DIR"); !dir.isEmpty()) {
+            ScreenWorld::settle();
+            QVERIFY(w.window.grabWindow().save(dir + QStringLiteral("/import-uploading-panel.png")));
+        }
         // A tap on the busy area opens nothing.
         QVERIFY(clickItem(w.window, w.item(QStringLiteral("uploadArea"))));
         ScreenWorld::settle();
