@@ -247,6 +247,44 @@ private Q_SLOTS:
         QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 2"); }));
     }
 
+    // A long file: the editor draws only the lines in its view, and after a
+    // jump to the end the lines there are drawn (not an empty view).
+    void longFileDrawsTheLinesInView()
+    {
+        QByteArray text;
+        for (int i = 1; i <= 3000; ++i)
+            text += "line_" + QByteArray::number(i) + " = " + QByteArray(40, 'x') + "\n";
+        Pane p;
+        write(p.path(QStringLiteral("long.py")), text);
+        p.open(QStringLiteral("long.py"));
+        QQuickItem *editor = p.named(QStringLiteral("editor"));
+        QVERIFY(editor);
+        QVERIFY(editor->flags().testFlag(QQuickItem::ItemObservesViewport));
+        // The flickable the editor scrolls in (its content item between).
+        QQuickItem *flick = editor->parentItem()->parentItem();
+        const QRect view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height())).toRect();
+        // Pixels that are not the view's background: the drawn text.
+        const auto inked = [&] {
+            p.settle();
+            const QImage image = p.window.grabWindow().copy(view);
+            const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
+            int count = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    count += image.pixel(x, y) != background;
+            return count;
+        };
+        const int atTop = inked();
+        QVERIFY2(atTop > 500, qPrintable(QString::number(atTop)));
+        QTest::mouseClick(&p.window, Qt::LeftButton, Qt::NoModifier, view.center());
+        p.settle();
+        QVERIFY(editor->hasActiveFocus());
+        QTest::keyClick(&p.window, Qt::Key_End, Qt::ControlModifier);
+        const int atEnd = inked();
+        QVERIFY2(atEnd > atTop / 3, qPrintable(QStringLiteral("%1 at the top, %2 at the end").arg(atTop).arg(atEnd)));
+        p.shot(QStringLiteral("pane-long-file-end.png"));
+    }
+
     // The run button runs the saved script; the output panel shows what it
     // printed and its exit code.
     void runButtonShowsTheOutput()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QSet>
 #include <QString>
@@ -129,6 +130,10 @@ public:
     // The same from the editor's document.
     Q_INVOKABLE void updateCursorIn(QQuickTextDocument *document, int selectionStart, int selectionEnd, int base);
 
+    // The editor makes scene nodes only for the lines inside its view (the
+    // clipping flickable), not for the whole file: a keystroke in a file of
+    // 50,000 lines otherwise rebuilt and drew all of them.
+    Q_INVOKABLE static void drawOnlyLinesInView(QQuickItem *editor);
     // wbLoadText into the editor's document (`lineHeight`: the gutter's
     // row).
     Q_INVOKABLE bool loadText(QQuickTextDocument *document, const QString &text, int lineHeight);
