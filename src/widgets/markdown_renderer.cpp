@@ -138,9 +138,9 @@ public:
                        .arg(quoteDepth > 0 ? textStyle(13, 150, true) : textStyle(15, 167));
             break;
         case MD_BLOCK_TABLE:
-            out += QStringLiteral("<table border=\"0.8\" cellspacing=\"0\" cellpadding=\"6\" "
-                                  "style=\"border-collapse:collapse;border-style:solid;border-color:%1;\">")
-                       .arg(s.tableBorder);
+            out += QStringLiteral("<table border=\"0.8\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"%1\" "
+                                  "style=\"border-collapse:collapse;border-style:solid;border-color:%2;\">")
+                       .arg(s.tint, s.tableBorder);
             break;
         case MD_BLOCK_THEAD:
             out += QStringLiteral("<thead>");
@@ -158,8 +158,10 @@ public:
             const QString align = d->align == MD_ALIGN_CENTER ? QStringLiteral(" align=\"center\"")
                 : d->align == MD_ALIGN_RIGHT                  ? QStringLiteral(" align=\"right\"")
                                                               : QString();
-            out += QStringLiteral("<%1%2 style=\"background-color:%3;padding:6px 8px;font-size:13px;%4color:%5;\">")
-                       .arg(head ? QStringLiteral("th") : QStringLiteral("td"), align, s.tint,
+            // The tint is the table's: a cell's own background would back
+            // only its text inside the padding.
+            out += QStringLiteral("<%1%2 style=\"padding:6px 8px;font-size:13px;%3color:%4;\">")
+                       .arg(head ? QStringLiteral("th") : QStringLiteral("td"), align,
                             head ? QStringLiteral("font-weight:700;") : QStringLiteral("line-height:140%;"), s.text);
             break;
         }
