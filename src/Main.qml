@@ -16,6 +16,10 @@ Window {
     visible: false
     title: "Brenmoor"
     color: Theme.bgSurface
+    // The controls' tooltips draw from the palette: themed, not white in
+    // the dark theme.
+    palette.toolTipBase: Theme.surfaceElevated
+    palette.toolTipText: Theme.textPrimary
 
     component EdgeGrip: MouseArea {
         property int edges: 0

@@ -1,17 +1,22 @@
 // 1. A 200 KB markdown reply (headings, lists, tables, code) rendered whole.
-// 2. The same reply streamed in 8-character tokens through the renderer's
-//    piece cache, as the chat re-renders a growing reply: the cost of each
-//    token must not grow with the reply's length.
+// 2. The same reply streamed in 8-character tokens, as the chat renders a
+//    growing reply: through the reply's block model (the clean-up and the
+//    markdown stream, which keep the finished blocks, and the rows the view
+//    reads), and, for comparison, through the renderer's piece cache after
+//    a clean-up of the whole text. The cost of each token must not grow
+//    with the reply's length.
 // Times are CPU time of this thread; the load average is printed beside
 // them because a busy machine distorts the comparison.
 
 #include "screens/ai/chat/chat_text.h"
+#include "screens/ai/chat/reply_block_model.h"
 #include "widgets/markdown_renderer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 
 using namespace bm;
@@ -60,21 +65,35 @@ int main(int argc, char **argv)
     std::printf("200 KB reply rendered whole: %.1f ms (%lld blocks)\n", cpuMs() - start,
                 static_cast<long long>(blocks.size()));
 
-    MarkdownRenderer renderer;
     const qsizetype token = 8;
-    double slice = cpuMs();
-    qsizetype tokens = 0;
-    double worst = 0;
-    for (qsizetype n = token; n <= text.size(); n += token) {
-        renderer.renderCached(chat_text::formatAiText(text.left(n)), style);
-        if (++tokens % 2000 == 0) {
-            const double per = (cpuMs() - slice) / 2000.0;
-            worst = std::max(worst, per);
-            std::printf("  tokens %6lld: %.3f ms a token\n", static_cast<long long>(tokens), per);
-            slice = cpuMs();
+    const auto stream = [&](const char *name, const std::function<void(const QString &)> &step) {
+        std::printf("%s (load average: %s)\n", name, loadAverage().constData());
+        double slice = cpuMs();
+        qsizetype tokens = 0;
+        double worst = 0;
+        for (qsizetype n = token; n <= text.size(); n += token) {
+            step(text.left(n));
+            if (++tokens % 2000 == 0) {
+                const double per = (cpuMs() - slice) / 2000.0;
+                worst = std::max(worst, per);
+                std::printf("  tokens %6lld: %.3f ms a token\n", static_cast<long long>(tokens), per);
+                slice = cpuMs();
+            }
         }
+        std::printf("  streamed %lld tokens; worst slice %.3f ms a token (goal under 2 ms)\n",
+                    static_cast<long long>(tokens), worst);
+    };
+
+    ReplyBlockModel model;
+    stream("block model (kept blocks)", [&](const QString &part) { model.setText(part); });
+    if (model.blocks() != MarkdownRenderer::render(chat_text::formatAiText(model.text()), style))
+        std::printf("  MISMATCH: the streamed blocks differ from the whole render\n");
+
+    // The way before the stream (slow: minutes): `chat_bench --cache`.
+    if (argc > 1 && QByteArray(argv[1]) == "--cache") {
+        MarkdownRenderer renderer;
+        stream("piece cache, whole clean-up",
+               [&](const QString &part) { renderer.renderCached(chat_text::formatAiText(part), style); });
     }
-    std::printf("streamed %lld tokens; worst slice %.3f ms a token (goal under 2 ms)\n",
-                static_cast<long long>(tokens), worst);
     return 0;
 }

@@ -138,9 +138,9 @@ public:
                        .arg(quoteDepth > 0 ? textStyle(13, 150, true) : textStyle(15, 167));
             break;
         case MD_BLOCK_TABLE:
-            out += QStringLiteral("<table border=\"0.8\" cellspacing=\"0\" cellpadding=\"6\" "
-                                  "style=\"border-collapse:collapse;border-style:solid;border-color:%1;\">")
-                       .arg(s.tableBorder);
+            out += QStringLiteral("<table border=\"0.8\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"%1\" "
+                                  "style=\"border-collapse:collapse;border-style:solid;border-color:%2;\">")
+                       .arg(s.tint, s.tableBorder);
             break;
         case MD_BLOCK_THEAD:
             out += QStringLiteral("<thead>");
@@ -158,8 +158,10 @@ public:
             const QString align = d->align == MD_ALIGN_CENTER ? QStringLiteral(" align=\"center\"")
                 : d->align == MD_ALIGN_RIGHT                  ? QStringLiteral(" align=\"right\"")
                                                               : QString();
-            out += QStringLiteral("<%1%2 style=\"background-color:%3;padding:6px 8px;font-size:13px;%4color:%5;\">")
-                       .arg(head ? QStringLiteral("th") : QStringLiteral("td"), align, s.tint,
+            // The tint is the table's: a cell's own background would back
+            // only its text inside the padding.
+            out += QStringLiteral("<%1%2 style=\"padding:6px 8px;font-size:13px;%3color:%4;\">")
+                       .arg(head ? QStringLiteral("th") : QStringLiteral("td"), align,
                             head ? QStringLiteral("font-weight:700;") : QStringLiteral("line-height:140%;"), s.text);
             break;
         }
@@ -440,47 +442,86 @@ bool blank(QStringView line)
 
 } // namespace
 
-QStringList MarkdownRenderer::pieces(const QString &markdown)
+namespace {
+
+// One piece of a text: [start, end), and where the first line of the piece
+// after it begins (-1 when nothing follows it yet).
+struct PieceRange {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype next = -1;
+};
+
+QList<PieceRange> pieceRanges(QStringView text)
 {
-    const QStringList lines = markdown.split(QLatin1Char('\n'));
-    QStringList out;
-    QStringList current;
+    struct Line {
+        qsizetype start;
+        qsizetype end;
+    };
+    QList<Line> lines;
+    for (qsizetype at = 0;;) {
+        const qsizetype feed = text.indexOf(u'\n', at);
+        if (feed < 0) {
+            lines.append({at, text.size()});
+            break;
+        }
+        lines.append({at, feed});
+        at = feed + 1;
+    }
+    const auto line = [&](qsizetype i) { return text.mid(lines.at(i).start, lines.at(i).end - lines.at(i).start); };
+
+    QList<PieceRange> out;
+    qsizetype first = -1; // the current piece's first line
+    qsizetype last = -1;  // and its last
     QChar fenceChar;
     int fenceLength = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+        const QStringView current = line(i);
         if (fenceLength > 0) {
-            current.append(line);
-            const auto [c, n] = fenceOf(line);
-            if (c == fenceChar && n >= fenceLength && line.trimmed().size() == n)
+            last = i;
+            const auto [c, n] = fenceOf(current);
+            if (c == fenceChar && n >= fenceLength && current.trimmed().size() == n)
                 fenceLength = 0;
             continue;
         }
-        if (blank(line)) {
+        if (blank(current)) {
             qsizetype next = i + 1;
-            while (next < lines.size() && blank(lines.at(next)))
+            while (next < lines.size() && blank(line(next)))
                 ++next;
-            const bool continues = next < lines.size() && !lines.at(next).isEmpty()
-                && (lines.at(next).at(0) == u' ' || lines.at(next).at(0) == u'\t');
-            if (!continues && !current.isEmpty()) {
-                out.append(current.join(QLatin1Char('\n')));
-                current.clear();
+            const bool continues = next < lines.size() && !line(next).isEmpty()
+                && (line(next).at(0) == u' ' || line(next).at(0) == u'\t');
+            if (!continues && first >= 0) {
+                out.append({lines.at(first).start, lines.at(last).end,
+                            next < lines.size() ? lines.at(next).start : qsizetype(-1)});
+                first = -1;
                 i = next - 1;
                 continue;
             }
-            if (!current.isEmpty())
-                current.append(line);
+            if (first >= 0)
+                last = i;
             continue;
         }
-        const auto [c, n] = fenceOf(line);
+        const auto [c, n] = fenceOf(current);
         if (n > 0) {
             fenceChar = c;
             fenceLength = n;
         }
-        current.append(line);
+        if (first < 0)
+            first = i;
+        last = i;
     }
-    if (!current.isEmpty())
-        out.append(current.join(QLatin1Char('\n')));
+    if (first >= 0)
+        out.append({lines.at(first).start, lines.at(last).end, -1});
+    return out;
+}
+
+} // namespace
+
+QStringList MarkdownRenderer::pieces(const QString &markdown)
+{
+    QStringList out;
+    for (const PieceRange &r : pieceRanges(markdown))
+        out.append(markdown.mid(r.start, r.end - r.start));
     return out;
 }
 
@@ -530,6 +571,58 @@ QList<MarkdownBlock> MarkdownRenderer::renderCached(const QString &markdown, con
         }
     }
     return blocks;
+}
+
+const QList<MarkdownBlock> &MarkdownStream::update(const QString &markdown, const MarkdownStyle &style)
+{
+    if (!(style == m_style) || !QStringView(markdown).startsWith(QStringView(m_source).left(m_checked))) {
+        m_style = style;
+        m_source.clear();
+        m_checked = 0;
+        m_resume = 0;
+        m_keptBlocks = 0;
+    }
+    m_source = markdown;
+    const qsizetype base = m_keptBlocks;
+    const QList<PieceRange> ranges = pieceRanges(QStringView(markdown).mid(m_resume));
+    QList<MarkdownBlock> fresh;
+    qsizetype finalBlocks = 0;
+    qsizetype resume = m_resume;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const PieceRange &r = ranges.at(i);
+        fresh += renderPiece(markdown.mid(m_resume + r.start, r.end - r.start), style);
+        // A piece that another one follows is final: the blank line after
+        // it and the start of the next line are already written.
+        if (r.next >= 0 && i + 1 < ranges.size()) {
+            finalBlocks = fresh.size();
+            resume = m_resume + r.next;
+        }
+    }
+    // The blocks that stay as they were: the kept ones and the same ones
+    // at the start of the rest.
+    qsizetype same = 0;
+    while (same < fresh.size() && base + same < m_blocks.size() && m_blocks.at(base + same) == fresh.at(same))
+        ++same;
+    m_unchanged = base + same;
+    m_blocks.resize(base + same);
+    for (qsizetype i = same; i < fresh.size(); ++i)
+        m_blocks.append(fresh.at(i));
+    if (resume > m_resume) {
+        // Later text must repeat everything up to the first character of
+        // the next piece that is not white space: it decided the cut.
+        qsizetype first = resume;
+        while (first < markdown.size() && markdown.at(first).isSpace() && markdown.at(first) != u'\n')
+            ++first;
+        m_checked = std::min(first + 1, markdown.size());
+        m_resume = resume;
+        m_keptBlocks = base + finalBlocks;
+    }
+    return m_blocks;
+}
+
+void MarkdownStream::clear()
+{
+    *this = MarkdownStream();
 }
 
 QString MarkdownRenderer::renderHtml(const QString &markdown, const MarkdownStyle &style)

@@ -82,4 +82,30 @@ private:
     QHash<QString, QList<MarkdownBlock>> m_cache;
 };
 
+// A text that grows at its end, a reply arriving token by token, rendered
+// as MarkdownRenderer::render() renders it whole. The pieces that a later
+// one follows can no longer change: they are kept with their blocks, and
+// each update splits and renders only the text after them. A text that does
+// not repeat the kept beginning, or another style, starts afresh.
+class MarkdownStream
+{
+public:
+    const QList<MarkdownBlock> &update(const QString &markdown, const MarkdownStyle &style);
+    const QList<MarkdownBlock> &blocks() const { return m_blocks; }
+    // How many blocks at the start the last update left as they were.
+    qsizetype unchangedBlocks() const { return m_unchanged; }
+    // How many blocks are kept as final.
+    qsizetype keptBlocks() const { return m_keptBlocks; }
+    void clear();
+
+private:
+    MarkdownStyle m_style;
+    QString m_source;         // the last text
+    qsizetype m_checked = 0;  // how much of it the next text must repeat
+    qsizetype m_resume = 0;   // where the pieces after the kept ones begin
+    qsizetype m_keptBlocks = 0;
+    qsizetype m_unchanged = 0;
+    QList<MarkdownBlock> m_blocks;
+};
+
 } // namespace bm

@@ -1,10 +1,16 @@
 // The reply renderer: rich text per block against golden files, the path
-// test of inline code, the tilde rule, raw HTML shown as text, and the
-// cache that re-renders only the growing end of a streamed reply.
+// test of inline code, the tilde rule, raw HTML shown as text, the cache
+// that re-renders only the growing end of a streamed reply, and the stream
+// (clean-up, blocks and the view's rows) that gives a whole render's blocks
+// at every token while keeping the finished ones.
 
+#include "screens/ai/chat/chat_text.h"
+#include "screens/ai/chat/reply_block_model.h"
 #include "support/golden_file.h"
 #include "widgets/markdown_renderer.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace bm;
@@ -144,6 +150,86 @@ private Q_SLOTS:
         MarkdownStyle dark = testStyle();
         dark.text = QStringLiteral("#ffffffff");
         QVERIFY(renderer.renderCached(reply, dark).first().html.contains(u"#ffffffff"));
+    }
+
+    // Replies streamed in tokens of a few UTF-16 code units: at every step
+    // the stream's clean-up and blocks equal a whole render of the text so
+    // far, and the view's rows follow them.
+    void streamEqualsWholeRender_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("fence opened and closed")
+            << "先看代码：\n\n```python\ndef f(x):\n\n    return x * x\n```\n\n运行后输出 4。";
+        QTest::newRow("tilde fence, longer closer") << "~~~\na\n\n~~\n~~~~\n\nb";
+        QTest::newRow("fence never closed") << "说明\n\n```js\nlet a = 1;\n\nlet b = 2;";
+        QTest::newRow("growing table")
+            << "| 方法 | 条件 |\n| --- | :---: |\n| 洛必达 | 0/0 型 |\n| 泰勒 | 可展开 |\n\n表后一段。";
+        QTest::newRow("lists with continuation")
+            << "- 单调有界\n- 夹逼准则\n  - 两边同极限\n\n  续写的一段\n\n1. 一\n2. 二\n\n结束";
+        QTest::newRow("quote and rule") << "> 引用一行\n> 第二行\n\n---\n\n正文";
+        QTest::newRow("chinese paragraphs") << "第一段，学习上的事交给我。\n\n第二段：**重点**是夹逼。\n\n第三段 `index.html`。";
+        QTest::newRow("emoji split between tokens") << "😀 开始\n\n第二段 😺😺\n\n- 𝔸 列表\n\n完";
+        QTest::newRow("maths across lines")
+            << "设 $\\frac{a\n+1}{b}$ 与 \\sqrt{x\n\ny}\n\n再看 \\overline{\\frac{a}}{b}\n\n\\bar{AB\n\n} 完\n\n$x$ \\times y";
+        QTest::newRow("fraction groups across lines") << "\\frac{1}\n{2}\n\n\\frac{1}{\n\n2}\n\n结尾";
+        QTest::newRow("open brace in prose") << "集合 {1, 2\n\n下一段\n\n\\sqrt{2\n\n再一段\n\n}";
+        QTest::newRow("blank runs and dollars") << "\n\n  开头\n\n\n\n\n中间\n$\n\n\\\n\n末尾  \n\n";
+        QTest::newRow("indented code after a blank") << "段落\n\n    缩进代码\n\n  继续\n\n尾";
+    }
+
+    void streamEqualsWholeRender()
+    {
+        QFETCH(QString, reply);
+        for (const int token : {1, 3, 7}) {
+            chat_text::AiTextStream clean;
+            MarkdownStream stream;
+            ReplyBlockModel model;
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            for (qsizetype n = 0; n < reply.size() + token; n += token) {
+                const QString raw = reply.left(n);
+                const QString whole = chat_text::formatAiText(raw);
+                QCOMPARE(clean.format(raw), whole);
+                const QList<MarkdownBlock> expected = MarkdownRenderer::render(whole, testStyle());
+                QCOMPARE(stream.update(whole, testStyle()), expected);
+                model.setText(raw);
+                QCOMPARE(model.blocks(), MarkdownRenderer::render(whole, MarkdownStyle()));
+                QCOMPARE(model.rowCount(), int(expected.size()));
+            }
+        }
+    }
+
+    // The stream keeps what can no longer change: after a long reply only
+    // its last line is cleaned again and only its last piece rendered, and
+    // the rows above the growing block are never touched.
+    void streamKeepsTheFinishedBlocks()
+    {
+        QString reply;
+        for (int i = 1; i <= 40; ++i)
+            reply += QStringLiteral("## 第 %1 节\n\n$x \\to 0$ 时，**重点**。\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n").arg(i);
+        reply += QStringLiteral("最后一段还在写");
+        chat_text::AiTextStream clean;
+        MarkdownStream stream;
+        for (qsizetype n = 1; n <= reply.size(); ++n)
+            stream.update(clean.format(reply.left(n)), testStyle());
+        QVERIFY(clean.keptLength() >= reply.size() - qsizetype(QStringLiteral("最后一段还在写").size()));
+        QCOMPARE(stream.keptBlocks(), stream.blocks().size() - 1);
+
+        ReplyBlockModel model;
+        model.setText(reply);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.setText(reply + QStringLiteral("，接着写"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), model.rowCount() - 1);
+        QCOMPARE(inserted.size(), 0);
+        model.setText(reply + QStringLiteral("。\n\n新的一段"));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), model.rowCount() - 1);
+        QCOMPARE(model.blocks(), MarkdownRenderer::render(chat_text::formatAiText(model.text()), MarkdownStyle()));
+        // Another text starts afresh.
+        model.setText(QStringLiteral("# 新"));
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(model.data(model.index(0), ReplyBlockModel::HtmlRole).toString().contains(u"新"));
     }
 };
 

@@ -62,7 +62,7 @@ Item {
                 y: 2
                 width: parent.width
                 visible: !dots.visible
-                blocks: visible && row.controller ? row.controller.replyBlocks(row.shownText, row.tokens, row.tokens.isDark) : []
+                text: visible ? row.shownText : ""
             }
         }
 

@@ -7,23 +7,32 @@ import Brenmoor
 Column {
     id: body
 
-    property var blocks: []
+    // The reply's display text; the blocks follow it (while a reply streams
+    // in, only the rows of its growing end change).
+    property alias text: blockModel.text
     property ThemeTokens tokens: Theme
 
     spacing: 6
 
+    ReplyBlockModel {
+        id: blockModel
+        tokens: body.tokens
+    }
+
     Repeater {
-        model: body.blocks
+        model: blockModel
 
         delegate: Loader {
             id: blockLoader
 
-            required property markdownBlock modelData
+            required property string kind
+            required property string html
+            required property string code
 
             width: body.width
-            sourceComponent: modelData.kind === "code" ? codeBlock
-                           : modelData.kind === "quote" ? quoteBlock
-                           : modelData.kind === "rule" ? ruleBlock : richBlock
+            sourceComponent: kind === "code" ? codeBlock
+                           : kind === "quote" ? quoteBlock
+                           : kind === "rule" ? ruleBlock : richBlock
 
             Component {
                 id: richBlock
@@ -38,7 +47,7 @@ Column {
                     selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
                     selectedTextColor: body.tokens.textPrimary
                     font.pixelSize: 15
-                    text: blockLoader.modelData.html
+                    text: blockLoader.html
                 }
             }
             Component {
@@ -63,7 +72,7 @@ Column {
                         font.pixelSize: 13
                         color: body.tokens.accentColor
                         selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
-                        text: blockLoader.modelData.code
+                        text: blockLoader.code
                     }
                 }
             }
@@ -87,7 +96,7 @@ Column {
                         wrapMode: TextEdit.Wrap
                         color: body.tokens.textSecondary
                         font.pixelSize: 13
-                        text: blockLoader.modelData.html
+                        text: blockLoader.html
                     }
                 }
             }

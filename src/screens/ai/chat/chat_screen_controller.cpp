@@ -304,18 +304,6 @@ MarkdownStyle ChatScreenController::styleFor(const ThemeTokens *tokens)
     return style;
 }
 
-QVariantList ChatScreenController::replyBlocks(const QString &displayText, ThemeTokens *tokens, bool dark)
-{
-    Q_UNUSED(dark);
-    const QList<MarkdownBlock> blocks =
-        m_renderer.renderCached(chat_text::formatAiText(displayText), styleFor(tokens));
-    QVariantList out;
-    out.reserve(blocks.size());
-    for (const MarkdownBlock &block : blocks)
-        out.append(QVariant::fromValue(block));
-    return out;
-}
-
 void ChatScreenController::copyText(const QString &text)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())

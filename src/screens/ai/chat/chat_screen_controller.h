@@ -138,9 +138,6 @@ public:
     Q_INVOKABLE void pressSend();
     // The text a message shows and "复制" copies.
     Q_INVOKABLE QString displayText(const QString &content, bool streaming) const;
-    // The reply's blocks, rendered with the colours of `tokens` (`dark`
-    // only makes a binding follow the theme).
-    Q_INVOKABLE QVariantList replyBlocks(const QString &displayText, bm::ThemeTokens *tokens, bool dark);
     // Copies `text` and says so.
     Q_INVOKABLE void copyText(const QString &text);
     // Opens the session sheet and runs what the user picked in it.
@@ -184,7 +181,6 @@ private:
 
     QPointer<AIChatScreenState> m_chat;
     ChatVisibleMessages *m_visible;
-    MarkdownRenderer m_renderer;
     QPointer<RunTimelineNotifier> m_timeline;
     int m_lastStopRequest = 0;
     bool m_panelOpen = false;

@@ -5,6 +5,7 @@
 // from its state (welcome, attachment strip, context chip, session rows).
 
 #include <QString>
+#include <QStringView>
 
 namespace bm {
 
@@ -33,6 +34,25 @@ PasteResult pasteOver(const QString &text, int selStart, int selEnd, const QStri
 
 // The plain-text clean-up of the maths notation in a reply.
 QString formatAiText(const QString &text);
+
+// formatAiText() of a reply that grows at its end, as it streams in. The
+// beginning that later text can no longer change (whole lines, no brace of
+// a maths command left open) is cleaned once and kept, so each call cleans
+// only the lines after it. Any text gives formatAiText()'s result; one that
+// does not continue the kept beginning starts afresh.
+class AiTextStream
+{
+public:
+    QString format(const QString &text);
+    // How much of the last text is kept cleaned (UTF-16 code units).
+    qsizetype keptLength() const { return m_raw.size(); }
+
+private:
+    void keepMore(QStringView rest);
+
+    QString m_raw;   // the kept beginning, as written
+    QString m_clean; // its clean-up, leading white space removed
+};
 
 // The welcome view's texts for the companion session or any other.
 QString welcomeTitle(bool companion);

@@ -1,0 +1,125 @@
+// Opening a conversation of 500 messages on the chat screen: the time from
+// creating the screen (its session list and the 500 messages answered by a
+// loopback fake server at once) to the first frame that shows the list,
+// split into the load (the messages in the list's model) and the rest to
+// the frame. Replies hold headings, lists, tables and code. Each round makes
+// a fresh screen; the first round also compiles the QML.
+//   QT_QPA_PLATFORM=offscreen build/app/bench/chat/chat_open_bench [rounds]
+// Goal: under 200 ms to the first frame.
+
+#include "providers/app_providers.h"
+#include "providers/run_timeline_provider.h"
+#include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/chat/chat_screen_controller.h"
+#include "support/session_env.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace bm;
+
+namespace {
+
+constexpr int kMessages = 500;
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
+}
+
+QJsonArray conversation()
+{
+    QJsonArray out;
+    for (int i = 0; i < kMessages; ++i) {
+        const bool user = i % 2 == 0;
+        const QString content = user
+            ? QStringLiteral("第 %1 个问题：洛必达法则什么时候能用？").arg(i)
+            : QStringLiteral("## 第 %1 条回答\n\n当 $x \\to 0$ 时，`sin(x)/x` 趋于 1。**重点**是夹逼。\n\n"
+                             "- 单调有界\n- 夹逼准则\n\n| 方法 | 条件 |\n| --- | --- |\n| 洛必达 | 0/0 型 |\n\n"
+                             "```python\ndef f(x):\n    return x * x\n```\n\n还有问题随时问我。")
+                  .arg(i);
+        out.append(QJsonObject{{"id", i + 1}, {"role", user ? "USER" : "ASSISTANT"}, {"content", content}});
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    bm::test::SessionEnv env;
+    env.signIn(1, QStringLiteral("t1"), QStringLiteral("r1"));
+    env.api.replyEnvelope("GET", QStringLiteral("/api/user/profile"), QJsonObject{{"id", 1}});
+    env.api.replyEnvelope("GET", QStringLiteral("/api/agent/companion/greeting"), QJsonValue::Null);
+    env.api.stall("GET", QStringLiteral("/api/agent/stream"));
+    env.api.replyEnvelope("GET", QStringLiteral("/api/tasks/today"), QJsonArray());
+    env.api.replyEnvelope("GET", QStringLiteral("/api/agent/sessions"),
+                          QJsonArray{QJsonObject{{"id", 4}, {"type", "CHAT"}, {"title", "极限"}}});
+    env.api.replyEnvelope("GET", QStringLiteral("/api/agent/sessions/4/messages"), conversation());
+    ProviderContainer::create();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(1280, 860);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    QElapsedTimer clock;
+    clock.start();
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
+
+    std::printf("load average: %s\n", loadAverage().constData());
+    QList<double> totals;
+    for (int round = 0; round < rounds; ++round) {
+        runTimelineProvider().reset();
+        QQmlComponent component(&engine);
+        const qint64 start = clock.nsecsElapsed();
+        component.setData("import QtQuick\nimport Brenmoor\nAIChatScreen {}\n", QUrl());
+        std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem *>(component.create()));
+        if (!screen) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return 1;
+        }
+        screen->setParentItem(window.contentItem());
+        screen->setSize(QSizeF(window.width(), window.height()));
+        auto *controller = screen->property("controller").value<ChatScreenController *>();
+        if (!controller || !QTest::qWaitFor([&] { return controller->messages()->count() == kMessages; }, 30000)) {
+            std::fprintf(stderr, "the messages did not load\n");
+            return 1;
+        }
+        const qint64 loaded = clock.nsecsElapsed();
+        swapped = false;
+        window.update();
+        if (!QTest::qWaitFor([&] { return swapped; }, 30000)) {
+            std::fprintf(stderr, "no frame\n");
+            return 1;
+        }
+        const qint64 framed = clock.nsecsElapsed();
+        const double total = double(framed - start) / 1e6;
+        totals.append(total);
+        std::printf("round %d: first frame with the list %.1f ms (messages loaded %.1f ms, then %.1f ms to the frame)\n",
+                    round + 1, total, double(loaded - start) / 1e6, double(framed - loaded) / 1e6);
+        screen.reset();
+        QTest::qWait(200);
+    }
+    std::sort(totals.begin(), totals.end());
+    std::printf("median %.1f ms to the first frame (goal under 200 ms); load average: %s\n",
+                totals.at(totals.size() / 2), loadAverage().constData());
+    return 0;
+}
