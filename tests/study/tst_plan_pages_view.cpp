@@ -112,7 +112,7 @@ private Q_SLOTS:
                                               {u"status"_s, u"ACTIVE"_s},
                                               {u"aiGeneratedContent"_s, rawPlan},
                                               {u"tasks"_s, QJsonArray{QJsonObject{{u"id"_s, 11},
-                                                                                  {u"title"_s, u"极限"_s},
+                                                                                  {u"taskTitle"_s, u"极限"_s},
                                                                                   {u"scheduledDate"_s, u"2024-05-01"_s}}}}});
         world.api().replyEnvelope("GET", u"/api/plans/3"_s,
                                   QJsonObject{{u"id"_s, 3}, {u"goal"_s, u"计划 3"_s}, {u"status"_s, u"ARCHIVED"_s}});
