@@ -1,12 +1,14 @@
 // libFuzzer target: word maps made from any text (regular-expression
 // characters, long texts, lone surrogates) built into a quiz, and typed
 // answers checked against them. Building never fails; every choice item
-// has one to four distinct options with the right one at answerIndex, and
-// normalised answers hold only a–z (and spaces when kept).
+// has one to four distinct options with the right one at answerIndex, the
+// quick whole-word scan finds what the word's pattern finds, and normalised
+// answers hold only a–z (and spaces when kept).
 
 #include "screens/cet/cet_word_quiz.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (item.options.isEmpty() || item.options.size() > 4 || item.answerIndex < 0
             || item.answerIndex >= item.options.size())
             qFatal("choice item out of shape");
+    }
+    for (const QVariantMap &w : words) {
+        const QString word = w.value(QStringLiteral("word")).toString();
+        const QString example = w.value(QStringLiteral("example")).toString();
+        const auto found = WordQuizBuilder::firstWholeWord(word, example);
+        const QRegularExpression pattern = WordQuizBuilder::wordPattern(word);
+        const QRegularExpressionMatch match = pattern.isValid() ? pattern.match(example) : QRegularExpressionMatch();
+        if (found.has_value() != match.hasMatch()
+            || (found && (found->first != match.capturedStart() || found->second != match.capturedLength())))
+            qFatal("the scan and the pattern disagree");
     }
     for (const QString &field : fields) {
         for (const QString &norm : {normalizeAnswer(field), normalizeAnswer(field, true)}) {

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bm {
 
 std::optional<QString> planTextForm(const QJsonValue &value)
@@ -102,6 +104,36 @@ std::optional<PlanContent> PlanContentParser::parse(QStringView text)
         return std::nullopt;
     }
     return content;
+}
+
+QStringList PlanContentParser::rawPieces(const QString &text, qsizetype pieceChars)
+{
+    pieceChars = std::max<qsizetype>(pieceChars, 2);
+    if (text.size() <= pieceChars)
+        return {text};
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (text.size() - start <= pieceChars) {
+            pieces.append(text.mid(start));
+            break;
+        }
+        // The last break that keeps the piece within the limit.
+        const qsizetype lineEnd = text.lastIndexOf(u'\n', start + pieceChars);
+        if (lineEnd >= start) {
+            pieces.append(text.mid(start, lineEnd - start));
+            start = lineEnd + 1;
+            if (start == text.size())
+                pieces.append(QString());  // the text ends with a break: an empty last line
+            continue;
+        }
+        qsizetype end = start + pieceChars;
+        if (text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+            --end;
+        pieces.append(text.mid(start, end - start));
+        start = end;
+    }
+    return pieces;
 }
 
 } // namespace bm

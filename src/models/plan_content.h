@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtQml/qqmlregistration.h>
 
@@ -90,6 +91,17 @@ public:
     // object whose "dailyTasks" is a list of objects (or absent), each
     // day's "tasks" a list of objects (or absent).
     static std::optional<PlanContent> parse(QStringView text);
+
+    // Raw content cut into pieces that a list shows one under another, so
+    // that only the pieces in sight are laid out and drawn (a megabyte of
+    // text in one text item takes minutes to show). A text of up to
+    // `pieceChars` characters is one piece, as received. A longer one is
+    // cut at line breaks into pieces of at most `pieceChars` (the break is
+    // where one piece ends and the next begins, so cut only at breaks the
+    // pieces joined with "\n" give back the text); a longer line is cut
+    // where it reaches the limit, never inside a surrogate pair.
+    static constexpr qsizetype kRawPieceChars = 4000;
+    static QStringList rawPieces(const QString &text, qsizetype pieceChars = kRawPieceChars);
 };
 
 } // namespace bm

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 using namespace bm;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -95,6 +96,14 @@ private Q_SLOTS:
         QTest::newRow("letter next to non-ascii") << "cafe" << "écafe" << true << "é_____";
         QTest::newRow("underscore is a word character") << "cat" << "my_cat here" << false << "";
         QTest::newRow("empty example") << "apple" << "" << false << "";
+        QTest::newRow("starts with a non-word character") << "-ing" << "x-ing y" << true << "x_____ y";
+        QTest::newRow("non-word start after a blank") << "-ing" << "a -ing" << false << "";
+        QTest::newRow("word at the very end") << "day" << "one DAY" << true << "one _____";
+        // Case is ASCII case: look-alike letters elsewhere do not match.
+        QTest::newRow("kelvin sign is not a k") << "kelvin" << u"the \u212Aelvin scale"_s << false << "";
+        QTest::newRow("long s is not an s") << "sun" << u"the \u017Fun"_s << false << "";
+        QTest::newRow("non-ascii example, ascii match") << "cafe" << u"the cafe, not the café"_s << true
+                                                        << u"the _____, not the café"_s;
     }
     void usableExample()
     {
@@ -105,6 +114,50 @@ private Q_SLOTS:
         QCOMPARE(WordQuizBuilder::hasUsableExample(text, example), usable);
         if (usable)
             QCOMPARE(WordQuizBuilder::blankOut(text, example), blank);
+    }
+
+    // The quick scan for plain ASCII and the pattern agree on the first
+    // match, whatever the characters.
+    void scanAgreesWithThePattern()
+    {
+        const QStringList words{"run", "Run", "a", "c++", "(a)*", "-ing", "x_y", "9am", "look after", "", " ", "é",
+                                u"\u212Aelvin"_s, "kelvin"};
+        const QStringList examples{"Run, run!",  "c++ and c+++", "(a)* (a)*", "x-ing -ing", "x_y x_yz",   "at 9am.",
+                                   "look  after", "",            " ",         "café é",     "KELVIN kelvin", "a",
+                                   u"\u212Aelvin"_s};
+        for (const QString &w : words) {
+            for (const QString &e : examples) {
+                const QRegularExpressionMatch m = WordQuizBuilder::wordPattern(w).match(e);
+                const auto found = WordQuizBuilder::firstWholeWord(w, e);
+                QVERIFY2(found.has_value() == m.hasMatch(), qPrintable(w + u" in "_s + e));
+                if (found) {
+                    QCOMPARE(found->first, m.capturedStart());
+                    QCOMPARE(found->second, m.capturedLength());
+                }
+            }
+        }
+    }
+
+    // Every other meaning can be offered as a wrong option.
+    void wrongOptionsComeFromTheWholePool()
+    {
+        QList<QVariantMap> words;
+        for (int i = 0; i < 20; ++i)
+            words << word(i + 1, QStringLiteral("w%1").arg(i), QStringLiteral("义%1").arg(i));
+        QRandomGenerator random(5);
+        QHash<int, QSet<QString>> offered;
+        for (int round = 0; round < 200; ++round) {
+            for (const WordQuizItem &item : WordQuizBuilder::build(words, QStringLiteral("fill"), random)) {
+                for (int k = 0; k < item.options.size(); ++k) {
+                    if (k != item.answerIndex)
+                        offered[item.wordIndex].insert(item.options.at(k));
+                }
+            }
+        }
+        for (int i : {0, 10, 19}) {
+            QCOMPARE(offered.value(i).size(), 19);
+            QVERIFY(!offered.value(i).contains(QStringLiteral("义%1").arg(i)));
+        }
     }
 
     void options_data()

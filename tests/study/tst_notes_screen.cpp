@@ -117,6 +117,71 @@ private Q_SLOTS:
         QTEST(out, "visible");
     }
 
+    // Typing or deleting a search character moves the list by removing and
+    // inserting rows: the rows that stay keep their place in the view (no
+    // reset, which would rebuild every card in sight), and each row's
+    // place and section follow.
+    void searchChangesKeepTheRowsThatStay()
+    {
+        QList<NoteRecord> notes;
+        const QStringList titles{"abc", "ab", "a", "b", "abcd", "xab", "c", "ab", "abd", "ba", "a", "abc"};
+        for (int i = 0; i < titles.size(); ++i) {
+            notes << NoteRecord::fromJson(QJsonObject{
+                {"id", i + 1}, {"title", titles.at(i)}, {"content", i == 6 ? "ab" : ""}, {"isPinned", i % 3 == 0}});
+        }
+        NoteCardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setNotes(notes);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        // The row of "abc" (not pinned) stays while it matches.
+        const QPersistentModelIndex abc = model.index(int(model.visibleIds().indexOf(12)));
+        const QStringList searches{"a", "ab", "abc", "abcd", "abc", "ab", "b", "", "xab", "abd", ""};
+        for (int step = 0; step < searches.size(); ++step) {
+            const QString &search = searches.at(step);
+            model.setSearch(search);
+            QList<qint64> expected;
+            for (int i : NoteCardListModel::visibleOrder(notes, search))
+                expected << notes.at(i).id;
+            QCOMPARE(model.visibleIds(), expected);
+            int pinned = 0;
+            for (int row = 0; row < model.count(); ++row) {
+                const QModelIndex at = model.index(row);
+                QCOMPARE(at.data(NoteCardListModel::NoteIdRole).toLongLong(), expected.at(row));
+                QCOMPARE(at.data(NoteCardListModel::PositionRole).toInt(), row);
+                const bool isPinned = at.data(NoteCardListModel::PinnedRole).toBool();
+                pinned += isPinned ? 1 : 0;
+                QCOMPARE(at.data(NoteCardListModel::SectionRole).toString(),
+                         isPinned ? QStringLiteral("置顶") : QStringLiteral("全部笔记"));
+            }
+            QCOMPARE(model.pinnedCount(), pinned);
+            if (step < 3) {
+                QVERIFY(abc.isValid());
+                QCOMPARE(abc.data(NoteCardListModel::NoteIdRole).toLongLong(), qlonglong(12));
+            }
+        }
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(removed.count() > 0);
+        QVERIFY(inserted.count() > 0);
+    }
+
+    // With rows gone or come in more scattered runs than signals are worth,
+    // the model resets once instead.
+    void scatteredChangesReset()
+    {
+        QList<NoteRecord> notes;
+        for (int i = 0; i < 2 * NoteCardListModel::kMaxRuns + 4; ++i)
+            notes << NoteRecord::fromJson(QJsonObject{{"id", i + 1}, {"title", i % 2 == 0 ? "even" : "odd"}});
+        NoteCardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setNotes(notes);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setSearch(QStringLiteral("even"));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.count(), NoteCardListModel::kMaxRuns + 2);
+    }
+
     void emptyViews()
     {
         StudyWorld world;

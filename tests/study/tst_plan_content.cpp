@@ -80,6 +80,47 @@ private Q_SLOTS:
         QCOMPARE(PlanContentParser::unfence(u"```json\t\n{}\n```"), QStringLiteral("{}\n"));
     }
 
+    // Raw content in pieces for the lists that show it: short text whole,
+    // long text cut at line breaks within the limit, a long line at the
+    // limit but never inside a surrogate pair.
+    void rawPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("short, untrimmed") << u"  两行\n字 "_s << QStringList{u"  两行\n字 "_s};
+        QTest::newRow("exactly the limit") << u"abcdefgh"_s << QStringList{u"abcdefgh"_s};
+        QTest::newRow("at the last break in reach") << u"ab\ncd\nefg\nh"_s << QStringList{u"ab\ncd"_s, u"efg\nh"_s};
+        QTest::newRow("a break at the limit") << u"abcdefgh\nij"_s << QStringList{u"abcdefgh"_s, u"ij"_s};
+        QTest::newRow("a line over the limit") << u"abcdefghijk\nl"_s << QStringList{u"abcdefgh"_s, u"ijk\nl"_s};
+        QTest::newRow("empty lines") << u"abcdefg\n\n\nxy"_s << QStringList{u"abcdefg\n"_s, u"\nxy"_s};
+        QTest::newRow("cut at the closing break") << u"abcdefg\nabcdefgh\n"_s
+                                                 << QStringList{u"abcdefg"_s, u"abcdefgh"_s, u""_s};
+        QTest::newRow("surrogate pair at the cut") << u"abcdefg\U0001F600ij"_s
+                                                  << QStringList{u"abcdefg"_s, u"\U0001F600ij"_s};
+    }
+    void rawPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(PlanContentParser::rawPieces(text, 8), pieces);
+    }
+
+    void rawPiecesOfAMegabyte()
+    {
+        QString text;
+        for (int i = 0; text.size() < 1'000'000; ++i)
+            text += u"第 %1 行：每天先复习，再做两套练习题。Review, practice.\n"_s.arg(i);
+        text += QString(9000, u'长');  // one long last line
+        const QStringList pieces = PlanContentParser::rawPieces(text);
+        QVERIFY(pieces.size() > 250);
+        for (const QString &piece : pieces)
+            QVERIFY(piece.size() <= PlanContentParser::kRawPieceChars);
+        // Cut only at breaks but in the last line: joined, they give back
+        // the text.
+        QCOMPARE(pieces.mid(0, pieces.size() - 3).join(u'\n') + u'\n' + pieces.mid(pieces.size() - 3).join(QString()),
+                 text);
+    }
+
     void dayLabels_data()
     {
         QTest::addColumn<QVariant>("date");

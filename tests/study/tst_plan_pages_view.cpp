@@ -3,6 +3,7 @@
 // the tabs, the detail dialog, the generation sheet with a typed goal, and
 // the preview's adopt button.
 
+#include "models/plan_content.h"
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "study_world.h"
@@ -73,6 +74,24 @@ QJsonObject plan(qint64 id, const char *status)
             {u"endDate"_s, u"2024-05-07"_s}};
 }
 
+// The items named `name` under `root`, visible or not.
+int countItems(QQuickItem *root, const QString &name)
+{
+    int n = root->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        n += countItems(child, name);
+    return n;
+}
+
+// About a megabyte of prose in lines, as an AI might answer.
+QString megabyteOfLines()
+{
+    QString text;
+    for (int i = 0; text.size() < 1'000'000; ++i)
+        text += u"第 %1 行：每天先复习昨天的内容，再做两套练习题。Review, practice.\n"_s.arg(i);
+    return text;
+}
+
 } // namespace
 
 class TestPlanPagesView : public QObject
@@ -86,6 +105,15 @@ private Q_SLOTS:
         world.router.go(u"/plans"_s);
         const QJsonArray plans{plan(1, "ACTIVE"), plan(2, "COMPLETED"), plan(3, "ACTIVE")};
         world.api().replyEnvelope("GET", u"/api/plans"_s, QJsonObject{{u"items"_s, plans}, {u"total"_s, 3}});
+        const QString rawPlan = megabyteOfLines();
+        world.api().replyEnvelope("GET", u"/api/plans/1"_s,
+                                  QJsonObject{{u"id"_s, 1},
+                                              {u"goal"_s, u"计划 1"_s},
+                                              {u"status"_s, u"ACTIVE"_s},
+                                              {u"aiGeneratedContent"_s, rawPlan},
+                                              {u"tasks"_s, QJsonArray{QJsonObject{{u"id"_s, 11},
+                                                                                  {u"taskTitle"_s, u"极限"_s},
+                                                                                  {u"scheduledDate"_s, u"2024-05-01"_s}}}}});
         world.api().replyEnvelope("GET", u"/api/plans/3"_s,
                                   QJsonObject{{u"id"_s, 3}, {u"goal"_s, u"计划 3"_s}, {u"status"_s, u"ARCHIVED"_s}});
         world.api().replyEnvelope("POST", u"/api/ai/generate-plan"_s, QJsonValue(), 500, u"稍后再试"_s);
@@ -115,6 +143,19 @@ private Q_SLOTS:
         QVERIFY(page.click(u"planCard_3"_s));
         QTRY_VERIFY(page.item(u"planDetailTitle"_s));
         QTRY_COMPARE(page.item(u"planDetailValue_状态"_s)->property("text").toString(), u"已归档"_s);
+        QVERIFY(page.click(u"planDetailCloseButton"_s));
+        QTRY_VERIFY(!state->detailOpen());
+
+        // Long raw AI content in the dialog: only the pieces in sight are
+        // made, and the tasks still follow the text.
+        QVERIFY(page.click(u"planCard_1"_s));
+        QTRY_VERIFY(page.item(u"planDetailRaw_0"_s));
+        QVERIFY(countItems(page.window.contentItem(), u"planDetailRawText"_s) < 10);
+        QCOMPARE(findItem(page.item(u"planDetailRaw_0"_s), u"planDetailRawText"_s)->property("text").toString(),
+                 PlanContentParser::rawPieces(rawPlan).first());
+        QVERIFY(QMetaObject::invokeMethod(page.item(u"planDetailBody"_s), "positionViewAtEnd"));
+        QTRY_VERIFY(page.item(u"planTaskGroup_2024-05-01"_s));
+        QTRY_VERIFY(centreOf(page.item(u"planTaskGroup_2024-05-01"_s)).y() < page.window.height());
         QVERIFY(page.click(u"planDetailCloseButton"_s));
         QTRY_VERIFY(!state->detailOpen());
 
@@ -164,6 +205,32 @@ private Q_SLOTS:
         QVERIFY(page.click(u"previewAdoptButton"_s));
         QCOMPARE(bm::test::waitFor(std::move(pushed)), QVariant(true));
         QCOMPARE(world.api().countTo(u"/api/plans/5/confirm"_s), 1);
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
+    }
+
+    // A megabyte of raw content is listed piece by piece: the first frame
+    // makes only the pieces in sight, and the whole text is reached by
+    // scrolling.
+    void previewOfLongRawContent()
+    {
+        StudyWorld world;
+        const QString text = megabyteOfLines();
+        PageWindow page(u"PlanPreviewScreen.qml"_s,
+                        {{u"planId"_s, qint64(5)}, {u"goal"_s, u"高数"_s}, {u"aiContent"_s, text}});
+        auto *state = page.root->property("previewState").value<PlanPreviewController *>();
+        QVERIFY(state);
+        QCOMPARE(state->contentView(), PlanPreviewController::Raw);
+        const QStringList pieces = state->rawPieces();
+        QCOMPARE(pieces.join(u'\n'), text);
+        QTRY_VERIFY(page.item(u"planRawPiece_0"_s));
+        QVERIFY(countItems(page.window.contentItem(), u"planRawText"_s) < 10);
+        QCOMPARE(findItem(page.item(u"planRawPiece_0"_s), u"planRawText"_s)->property("text").toString(),
+                 pieces.first());
+        QVERIFY(QMetaObject::invokeMethod(page.item(u"previewBody"_s), "positionViewAtEnd"));
+        const QString lastName = u"planRawPiece_%1"_s.arg(pieces.size() - 1);
+        QTRY_VERIFY(page.item(lastName));
+        QCOMPARE(findItem(page.item(lastName), u"planRawText"_s)->property("text").toString(), pieces.last());
+        QVERIFY(countItems(page.window.contentItem(), u"planRawText"_s) < 10);
         QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
     }
 };

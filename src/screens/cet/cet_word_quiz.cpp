@@ -1,7 +1,10 @@
 #include "screens/cet/cet_word_quiz.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringView>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -75,21 +78,82 @@ QRegularExpression WordQuizBuilder::wordPattern(const QString &word)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+namespace {
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAsciiWordChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether \b holds at `pos` of `text`: a word character on one side only.
+bool isBoundary(QStringView text, qsizetype pos)
+{
+    const bool before = pos > 0 && isAsciiWordChar(text[pos - 1].unicode());
+    const bool after = pos < text.size() && isAsciiWordChar(text[pos].unicode());
+    return before != after;
+}
+
+} // namespace
+
+std::optional<std::pair<qsizetype, qsizetype>> WordQuizBuilder::firstWholeWord(const QString &word,
+                                                                                const QString &example)
+{
+    if (isAscii(word) && isAscii(example)) {
+        // Plain ASCII on both sides: the pattern's any-case match is the
+        // ASCII one, so a direct scan gives the same first match without
+        // compiling a pattern for every word.
+        const qsizetype n = word.size();
+        for (qsizetype at = 0; at + n <= example.size(); ++at) {
+            if (!isBoundary(example, at) || !isBoundary(example, at + n))
+                continue;
+            qsizetype k = 0;
+            while (k < n && asciiLower(example[at + k].unicode()) == asciiLower(word[k].unicode()))
+                ++k;
+            if (k == n)
+                return std::pair{at, n};
+        }
+        return std::nullopt;
+    }
+    const QRegularExpression pattern = wordPattern(word);
+    if (!pattern.isValid())
+        return std::nullopt;
+    const QRegularExpressionMatch match = pattern.match(example);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::pair{match.capturedStart(), match.capturedLength()};
+}
+
 bool WordQuizBuilder::hasUsableExample(const QString &word, const QString &example)
 {
     if (word.size() < 2 || example.isEmpty())
         return false;
-    const QRegularExpression pattern = wordPattern(word);
-    return pattern.isValid() && pattern.match(example).hasMatch();
+    return firstWholeWord(word, example).has_value();
 }
 
 QString WordQuizBuilder::blankOut(const QString &word, const QString &example)
 {
-    const QRegularExpressionMatch match = wordPattern(word).match(example);
-    if (!match.hasMatch())
-        return example;
+    const auto match = firstWholeWord(word, example);
+    return match ? blankAt(example, *match) : example;
+}
+
+QString WordQuizBuilder::blankAt(const QString &example, std::pair<qsizetype, qsizetype> match)
+{
     QString out = example;
-    out.replace(match.capturedStart(), match.capturedLength(), QString::fromLatin1(kBlank));
+    out.replace(match.first, match.second, QString::fromLatin1(kBlank));
     return out;
 }
 
@@ -99,45 +163,70 @@ void WordQuizBuilder::shuffle(QStringList &list, QRandomGenerator &random)
         list.swapItemsAt(i, qsizetype(random.bounded(quint32(i + 1))));
 }
 
-WordQuizItem WordQuizBuilder::choiceItem(int wordIndex, const QString &right, const QStringList &pool,
+WordQuizItem WordQuizBuilder::choiceItem(int wordIndex, qsizetype right, const QStringList &pool,
                                          QRandomGenerator &random)
 {
-    QStringList others;
-    for (const QString &candidate : pool) {
-        if (candidate != right)
-            others.append(candidate);
+    // Up to three of the other texts at random, in random order: the first
+    // steps of a shuffle of the others, taken without copying the pool. Only
+    // the few positions the steps swap are kept (position, index in the
+    // others).
+    const qsizetype others = pool.size() - 1;
+    const qsizetype take = std::min<qsizetype>(3, others);
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 6> swapped;
+    const auto at = [&swapped](qsizetype pos) {
+        for (const auto &[p, v] : swapped) {
+            if (p == pos)
+                return v;
+        }
+        return pos;
+    };
+    const auto put = [&swapped](qsizetype pos, qsizetype value) {
+        for (auto &[p, v] : swapped) {
+            if (p == pos) {
+                v = value;
+                return;
+            }
+        }
+        swapped.append({pos, value});
+    };
+    QStringList options{pool.at(right)};
+    for (qsizetype k = 0; k < take; ++k) {
+        const qsizetype j = k + qsizetype(random.bounded(quint32(others - k)));
+        const qsizetype picked = at(j);
+        put(j, at(k));
+        put(k, picked);
+        options.append(pool.at(picked < right ? picked : picked + 1));
     }
-    shuffle(others, random);
-    QStringList options{right};
-    options.append(others.mid(0, 3));
     shuffle(options, random);
     WordQuizItem item;
     item.wordIndex = wordIndex;
     item.kind = WordQuizItem::Kind::Choice;
-    item.options = options;
-    item.answerIndex = int(options.indexOf(right));
+    item.answerIndex = int(options.indexOf(pool.at(right)));
+    item.options = std::move(options);
     return item;
 }
 
 QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, const QString &quizType,
                                            QRandomGenerator &random)
 {
+    // The distinct meanings and words in first-seen order, and where each
+    // text sits among them.
     QStringList meanings;
     QStringList texts;
-    {
-        QSet<QString> seenMeanings;
-        QSet<QString> seenWords;
-        for (const QVariantMap &w : words) {
-            const QString meaning = w.value(QStringLiteral("meaning")).toString();
-            const QString text = w.value(QStringLiteral("word")).toString();
-            if (!seenMeanings.contains(meaning)) {
-                seenMeanings.insert(meaning);
-                meanings.append(meaning);
-            }
-            if (!seenWords.contains(text)) {
-                seenWords.insert(text);
-                texts.append(text);
-            }
+    QHash<QString, qsizetype> meaningAt;
+    QHash<QString, qsizetype> textAt;
+    meanings.reserve(words.size());
+    texts.reserve(words.size());
+    for (const QVariantMap &w : words) {
+        const QString meaning = w.value(QStringLiteral("meaning")).toString();
+        const QString text = w.value(QStringLiteral("word")).toString();
+        if (!meaningAt.contains(meaning)) {
+            meaningAt.insert(meaning, meanings.size());
+            meanings.append(meaning);
+        }
+        if (!textAt.contains(text)) {
+            textAt.insert(text, texts.size());
+            texts.append(text);
         }
     }
 
@@ -149,24 +238,30 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
         const QString text = w.value(QStringLiteral("word")).toString();
         const QString meaning = w.value(QStringLiteral("meaning")).toString();
         const QString example = w.value(QStringLiteral("example")).toString();
-        const bool usable = hasUsableExample(text, example);
+        // The example only matters to a fill item and to every fourth item
+        // of the mixed sequence; its match is found once for both the check
+        // and the blank.
+        const bool needsExample = fillQuiz || i % 4 == 1;
+        const auto match = needsExample && text.size() >= 2 && !example.isEmpty() ? firstWholeWord(text, example)
+                                                                                    : std::nullopt;
+        const bool usable = match.has_value();
 
         if (fillQuiz) {
             if (usable) {
                 WordQuizItem item;
                 item.wordIndex = i;
                 item.kind = WordQuizItem::Kind::Fill;
-                item.blankSentence = blankOut(text, example);
+                item.blankSentence = blankAt(example, *match);
                 items.append(item);
             } else {
-                items.append(choiceItem(i, meaning, meanings, random));
+                items.append(choiceItem(i, meaningAt.value(meaning), meanings, random));
             }
             continue;
         }
         if (i % 4 == 1 && usable) {
-            WordQuizItem item = choiceItem(i, text, texts, random);
+            WordQuizItem item = choiceItem(i, textAt.value(text), texts, random);
             item.kind = WordQuizItem::Kind::ChoiceFill;
-            item.blankSentence = blankOut(text, example);
+            item.blankSentence = blankAt(example, *match);
             items.append(item);
         } else if (i % 4 == 3) {
             WordQuizItem item;
@@ -174,7 +269,7 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
             item.kind = WordQuizItem::Kind::Spell;
             items.append(item);
         } else {
-            items.append(choiceItem(i, meaning, meanings, random));
+            items.append(choiceItem(i, meaningAt.value(meaning), meanings, random));
         }
     }
     return items;

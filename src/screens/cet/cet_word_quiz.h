@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 namespace bm {
 
@@ -58,10 +59,16 @@ public:
     static bool hasUsableExample(const QString &word, const QString &example);
     // The example with the first whole-word match of `word` blanked out.
     static QString blankOut(const QString &word, const QString &example);
+    // The first match of wordPattern(word) in `example`: start and length.
+    static std::optional<std::pair<qsizetype, qsizetype>> firstWholeWord(const QString &word,
+                                                                         const QString &example);
 
 private:
+    static QString blankAt(const QString &example, std::pair<qsizetype, qsizetype> match);
     static void shuffle(QStringList &list, QRandomGenerator &random);
-    static WordQuizItem choiceItem(int wordIndex, const QString &right, const QStringList &pool,
+    // `right` is the right text's position in `pool`, whose texts are
+    // distinct.
+    static WordQuizItem choiceItem(int wordIndex, qsizetype right, const QStringList &pool,
                                    QRandomGenerator &random);
 };
 

@@ -308,27 +308,34 @@ Item {
                         }
                     }
 
-                    SpringPress {
-                        objectName: "noteSelectCard_" + row.noteId
-                        visible: nls.selectMode
+                    // The select mode's card is made only in that mode, so a
+                    // card that comes into sight (a scroll, a search) builds
+                    // one face, not two.
+                    Loader {
+                        active: nls.selectMode
                         width: row.width
                         height: row.height
-                        pressedScale: 0.97
-                        tappable: nls.selectMode
-                        onTap: nls.toggleSelect(row.noteId)
-                        NoteCardView {
+                        sourceComponent: SpringPress {
+                            objectName: "noteSelectCard_" + row.noteId
                             width: row.width
                             height: row.height
-                            title: row.title
-                            dateText: row.dateText
-                            preview: row.preview
-                            images: row.images
-                            pinned: row.pinned
-                            hasAtom: row.hasAtom
-                            atomText: row.atomText
-                            tags: row.tags
-                            selectMode: true
-                            selected: row.selected
+                            pressedScale: 0.97
+                            tappable: nls.selectMode
+                            onTap: nls.toggleSelect(row.noteId)
+                            NoteCardView {
+                                width: row.width
+                                height: row.height
+                                title: row.title
+                                dateText: row.dateText
+                                preview: row.preview
+                                images: row.images
+                                pinned: row.pinned
+                                hasAtom: row.hasAtom
+                                atomText: row.atomText
+                                tags: row.tags
+                                selectMode: true
+                                selected: row.selected
+                            }
                         }
                     }
                 }

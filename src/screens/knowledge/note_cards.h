@@ -60,11 +60,19 @@ public:
     // The visible notes of `notes` for `search`, pinned first (indices).
     static QList<int> visibleOrder(const QList<NoteRecord> &notes, const QString &search);
 
+    // Beyond this many runs of rows gone and come, a search change resets
+    // the model instead.
+    static constexpr qsizetype kMaxRuns = 64;
+
 Q_SIGNALS:
     void countChanged();
 
 private:
     void rebuild();
+    void resetTo(const QList<int> &visible);
+    // Moves to `next`, the visible rows for a new search over the same
+    // notes, by removing and inserting rows.
+    void changeRowsTo(const QList<int> &next);
 
     QList<NoteRecord> m_notes;
     QList<int> m_visible;  // indices into m_notes

@@ -1,22 +1,21 @@
 import QtQuick
 import Brenmoor
 
-// The AI content inside the plan detail dialog: the overview on a pale
+// Decoded AI content inside the plan detail dialog: the overview on a pale
 // accent tint and one box per day with its tasks (course tag, minutes and
-// a priority flag), or the text as received when it did not decode.
+// a priority flag). Content that did not decode is shown by the dialog's
+// list, piece by piece.
 Column {
     id: view
 
-    property bool structured: false
     property var content: ({ summary: "", days: [] })
-    property string rawText
     readonly property color accent: "#6B7FD7"
 
     spacing: 0
 
     Rectangle {
         objectName: "planDetailSummary"
-        visible: view.structured && view.content.summary.length > 0
+        visible: view.content.summary.length > 0
         width: view.width
         height: visible ? summaryText.implicitHeight + 24 : 0
         radius: 8
@@ -32,10 +31,10 @@ Column {
             lineHeight: 1.5
         }
     }
-    Item { width: 1; height: view.structured && view.content.summary.length > 0 ? 12 : 0 }
+    Item { width: 1; height: view.content.summary.length > 0 ? 12 : 0 }
 
     Repeater {
-        model: view.structured ? view.content.days : []
+        model: view.content.days
         delegate: Item {
             id: dayItem
             required property var modelData
@@ -118,28 +117,6 @@ Column {
                     }
                 }
             }
-        }
-    }
-
-    Rectangle {
-        objectName: "planDetailRaw"
-        visible: !view.structured
-        width: view.width
-        height: visible ? rawEdit.implicitHeight + 24 : 0
-        radius: 8
-        color: Theme.cardColor
-        TextEdit {
-            id: rawEdit
-            x: 12
-            y: 12
-            width: parent.width - 24
-            text: view.rawText
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textSize(13, Theme.textScale)
         }
     }
 }

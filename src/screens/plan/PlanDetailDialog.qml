@@ -71,7 +71,7 @@ Item {
             anchors.fill: parent
 
             Item {
-                id: header
+                id: titleBar
                 width: parent.width
                 height: Math.max(56, titleText.implicitHeight + 24)
                 DsText {
@@ -104,137 +104,195 @@ Item {
                 }
             }
 
-            Flickable {
+            // A list: the label rows and decoded AI content in its header, the
+            // tasks in its footer, raw AI content as its rows, one piece of
+            // the text each, so that a long text is laid out and drawn only
+            // where it is in sight.
+            ListView {
                 id: scroller
-                anchors.top: header.bottom
+                objectName: "planDetailBody"
+                anchors.top: titleBar.bottom
                 anchors.bottom: parent.bottom
                 width: parent.width
-                contentHeight: body.implicitHeight + 32
                 clip: true
+                model: dialog.detail.aiRawPieces
 
-                Column {
-                    id: body
-                    x: 16
-                    y: 16
-                    width: scroller.width - 32
-                    spacing: 0
-
-                    Repeater {
-                        model: [
-                            { label: "开始日期", value: dialog.detail.startText, shown: true },
-                            { label: "结束日期", value: dialog.detail.endText, shown: true },
-                            { label: "每日时间", value: dialog.detail.minutesText, shown: dialog.detail.minutesText.length > 0 },
-                            { label: "状态", value: dialog.detail.statusLabel, shown: true }
-                        ]
-                        delegate: Row {
-                            id: infoRow
-                            required property var modelData
-                            visible: modelData.shown
-                            height: visible ? Math.max(labelText.implicitHeight, valueText.implicitHeight) + 12 : 0
-                            DsText {
-                                id: labelText
-                                width: 80
-                                text: infoRow.modelData.label
-                                color: Theme.textSecondary
-                            }
-                            DsText {
-                                id: valueText
-                                objectName: "planDetailValue_" + infoRow.modelData.label
-                                width: body.width - 80
-                                wrapMode: Text.Wrap
-                                text: infoRow.modelData.value
-                            }
-                        }
-                    }
-                    Item { width: 1; height: 16 }
+                header: Item {
+                    width: scroller.width
+                    height: head.implicitHeight + 16
 
                     Column {
-                        visible: dialog.detail.hasAiContent
-                        width: body.width
-                        spacing: 8
+                        id: head
+                        x: 16
+                        y: 16
+                        width: scroller.width - 32
+                        spacing: 0
+
+                        Repeater {
+                            model: [
+                                { label: "开始日期", value: dialog.detail.startText, shown: true },
+                                { label: "结束日期", value: dialog.detail.endText, shown: true },
+                                { label: "每日时间", value: dialog.detail.minutesText, shown: dialog.detail.minutesText.length > 0 },
+                                { label: "状态", value: dialog.detail.statusLabel, shown: true }
+                            ]
+                            delegate: Row {
+                                id: infoRow
+                                required property var modelData
+                                visible: modelData.shown
+                                height: visible ? Math.max(labelText.implicitHeight, valueText.implicitHeight) + 12 : 0
+                                DsText {
+                                    id: labelText
+                                    width: 80
+                                    text: infoRow.modelData.label
+                                    color: Theme.textSecondary
+                                }
+                                DsText {
+                                    id: valueText
+                                    objectName: "planDetailValue_" + infoRow.modelData.label
+                                    width: head.width - 80
+                                    wrapMode: Text.Wrap
+                                    text: infoRow.modelData.value
+                                }
+                            }
+                        }
+                        Item { width: 1; height: 16 }
+
                         DsText {
+                            visible: dialog.detail.hasAiContent
                             text: "AI生成内容"
                             size: 16
                             font.weight: Font.DemiBold
                         }
+                        Item { visible: dialog.detail.hasAiContent; width: 1; height: 8 }
                         PlanAiContentView {
-                            width: body.width
-                            structured: dialog.detail.aiStructured
+                            visible: dialog.detail.hasAiContent && dialog.detail.aiStructured
+                            width: head.width
                             content: dialog.detail.aiContent
-                            rawText: dialog.detail.aiRawText
                         }
-                        Item { width: 1; height: 8 }
                     }
+                }
+
+                // One piece of the raw content on its slice of the card: the
+                // card is drawn taller than the slice and cut, so the slices
+                // join into one card with rounded corners at the two ends.
+                delegate: Item {
+                    id: piece
+                    required property int index
+                    required property string modelData
+                    readonly property bool first: index === 0
+                    readonly property bool last: index === scroller.count - 1
+
+                    objectName: "planDetailRaw_" + index
+                    x: 16
+                    width: scroller.width - 32
+                    height: rawEdit.implicitHeight + (first ? 12 : 0) + (last ? 12 : 0)
+                    clip: true
+
+                    Rectangle {
+                        y: piece.first ? 0 : -16
+                        width: piece.width
+                        height: piece.height + (piece.first ? 0 : 16) + (piece.last ? 0 : 16)
+                        radius: 8
+                        color: Theme.cardColor
+                    }
+                    TextEdit {
+                        id: rawEdit
+                        objectName: "planDetailRawText"
+                        x: 12
+                        y: piece.first ? 12 : 0
+                        width: piece.width - 24
+                        text: piece.modelData
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.textSize(13, Theme.textScale)
+                    }
+                }
+
+                footer: Item {
+                    width: scroller.width
+                    height: tail.implicitHeight + 16
 
                     Column {
-                        visible: dialog.detail.taskGroups.length > 0
-                        width: body.width
-                        spacing: 8
-                        DsText {
-                            text: "任务列表"
-                            size: 16
-                            font.weight: Font.DemiBold
-                        }
-                        Repeater {
-                            model: dialog.detail.taskGroups
-                            delegate: Column {
-                                id: group
-                                required property var modelData
-                                objectName: "planTaskGroup_" + modelData.label
-                                width: body.width
-                                spacing: 6
-                                DsText {
-                                    text: group.modelData.label
-                                    color: dialog.accent
-                                    font.weight: Font.DemiBold
-                                }
-                                Repeater {
-                                    model: group.modelData.tasks
-                                    delegate: Rectangle {
-                                        id: taskRow
-                                        required property var modelData
-                                        width: group.width
-                                        height: taskTitle.implicitHeight + 20
-                                        radius: 8
-                                        color: Theme.cardColor
-                                        border.width: 1
-                                        border.color: Theme.cardBorderColor
-                                        DsIcon {
-                                            id: mark
-                                            x: 10
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            name: taskRow.modelData.done ? "check_circle" : "radio_button_unchecked"
-                                            iconSet: "material"
-                                            size: 18
-                                            color: taskRow.modelData.done ? "#3E9B63" : (Theme.dark ? "#636366" : "#AEAEB2")
-                                        }
-                                        DsText {
-                                            id: taskTitle
-                                            anchors.left: mark.right
-                                            anchors.leftMargin: 8
-                                            anchors.right: parent.right
-                                            anchors.rightMargin: 10
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            wrapMode: Text.Wrap
-                                            text: taskRow.modelData.title
-                                            font.strikeout: taskRow.modelData.done
-                                            color: taskRow.modelData.done ? (Theme.dark ? "#918A90" : "#8E8E93") : Theme.textPrimary
+                        id: tail
+                        x: 16
+                        width: scroller.width - 32
+                        spacing: 0
+
+                        Item { visible: dialog.detail.hasAiContent; width: 1; height: 16 }
+
+                        Column {
+                            visible: dialog.detail.taskGroups.length > 0
+                            width: tail.width
+                            spacing: 8
+                            DsText {
+                                text: "任务列表"
+                                size: 16
+                                font.weight: Font.DemiBold
+                            }
+                            Repeater {
+                                model: dialog.detail.taskGroups
+                                delegate: Column {
+                                    id: group
+                                    required property var modelData
+                                    objectName: "planTaskGroup_" + modelData.label
+                                    width: tail.width
+                                    spacing: 6
+                                    DsText {
+                                        text: group.modelData.label
+                                        color: dialog.accent
+                                        font.weight: Font.DemiBold
+                                    }
+                                    Repeater {
+                                        model: group.modelData.tasks
+                                        delegate: Rectangle {
+                                            id: taskRow
+                                            required property var modelData
+                                            width: group.width
+                                            height: taskTitle.implicitHeight + 20
+                                            radius: 8
+                                            color: Theme.cardColor
+                                            border.width: 1
+                                            border.color: Theme.cardBorderColor
+                                            DsIcon {
+                                                id: mark
+                                                x: 10
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                name: taskRow.modelData.done ? "check_circle" : "radio_button_unchecked"
+                                                iconSet: "material"
+                                                size: 18
+                                                color: taskRow.modelData.done ? "#3E9B63" : (Theme.dark ? "#636366" : "#AEAEB2")
+                                            }
+                                            DsText {
+                                                id: taskTitle
+                                                anchors.left: mark.right
+                                                anchors.leftMargin: 8
+                                                anchors.right: parent.right
+                                                anchors.rightMargin: 10
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                wrapMode: Text.Wrap
+                                                text: taskRow.modelData.title
+                                                font.strikeout: taskRow.modelData.done
+                                                color: taskRow.modelData.done ? (Theme.dark ? "#918A90" : "#8E8E93") : Theme.textPrimary
+                                            }
                                         }
                                     }
+                                    Item { width: 1; height: 2 }
                                 }
-                                Item { width: 1; height: 2 }
                             }
                         }
-                    }
 
-                    DsText {
-                        objectName: "planDetailEmpty"
-                        visible: dialog.detail.showEmptyNote
-                        width: body.width
-                        horizontalAlignment: Text.AlignHCenter
-                        topPadding: 24
-                        text: "暂无详细内容"
-                        color: Theme.textTertiary
+                        DsText {
+                            objectName: "planDetailEmpty"
+                            visible: dialog.detail.showEmptyNote
+                            width: tail.width
+                            horizontalAlignment: Text.AlignHCenter
+                            topPadding: 24
+                            text: "暂无详细内容"
+                            color: Theme.textTertiary
+                        }
                     }
                 }
             }

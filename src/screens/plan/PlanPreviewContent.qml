@@ -2,7 +2,8 @@ import QtQuick
 import Brenmoor
 
 // The preview's content section: the overview and the day cards of a
-// decoded plan, the content as received (selectable), or "暂无详细内容".
+// decoded plan, or "暂无详细内容". Content as received is shown by the
+// page's list, piece by piece.
 Column {
     id: section
 
@@ -138,30 +139,6 @@ Column {
                     }
                 }
             }
-        }
-    }
-
-    GlassLite {
-        objectName: "planRawCard"
-        visible: section.controller.contentView === PlanPreviewController.Raw
-        width: section.width
-        height: visible ? rawText.implicitHeight + 32 : 0
-        radius: 16
-        strength: 0.12
-        TextEdit {
-            id: rawText
-            objectName: "planRawText"
-            x: 16
-            y: 16
-            width: parent.width - 32
-            text: section.controller.contentView === PlanPreviewController.Raw ? section.controller.aiContent : ""
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            color: Theme.textPrimary
-            selectionColor: section.accent
-            font.pixelSize: Theme.textSize(14, Theme.textScale)
         }
     }
 

@@ -59,88 +59,150 @@ Item {
     }
 
     // ---- body ----------------------------------------------------------------
-    Flickable {
+    // A list: the cards and a decoded plan in its header; raw content as its
+    // rows, one piece of the text each, so that a long text is laid out and
+    // drawn only where it is in sight.
+    ListView {
         id: scroller
         objectName: "previewBody"
         anchors.top: bar.bottom
         anchors.bottom: actionBar.top
         anchors.left: parent.left
         anchors.right: parent.right
-        contentHeight: column.implicitHeight + 32
         clip: true
+        readonly property real side: Math.max(16, (width - 860) / 2)
+        readonly property real columnWidth: width - 2 * side
+        readonly property bool raw: ctl.contentView === PlanPreviewController.Raw
 
-        Column {
-            id: column
-            x: Math.max(16, (scroller.width - 860) / 2)
-            y: 16
-            width: scroller.width - 2 * x
-            spacing: 16
+        model: raw ? ctl.rawPieces : []
 
-            Rectangle {
-                objectName: "previewGoalCard"
-                width: column.width
-                height: goalColumn.implicitHeight + 40
-                radius: 16
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: page.accent }
-                    GradientStop { position: 1; color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.8) }
-                }
-                Column {
-                    id: goalColumn
-                    x: 20
-                    y: 20
-                    width: parent.width - 40
-                    spacing: 10
-                    Row {
-                        spacing: 8
-                        Rectangle {
-                            width: 26
-                            height: 26
-                            radius: 7
-                            color: Qt.rgba(1, 1, 1, 0.2)
-                            DsIcon { anchors.centerIn: parent; name: "auto_fix_high"; iconSet: "material"; size: 16; color: "white" }
+        header: Item {
+            width: scroller.width
+            height: column.implicitHeight + (scroller.raw ? 32 : 16)
+
+            Column {
+                id: column
+                x: scroller.side
+                y: 16
+                width: scroller.columnWidth
+                spacing: 16
+
+                Rectangle {
+                    objectName: "previewGoalCard"
+                    width: column.width
+                    height: goalColumn.implicitHeight + 40
+                    radius: 16
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: page.accent }
+                        GradientStop { position: 1; color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.8) }
+                    }
+                    Column {
+                        id: goalColumn
+                        x: 20
+                        y: 20
+                        width: parent.width - 40
+                        spacing: 10
+                        Row {
+                            spacing: 8
+                            Rectangle {
+                                width: 26
+                                height: 26
+                                radius: 7
+                                color: Qt.rgba(1, 1, 1, 0.2)
+                                DsIcon { anchors.centerIn: parent; name: "auto_fix_high"; iconSet: "material"; size: 16; color: "white" }
+                            }
+                            DsText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "AI 生成计划"
+                                size: 13
+                                color: Qt.rgba(1, 1, 1, 0.7)
+                            }
                         }
                         DsText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "AI 生成计划"
-                            size: 13
-                            color: Qt.rgba(1, 1, 1, 0.7)
+                            objectName: "previewGoal"
+                            width: parent.width
+                            text: ctl.goal
+                            size: 22
+                            font.weight: Font.Bold
+                            wrapMode: Text.Wrap
+                            color: "white"
                         }
                     }
-                    DsText {
-                        objectName: "previewGoal"
-                        width: parent.width
-                        text: ctl.goal
-                        size: 22
-                        font.weight: Font.Bold
-                        wrapMode: Text.Wrap
-                        color: "white"
+                }
+
+                GlassLite {
+                    objectName: "previewInfoCard"
+                    width: column.width
+                    height: 84
+                    radius: 16
+                    strength: 0.12
+                    Row {
+                        anchors.fill: parent
+                        anchors.topMargin: 14
+                        anchors.bottomMargin: 14
+                        InfoItem { icon: "calendar_today"; label: "开始"; value: ctl.startDate; first: true }
+                        InfoItem { icon: "event"; label: "结束"; value: ctl.endDate }
+                        InfoItem { icon: "schedule"; label: "每日"; value: ctl.minutesText }
                     }
                 }
-            }
 
-            GlassLite {
-                objectName: "previewInfoCard"
-                width: column.width
-                height: 84
-                radius: 16
-                strength: 0.12
-                Row {
-                    anchors.fill: parent
-                    anchors.topMargin: 14
-                    anchors.bottomMargin: 14
-                    InfoItem { icon: "calendar_today"; label: "开始"; value: ctl.startDate; first: true }
-                    InfoItem { icon: "event"; label: "结束"; value: ctl.endDate }
-                    InfoItem { icon: "schedule"; label: "每日"; value: ctl.minutesText }
+                PlanPreviewContent {
+                    width: column.width
+                    controller: ctl
                 }
             }
+        }
 
-            PlanPreviewContent {
-                width: column.width
-                controller: ctl
+        // One piece of the raw content on its slice of the card: the card is
+        // drawn taller than the slice and cut, so the slices join into one
+        // card with its corners and shadow at the two ends only.
+        delegate: Item {
+            id: piece
+            required property int index
+            required property string modelData
+            readonly property bool first: index === 0
+            readonly property bool last: index === scroller.count - 1
+            readonly property real shade: 24  // room for the card's shadow
+
+            objectName: "planRawPiece_" + index
+            x: scroller.side
+            width: scroller.columnWidth
+            height: pieceText.implicitHeight + (first ? 16 : 0) + (last ? 16 : 0)
+
+            Item {
+                x: -piece.shade
+                y: piece.first ? -piece.shade : 0
+                width: piece.width + 2 * piece.shade
+                height: piece.height + (piece.first ? piece.shade : 0) + (piece.last ? piece.shade : 0)
+                clip: true
+                GlassLite {
+                    x: piece.shade
+                    y: piece.first ? piece.shade : -32
+                    width: piece.width
+                    height: piece.height + (piece.first ? 0 : 32) + (piece.last ? 0 : 32)
+                    radius: 16
+                    strength: 0.12
+                }
+            }
+            TextEdit {
+                id: pieceText
+                objectName: "planRawText"
+                x: 16
+                y: piece.first ? 16 : 0
+                width: piece.width - 32
+                text: piece.modelData
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                color: Theme.textPrimary
+                selectionColor: page.accent
+                font.pixelSize: Theme.textSize(14, Theme.textScale)
             }
         }
+
+        footer: Item { width: scroller.width; height: 16 }
     }
 
     // ---- action bar ------------------------------------------------------------

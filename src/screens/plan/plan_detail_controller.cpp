@@ -126,8 +126,11 @@ QCoro::Task<void> PlanDetailController::load()
     m_failureText = failure;
     if (plan) {
         m_plan = std::move(plan);
-        if (hasAiContent())
+        if (hasAiContent()) {
             m_ai = PlanContentParser::parse(*m_plan->aiGeneratedContent);
+            if (!m_ai)
+                m_aiRawPieces = PlanContentParser::rawPieces(*m_plan->aiGeneratedContent);
+        }
         m_groups = groupTasks(m_plan->tasks);
     }
     Q_EMIT changed();

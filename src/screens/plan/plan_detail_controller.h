@@ -63,6 +63,9 @@ class PlanDetailController : public QObject
     Q_PROPERTY(bool aiStructured READ aiStructured NOTIFY changed)
     Q_PROPERTY(bm::PlanContent aiContent READ aiContent NOTIFY changed)
     Q_PROPERTY(QString aiRawText READ aiRawText NOTIFY changed)
+    // The raw content in pieces for the dialog's list; empty when the
+    // content decoded or there is none.
+    Q_PROPERTY(QStringList aiRawPieces READ aiRawPieces NOTIFY changed)
     Q_PROPERTY(QVariantList taskGroups READ taskGroupsValue NOTIFY changed)
     Q_PROPERTY(bool showEmptyNote READ showEmptyNote NOTIFY changed)
 
@@ -89,6 +92,7 @@ public:
     bool aiStructured() const { return m_ai.has_value(); }
     PlanContent aiContent() const { return m_ai.value_or(PlanContent()); }
     QString aiRawText() const;
+    QStringList aiRawPieces() const { return m_aiRawPieces; }
     const QList<PlanTaskGroup> &taskGroups() const { return m_groups; }
     QVariantList taskGroupsValue() const { return qmlList(m_groups); }
     bool showEmptyNote() const;
@@ -109,6 +113,7 @@ private:
     QString m_failureText;
     std::optional<PlanDetailRecord> m_plan;
     std::optional<PlanContent> m_ai;
+    QStringList m_aiRawPieces;
     QList<PlanTaskGroup> m_groups;
 };
 

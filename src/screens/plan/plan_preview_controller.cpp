@@ -31,11 +31,14 @@ void PlanPreviewController::setAiContent(const QVariant &content)
     m_aiContent = content.typeId() == QMetaType::QString ? content : QVariant();
     const QString text = m_aiContent.toString();
     m_content.reset();
+    m_rawPieces.clear();
     if (text.isEmpty()) {
         m_view = Empty;
     } else {
         m_content = PlanContentParser::parse(text);
         m_view = m_content ? Structured : Raw;
+        if (!m_content)
+            m_rawPieces = PlanContentParser::rawPieces(text);
     }
     Q_EMIT contentChanged();
 }

@@ -4,6 +4,7 @@
 #include "models/plan_content.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -28,6 +29,9 @@ class PlanPreviewController : public QObject
     Q_PROPERTY(QString minutesText READ minutesText NOTIFY argsChanged)
     Q_PROPERTY(ContentView contentView READ contentView NOTIFY contentChanged)
     Q_PROPERTY(bm::PlanContent content READ content NOTIFY contentChanged)
+    // The raw content in pieces for the page's list; empty unless the view
+    // is Raw.
+    Q_PROPERTY(QStringList rawPieces READ rawPieces NOTIFY contentChanged)
     Q_PROPERTY(bool confirming READ confirming NOTIFY busyChanged)
     Q_PROPERTY(bool discarding READ discarding NOTIFY busyChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -54,6 +58,7 @@ public:
     QString minutesText() const;
     ContentView contentView() const { return m_view; }
     PlanContent content() const { return m_content.value_or(PlanContent()); }
+    QStringList rawPieces() const { return m_rawPieces; }
     bool confirming() const { return m_confirming; }
     bool discarding() const { return m_discarding; }
     bool busy() const { return m_confirming || m_discarding; }
@@ -89,6 +94,7 @@ private:
     QVariant m_dailyMinutes;
     QVariant m_aiContent;
     std::optional<PlanContent> m_content;
+    QStringList m_rawPieces;
     ContentView m_view = Empty;
     bool m_confirming = false;
     bool m_discarding = false;

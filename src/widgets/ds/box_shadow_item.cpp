@@ -2,6 +2,9 @@
 
 #include "design/design_system.h"
 
+#include <QCache>
+#include <QDataStream>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,6 +42,32 @@ void boxBlurLine(const uchar *src, uchar *dst, int n, int stride, int r)
         sum -= (out >= 0) ? src[out * stride] : 0;
         sum += (in < n) ? src[in * stride] : 0;
     }
+}
+
+// Rendered shadows shared by every item. The cards of a list come in a few
+// sizes, so a new card (a list scrolled or refiltered) mostly finds its
+// shadow here instead of blurring its own. Items paint on the render
+// threads, hence the lock.
+struct SharedShadows
+{
+    QMutex lock;
+    QCache<QByteArray, QImage> images{32 * 1024};  // cost in KiB
+};
+
+SharedShadows &sharedShadows()
+{
+    static SharedShadows shared;
+    return shared;
+}
+
+QByteArray shadowKey(const QSizeF &size, double radius, const QList<BoxShadow> &shadows)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << size.width() << size.height() << radius;
+    for (const BoxShadow &s : shadows)
+        out << s.color.rgba() << s.offsetX << s.offsetY << s.blur << s.spread;
+    return key;
 }
 
 } // namespace
@@ -103,40 +132,57 @@ void BoxShadowItem::blurAlpha(QImage &image, double sigma)
     }
 }
 
+QImage BoxShadowItem::render(const QSize &size, const QList<BoxShadow> &shadows) const
+{
+    const double e = extent();
+    const QRectF box(e, e, width() - 2 * e, height() - 2 * e);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter op(&out);
+    for (const BoxShadow &s : shadows) {
+        QImage mask(out.size(), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.setPen(Qt::NoPen);
+            mp.setBrush(Qt::black);
+            const QRectF r = box.translated(s.offsetX, s.offsetY).adjusted(-s.spread, -s.spread, s.spread, s.spread);
+            const double radius = std::max(0.0, m_radius + s.spread);
+            mp.drawRoundedRect(r, radius, radius);
+        }
+        blurAlpha(mask, sigmaForBlur(s.blur));
+        QImage coloured(out.size(), QImage::Format_ARGB32_Premultiplied);
+        coloured.fill(s.color);
+        QPainter cp(&coloured);
+        cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cp.drawImage(0, 0, mask);
+        cp.end();
+        op.drawImage(0, 0, coloured);
+    }
+    op.end();
+    return out;
+}
+
 void BoxShadowItem::paint(QPainter *painter)
 {
     const QList<BoxShadow> shadows = toShadows(m_shadows);
     if (shadows.isEmpty() || width() <= 0 || height() <= 0)
         return;
+    const QSize size(int(std::ceil(width())), int(std::ceil(height())));
     if (m_cache.isNull()) {
-        const double e = extent();
-        const QRectF box(e, e, width() - 2 * e, height() - 2 * e);
-        QImage out(int(std::ceil(width())), int(std::ceil(height())), QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
-        QPainter op(&out);
-        for (const BoxShadow &s : shadows) {
-            QImage mask(out.size(), QImage::Format_Alpha8);
-            mask.fill(0);
-            {
-                QPainter mp(&mask);
-                mp.setRenderHint(QPainter::Antialiasing);
-                mp.setPen(Qt::NoPen);
-                mp.setBrush(Qt::black);
-                const QRectF r = box.translated(s.offsetX, s.offsetY).adjusted(-s.spread, -s.spread, s.spread, s.spread);
-                const double radius = std::max(0.0, m_radius + s.spread);
-                mp.drawRoundedRect(r, radius, radius);
-            }
-            blurAlpha(mask, sigmaForBlur(s.blur));
-            QImage coloured(out.size(), QImage::Format_ARGB32_Premultiplied);
-            coloured.fill(s.color);
-            QPainter cp(&coloured);
-            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            cp.drawImage(0, 0, mask);
-            cp.end();
-            op.drawImage(0, 0, coloured);
+        const QByteArray key = shadowKey(QSizeF(width(), height()), m_radius, shadows);
+        SharedShadows &shared = sharedShadows();
+        {
+            QMutexLocker locked(&shared.lock);
+            if (const QImage *image = shared.images.object(key))
+                m_cache = *image;
         }
-        op.end();
-        m_cache = out;
+        if (m_cache.isNull()) {
+            m_cache = render(size, shadows);
+            QMutexLocker locked(&shared.lock);
+            shared.images.insert(key, new QImage(m_cache), int(std::max<qsizetype>(1, m_cache.sizeInBytes() / 1024)));
+        }
     }
     painter->drawImage(QPointF(0, 0), m_cache);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace bm {
+
+struct BoxShadow;
 
 // Draws box shadows (a list of BoxShadow) of a rounded box. The item is
 // larger than the box by `extent` on every side, so a caller places it with
@@ -42,6 +45,9 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    // The shadows drawn on an image of `size` (the item's size rounded up).
+    QImage render(const QSize &size, const QList<BoxShadow> &shadows) const;
+
     QVariantList m_shadows;
     double m_radius = 0;
     QImage m_cache;
