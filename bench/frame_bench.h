@@ -169,6 +169,18 @@ private:
     test::FakeServer *m_host = nullptr;
 };
 
+// The frames of the window at rest for `ms`, drawn back to back: what a
+// frame costs with nothing changing (on a software renderer, most of it is
+// drawing the window), to read the figures under input against.
+inline void reportAtRest(QQuickWindow &window, int ms = 2000)
+{
+    FrameMeter meter(window);
+    meter.start(true);
+    QTest::qWait(ms);
+    meter.stop();
+    reportFrames("  at rest, before the run below", meter.intervals);
+}
+
 // Clicks the centre of `item` as the window shows it; false when it lies
 // outside the window.
 inline bool clickAt(QQuickWindow &window, QQuickItem *item)

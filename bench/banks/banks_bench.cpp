@@ -149,6 +149,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
         return 1;
     QTest::qWait(800);
 
+    reportAtRest(window);
     FrameMeter meter(window);
     meter.start(true);
     for (int i = 0; i < count; ++i) {
@@ -223,6 +224,7 @@ int wrongBookPartitions(QQmlEngine &engine, QQuickWindow &window, int count)
     const double shownMs = double(sinceStart.nsecsElapsed()) / 1e6;
     QTest::qWait(1500);
 
+    reportAtRest(window);
     FrameMeter meter(window);
     meter.start(true);
     const QStringList keys{QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all")};

@@ -140,6 +140,7 @@ int catalogueWhileTyping(QQmlEngine &engine, QQuickWindow &window, int count, co
         return 1;
     input->forceActiveFocus();
 
+    reportAtRest(window);
     FrameMeter meter(window);
     meter.start(true);
     const QByteArray typed = "daxueb";
@@ -190,6 +191,7 @@ int examFilters(QQmlEngine &engine, QQuickWindow &window, int count)
     const double shownMs = double(sinceStart.nsecsElapsed()) / 1e6;
     QTest::qWait(1500);
 
+    reportAtRest(window);
     FrameMeter meter(window);
     meter.start(true);
     const QStringList keys{QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"),
