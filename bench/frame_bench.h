@@ -76,11 +76,12 @@ public:
     explicit FrameMeter(QQuickWindow &window)
         : m_window(window)
     {
-        m_connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { swapped(); },
-                                        Qt::QueuedConnection);
+        // Queued to a receiver of its own: frames already posted when the
+        // meter goes are dropped with it.
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &m_receiver, [this] { swapped(); },
+                         Qt::QueuedConnection);
         m_clock.start();
     }
-    ~FrameMeter() { QObject::disconnect(m_connection); }
     FrameMeter(const FrameMeter &) = delete;
     FrameMeter &operator=(const FrameMeter &) = delete;
 
@@ -126,7 +127,7 @@ private:
     }
 
     QQuickWindow &m_window;
-    QMetaObject::Connection m_connection;
+    QObject m_receiver;
     QElapsedTimer m_clock;
     bool m_continuous = false;
     bool m_recording = false;

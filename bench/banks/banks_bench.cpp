@@ -134,7 +134,7 @@ std::unique_ptr<QObject> create(QQmlEngine &engine, QQuickWindow &window, const 
 QQuickItem *visible(QQuickWindow &window, const QString &name, int ms = 5000)
 {
     QQuickItem *item = nullptr;
-    QTest::qWaitFor([&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); },
+    (void)QTest::qWaitFor([&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); },
                     ms);
     return item;
 }
