@@ -9,8 +9,9 @@
 //    the first frame with the "/cet" page, and to the first frame showing
 //    the stand-in's chapters. Goal: under 200 ms.
 // 3. Idle CPU on "/cet", its dashed ring turning, measured as on the home;
-//    then once more with the ring's stat hidden (its animation stops), to
-//    tell the ring's share. Goal: at most 5 % of one core above the home.
+//    then once more with the ring's stat hidden (its animation stops), and
+//    once with the page's drifting colour blobs hidden, to tell the shares.
+//    Goal: at most 5 % of one core above the home.
 //
 // The service runs in its own process, so its work is not counted. The
 // click is repeated `rounds` times (back to the home in between); the
@@ -147,7 +148,7 @@ int main(int argc, char **argv)
     FrameMeter meter(window);
     int status = 0;
     std::vector<double> toPage, toChapters;
-    std::vector<Idle> home, cet, cetStill;
+    std::vector<Idle> home, cet, cetStill, cetNoBlobs;
     for (int round = 0; round < rounds && status == 0; ++round) {
         QQuickItem *vu = nullptr;
         (void)QTest::qWaitFor(
@@ -203,6 +204,17 @@ int main(int argc, char **argv)
             cetStill.push_back(idleFor(meter, seconds));
             ring->parentItem()->setVisible(true);
         }
+        // And with the page's drifting colour blobs hidden (their animations
+        // stop with them), to tell their share.
+        QQuickItem *blobs = test::findVisible(window.contentItem(), [](QQuickItem *item) {
+            return QByteArray(item->metaObject()->className()).startsWith("AmbientBlobs");
+        });
+        if (blobs) {
+            blobs->setVisible(false);
+            QTest::qWait(500);
+            cetNoBlobs.push_back(idleFor(meter, seconds));
+            blobs->setVisible(true);
+        }
         router.go(QStringLiteral("/home"));
         QTest::qWait(1500);
     }
@@ -224,6 +236,7 @@ int main(int argc, char **argv)
         line("idle on the home", home);
         line("idle on \"/cet\"", cet);
         line("idle on \"/cet\", the ring's stat hidden", cetStill);
+        line("idle on \"/cet\", the drifting blobs hidden", cetNoBlobs);
         std::vector<double> homeCpu, cetCpu;
         for (const Idle &i : home)
             homeCpu.push_back(i.corePercent);
