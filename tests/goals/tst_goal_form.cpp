@@ -265,6 +265,47 @@ private Q_SLOTS:
         QCOMPARE(search.manualLabel(), QStringLiteral("找不到？手动使用「清华大学」"));
     }
 
+    // The rows change only with an answer that changes them: keystrokes,
+    // the busy ring and an equal answer leave the list (and how far it is
+    // scrolled) alone; a failed search empties it.
+    void resultsChangeOnlyWithTheAnswer()
+    {
+        GoalWorld world;
+        const QString path = QStringLiteral("/api/study-profile/catalog/schools");
+        const QJsonObject peking{{"code", "10001"}, {"name", "北京大学"}};
+        world.api().replyEnvelope("GET", path,
+                                  QJsonObject{{"schools", QJsonArray{peking, QJsonObject{{"code", "10003"},
+                                                                                          {"name", "清华大学"}}}}});
+        CatalogSearchState search;
+        QSignalSpy rows(&search, &CatalogSearchState::resultsChanged);
+        QSignalSpy fields(&search, &CatalogSearchState::changed);
+        bm::test::waitFor(search.search());
+        QCOMPARE(rows.size(), 1);
+
+        const int before = world.paths("GET").size();
+        for (const QString &q : {QStringLiteral("北"), QStringLiteral("北京"), QStringLiteral("北京大")}) {
+            search.setQuery(q);
+            world.clock.advance(100);
+        }
+        world.clock.advance(CatalogSearchState::debounceMs);
+        QTRY_COMPARE(world.paths("GET").size(), before + 1);
+        QTRY_VERIFY(!search.searching());
+        QVERIFY(fields.size() > 3);
+        QCOMPARE(rows.size(), 1);  // the same two schools again
+        QCOMPARE(search.items().size(), 2);
+
+        world.api().replyEnvelope("GET", path, QJsonObject{{"schools", QJsonArray{peking}}});
+        bm::test::waitFor(search.search());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(search.items().size(), 1);
+
+        world.api().dropOn("GET", path);
+        bm::test::waitFor(search.search());
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(search.items().isEmpty());
+        QVERIFY(search.results().isEmpty());
+    }
+
     void subtitles_data()
     {
         QTest::addColumn<QString>("code");

@@ -51,6 +51,14 @@ QVariantList CatalogSearchState::results() const
     return out;
 }
 
+void CatalogSearchState::setResults(const QList<CatalogItem> &results)
+{
+    if (results == m_results)
+        return;
+    m_results = results;
+    Q_EMIT resultsChanged();
+}
+
 QString CatalogSearchState::sourceLine() const
 {
     return catalogSourceLine(m_source, m_catalogYear);
@@ -117,7 +125,7 @@ QCoro::Task<void> CatalogSearchState::search()
         if (!alive || !m_searches.isLatest(ticket))
             co_return;
         const CatalogSearchAnswer answer = data.value_or(CatalogSearchAnswer{});
-        m_results = answer.items;
+        setResults(answer.items);
         m_catalogYear = answer.catalogYear;
         if (answer.source)
             m_source = *answer.source;
@@ -130,7 +138,7 @@ QCoro::Task<void> CatalogSearchState::search()
     } catch (const std::exception &e) {
         if (!alive || !m_searches.isLatest(ticket))
             co_return;
-        m_results.clear();
+        setResults({});
         m_message = AgentApi::errorMessage(e, u"搜索失败"_s) + u"，可手动输入"_s;
     }
     m_searching = false;

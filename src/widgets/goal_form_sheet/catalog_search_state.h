@@ -28,7 +28,9 @@ class CatalogSearchState : public QObject
     Q_PROPERTY(QString schoolCode MEMBER m_schoolCode NOTIFY changed)
     Q_PROPERTY(QString selectedCode MEMBER m_selectedCode NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(QVariantList results READ results NOTIFY changed)
+    // Told apart from the other fields: the list's rows are rebuilt only
+    // when an answer replaces them, not on every keystroke.
+    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
@@ -69,8 +71,11 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void resultsChanged();
 
 private:
+    void setResults(const QList<CatalogItem> &results);
+
     QPointer<SheetRequest> m_sheet;
     QString m_listKey = QStringLiteral("schools");
     QString m_schoolCode;
