@@ -2,11 +2,14 @@
 // average beside the figures: a busy machine slows everything.
 //   cards_bench [rounds]   (default 5; the median round is printed)
 // Goals: under 2 ms a card (200 cards of every kind in one column), and a
-// 200-step timeline laid out within one frame (16 ms).
+// 200-step timeline laid out within one frame (16 ms). Each list is measured
+// in a window of its own, built and then to its first frame drawn, and a
+// step added to a full timeline to the next frame.
 
 #include "models/agent_card_records.h"
 #include "providers/run_timeline_provider.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,10 +18,12 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <time.h>
 #include <vector>
 
 using namespace bm;
@@ -50,6 +55,41 @@ QString loadAverage()
                                        : QStringLiteral("?");
 }
 
+// CPU time of this (the GUI) thread: the work itself, whatever else the
+// machine runs.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs the event loop until `window` has drawn a frame (no polling sleeps:
+// the loop wakes for each event).
+void waitForFrame(QQuickWindow &window)
+{
+    bool drawn = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
+    window.update();
+    QDeadlineTimer deadline(5000);
+    QTimer wake;
+    wake.start(50);
+    while (!drawn && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+}
+
+struct Figure
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const QElapsedTimer &t, double cpuStart)
+    {
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,9 +98,6 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(420, 900);
-    window.show();
 
     QVariantList cards;
     for (int i = 0; i < 200; ++i)
@@ -75,10 +112,7 @@ int main(int argc, char **argv)
     timeline.setData("import QtQuick\nimport Brenmoor\nRunTimeline { width: 400; height: 800 }",
                      QUrl(QStringLiteral("qrc:/Brenmoor/TimelineBench.qml")));
 
-    RunTimelineState run;
-    run.runId = 1;
-    run.status = QStringLiteral("RUNNING");
-    for (int i = 0; i < 200; ++i) {
+    auto stepAt = [](int i) {
         RunTimelineItem it;
         it.id = QString::number(i);
         it.title = QStringLiteral("读取工作区文件 %1").arg(i);
@@ -86,30 +120,69 @@ int main(int argc, char **argv)
         it.status = RunTimelineStatus::done;
         it.durationMs = 100 + i;
         it.detail = i % 3 == 0 ? QStringLiteral("line\nline") : QString();
-        run.items.append(it);
-    }
+        return it;
+    };
+    RunTimelineState run;
+    run.runId = 1;
+    run.status = QStringLiteral("RUNNING");
+    for (int i = 0; i < 200; ++i)
+        run.items.append(stepAt(i));
 
-    std::vector<double> cardTimes, timelineTimes;
+    // Each figure in a window of its own, so that one list's layout and
+    // drawing never counts towards the other.
+    Figure cardsBuilt, cardsDrawn, timelineDrawn, stepDrawn;
     for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        std::unique_ptr<QQuickItem> col(qobject_cast<QQuickItem *>(column.create()));
-        col->setProperty("cards", cards);
-        col->setParentItem(window.contentItem());
-        col->polish();
-        (void)col->height();
-        cardTimes.push_back(t.nsecsElapsed() / 1e6);
+        {
+            QQuickWindow window;
+            window.resize(420, 900);
+            window.show();
+            waitForFrame(window);
+            QElapsedTimer t;
+            t.start();
+            const double cpu = cpuMs();
+            std::unique_ptr<QQuickItem> col(qobject_cast<QQuickItem *>(column.create()));
+            col->setProperty("cards", cards);
+            col->setParentItem(window.contentItem());
+            cardsBuilt.add(t, cpu);
+            waitForFrame(window);
+            cardsDrawn.add(t, cpu);
+        }
+        {
+            QQuickWindow window;
+            window.resize(420, 900);
+            window.show();
+            waitForFrame(window);
+            QElapsedTimer t;
+            t.start();
+            double cpu = cpuMs();
+            std::unique_ptr<QQuickItem> tl(qobject_cast<QQuickItem *>(timeline.create()));
+            tl->setProperty("runState", QVariant::fromValue(run));
+            tl->setParentItem(window.contentItem());
+            waitForFrame(window);
+            timelineDrawn.add(t, cpu);
 
-        t.restart();
-        std::unique_ptr<QQuickItem> tl(qobject_cast<QQuickItem *>(timeline.create()));
-        tl->setProperty("runState", QVariant::fromValue(run));
-        tl->setParentItem(window.contentItem());
-        QCoreApplication::processEvents();
-        timelineTimes.push_back(t.nsecsElapsed() / 1e6);
+            // A full timeline takes a new step: the oldest leaves.
+            RunTimelineState next = run;
+            for (int i = 200; i < 220; ++i) {
+                next.items.removeFirst();
+                next.items.append(stepAt(i));
+                t.restart();
+                cpu = cpuMs();
+                tl->setProperty("runState", QVariant::fromValue(next));
+                waitForFrame(window);
+                stepDrawn.add(t, cpu);
+            }
+        }
     }
-    const double cardsMs = median(cardTimes);
-    std::printf("load average %s\n", qPrintable(loadAverage()));
-    std::printf("200 cards: %.1f ms (%.2f ms a card; goal < 2)\n", cardsMs, cardsMs / 200);
-    std::printf("200-step timeline: %.1f ms (goal < 16)\n", median(timelineTimes));
+    std::printf("load average %s (%d rounds, medians; cpu: this thread's CPU time)\n", qPrintable(loadAverage()),
+                rounds);
+    std::printf("200 cards built: %.1f ms, cpu %.1f ms (%.2f ms a card; goal < 2)\n", median(cardsBuilt.wall),
+                median(cardsBuilt.cpu), median(cardsBuilt.wall) / 200);
+    std::printf("200 cards to the first frame: %.1f ms, cpu %.1f ms (%.2f ms a card)\n", median(cardsDrawn.wall),
+                median(cardsDrawn.cpu), median(cardsDrawn.wall) / 200);
+    std::printf("200-step timeline to the first frame: %.1f ms, cpu %.1f ms (goal < 16)\n",
+                median(timelineDrawn.wall), median(timelineDrawn.cpu));
+    std::printf("a step on a full timeline to the next frame: %.2f ms, cpu %.2f ms\n", median(stepDrawn.wall),
+                median(stepDrawn.cpu));
     return 0;
 }

@@ -30,11 +30,15 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 6
 
-        DsSpinner {
-            visible: button.busy
+        // Built only while busy: a column of cards carries many buttons.
+        Loader {
+            active: button.busy
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            size: 14
-            color: "white"
+            sourceComponent: DsSpinner {
+                size: 14
+                color: "white"
+            }
         }
         DsIcon {
             visible: !button.busy && button.icon !== ""

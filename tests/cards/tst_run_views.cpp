@@ -398,6 +398,76 @@ private Q_SLOTS:
         QTRY_VERIFY(atEnd());
     }
 
+    void stepRowsFollowTheSteps_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("removedAtTop");
+        QTest::addColumn<int>("insertedAtEnd");
+        const QStringList abc{"a", "b", "c"};
+        QTest::newRow("unchanged") << abc << abc << false << 0 << 0;
+        QTest::newRow("appended") << abc << QStringList{"a", "b", "c", "d"} << false << 0 << 1;
+        QTest::newRow("from empty") << QStringList{} << QStringList{"a", "b"} << false << 0 << 2;
+        QTest::newRow("oldest left") << abc << QStringList{"b", "c"} << false << 1 << 0;
+        QTest::newRow("oldest left, new appended") << abc << QStringList{"c", "d", "e"} << false << 2 << 2;
+        QTest::newRow("reordered") << abc << QStringList{"b", "a", "c"} << true << 0 << 0;
+        QTest::newRow("a middle step gone") << abc << QStringList{"a", "c"} << true << 0 << 0;
+        QTest::newRow("newest gone") << abc << QStringList{"a", "b"} << true << 0 << 0;
+        QTest::newRow("another run") << abc << QStringList{"x", "y"} << true << 0 << 0;
+        QTest::newRow("emptied") << abc << QStringList{} << true << 0 << 0;
+    }
+
+    // The rows follow the steps with the least change: a view keeps the
+    // rows of the steps that stay.
+    void stepRowsFollowTheSteps()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, reset);
+        QFETCH(int, removedAtTop);
+        QFETCH(int, insertedAtEnd);
+        FakeClock clock;
+        RunTimelineModel model;
+        QAbstractItemModelTester tester(model.steps(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RunTimelineState s = run(QStringLiteral("RUNNING"), clock.nowMs());
+        for (const QString &id : before)
+            s.items.append(step(id, RunTimelineStatus::done));
+        model.setState(s);
+
+        QSignalSpy resets(model.steps(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model.steps(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model.steps(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(model.steps(), &QAbstractItemModel::dataChanged);
+        s.items.clear();
+        for (const QString &id : after)
+            s.items.append(step(id, id == after.last() ? RunTimelineStatus::running : RunTimelineStatus::done));
+        model.setState(s);
+
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        if (!reset) {
+            QCOMPARE(removed.size(), removedAtTop ? 1 : 0);
+            if (removedAtTop) {
+                QCOMPARE(removed.first().at(1).toInt(), 0);
+                QCOMPARE(removed.first().at(2).toInt(), removedAtTop - 1);
+            }
+            QCOMPARE(inserted.size(), insertedAtEnd ? 1 : 0);
+            if (insertedAtEnd) {
+                QCOMPARE(inserted.first().at(1).toInt(), int(after.size()) - insertedAtEnd);
+                QCOMPARE(inserted.first().at(2).toInt(), int(after.size()) - 1);
+            }
+            // The kept step that turned running is updated in place.
+            const bool lastKept = !after.isEmpty() && insertedAtEnd == 0;
+            QCOMPARE(changed.size(), lastKept ? 1 : 0);
+        }
+        QStringList rows;
+        for (int i = 0; i < model.steps()->rowCount(); ++i)
+            rows << model.steps()->index(i).data(RunStepListModel::IdRole).toString();
+        QCOMPARE(rows, after);
+        QCOMPARE(model.steps()->index(int(after.size()) - 1).data(RunStepListModel::StatusRole).toString(),
+                 after.isEmpty() ? QString() : QStringLiteral("running"));
+    }
+
     void twoHundredSteps()
     {
         FakeClock clock;
@@ -407,11 +477,29 @@ private Q_SLOTS:
             s.items.append(step(QString::number(i), RunTimelineStatus::done, RunTimelineKind::tool, i));
         model.setState(s);
         QCOMPARE(model.steps()->rowCount(), 200);
-        // Appending keeps the rows.
+        // A full timeline drops its oldest step for each new one: one row
+        // leaves at the top, one comes at the end, the others stay.
         QSignalSpy resets(model.steps(), &QAbstractItemModel::modelReset);
-        s.items.removeFirst();
+        QSignalSpy removed(model.steps(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model.steps(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy files(&model, &RunTimelineModel::artifactsChanged);
+        for (int i = 200; i < 210; ++i) {
+            s.items.removeFirst();
+            s.items.append(step(QString::number(i), RunTimelineStatus::running));
+            model.setState(s);
+        }
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 10);
+        QCOMPARE(inserted.size(), 10);
+        QCOMPARE(model.steps()->rowCount(), 200);
+        QCOMPARE(model.steps()->index(0).data(RunStepListModel::IdRole).toString(), QStringLiteral("10"));
+        QCOMPARE(model.steps()->index(199).data(RunStepListModel::IdRole).toString(), QStringLiteral("209"));
+        // New steps leave the summary's file rows alone; a new file changes them.
+        QCOMPARE(files.size(), 0);
+        s.artifacts.append(RunArtifact{QStringLiteral("a.py"), QStringLiteral("src/a.py")});
         model.setState(s);
-        QCOMPARE(resets.size(), 1);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(model.artifacts().size(), 1);
     }
 };
 

@@ -97,10 +97,15 @@ private Q_SLOTS:
         QCOMPARE(ctl.courseNames(), (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语")}));
         QCOMPARE(TaskRowListModel::metaLine(ctl.openTasks().first()), QStringLiteral("高等数学"));
 
+        // A filter keeps the chips (their names stay as they were).
+        QSignalSpy chips(&ctl, &TaskListController::courseNamesChanged);
         ctl.selectCourse(QStringLiteral("大学英语"));
         QVERIFY(ctl.openTasks().isEmpty());
         QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
         QCOMPARE(ctl.progressText(), QStringLiteral("1/1"));
+        QCOMPARE(ctl.rows()->rowCount(), 1);
+        QCOMPARE(ctl.rows()->index(0).data(TaskRowListModel::TitleRole).toString(), QStringLiteral("背单词"));
+        QCOMPARE(chips.size(), 0);
 
         // This week: the list waits for the answer, then only this week's
         // tasks of the filtered course; the chips name every fetched course.
@@ -122,6 +127,7 @@ private Q_SLOTS:
         QVERIFY(ctl.openTasks().isEmpty());
         QCOMPARE(ctl.courseNames(), (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语"),
                                                  QStringLiteral("线性代数")}));
+        QVERIFY(!chips.isEmpty());
 
         // All: the undated task is listed.
         world.serveTasks(range);

@@ -88,10 +88,16 @@ private Q_SLOTS:
         QCOMPARE(ctl->scope(), int(TaskListController::Week));
         QTRY_VERIFY(!ctl->rangeLoading());
 
-        // A course chip filters; "全部" clears.
+        // A course chip filters (the chips stay as they are, the tapped one
+        // selected); "全部" clears.
+        const QPointer<QQuickItem> chip = screen.named(QStringLiteral("courseChip_1"));
+        QVERIFY(chip);
         QVERIFY(screen.click(QStringLiteral("courseChip_1")));
         QCOMPARE(ctl->courseFilter(), QStringLiteral("大学英语"));
         QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) == nullptr);
+        QVERIFY(chip);
+        QCOMPARE(screen.named(QStringLiteral("courseChip_1")), chip.data());
+        QVERIFY(chip->property("selected").toBool());
         QVERIFY(screen.click(QStringLiteral("allCoursesChip")));
         QVERIFY(!ctl->filtered());
 

@@ -31,9 +31,9 @@ QVariant TaskRowListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const bool inOpen = index.row() < m_open.size();
-    const QList<TaskModel> &section = inOpen ? m_open : m_done;
-    const int at = inOpen ? index.row() : int(index.row() - m_open.size());
-    const TaskModel &task = section.at(at);
+    const QList<qsizetype> &section = inOpen ? m_open : m_done;
+    const qsizetype at = inOpen ? index.row() : index.row() - m_open.size();
+    const TaskModel &task = m_tasks.at(section.at(at));
     switch (role) {
     case TaskIdRole:
         return double(task.id);
@@ -60,12 +60,33 @@ QHash<int, QByteArray> TaskRowListModel::roleNames() const
             {SectionRole, "section"}, {FirstRole, "first"}, {LastRole, "last"}};
 }
 
-void TaskRowListModel::setSections(QList<TaskModel> open, QList<TaskModel> done)
+void TaskRowListModel::setRows(QList<TaskModel> tasks, QList<qsizetype> open, QList<qsizetype> done)
 {
     beginResetModel();
+    m_tasks = std::move(tasks);
     m_open = std::move(open);
     m_done = std::move(done);
     endResetModel();
+}
+
+QList<TaskModel> TaskRowListModel::tasksAt(const QList<qsizetype> &positions) const
+{
+    QList<TaskModel> out;
+    out.reserve(positions.size());
+    for (const qsizetype at : positions)
+        out.append(m_tasks.at(at));
+    return out;
+}
+
+const TaskModel *TaskRowListModel::find(qint64 taskId) const
+{
+    for (const QList<qsizetype> *section : {&m_open, &m_done}) {
+        for (const qsizetype at : *section) {
+            if (m_tasks.at(at).id == taskId)
+                return &m_tasks.at(at);
+        }
+    }
+    return nullptr;
 }
 
 QString TaskRowListModel::metaLine(const TaskModel &task)
@@ -134,17 +155,17 @@ QDate TaskListController::pickerLast() const
 
 QString TaskListController::openHeading() const
 {
-    return QStringLiteral("进行中 · %1").arg(openTasks().size());
+    return QStringLiteral("进行中 · %1").arg(m_rows.openCount());
 }
 
 QString TaskListController::doneHeading() const
 {
-    return QStringLiteral("已完成 · %1").arg(doneTasks().size());
+    return QStringLiteral("已完成 · %1").arg(m_rows.doneCount());
 }
 
 QString TaskListController::progressText() const
 {
-    return QStringLiteral("%1/%2").arg(doneTasks().size()).arg(openTasks().size() + doneTasks().size());
+    return QStringLiteral("%1/%2").arg(m_rows.doneCount()).arg(m_rows.openCount() + m_rows.doneCount());
 }
 
 QStringList TaskListController::priorityLabels() const
@@ -196,23 +217,34 @@ QList<TaskModel> TaskListController::source() const
     return m_rangeTasks;
 }
 
-QList<TaskModel> TaskListController::visibleTasks() const
+QList<qsizetype> TaskListController::visiblePositions(const QList<TaskModel> &all) const
 {
-    QList<TaskModel> out;
-    const QList<TaskModel> all = source();
+    QList<qsizetype> out;
+    out.reserve(all.size());
     const QDateTime now = Clock::instance().now();
-    for (const TaskModel &task : all) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const TaskModel &task = all.at(i);
         if (m_scope == Week && !inThisWeek(task, now))
             continue;
         if (m_courseFilter && (!task.course || task.course->name != *m_courseFilter))
             continue;
-        out << task;
+        out.append(i);
     }
+    return out;
+}
+
+QList<TaskModel> TaskListController::visibleTasks() const
+{
+    const QList<TaskModel> all = source();
+    QList<TaskModel> out;
+    for (const qsizetype at : visiblePositions(all))
+        out.append(all.at(at));
     return out;
 }
 
 void TaskListController::rebuild()
 {
+    // `all` shares the source's tasks; the rows keep positions in it.
     const QList<TaskModel> all = source();
     QStringList names;
     QSet<QString> seen;
@@ -222,27 +254,27 @@ void TaskListController::rebuild()
             names << task.course->name;
         }
     }
-    m_courseNames = names;
-
-    QList<TaskModel> open;
-    QList<TaskModel> done;
-    if (!(m_scope != Today && m_rangeLoading)) {
-        const QList<TaskModel> visible = visibleTasks();
-        for (const TaskModel &task : visible)
-            (task.isDone() ? done : open) << task;
+    if (names != m_courseNames) {
+        m_courseNames = names;
+        Q_EMIT courseNamesChanged();
     }
-    m_rows.setSections(std::move(open), std::move(done));
+
+    QList<qsizetype> open;
+    QList<qsizetype> done;
+    if (!(m_scope != Today && m_rangeLoading)) {
+        const QList<qsizetype> visible = visiblePositions(all);
+        open.reserve(visible.size());
+        for (const qsizetype at : visible)
+            (all.at(at).isDone() ? done : open).append(at);
+    }
+    m_rows.setRows(all, std::move(open), std::move(done));
     Q_EMIT listChanged();
 }
 
 std::optional<TaskModel> TaskListController::findTask(qint64 taskId) const
 {
-    for (const QList<TaskModel> *section : {&openTasks(), &doneTasks()}) {
-        for (const TaskModel &task : *section) {
-            if (task.id == taskId)
-                return task;
-        }
-    }
+    if (const TaskModel *task = m_rows.find(taskId))
+        return *task;
     return std::nullopt;
 }
 

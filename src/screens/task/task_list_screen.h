@@ -22,7 +22,9 @@ class TodayTasksNotifier;
 
 // The rows of the task list: the open tasks, then the done ones, each in
 // the server's order, with the section ("open" or "done") of each row and
-// whether it begins or ends its section.
+// whether it begins or ends its section. The rows are positions in the
+// list they were taken from, which the model shares: a filter over
+// thousands of tasks copies none of them.
 class TaskRowListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -35,17 +37,26 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setSections(QList<TaskModel> open, QList<TaskModel> done);
-    const QList<TaskModel> &openTasks() const { return m_open; }
-    const QList<TaskModel> &doneTasks() const { return m_done; }
+    // The rows: the tasks of `tasks` at the positions `open`, then those at
+    // `done`.
+    void setRows(QList<TaskModel> tasks, QList<qsizetype> open, QList<qsizetype> done);
+    qsizetype openCount() const { return m_open.size(); }
+    qsizetype doneCount() const { return m_done.size(); }
+    QList<TaskModel> openTasks() const { return tasksAt(m_open); }
+    QList<TaskModel> doneTasks() const { return tasksAt(m_done); }
+    // The listed task with `taskId`, or none.
+    const TaskModel *find(qint64 taskId) const;
 
     // The meta line: the course's name and "<n> 分钟", whichever are
     // present, joined with " · ".
     static QString metaLine(const TaskModel &task);
 
 private:
-    QList<TaskModel> m_open;
-    QList<TaskModel> m_done;
+    QList<TaskModel> tasksAt(const QList<qsizetype> &positions) const;
+
+    QList<TaskModel> m_tasks;
+    QList<qsizetype> m_open;
+    QList<qsizetype> m_done;
 };
 
 // The state of "/tasks": today's tasks (the shared holder), this week's and
@@ -72,7 +83,8 @@ class TaskListController : public QObject
     Q_PROPERTY(int lastMonthKey READ lastMonthKey NOTIFY selectedDateChanged)
     Q_PROPERTY(bool datePickerOpen READ datePickerOpen NOTIFY datePickerOpenChanged)
 
-    Q_PROPERTY(QStringList courseNames READ courseNames NOTIFY listChanged)
+    // Changes only when the source's courses do: a filter keeps the chips.
+    Q_PROPERTY(QStringList courseNames READ courseNames NOTIFY courseNamesChanged)
     Q_PROPERTY(QString courseFilter READ courseFilter NOTIFY listChanged)
     Q_PROPERTY(bool filtered READ filtered NOTIFY listChanged)
 
@@ -116,8 +128,8 @@ public:
     bool filtered() const { return m_courseFilter.has_value(); }
 
     TaskRowListModel *rows() { return &m_rows; }
-    const QList<TaskModel> &openTasks() const { return m_rows.openTasks(); }
-    const QList<TaskModel> &doneTasks() const { return m_rows.doneTasks(); }
+    QList<TaskModel> openTasks() const { return m_rows.openTasks(); }
+    QList<TaskModel> doneTasks() const { return m_rows.doneTasks(); }
     bool empty() const { return m_rows.rowCount() == 0; }
     QString openHeading() const;
     QString doneHeading() const;
@@ -137,6 +149,8 @@ public:
     static bool inThisWeek(const TaskModel &task, const QDateTime &now);
     // The tasks the list shows for a scope, source and filter.
     QList<TaskModel> visibleTasks() const;
+    // Their positions in `all` (the scope's source).
+    QList<qsizetype> visiblePositions(const QList<TaskModel> &all) const;
     const QList<TaskModel> &rangeTasks() const { return m_rangeTasks; }
 
     // The first reload of today's tasks, queued (the page calls it once).
@@ -176,6 +190,7 @@ public:
 Q_SIGNALS:
     void scopeChanged();
     void listChanged();
+    void courseNamesChanged();
     void refreshingChanged();
     void canGoBackChanged();
     void selectedDateChanged();

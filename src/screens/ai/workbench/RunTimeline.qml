@@ -217,26 +217,30 @@ Rectangle {
                     border.width: 1.5
                     border.color: row.status === "waiting" ? timeline.tokens.wDanger : timeline.tokens.wBorderStrong
                 }
-                Rectangle {
+                // Built only for the running step: a long run's done rows
+                // carry no breathing mark.
+                Loader {
                     anchors.centerIn: parent
-                    visible: row.status === "running"
-                    width: 13
-                    height: 13
-                    radius: 7
-                    color: timeline.tokens.wPanel
-                    border.width: 1.5
-                    border.color: timeline.tokens.wAccentText
-                    WbBreathing {
-                        anchors.centerIn: parent
-                        width: 5
-                        height: 5
-                        minScale: 0.82
-                        period: 1800
-                        Rectangle {
+                    active: row.status === "running"
+                    sourceComponent: Rectangle {
+                        width: 13
+                        height: 13
+                        radius: 7
+                        color: timeline.tokens.wPanel
+                        border.width: 1.5
+                        border.color: timeline.tokens.wAccentText
+                        WbBreathing {
+                            anchors.centerIn: parent
                             width: 5
                             height: 5
-                            radius: 3
-                            color: timeline.tokens.wAccentText
+                            minScale: 0.82
+                            period: 1800
+                            Rectangle {
+                                width: 5
+                                height: 5
+                                radius: 3
+                                color: timeline.tokens.wAccentText
+                            }
                         }
                     }
                 }
@@ -282,12 +286,16 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
-                        RunMiniAction {
-                            objectName: "stepAction"
-                            tokens: timeline.tokens
-                            visible: row.actionLabel !== ""
-                            label: row.actionLabel
-                            onTapped: row.waiting ? timeline.approvalDetail(row.stepId) : timeline.openArtifact(row.path)
+                        Loader {
+                            active: row.actionLabel !== ""
+                            visible: active
+                            anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: RunMiniAction {
+                                objectName: "stepAction"
+                                tokens: timeline.tokens
+                                label: row.actionLabel
+                                onTapped: row.waiting ? timeline.approvalDetail(row.stepId) : timeline.openArtifact(row.path)
+                            }
                         }
                         DsText {
                             visible: row.durationText !== ""
@@ -316,27 +324,31 @@ Rectangle {
                     color: row.isError ? Qt.rgba(timeline.tokens.wDanger.r, timeline.tokens.wDanger.g, timeline.tokens.wDanger.b, 0.9)
                                        : timeline.tokens.wTextSecondary
                 }
-                Rectangle {
-                    objectName: "stepDetail"
-                    visible: row.open
+                // The detail is built when the row unfolds.
+                Loader {
+                    active: row.open
+                    visible: active
                     width: parent.width
-                    height: visible ? Math.min(144, detailText.implicitHeight + 16) : 0
-                    radius: 8
-                    color: timeline.tokens.wInset
-                    clip: true
-                    Flickable {
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        contentHeight: detailText.implicitHeight
-                        boundsBehavior: Flickable.StopAtBounds
-                        DsText {
-                            id: detailText
-                            width: parent.width
-                            text: row.detail
-                            size: 11.5
-                            font.family: "monospace"
-                            wrapMode: Text.WrapAnywhere
-                            color: timeline.tokens.wTextSecondary
+                    sourceComponent: Rectangle {
+                        objectName: "stepDetail"
+                        height: Math.min(144, detailText.implicitHeight + 16)
+                        radius: 8
+                        color: timeline.tokens.wInset
+                        clip: true
+                        Flickable {
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            contentHeight: detailText.implicitHeight
+                            boundsBehavior: Flickable.StopAtBounds
+                            DsText {
+                                id: detailText
+                                width: parent.width
+                                text: row.detail
+                                size: 11.5
+                                font.family: "monospace"
+                                wrapMode: Text.WrapAnywhere
+                                color: timeline.tokens.wTextSecondary
+                            }
                         }
                     }
                 }

@@ -204,18 +204,24 @@ QHash<int, QByteArray> RunStepListModel::roleNames() const
 
 void RunStepListModel::setItems(const QList<RunTimelineItem> &items)
 {
-    // The common change keeps the rows and adds new ones at the end: update
-    // in place; anything else rebuilds the list.
-    const qsizetype kept = m_items.size();
-    bool prefix = items.size() >= kept;
-    for (qsizetype i = 0; prefix && i < kept; ++i)
-        prefix = items.at(i).id == m_items.at(i).id;
-    if (!prefix) {
+    // The common changes keep the rows: new steps at the end, a step that
+    // changes in place, and, once a run holds as many steps as the timeline
+    // keeps, the oldest steps leaving at the top. Those move only the rows
+    // concerned (a view keeps the rest of its rows); anything else rebuilds
+    // the list.
+    const qsizetype dropped = droppedAtTop(items);
+    if (dropped < 0) {
         beginResetModel();
         m_items = items;
         endResetModel();
         return;
     }
+    if (dropped > 0) {
+        beginRemoveRows({}, 0, int(dropped - 1));
+        m_items.remove(0, dropped);
+        endRemoveRows();
+    }
+    const qsizetype kept = m_items.size();
     for (qsizetype i = 0; i < kept; ++i) {
         if (!(items.at(i) == m_items.at(i))) {
             m_items[i] = items.at(i);
@@ -228,6 +234,31 @@ void RunStepListModel::setItems(const QList<RunTimelineItem> &items)
             m_items.append(items.at(i));
         endInsertRows();
     }
+}
+
+qsizetype RunStepListModel::droppedAtTop(const QList<RunTimelineItem> &items) const
+{
+    // The rows after the first `dropped` ones must open `items`, in order.
+    qsizetype dropped = 0;
+    if (!m_items.isEmpty() && !items.isEmpty() && items.first().id != m_items.first().id) {
+        dropped = -1;
+        for (qsizetype i = 1; i < m_items.size(); ++i) {
+            if (m_items.at(i).id == items.first().id) {
+                dropped = i;
+                break;
+            }
+        }
+        if (dropped < 0)
+            return -1;
+    }
+    const qsizetype kept = m_items.size() - dropped;
+    if (items.size() < kept)
+        return -1;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (items.at(i).id != m_items.at(dropped + i).id)
+            return -1;
+    }
+    return dropped;
 }
 
 void RunStepListModel::setExpanded(const QSet<QString> &expanded)
@@ -265,12 +296,15 @@ void RunTimelineModel::setState(const RunTimelineState &state)
     const bool moved = !m_hasState || state.items.size() != m_state.items.size() || state.status != m_state.status
                        || state.artifacts.size() != m_state.artifacts.size();
     const bool first = !m_hasState;
+    const bool newFiles = first || state.artifacts != m_state.artifacts;
     m_state = state;
     m_hasState = true;
     m_steps.setItems(m_state.items);
     updateTicker();
     Q_EMIT stateChanged();
     Q_EMIT changed();
+    if (newFiles)
+        Q_EMIT artifactsChanged();
     if (first || (moved && m_follow))
         Q_EMIT jumpToEndRequested();
 }

@@ -130,6 +130,11 @@ public:
     int rowOf(const QString &id) const;
 
 private:
+    // How many rows leave at the top when the list becomes `items` while
+    // every other row stays in order (0: none), or -1 when the rows do not
+    // line up so.
+    qsizetype droppedAtTop(const QList<RunTimelineItem> &items) const;
+
     QList<RunTimelineItem> m_items;
     QSet<QString> m_expanded;
 };
@@ -152,7 +157,8 @@ class RunTimelineModel : public QObject
     Q_PROPERTY(bool showSummary READ showSummary NOTIFY changed)
     Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
-    Q_PROPERTY(QVariantList artifacts READ artifacts NOTIFY changed)
+    // Changes only when the run's files do (a new step keeps the list's rows).
+    Q_PROPERTY(QVariantList artifacts READ artifacts NOTIFY artifactsChanged)
     Q_PROPERTY(bool follow READ follow NOTIFY followChanged)
     Q_PROPERTY(bool tickerRunning READ tickerRunning NOTIFY changed)
 
@@ -195,6 +201,7 @@ Q_SIGNALS:
     void changed();
     void ticked();
     void followChanged();
+    void artifactsChanged();
     // The view should jump to the end of the list after the frame.
     void jumpToEndRequested();
 
