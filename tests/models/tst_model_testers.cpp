@@ -38,6 +38,7 @@ const QHash<QString, QString> kWatchedBy{
     {QStringLiteral("PlanCardListModel"), QStringLiteral("study/tst_study_plans.cpp")},
     {QStringLiteral("PracticePageListModel"), QStringLiteral("banks/tst_question_practice.cpp")},
     {QStringLiteral("QuizItemListModel"), QStringLiteral("task/tst_task_study_sheet.cpp")},
+    {QStringLiteral("ReplyBlockModel"), QStringLiteral("chat/tst_markdown.cpp")},
     {QStringLiteral("RunStepListModel"), QStringLiteral("cards/tst_run_views.cpp")},
     {QStringLiteral("ScheduleRowsModel"), QStringLiteral("study/tst_course_pages.cpp")},
     {QStringLiteral("TaskRowListModel"), QStringLiteral("task/tst_task_list_screen.cpp")},
