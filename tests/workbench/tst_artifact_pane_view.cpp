@@ -285,6 +285,40 @@ private Q_SLOTS:
         p.shot(QStringLiteral("pane-long-file-end.png"));
     }
 
+    // The session pane's "打开" on a file the run wrote opens its tab; "查看"
+    // on a waiting step explains it.
+    void sessionPaneActionsReachTheWorkbench()
+    {
+        Pane p;
+        RunTimelineNotifier &timeline = runTimelineProvider();
+        timeline.beginRun(7);
+        timeline.toolRequest(QStringLiteral("读取工作区文件"), QStringLiteral("call-1"), QStringLiteral("notes.md"), 7);
+        p.state()->revealRightPane(true);
+        p.settle();
+        QQuickItem *detail = p.named(QStringLiteral("stepAction"));
+        QVERIFY(detail);
+        p.click(detail);
+        QVERIFY(p.find([](QQuickItem *i) {
+            return i->property("text").toString() == QStringLiteral("请在审批弹窗中确认；超时未确认会自动拒绝。");
+        }));
+        p.click(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("关闭"); }));
+        QTRY_VERIFY(!p.find([](QQuickItem *i) {
+            return i->property("text").toString() == QStringLiteral("请在审批弹窗中确认；超时未确认会自动拒绝。");
+        }));
+
+        timeline.recordArtifacts({RunArtifact{QStringLiteral("b.py"), p.path(QStringLiteral("b.py"))}});
+        timeline.complete(7);
+        p.state()->revealRightPane(true);
+        p.settle();
+        QQuickItem *row = p.named(QStringLiteral("artifactRow"));
+        QVERIFY(row);
+        QQuickItem *open = bm::test::findVisible(row, [](QQuickItem *i) {
+            return i->property("label").toString() == QStringLiteral("打开");
+        });
+        p.click(open);
+        QTRY_COMPARE(p.active(), QStringLiteral("b.py"));
+    }
+
     // The run button runs the saved script; the output panel shows what it
     // printed and its exit code.
     void runButtonShowsTheOutput()

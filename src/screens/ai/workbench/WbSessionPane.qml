@@ -117,5 +117,7 @@ Rectangle {
         }
         onStop: runs.requestStop()
         onOpenChat: pane.state.collapseRightPane()
+        onOpenArtifact: (path) => pane.state.openArtifactFromSession(path)
+        onApprovalDetail: (stepId) => pane.state.showApprovalDetail(stepId)
     }
 }
