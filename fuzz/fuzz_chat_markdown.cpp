@@ -62,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString html = bm::MarkdownRenderer::renderHtml(cleaned, style);
     if (!wellFormed(html))
         std::abort();
-    // Streaming the same text in two steps ends with the same blocks.
-    bm::MarkdownRenderer renderer;
-    renderer.renderCached(cleaned.left(cleaned.size() / 2), style);
-    if (renderer.renderCached(cleaned, style) != bm::MarkdownRenderer::render(cleaned, style))
-        std::abort();
+    // Streaming the text as a reply arrives, in three steps cut anywhere,
+    // ends with the blocks of the whole, and each step with those of its
+    // part.
+    bm::MarkdownStream stream;
+    for (const qsizetype end : {cleaned.size() / 3, cleaned.size() / 2, cleaned.size()}) {
+        const QString part = cleaned.left(end);
+        if (stream.update(part, style) != bm::MarkdownRenderer::render(part, style))
+            std::abort();
+    }
     return 0;
 }

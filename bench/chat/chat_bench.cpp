@@ -2,9 +2,7 @@
 // 2. The same reply streamed in 8-character tokens, as the chat renders a
 //    growing reply: through the reply's block model (the clean-up and the
 //    markdown stream, which keep the finished blocks, and the rows the view
-//    reads), and, for comparison, through the renderer's piece cache after
-//    a clean-up of the whole text. The cost of each token must not grow
-//    with the reply's length.
+//    reads). The cost of each token must not grow with the reply's length.
 // Times are CPU time of this thread; the load average is printed beside
 // them because a busy machine distorts the comparison.
 
@@ -89,11 +87,5 @@ int main(int argc, char **argv)
     if (model.blocks() != MarkdownRenderer::render(chat_text::formatAiText(model.text()), style))
         std::printf("  MISMATCH: the streamed blocks differ from the whole render\n");
 
-    // The way before the stream (slow: minutes): `chat_bench --cache`.
-    if (argc > 1 && QByteArray(argv[1]) == "--cache") {
-        MarkdownRenderer renderer;
-        stream("piece cache, whole clean-up",
-               [&](const QString &part) { renderer.renderCached(chat_text::formatAiText(part), style); });
-    }
     return 0;
 }

@@ -540,39 +540,6 @@ QList<MarkdownBlock> MarkdownRenderer::render(const QString &markdown, const Mar
     return blocks;
 }
 
-QList<MarkdownBlock> MarkdownRenderer::renderCached(const QString &markdown, const MarkdownStyle &style)
-{
-    if (!(style == m_style)) {
-        m_style = style;
-        m_cache.clear();
-    }
-    QList<MarkdownBlock> blocks;
-    const QStringList all = pieces(markdown);
-    // Keeps what this text uses once the cache has grown past its bound.
-    if (m_cache.size() > 4096 + all.size()) {
-        QHash<QString, QList<MarkdownBlock>> kept;
-        for (const QString &piece : all) {
-            const auto it = m_cache.constFind(piece);
-            if (it != m_cache.cend())
-                kept.insert(piece, *it);
-        }
-        m_cache = std::move(kept);
-    }
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString &piece = all.at(i);
-        auto it = m_cache.constFind(piece);
-        if (it != m_cache.cend()) {
-            blocks += *it;
-        } else if (i + 1 == all.size()) {
-            // The last piece may still be growing: it is not kept.
-            blocks += renderPiece(piece, style);
-        } else {
-            blocks += *m_cache.insert(piece, renderPiece(piece, style));
-        }
-    }
-    return blocks;
-}
-
 const QList<MarkdownBlock> &MarkdownStream::update(const QString &markdown, const MarkdownStyle &style)
 {
     if (!(style == m_style) || !QStringView(markdown).startsWith(QStringView(m_source).left(m_checked))) {

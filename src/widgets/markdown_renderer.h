@@ -6,7 +6,6 @@
 // source is text: raw HTML is shown as written, links are coloured but lead
 // nowhere, and images show their alternative text.
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -70,16 +69,6 @@ public:
     // True when an inline code text reads as a file path: word characters,
     // hyphens, dots and slashes, ending in a dot and 1 to 6 letters or digits.
     static bool pathLike(const QString &text);
-
-    // The same as render(), but pieces already rendered with this style come
-    // from a cache: a reply that grows token by token re-renders only its
-    // last piece.
-    QList<MarkdownBlock> renderCached(const QString &markdown, const MarkdownStyle &style);
-    int cachedPieces() const { return int(m_cache.size()); }
-
-private:
-    MarkdownStyle m_style;
-    QHash<QString, QList<MarkdownBlock>> m_cache;
 };
 
 // A text that grows at its end, a reply arriving token by token, rendered

@@ -134,22 +134,22 @@ private Q_SLOTS:
         QCOMPARE(MarkdownRenderer::pieces(QStringLiteral("\n\n\n")), QStringList());
     }
 
-    void streamingRendersOnlyTheEnd()
+    // A reply streamed character by character ends as the whole render; the
+    // same text again changes no block, and another theme renders afresh.
+    void streamFollowsTheTextAndTheTheme()
     {
-        const QString reply = QStringLiteral("# 标题\n\n第一段。\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```js\nlet x = 1;\n```\n\n最后");
-        MarkdownRenderer renderer;
-        QList<MarkdownBlock> last;
+        const QString reply =
+            QStringLiteral("# 标题\n\n第一段。\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```js\nlet x = 1;\n```\n\n最后");
+        MarkdownStream stream;
         for (qsizetype n = 1; n <= reply.size(); ++n)
-            last = renderer.renderCached(reply.left(n), testStyle());
-        QCOMPARE(last, MarkdownRenderer::render(reply, testStyle()));
-        // Only finished pieces stay cached besides the growing ones.
-        const int before = renderer.cachedPieces();
-        renderer.renderCached(reply, testStyle());
-        QCOMPARE(renderer.cachedPieces(), before);
-        // Another theme renders afresh.
+            stream.update(reply.left(n), testStyle());
+        QCOMPARE(stream.blocks(), MarkdownRenderer::render(reply, testStyle()));
+        stream.update(reply, testStyle());
+        QCOMPARE(stream.unchangedBlocks(), stream.blocks().size());
         MarkdownStyle dark = testStyle();
         dark.text = QStringLiteral("#ffffffff");
-        QVERIFY(renderer.renderCached(reply, dark).first().html.contains(u"#ffffffff"));
+        QCOMPARE(stream.update(reply, dark), MarkdownRenderer::render(reply, dark));
+        QVERIFY(stream.blocks().first().html.contains(u"#ffffffff"));
     }
 
     // Replies streamed in tokens of a few UTF-16 code units: at every step
