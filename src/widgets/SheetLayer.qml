@@ -2,7 +2,8 @@ import QtQuick
 import Brenmoor
 
 // Draws the open bottom sheets over the pages, the newest on top. A sheet
-// rises from the bottom edge on a dimmed barrier; a tap on the barrier,
+// rises from the bottom edge (or floats its request's inset above it, in
+// its request's colour) on a dimmed barrier; a tap on the barrier,
 // Escape or a drag down by more than a quarter of its height (or a quick
 // flick) dismisses it.
 Item {
@@ -47,12 +48,14 @@ Item {
 
                 property real shown: 0
                 property real dragOffset: 0
-                readonly property real maxHeight: sheetLayer.height * 0.88
+                readonly property real inset: entry.request.inset
+                readonly property real maxHeight: sheetLayer.height * 0.88 - inset
 
-                width: Math.min(sheetLayer.width, 760)
+                color: entry.request.surfaceColor.valid ? entry.request.surfaceColor : Theme.bgSurface
+                width: Math.min(sheetLayer.width - 2 * inset, 760)
                 height: Math.min(loader.implicitHeight, maxHeight)
                 x: (sheetLayer.width - width) / 2
-                y: sheetLayer.height - height * shown + dragOffset
+                y: sheetLayer.height - (height + inset) * shown + dragOffset
 
                 Component.onCompleted: shown = 1
                 Behavior on shown { NumberAnimation { duration: 260; easing: Motion.pageCover } }

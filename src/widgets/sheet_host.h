@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
@@ -30,6 +31,11 @@ class SheetRequest : public QObject
     Q_PROPERTY(bool open READ isOpen NOTIFY closed)
     // False: a tap outside, Escape and a drag down leave it open.
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    // Set by a sheet's content that asks for its own surface: a colour (an
+    // invalid one: the page background) and a distance from the window's
+    // sides and bottom (0: the sheet rests on the bottom edge).
+    Q_PROPERTY(QColor surfaceColor MEMBER m_surfaceColor NOTIFY surfaceChanged)
+    Q_PROPERTY(qreal inset MEMBER m_inset NOTIFY surfaceChanged)
 
 public:
     SheetRequest(const QString &component, const QVariantMap &properties, QObject *parent = nullptr);
@@ -55,6 +61,7 @@ public:
 Q_SIGNALS:
     // Once, when the sheet closes in any way.
     void closed();
+    void surfaceChanged();
 
 private:
     friend class SheetHost;
@@ -65,6 +72,8 @@ private:
     std::optional<QVariant> m_result;
     bool m_open = true;
     bool m_dismissible = true;
+    QColor m_surfaceColor;
+    qreal m_inset = 0;
 };
 
 // The open sheets, the newest last, for the sheet layer of the window to

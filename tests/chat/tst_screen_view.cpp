@@ -195,6 +195,12 @@ private Q_SLOTS:
         QCOMPARE(companion->property("label").toString(), QStringLiteral("阿澄 · 个人伙伴"));
         QCOMPARE(s.named(QStringLiteral("sessionRow_4"))->property("label").toString(), QStringLiteral("线代"));
         QVERIFY(s.named(QStringLiteral("sessionRow_4"))->property("bold").toBool());
+        // A white sheet floating 10 above the window's bottom (light theme).
+        QQuickItem *panel = s.named(QStringLiteral("sheetPanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->property("color").value<QColor>(), QColor(Qt::white));
+        QTRY_COMPARE(panel->y() + panel->height(), s.window->height() - 10.0);
+        QVERIFY(panel->x() >= 10.0);
         // A long press on the companion closes the sheet and deletes nothing.
         QVERIFY(QMetaObject::invokeMethod(companion, "longPressed"));
         QTRY_VERIFY(!s.named(QStringLiteral("sessionRow_1")));

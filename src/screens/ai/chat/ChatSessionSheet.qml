@@ -14,6 +14,19 @@ Item {
 
     implicitHeight: Math.min(Window.height * 0.7, contentHeight)
 
+    // A floating sheet, 10 from the window's sides and bottom: white in the
+    // light theme, the raised surface in the dark one.
+    Binding {
+        target: sheetView.sheet
+        property: "surfaceColor"
+        value: Theme.isDark ? Theme.surfaceElevated : "#ffffff"
+    }
+    Binding {
+        target: sheetView.sheet
+        property: "inset"
+        value: 10
+    }
+
     Column {
         id: header
         width: parent.width
