@@ -167,6 +167,47 @@ private Q_SLOTS:
         AudioBackend::setInstance(nullptr);
     }
 
+    void aFailedCallShowsItsReason_data()
+    {
+        QTest::addColumn<bool>("micRefused");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<QString>("finalState");
+        // Without audio the set-up fails and the teardown ends in idle at
+        // once: the reason reaches the user as a toast.
+        QTest::newRow("set-up failed") << false << QStringList{QStringLiteral("语音启动失败：此版本没有音频功能")}
+                                       << QStringLiteral("idle");
+        // A refusal before the set-up stays on the banner; no toast.
+        QTest::newRow("refused") << true << QStringList{} << QStringLiteral("error");
+    }
+
+    void aFailedCallShowsItsReason()
+    {
+        QFETCH(bool, micRefused);
+        QFETCH(QStringList, toasts);
+        QFETCH(QString, finalState);
+        NoAudioBackend none;
+        AudioBackend::setInstance(&none);
+        {
+            ChatWorld w;
+            bootInto4(w);
+            MicPermission::setRefusedForTests(micRefused);
+            w.chat->toggleVoice();
+            QTRY_COMPARE(w.chat->voice()->stateName(), finalState);
+            MicPermission::setRefusedForTests(false);
+            QCOMPARE(w.prompter.messages(), toasts);
+            for (const auto &t : std::as_const(w.prompter.toasts))
+                QVERIFY(t.isError);
+            if (micRefused) {
+                // Dismissing the refusal shows nothing more.
+                w.chat->toggleVoice();
+                QTRY_COMPARE(w.chat->voice()->state(), VoiceCallState::idle);
+                QCOMPARE(w.prompter.messages(), toasts);
+            }
+            w.chat->dispose();
+        }
+        AudioBackend::setInstance(nullptr);
+    }
+
     void cardRoleReadsTheCard()
     {
         ChatWorld w;

@@ -15,6 +15,7 @@ struct Connection {
     QByteArray buffer;
     bool busy = false;  // a request is being answered
     bool streaming = false;
+    bool upgradeChecked = false;  // the first request was looked at for an upgrade
 };
 
 namespace {
@@ -298,6 +299,17 @@ void FakeResponder::drop()
         m_conn->socket->abort();
 }
 
+// --- FakeUpgrade ---------------------------------------------------------
+
+QTcpSocket *FakeUpgrade::take()
+{
+    if (m_taken || !m_take)
+        return nullptr;
+    QTcpSocket *socket = m_take();
+    m_taken = socket != nullptr;
+    return socket;
+}
+
 // --- FakeServer ----------------------------------------------------------
 
 FakeServer::FakeServer(QObject *parent)
@@ -341,6 +353,11 @@ void FakeServer::onPrefix(const QByteArray &method, const QString &prefix, Handl
 void FakeServer::setFallback(Handler handler)
 {
     m_fallback = std::move(handler);
+}
+
+void FakeServer::onUpgrade(const QString &path, UpgradeHandler handler)
+{
+    m_upgrades.insert(path, std::move(handler));
 }
 
 void FakeServer::replyJson(const QByteArray &method, const QString &path, const QJsonValue &json, int status)
@@ -405,6 +422,9 @@ void FakeServer::onNewConnection()
             auto c = weak.lock();
             if (!c || !c->socket)
                 return;
+            if (!c->upgradeChecked && c->buffer.isEmpty() && !m_upgrades.isEmpty()
+                && offerUpgrade(c) != UpgradeOffer::NotOne)
+                return;
             c->buffer += c->socket->readAll();
             while (!c->busy) {
                 FakeRequest req;
@@ -422,6 +442,45 @@ void FakeServer::onNewConnection()
             }
         });
     }
+}
+
+FakeServer::UpgradeOffer FakeServer::offerUpgrade(const std::shared_ptr<Connection> &conn)
+{
+    // The head is only peeked at: a taken socket keeps the request unread.
+    constexpr qsizetype kMaxHead = 64 * 1024;
+    QTcpSocket *socket = conn->socket;
+    QByteArray head = socket->peek(std::min<qint64>(socket->bytesAvailable(), kMaxHead));
+    if (!head.contains("\r\n\r\n") && head.size() < kMaxHead)
+        return UpgradeOffer::NeedMore;
+    conn->upgradeChecked = true;
+    FakeRequest request;
+    if (!takeRequest(head, request))
+        return UpgradeOffer::NotOne;
+    const bool asks = !request.header("upgrade").isEmpty()
+                      && request.header("connection").toLower().contains("upgrade");
+    const auto route = m_upgrades.constFind(request.path);
+    if (!asks || route == m_upgrades.constEnd())
+        return UpgradeOffer::NotOne;
+    FakeUpgrade upgrade;
+    upgrade.m_request = request;
+    std::weak_ptr<Connection> weak = conn;
+    upgrade.m_take = [this, weak]() -> QTcpSocket * {
+        const auto c = weak.lock();
+        if (!c || !c->socket)
+            return nullptr;
+        QTcpSocket *taken = c->socket;
+        taken->disconnect(this);
+        m_connections.removeOne(c);
+        c->socket = nullptr;
+        return taken;
+    };
+    const UpgradeHandler handler = *route;  // the handler may register others
+    handler(upgrade);
+    if (!upgrade.taken())
+        return UpgradeOffer::NotOne;
+    m_requests.append(request);
+    Q_EMIT requestReceived(request);
+    return UpgradeOffer::Taken;
 }
 
 void FakeServer::dispatch(const std::shared_ptr<Connection> &conn, FakeRequest request)

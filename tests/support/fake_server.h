@@ -48,6 +48,28 @@ struct FakeRequest {
 
 struct Connection;
 
+// A request that asks to switch protocols ("Upgrade" and "Connection:
+// upgrade" headers), offered to the handler registered for its path before
+// the server reads it from its socket.
+class FakeUpgrade
+{
+public:
+    const FakeRequest &request() const { return m_request; }
+    // Takes the connection away from the server: from here on the server
+    // neither reads, answers nor closes it, and the request's bytes are still
+    // unread on the socket (a QWebSocketServer reads the handshake itself).
+    // The socket stays a child of the server's listener until its new owner
+    // reparents it. Not taken, the request is answered like any other.
+    QTcpSocket *take();
+    bool taken() const { return m_taken; }
+
+private:
+    friend class FakeServer;
+    FakeRequest m_request;
+    std::function<QTcpSocket *()> m_take;
+    bool m_taken = false;
+};
+
 // The answer to one request. Copies share the same answer; a handler may
 // keep one and answer later, stream, or drop the connection.
 class FakeResponder
@@ -106,6 +128,10 @@ public:
     // Handles every path that starts with `prefix`.
     void onPrefix(const QByteArray &method, const QString &prefix, Handler handler);
     void setFallback(Handler handler);
+    // Offers the first request of a connection to `handler` when it asks for
+    // an upgrade on exactly `path`. Other requests are served as before.
+    using UpgradeHandler = std::function<void(FakeUpgrade &)>;
+    void onUpgrade(const QString &path, UpgradeHandler handler);
 
     // Canned answers.
     void replyJson(const QByteArray &method, const QString &path, const QJsonValue &json, int status = 200);
@@ -137,6 +163,8 @@ Q_SIGNALS:
 private:
     void onNewConnection();
     void dispatch(const std::shared_ptr<Connection> &conn, FakeRequest request);
+    enum class UpgradeOffer { NotOne, NeedMore, Taken };
+    UpgradeOffer offerUpgrade(const std::shared_ptr<Connection> &conn);
 
     struct Route {
         QByteArray method;
@@ -147,6 +175,7 @@ private:
     QTcpServer m_server;
     QList<Route> m_routes;
     Handler m_fallback;
+    QHash<QString, UpgradeHandler> m_upgrades;
     QList<FakeRequest> m_requests;
     QList<FakeResponder> m_held;
     QList<std::shared_ptr<Connection>> m_connections;

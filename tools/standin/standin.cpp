@@ -81,6 +81,13 @@ StandIn::StandIn(const Options &options)
     m_server.setFallback([this](const test::FakeRequest &request, test::FakeResponder responder) {
         answer(request, std::move(responder));
     });
+    m_voice = std::make_unique<VoiceLine>(m_store);
+    m_server.onUpgrade(QStringLiteral("/api/ws/voice"), [this](test::FakeUpgrade &upgrade) {
+        m_voice->offer(upgrade);
+        // A refused call is answered (and logged) as a plain request.
+        if (upgrade.taken() && m_options.logRequests)
+            QTextStream(stderr) << upgrade.request().method << ' ' << upgrade.request().path << "?token=***  voice" << Qt::endl;
+    });
     if (!m_options.recordRequests) {
         // A long-running service keeps no history of requests (bodies hold
         // passwords and tokens).

@@ -3,10 +3,12 @@
 #include "router.h"
 #include "store.h"
 #include "support/fake_server.h"
+#include "voice.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace bm::standin {
@@ -27,7 +29,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
 
 // The stand-in service: the demo data set behind every registered area, on
 // 127.0.0.1, under "/api" (the usage sync at "/api/usage/segments" on the
-// same port).
+// same port, as is the voice socket "/api/ws/voice").
 class StandIn
 {
 public:
@@ -48,6 +50,7 @@ private:
     Store m_store;
     Router m_router;
     test::FakeServer m_server;
+    std::unique_ptr<VoiceLine> m_voice;  // ends before the server
 };
 
 } // namespace bm::standin

@@ -59,6 +59,18 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     connect(&m_core, &ChatCore::sessionsChanged, this, &AIChatScreenState::sessionsChanged);
     connect(&m_core, &ChatCore::composerChanged, this, &AIChatScreenState::composerChanged);
     connect(&m_core, &ChatCore::scrollToBottomRequested, this, &AIChatScreenState::scrollToBottomRequested);
+    // A call that fails once begun is torn down to idle at once, which hides
+    // the banner and its reason before anyone could read them: the reason is
+    // also shown as a toast. A refusal before the set-up (no token, no
+    // microphone) stays on the banner until the user dismisses it.
+    connect(m_voice, &VoiceCallClient::stateAnnounced, this,
+            [this, previous = VoiceCallState::idle](VoiceCallState state) mutable {
+                const bool failedInCall = state == VoiceCallState::error && previous != VoiceCallState::idle
+                                          && previous != VoiceCallState::error;
+                previous = state;
+                if (failedInCall && !m_core.disposed)
+                    m_core.toast(m_voice->lastErrorText(), true);
+            });
 }
 
 AIChatScreenState::~AIChatScreenState()
