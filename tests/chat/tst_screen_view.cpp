@@ -199,7 +199,7 @@ private Q_SLOTS:
         QQuickItem *panel = s.named(QStringLiteral("sheetPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->property("color").value<QColor>(), QColor(Qt::white));
-        QTRY_COMPARE(panel->y() + panel->height(), s.window->height() - 10.0);
+        QTRY_COMPARE(panel->y() + panel->height(), s.window.height() - 10.0);
         QVERIFY(panel->x() >= 10.0);
         // A long press on the companion closes the sheet and deletes nothing.
         QVERIFY(QMetaObject::invokeMethod(companion, "longPressed"));
