@@ -524,7 +524,7 @@ JsonBody JsonBody::fromText(QByteArray json)
 
 MultipartForm &MultipartForm::addField(const QString &name, const QString &value)
 {
-    m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray()});
+    m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray(), QString()});
     return *this;
 }
 
