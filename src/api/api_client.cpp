@@ -1,5 +1,4 @@
 #include "api/api_client.h"
-#include "api/disk_form_part.h"
 #include "api/request_owner.h"
 #include "api/transfer_count.h"
 #include "utils/clock.h"
@@ -121,8 +120,8 @@ QByteArray quotedHeaderValue(const QString &text)
     return '"' + out + '"';
 }
 
-// A part leased from disk (DiskFormPart) is read from its file as it is
-// sent; a file that cannot be opened fails the request before it starts.
+// A part from disk is read from its file as it is sent; a file that cannot
+// be opened fails the request before it starts.
 QHttpMultiPart *buildMultipart(const MultipartForm &form)
 {
     auto multi = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -136,10 +135,10 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
                                                          : part.contentType);
         }
         http.setRawHeader("Content-Disposition", disposition);
-        if (const std::optional<QString> path = DiskFormPart::pathFor(part.data)) {
-            auto *file = new QFile(*path, multi.get());
+        if (!part.localPath.isEmpty()) {
+            auto *file = new QFile(part.localPath, multi.get());
             if (!file->open(QIODevice::ReadOnly))
-                throw UploadFileUnreadable(*path, file->errorString());
+                throw UploadFileUnreadable(part.localPath, file->errorString());
             http.setBodyDevice(file);
         } else {
             http.setBody(part.data);
@@ -525,15 +524,28 @@ JsonBody JsonBody::fromText(QByteArray json)
 
 MultipartForm &MultipartForm::addField(const QString &name, const QString &value)
 {
-    m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray()});
+    m_parts.append(Part{name, value.toUtf8(), QString(), QByteArray(), QString()});
     return *this;
 }
 
 MultipartForm &MultipartForm::addFile(const QString &name, const QString &fileName, const QByteArray &data,
                                       const QByteArray &contentType)
 {
-    m_parts.append(Part{name, data, fileName.isNull() ? QStringLiteral("") : fileName, contentType});
+    m_parts.append(Part{name, data, fileName.isNull() ? QStringLiteral("") : fileName, contentType, QString()});
     return *this;
+}
+
+MultipartForm &MultipartForm::addFileFromDisk(const QString &name, const QString &fileName, const QString &localPath,
+                                              const QByteArray &contentType)
+{
+    m_parts.append(Part{name, QByteArray(), fileName.isNull() ? QStringLiteral("") : fileName, contentType, localPath});
+    return *this;
+}
+
+UploadFileUnreadable::UploadFileUnreadable(const QString &path, const QString &reason)
+    : std::runtime_error("cannot read the file to upload: " + reason.toStdString())
+    , m_path(path)
+{
 }
 
 ApiRequest ApiRequest::make(QByteArray method, QString path, Query query, JsonBody body, RequestOptions options)

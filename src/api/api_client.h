@@ -157,19 +157,39 @@ private:
 };
 
 // A multipart/form-data body. The boundary is chosen by Qt.
+// Raised by the client when a file to be sent from disk cannot be opened as
+// the request goes out (moved or deleted after it was picked). Its text is
+// for the log; screens show their own words.
+class UploadFileUnreadable : public std::runtime_error
+{
+public:
+    UploadFileUnreadable(const QString &path, const QString &reason);
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 class MultipartForm
 {
 public:
     struct Part {
         QString name;
         QByteArray data;
-        QString fileName;        // empty: a plain form field
-        QByteArray contentType;  // of a file part; "application/octet-stream" when empty
+        QString fileName;       // empty: a plain form field
+        QByteArray contentType; // of a file part; "application/octet-stream" when empty
+        // Set: the body is this file, read from disk while it is sent (so a
+        // large file, a video, never sits in memory whole); `data` is unused.
+        QString localPath;
     };
 
     MultipartForm &addField(const QString &name, const QString &value);
     MultipartForm &addFile(const QString &name, const QString &fileName, const QByteArray &data,
                            const QByteArray &contentType = {});
+    // A file part sent from disk. A file that cannot be opened when the
+    // request goes out fails it with UploadFileUnreadable.
+    MultipartForm &addFileFromDisk(const QString &name, const QString &fileName, const QString &localPath,
+                                   const QByteArray &contentType = {});
 
     const QList<Part> &parts() const { return m_parts; }
 

@@ -21,9 +21,20 @@ QCoro::Task<ApiResponse<QList<CourseFileModel>>> CourseFileApi::getUserFiles()
 QCoro::Task<ApiResponse<UploadResultModel>> CourseFileApi::uploadFile(QString fileName, QByteArray bytes,
                                                                      ProgressCallback progress)
 {
+    return sendUpload(singleFileForm(fileName, bytes), std::move(progress));
+}
+
+QCoro::Task<ApiResponse<UploadResultModel>> CourseFileApi::uploadFileFromDisk(QString fileName, QString localPath,
+                                                                              ProgressCallback progress)
+{
+    return sendUpload(singleFileFormFromDisk(fileName, localPath), std::move(progress));
+}
+
+QCoro::Task<ApiResponse<UploadResultModel>> CourseFileApi::sendUpload(MultipartForm form, ProgressCallback progress)
+{
     RequestOptions options;
     options.onUploadProgress = std::move(progress);
-    return m_client->postMultipart(QStringLiteral("/course-files/upload"), singleFileForm(fileName, bytes), {},
+    return m_client->postMultipart(QStringLiteral("/course-files/upload"), std::move(form), {},
                                    &UploadResultModel::fromJson, std::move(options));
 }
 

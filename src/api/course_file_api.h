@@ -26,6 +26,9 @@ public:
     // `progress` receives (bytes sent, bytes in total) while the body goes out.
     QCoro::Task<ApiResponse<UploadResultModel>> uploadFile(QString fileName, QByteArray bytes,
                                                            ProgressCallback progress = {});
+    // The same, the body read from `localPath` while it is sent.
+    QCoro::Task<ApiResponse<UploadResultModel>> uploadFileFromDisk(QString fileName, QString localPath,
+                                                                   ProgressCallback progress = {});
     QCoro::Task<ApiResponse<OcrResultModel>> recognizeOcr(qint64 fileId);
     // The answer holds status ("FAILED" ends the import) and generationId.
     QCoro::Task<ApiResponse<QJsonObject>> startCourseGeneration(qint64 ocrId);
@@ -39,6 +42,8 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> batchDeleteFiles(QList<qint64> fileIds);
 
 private:
+    QCoro::Task<ApiResponse<UploadResultModel>> sendUpload(MultipartForm form, ProgressCallback progress);
+
     ApiClient *m_client;
 };
 

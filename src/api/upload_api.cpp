@@ -1,6 +1,5 @@
 #include "api/upload_api.h"
 
-#include "api/disk_form_part.h"
 #include "api/upload_parts.h"
 #include "models/upload_answer.h"
 
@@ -99,9 +98,7 @@ QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideoFile(QString localPath)
     if (!info.isFile() || !probe.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the file to upload: " + localPath.toStdString());
     probe.close();
-    // The lease lives until the request has finished.
-    const DiskFormPart part(localPath);
-    MultipartForm form = singleFileForm(info.fileName(), part.marker());
+    MultipartForm form = singleFileFormFromDisk(info.fileName(), localPath);
     auto call = m_client->postMultipart(QStringLiteral("/files/video"), std::move(form), {}, &uploadedFileUrl);
     co_return co_await std::move(call);
 }

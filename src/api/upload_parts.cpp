@@ -7,12 +7,23 @@
 
 namespace bm {
 
-MultipartForm singleFileForm(const QString &fileName, const QByteArray &bytes)
+namespace {
+QByteArray mediaTypeOf(const QString &fileName)
 {
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    const QByteArray mediaType = type.isDefault() ? QByteArray("application/octet-stream") : type.name().toLatin1();
-    return MultipartForm().addFile(QStringLiteral("file"), fileName, bytes, mediaType);
+    return type.isDefault() ? QByteArray("application/octet-stream") : type.name().toLatin1();
+}
+} // namespace
+
+MultipartForm singleFileForm(const QString &fileName, const QByteArray &bytes)
+{
+    return MultipartForm().addFile(QStringLiteral("file"), fileName, bytes, mediaTypeOf(fileName));
+}
+
+MultipartForm singleFileFormFromDisk(const QString &fileName, const QString &localPath)
+{
+    return MultipartForm().addFileFromDisk(QStringLiteral("file"), fileName, localPath, mediaTypeOf(fileName));
 }
 
 QByteArray readUploadFile(const QString &localPath)

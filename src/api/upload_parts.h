@@ -11,6 +11,8 @@ namespace bm {
 // under `fileName`, typed by the name's extension
 // (application/octet-stream when it names no known type).
 MultipartForm singleFileForm(const QString &fileName, const QByteArray &bytes);
+// The same part with its body read from `localPath` while it is sent.
+MultipartForm singleFileFormFromDisk(const QString &fileName, const QString &localPath);
 
 // A file of the user's disk read whole for an upload; a file that cannot
 // be read fails with a std::runtime_error naming it.

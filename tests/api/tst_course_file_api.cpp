@@ -1,5 +1,4 @@
 #include "api/course_file_api.h"
-#include "api/disk_form_part.h"
 #include "endpoint_table.h"
 
 #include <QFile>
@@ -138,10 +137,11 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             QCOMPARE(out.write(bytes), bytes.size());
         }
-        const DiskFormPart lease(path);
         QList<std::pair<qint64, qint64>> seen;
-        const auto result = bm::test::waitFor(CourseFileApi().uploadFile(
-            QStringLiteral("课表.xlsx"), lease.marker(), [&seen](qint64 sent, qint64 total) { seen.append({sent, total}); }));
+        const auto result = bm::test::waitFor(
+            CourseFileApi().uploadFileFromDisk(QStringLiteral("课表.xlsx"), path, [&seen](qint64 sent, qint64 total) {
+                seen.append({sent, total});
+            }));
         QCOMPARE(result.data->fileId, qint64(5));
         const FakeRequest sent = m_env.server().last();
         QCOMPARE(sent.path, QStringLiteral("/api/course-files/upload"));

@@ -69,8 +69,31 @@ private Q_SLOTS:
         auto answer = bm::test::waitFor(api.submitExam(31, QJsonArray{0, 1}));
         QVERIFY(answer.data);
         QCOMPARE(ExamGrading::fromJson(*answer.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
+    }
+
+    // A review runs in the session like a reply: its lead-in and an exam card
+    // arrive as a new assistant message; an unknown session is refused.
+    void reviewRunsInTheSession()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        AgentApi api;
+        const auto before = bm::test::waitFor(api.messages(4));
+        QVERIFY(before.data);
         auto review = bm::test::waitFor(api.startReview(4));
         QVERIFY(review.data);
+        QVERIFY(review.data->value(QStringLiteral("runId")).toInteger() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto now = bm::test::waitFor(api.messages(4));
+                if (!now.data || now.data->size() != before.data->size() + 1)
+                    return false;
+                const ChatMessage &last = now.data->last();
+                return last.content.startsWith(QStringLiteral("开始复盘"))
+                    && last.card && last.card->value(QStringLiteral("type")).toString() == u"study_exam";
+            }(),
+            10000);
+        QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(api.startReview(987654)));
     }
 
     void studyTodayCountsDueReviews()

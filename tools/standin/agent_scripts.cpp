@@ -230,6 +230,14 @@ bool mentions(const QString &text, std::initializer_list<const char16_t *> words
 
 } // namespace
 
+QList<ScriptStep> reviewScript()
+{
+    QList<ScriptStep> steps;
+    streamText(steps, QStringLiteral("开始复盘：这几个知识点到期了，先做两道题。"));
+    steps << card(json(kExamCard)) << finish();
+    return steps;
+}
+
 QList<ScriptStep> scriptFor(const QString &text)
 {
     QList<ScriptStep> steps;

@@ -142,6 +142,9 @@ private:
 
 // The steps of a run for the request `text` (agent_scripts.cpp).
 QList<ScriptStep> scriptFor(const QString &text);
+// The steps of a review the user started from a review lead: a short lead-in
+// and an exam card over the knowledge points due.
+QList<ScriptStep> reviewScript();
 // The steps of a run that asks the desktop to list and read the workspace
 // (a request posted with "localTools"), or that writes code into it
 // ("knowledgeMode" "CODE"); none for other requests (agent_tools.cpp).

@@ -2,6 +2,7 @@
 // right) and starting a review; and the day's study summary with the
 // knowledge points due for review.
 
+#include "agent_world.h"
 #include "router.h"
 
 #include <QJsonArray>
@@ -26,12 +27,23 @@ Reply submitExam(Call &call)
                                  {QStringLiteral("total"), total}});
 }
 
+// A review is a run in the caller's session, streamed like any other.
 Reply startReview(Call &call)
 {
     const QJsonObject body = call.body();
     if (!body.value(QStringLiteral("sessionId")).isDouble())
         return Reply::refuse(400, QStringLiteral("没有可复盘的内容"));
-    return Reply::ok(QJsonObject{{QStringLiteral("scope"), QStringLiteral("REVIEW")}});
+    AgentWorld &world = AgentWorld::of(call.store);
+    AgentSession *session = world.session(body.value(QStringLiteral("sessionId")).toInteger(), call.me());
+    if (!session)
+        return Reply::refuse(404, QStringLiteral("会话不存在"));
+    if (world.liveRunOf(session->id))
+        return Reply::refuse(409, QStringLiteral("上一条还在处理中"));
+    AgentRunRecord &run = world.startRun(*session, QString());
+    run.script = reviewScript();
+    return Reply::ok(QJsonObject{{QStringLiteral("scope"), QStringLiteral("REVIEW")},
+                                 {QStringLiteral("runId"), run.id},
+                                 {QStringLiteral("agentMessageId"), run.agentMessageId}});
 }
 
 Reply today(Call &call)

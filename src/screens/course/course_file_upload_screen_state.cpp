@@ -1,7 +1,6 @@
 #include "screens/course/course_file_upload_screen_state.h"
 
 #include "api/course_file_api.h"
-#include "api/disk_form_part.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "screens/course/upload_name.h"
@@ -208,11 +207,9 @@ QCoro::Task<void> CourseFileUploadScreenState::doUpload(QString name, QByteArray
 
 QCoro::Task<void> CourseFileUploadScreenState::doUploadFromDisk(QString name, QString localPath)
 {
-    // The part's bytes are a lease that the client reads from the file as
-    // it sends; the lease lives in this frame until the import has ended.
-    const DiskFormPart part(localPath);
-    Sender send = [name, marker = part.marker()](CourseFileApi &files, ProgressCallback progress) {
-        return files.uploadFile(name, marker, std::move(progress));
+    // The client reads the file as it sends it.
+    Sender send = [name, localPath](CourseFileApi &files, ProgressCallback progress) {
+        return files.uploadFileFromDisk(name, localPath, std::move(progress));
     };
     co_await runImport(std::move(name), false, std::move(send));
 }
