@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -42,7 +44,7 @@ Item {
             Loader {
                 id: shellLoader
                 anchors.fill: parent
-                active: pageLayer.shell && host.shellSource.toString().length > 0
+                active: pageLayer.shell && String(host.shellSource).length > 0
                 onLoaded: {
                     item.pages = pageLayer.pages
                     item.appState = host.appState

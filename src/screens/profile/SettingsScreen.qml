@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -128,7 +130,7 @@ Item {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             checked: switchRow.checked
-            onColor: settingsState.accent
+            checkedColor: settingsState.accent
             onToggled: value => switchRow.toggled(value)
         }
     }

@@ -7,7 +7,7 @@ Item {
     id: control
 
     property bool checked
-    property color onColor: Theme.accentColor
+    property color checkedColor: Theme.accentColor
     signal toggled(bool value)
 
     implicitWidth: 46
@@ -21,7 +21,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: control.checked ? control.onColor : Theme.inputBg
+        color: control.checked ? control.checkedColor : Theme.inputBg
         border.width: control.checked ? 0 : 1
         border.color: Theme.dividerColor
         Behavior on color { ColorAnimation { duration: 200 } }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -24,6 +26,7 @@ Item {
     Repeater {
         model: 12
         Rectangle {
+            id: tick
             required property int index
             x: spinner.width / 2 - width / 2
             y: 0
@@ -33,9 +36,9 @@ Item {
             color: spinner.color
             opacity: 0.25 + 0.75 * (((index - spinner.step + 12) % 12) / 11)
             transform: Rotation {
-                origin.x: width / 2
+                origin.x: tick.width / 2
                 origin.y: spinner.height / 2
-                angle: index * 30
+                angle: tick.index * 30
             }
         }
     }
