@@ -1,7 +1,7 @@
 // The word quiz page as QML, driven with the pointer and the keyboard: a
 // wrong choice colours both rows at once, a sentence choice, a typed
 // spelling submitted with Enter, the last button's submission and the
-// closing dialog's "好的" closing the page. With BM_SCREENSHOT_DIR set (and
+// closing dialog's "好的" closing the page; the cross-fade between items. With BM_SCREENSHOT_DIR set (and
 // a real display) the steps are saved as images there.
 
 #include "cet_world.h"
@@ -56,7 +56,19 @@ struct QuizPage
             QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     }
     CetPracticeController *state() const { return item->findChild<CetPracticeController *>(); }
-    QQuickItem *named(const QString &name) const { return findItem(item.get(), name, Visibility::VisibleOnly); }
+    // A visible item of the page, leaving out an item that is fading out.
+    QQuickItem *named(const QString &name) const
+    {
+        return findVisible(item.get(), [&name](QQuickItem *at) {
+            if (at->objectName() != name)
+                return false;
+            for (QQuickItem *up = at; up; up = up->parentItem()) {
+                if (up->objectName() == QLatin1String("cetPracticeOutgoing"))
+                    return false;
+            }
+            return true;
+        });
+    }
     bool click(const QString &name)
     {
         drawFrame(window);
@@ -206,6 +218,64 @@ private Q_SLOTS:
         QTRY_COMPARE(quiz->index(), 1);
         QVERIFY(quiz->input().isEmpty());
         QVERIFY(!quiz->showHint());
+    }
+
+    // The next item cross-fades with the answered one over 260 ms: both are
+    // drawn meanwhile, the old one as it was, and only the new one takes input.
+    void aNewItemCrossFadesWithTheOld()
+    {
+        CetWorld world;
+        QuizPage page({{"level", "CET4"}, {"words", quizWords()}, {"quizType", "choice"}});
+        CetPracticeController *quiz = page.state();
+        const QString first = quiz->item().word;
+        QVERIFY(page.click(QStringLiteral("cetOption_%1").arg(quiz->item().answerIndex)));
+        QTRY_VERIFY(quiz->answered());
+        QVERIFY(!findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing")));
+
+        // Straight from the state, so that no animation step runs before the
+        // fades are held.
+        quiz->next();
+        QQuickItem *old = findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing"));
+        QQuickItem *shown = findItem(page.item.get(), QStringLiteral("cetPracticeItem"));
+        QVERIFY(old && shown);
+        QObject *fadeOut = old->findChild<QObject *>(QStringLiteral("cetPaneFadeOut"));
+        QObject *fadeIn = shown->findChild<QObject *>(QStringLiteral("cetPaneFadeIn"));
+        QVERIFY(fadeOut && fadeIn);
+        // Held half-way through for the checks.
+        fadeOut->setProperty("paused", true);
+        fadeIn->setProperty("paused", true);
+        QVERIFY(fadeOut->property("running").toBool() && fadeIn->property("running").toBool());
+        QCOMPARE(fadeOut->property("duration").toInt(), 260);
+        QCOMPARE(fadeOut->property("to").toReal(), 0.0);
+        QCOMPARE(fadeIn->property("duration").toInt(), 260);
+        QCOMPARE(fadeIn->property("to").toReal(), 1.0);
+        QVERIFY(old->isVisible() && old->opacity() > 0.5);
+        QVERIFY(shown->isVisible() && shown->opacity() < 0.5);
+
+        // The old pane keeps its answered look; the new one shows the next word.
+        QCOMPARE(findItem(old, QStringLiteral("cetWordText"))->property("text").toString(), first);
+        QQuickItem *oldNext = findItem(old, QStringLiteral("cetNextButton"), Visibility::VisibleOnly);
+        QVERIFY(oldNext);
+        QVERIFY(findItem(old, QStringLiteral("cetOptionCheck"), Visibility::VisibleOnly));
+        QCOMPARE(shown->property("item").value<CetQuizItemView>().word, quiz->item().word);
+        QVERIFY(quiz->item().word != first);
+        QVERIFY(!page.named(QStringLiteral("cetNextButton")));
+
+        // A click where only the old pane has its button does nothing; the
+        // new item's rows answer.
+        QVERIFY(clickItem(page.window, oldNext));
+        CetWorld::settle();
+        QCOMPARE(quiz->index(), 1);
+        QVERIFY(!quiz->answered());
+        QVERIFY(page.click(QStringLiteral("cetOption_%1").arg(quiz->item().answerIndex)));
+        QTRY_VERIFY(quiz->answered());
+        QCOMPARE(quiz->index(), 1);
+        QVERIFY(page.named(QStringLiteral("cetNextButton")));
+
+        fadeOut->setProperty("paused", false);
+        fadeIn->setProperty("paused", false);
+        QTRY_VERIFY(!findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing")));
+        QTRY_COMPARE(shown->opacity(), 1.0);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "cet_world.h"
 #include "screens/cet/speaking_controller.h"
 #include "support/quick_items.h"
+#include "design/motion.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -36,6 +37,76 @@ void serve(CetWorld &world, const QJsonObject &data)
 {
     world.api().replyEnvelope("POST", kSpeaking, data);
 }
+
+// The speaking page as QML in a window of the given size.
+struct SpeakingPage
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    QStringList warnings;
+
+    explicit SpeakingPage(QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        window.resize(size);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CetSpeakingScreen.qml")));
+        if (component.isError())
+            qFatal("%s", qPrintable(component.errorString()));
+        item.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"level", "CET4"}})));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(window.size()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    ~SpeakingPage()
+    {
+        item.reset();
+        if (!warnings.isEmpty())
+            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    }
+    SpeakingController *state() const { return item->findChild<SpeakingController *>(); }
+    QQuickItem *named(const QString &name) const { return findItem(item.get(), name, Visibility::VisibleOnly); }
+    bool click(const QString &name)
+    {
+        drawFrame(window);
+        return clickItem(window, named(name));
+    }
+    void shot(const QString &name)
+    {
+        const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(500);
+        window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+// Keeps the largest `contentY` a flickable reaches.
+class FurthestScroll : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FurthestScroll(QQuickItem *list) : m_list(list), m_furthest(contentY())
+    {
+        QObject::connect(list, SIGNAL(contentYChanged()), this, SLOT(seen()));
+    }
+    qreal furthest() const { return m_furthest; }
+    qreal contentY() const { return m_list->property("contentY").toReal(); }
+
+private Q_SLOTS:
+    void seen() { m_furthest = std::max(m_furthest, contentY()); }
+
+private:
+    QQuickItem *m_list;
+    qreal m_furthest;
+};
 
 } // namespace
 
@@ -216,78 +287,78 @@ private Q_SLOTS:
         CetWorld world;
         serve(world, replyJson("Hi! Welcome to Corner Cafe.", "无", "Iced, please."));
         world.router.pushPage(QStringLiteral("/cet/speaking"), QVariantMap{{"level", "CET4"}});
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QStringList warnings;
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        QQuickWindow window;
-        window.resize(1100, 800);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CetSpeakingScreen.qml")));
-        if (component.isError())
-            qFatal("%s", qPrintable(component.errorString()));
-        std::unique_ptr<QQuickItem> item(
-            qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"level", "CET4"}})));
-        QVERIFY(item);
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(window.size()));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *page = item->findChild<SpeakingController *>();
+        SpeakingPage view(QSize(1100, 800));
+        SpeakingController *page = view.state();
         QVERIFY(page);
-        auto named = [&item](const QString &name) { return findItem(item.get(), name, Visibility::VisibleOnly); };
-        auto shot = [&window](const QString &name) {
-            const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
-            if (dir.isEmpty())
-                return;
-            QTest::qWait(500);
-            window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
-        };
-        QCOMPARE(named("speakingTitle")->property("text").toString(), QStringLiteral("AI 口语练习"));
-        shot(QStringLiteral("speaking-scenarios"));
+        QCOMPARE(view.named("speakingTitle")->property("text").toString(), QStringLiteral("AI 口语练习"));
+        view.shot(QStringLiteral("speaking-scenarios"));
 
-        drawFrame(window);
-        QVERIFY(clickItem(window, named("speakingScenario_coffee")));
+        QVERIFY(view.click(QStringLiteral("speakingScenario_coffee")));
         QTRY_VERIFY(page->chosen());
         QTRY_VERIFY(!page->sending());
-        QCOMPARE(named("speakingTitle")->property("text").toString(), QStringLiteral("咖啡店点单"));
-        QTRY_VERIFY(named("speakingStarter_0"));
-        QVERIFY(named("speakingFollowup"));
-        shot(QStringLiteral("speaking-opened"));
+        QCOMPARE(view.named("speakingTitle")->property("text").toString(), QStringLiteral("咖啡店点单"));
+        QTRY_VERIFY(view.named("speakingStarter_0"));
+        QVERIFY(view.named("speakingFollowup"));
+        view.shot(QStringLiteral("speaking-opened"));
 
         // A starter is the student's first line; then the starters go.
         serve(world, replyJson("Sure, anything else?", "Use \"I'd like\" to sound polite.", "That's all, thanks."));
-        drawFrame(window);
-        QVERIFY(clickItem(window, named("speakingStarter_1")));
+        QVERIFY(view.click(QStringLiteral("speakingStarter_1")));
         QTRY_COMPARE(page->messages().size(), 3);
-        QTRY_VERIFY(!named("speakingStarter_0"));
+        QTRY_VERIFY(!view.named("speakingStarter_0"));
         QCOMPARE(page->messages().at(1).text, QStringLiteral("What do you recommend?"));
 
         // A typed line with Enter.
-        drawFrame(window);
-        QVERIFY(clickItem(window, named("speakingField")));
+        QVERIFY(view.click(QStringLiteral("speakingField")));
         for (QChar c : QStringLiteral("how much"))
-            QTest::keyClick(&window, c.toLatin1());
-        QTest::keyClick(&window, Qt::Key_Return);
+            QTest::keyClick(&view.window, c.toLatin1());
+        QTest::keyClick(&view.window, Qt::Key_Return);
         QTRY_COMPARE(page->messages().size(), 5);
         QCOMPARE(page->messages().at(3).text, QStringLiteral("how much"));
         QCOMPARE(page->input(), QString());
-        QTRY_VERIFY(named("speakingCorrection"));
-        shot(QStringLiteral("speaking-conversation"));
+        QTRY_VERIFY(view.named("speakingCorrection"));
+        view.shot(QStringLiteral("speaking-conversation"));
 
         // The send button with a blank field does nothing.
-        drawFrame(window);
-        QVERIFY(clickItem(window, named("speakingSend")));
+        QVERIFY(view.click(QStringLiteral("speakingSend")));
         CetWorld::settle();
         QCOMPARE(world.count(kSpeaking), 3);
 
-        drawFrame(window);
-        QVERIFY(clickItem(window, named("speakingBack")));
+        QVERIFY(view.click(QStringLiteral("speakingBack")));
         QTRY_COMPARE(world.router.stack().size(), 1);
-        item.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // Each new entry glides the list 80 px past its end over 300 ms with an
+    // ease-out cubic curve, and the list then settles on its end.
+    void newEntriesGlidePastTheEnd()
+    {
+        CetWorld world;
+        serve(world, replyJson(QStringLiteral("A long answer that wraps. ").repeated(30), "无", "Go on."));
+        SpeakingPage view(QSize(900, 420));
+        SpeakingController *page = view.state();
+        QVERIFY(view.click(QStringLiteral("speakingScenario_campus")));
+        QTRY_VERIFY(page->chosen() && !page->sending());
+        QObject *scroller = view.item->findChild<QObject *>(QStringLiteral("speakingScroller"));
+        QQuickItem *list = view.named(QStringLiteral("speakingList"));
+        QVERIFY(scroller && list);
+        QCOMPARE(scroller->property("duration").toInt(), 300);
+        QCOMPARE(scroller->property("easing").value<QEasingCurve>(), curves::easeOutCubic.easing());
+        const auto extent = [list] {
+            return list->property("contentHeight").toReal() - list->height() + list->property("originY").toReal();
+        };
+
+        for (const QString &line : {QStringLiteral("Where is the library?"), QStringLiteral("And the canteen?")}) {
+            QTRY_VERIFY(!scroller->property("running").toBool());
+            FurthestScroll seen(list);
+            page->send(line);
+            QTRY_VERIFY(!page->sending());
+            QTRY_VERIFY(seen.furthest() > extent() + 79.5);
+            const qreal end = extent();
+            QVERIFY2(end > 100, qPrintable(QStringLiteral("the conversation is taller than the list: %1").arg(end)));
+            QCOMPARE(scroller->property("to").toReal(), end + 80);
+            QVERIFY(seen.furthest() < end + 80.5);
+            QTRY_COMPARE(seen.contentY(), end);  // settled back on the end
+        }
     }
 };
 

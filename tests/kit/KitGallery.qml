@@ -209,11 +209,39 @@ HaloBackground {
             }
         }
 
-        BrenSheet {
-            width: 500
-            height: 90
+        Row {
+            spacing: 16
 
-            DsText { x: 20; y: 20; text: "BrenSheet"; size: 15 }
+            BrenSheet {
+                width: 500
+                height: 90
+
+                DsText { x: 20; y: 20; text: "BrenSheet"; size: 15 }
+            }
+
+            // Fields on the elevated surface, the ground of dialogs.
+            Rectangle {
+                width: 400
+                height: 124
+                radius: 16
+                color: Theme.surfaceElevated
+                Column {
+                    x: 16
+                    y: 10
+                    spacing: 8
+                    DsTextField {
+                        objectName: "textField"
+                        width: 368
+                        placeholderText: "输入任务内容"
+                    }
+                    DsSelect {
+                        objectName: "select"
+                        width: 368
+                        model: ["高优先级", "中优先级", "低优先级"]
+                        currentIndex: 1
+                    }
+                }
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 // The kit's widgets side by side (KitGallery.qml), rendered in both themes:
 // the scene builds and draws without a QML warning, a few pixels where the
-// kit fixes a colour, and the grab saved as a PNG in the temporary folder
-// for a look by eye (kit_gallery_light.png, kit_gallery_dark.png).
+// kit fixes a colour, the fields' outlines on the dialog ground, and the
+// grab saved as a PNG in the temporary folder for a look by eye
+// (kit_gallery_light.png, kit_gallery_dark.png).
 
 #include "design/theme.h"
 #include "support/fake_clock.h"
@@ -15,6 +16,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -84,6 +87,21 @@ void KitLookTest::gallery()
     const QPointF inside = acheng->mapToScene(QPointF(6, acheng->height() / 2));
     const QColor edge(image.pixel(int(inside.x() * image.devicePixelRatio()), int(inside.y() * image.devicePixelRatio())));
     QVERIFY2(edge.blue() > edge.red() + 40, qPrintable(edge.name()));
+    // The text field and the drop-down show their outline on the elevated
+    // surface: the edge differs from the ground beside it.
+    for (const char *name : {"textField", "select"}) {
+        auto *field = root->findChild<QQuickItem *>(QLatin1String(name));
+        QVERIFY(field);
+        const auto pixel = [&](qreal x) {
+            const QPointF at = field->mapToScene(QPointF(x, field->height() / 2));
+            return QColor(image.pixel(int(at.x() * image.devicePixelRatio()), int(at.y() * image.devicePixelRatio())));
+        };
+        const QColor ground = pixel(-4);
+        const QColor edge = pixel(0.5);
+        const int contrast = std::max({std::abs(ground.red() - edge.red()), std::abs(ground.green() - edge.green()),
+                                       std::abs(ground.blue() - edge.blue())});
+        QVERIFY2(contrast >= 20, qPrintable(QStringLiteral("%1: edge %2 on %3").arg(QLatin1String(name), edge.name(), ground.name())));
+    }
     QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
 }
 

@@ -1,5 +1,5 @@
 // The task list as drawn, driven with the mouse: the scope segments, a
-// course chip, the add dialog, the circle of a done task and the row of an
+// course chip, the add dialog (its priority drop-down too), the circle of a done task and the row of an
 // open task, which opens the study sheet.
 
 #include "providers/app_providers.h"
@@ -140,6 +140,46 @@ private Q_SLOTS:
         QTRY_COMPARE(SheetHost::instance()->count(), 1);
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/1/study-pack")), 1);
         SheetHost::instance()->dismissAll();
+    }
+
+    // The priority is picked from the kit's drop-down; the minutes keep
+    // their text meanwhile.
+    void priorityFromTheDropDown()
+    {
+        TaskWorld world;
+        world.clock.setNowMs(QDateTime(QDate(2026, 1, 7), QTime(12, 0)).toMSecsSinceEpoch());
+        world.serveToday(demoToday());
+        world.api().replyEnvelope("POST", QStringLiteral("/api/tasks"), TaskWorld::task(9, QStringLiteral("Plan")));
+        Screen screen;
+        QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) != nullptr);
+        QVERIFY(screen.click(QStringLiteral("addChip")));
+        QTRY_VERIFY(screen.named(QStringLiteral("taskTitleField")) != nullptr);
+        QTRY_VERIFY(screen.named(QStringLiteral("taskTitleField"))->hasActiveFocus());
+        for (const char c : {'P', 'l', 'a', 'n'})
+            QTest::keyClick(&screen.window, c);
+        QQuickItem *box = screen.named(QStringLiteral("priorityBox"));
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("中优先级"));
+        QVERIFY(screen.click(QStringLiteral("priorityBox")));
+        QTRY_VERIFY(screen.named(QStringLiteral("priorityBoxChoice_2")) != nullptr);
+        QVERIFY(screen.withText(QStringLiteral("低优先级")));
+        QVERIFY(screen.click(QStringLiteral("priorityBoxChoice_0")));
+        QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("高优先级"));
+        QTRY_VERIFY(screen.named(QStringLiteral("priorityBoxChoice_0")) == nullptr);
+        QVERIFY(screen.state()->addDialogOpen());
+        QCOMPARE(screen.named(QStringLiteral("minutesField"))->property("text").toString(), QStringLiteral("30"));
+        QVERIFY(screen.click(QStringLiteral("createTaskButton")));
+        const auto posted = [&world] {
+            QByteArray body;
+            for (const FakeRequest &r : world.api().requestsTo(QStringLiteral("/api/tasks"))) {
+                if (r.method == "POST")
+                    body = r.body;
+            }
+            return body;
+        };
+        QTRY_VERIFY(!posted().isEmpty());
+        QCOMPARE(posted(),
+                 QByteArray(R"({"title":"Plan","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":30,"taskType":"STUDY"})"));
     }
 
     void emptyState()

@@ -16,25 +16,26 @@ Rectangle {
     SpeakingController {
         id: ctl
         level: page.level
-        onScrollToBottomRequested: scrollLater.restart()
+        onScrollToBottomRequested: Qt.callLater(page.scrollToBottom)
     }
 
-    // After the next layout: animate to the end of the list.
-    PauseAnimation {
-        id: scrollLater
-        duration: 16
-        onFinished: {
-            const end = Math.max(0, chat.contentHeight - chat.height + chat.originY)
-            scroller.to = end
-            scroller.restart()
-        }
+    // Once the new entries are laid out: glide 80 px past the end of the
+    // list, then settle back onto it. Nothing while the list is not shown.
+    function scrollToBottom() {
+        if (!ctl.chosen)
+            return
+        messageColumn.forceLayout()
+        scroller.to = Math.max(0, chat.contentHeight - chat.height) + chat.originY + 80
+        scroller.restart()
     }
     NumberAnimation {
         id: scroller
+        objectName: "speakingScroller"
         target: chat
         property: "contentY"
         duration: 300
         easing: Motion.pageCover
+        onFinished: chat.returnToBounds()
     }
 
     // ---- top bar ----------------------------------------------------------

@@ -53,14 +53,11 @@ Popup {
             width: parent.width
             spacing: 6
             DsText { text: "任务标题"; size: 12; color: Theme.textSecondary }
-            TextField {
+            DsTextField {
                 id: titleField
                 objectName: "taskTitleField"
                 width: parent.width
                 placeholderText: "输入任务内容"
-                color: Theme.textPrimary
-                placeholderTextColor: Theme.textTertiary
-                background: Rectangle { radius: 10; color: Theme.inputBg; border.width: 1; border.color: Theme.cardBorderColor }
                 onAccepted: createButton.pressed()
             }
         }
@@ -69,7 +66,7 @@ Popup {
             width: parent.width
             spacing: 6
             DsText { text: "优先级"; size: 12; color: Theme.textSecondary }
-            ComboBox {
+            DsSelect {
                 id: priorityBox
                 objectName: "priorityBox"
                 width: parent.width
@@ -82,14 +79,12 @@ Popup {
             width: parent.width
             spacing: 6
             DsText { text: "预计时长(分钟)"; size: 12; color: Theme.textSecondary }
-            TextField {
+            DsTextField {
                 id: minutesField
                 objectName: "minutesField"
                 width: parent.width
                 text: "30"
                 inputMethodHints: Qt.ImhDigitsOnly
-                color: Theme.textPrimary
-                background: Rectangle { radius: 10; color: Theme.inputBg; border.width: 1; border.color: Theme.cardBorderColor }
                 onTextEdited: dialog.minutes = dialog.controller.minutesValue(text)
             }
         }
