@@ -7,6 +7,7 @@
 #include "cet_world.h"
 #include "screens/cet/cet_home_controller.h"
 #include "screens/cet/cet_lesson_controller.h"
+#include "screens/cet/cet_rings.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
@@ -19,8 +20,10 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using namespace bm;
 using namespace bm::test;
@@ -112,6 +115,18 @@ struct Page
     }
 };
 
+// The dashed ring, counting its paintings.
+class CountedRing : public CetDashedRing
+{
+public:
+    int paints = 0;
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        CetDashedRing::paint(painter);
+    }
+};
+
 } // namespace
 
 class TestCetPages : public QObject
@@ -139,6 +154,15 @@ private Q_SLOTS:
         QVERIFY(page.named(QStringLiteral("cetChevron_GRAMMAR")));
         QCOMPARE(page.named(QStringLiteral("cetCountdownCaption"))->property("text").toString(),
                  QStringLiteral("距离 CET-4 还有"));
+        // The turning ring sits over its place in the hero card, but outside
+        // the card's masked face, which its turns would otherwise redraw.
+        QQuickItem *face = page.named(QStringLiteral("cetHeroFace"));
+        QQuickItem *slot = page.named(QStringLiteral("cetTotalLearnedSlot"));
+        QQuickItem *ring = findVisible(page.item.get(), [](QQuickItem *i) { return qobject_cast<CetDashedRing *>(i); });
+        QVERIFY(face && slot && ring);
+        QVERIFY(!face->isAncestorOf(ring));
+        QCOMPARE(centreOf(ring), centreOf(slot));
+        QCOMPARE(ring->size(), slot->size());
         page.screenshot(QStringLiteral("cet-home-wide"));
 
         // The selected segment sends nothing; another one switches.
@@ -170,6 +194,63 @@ private Q_SLOTS:
         QTRY_COMPARE(world.router.location(), QStringLiteral("/cet/practice"));
         world.router.pop();
         QTRY_VERIFY(!home->opening());
+    }
+
+    // The dashed ring is painted once: its phase turns it clockwise about
+    // its centre, so the dot stands where the phase puts it.
+    void dashedRingTurnsWithoutPainting_data()
+    {
+        QTest::addColumn<double>("phase");
+        QTest::newRow("at rest") << 0.0;
+        QTest::newRow("quarter turn") << std::numbers::pi / 2;
+        QTest::newRow("past half") << 2.5;
+        QTest::newRow("nearly round") << 2 * std::numbers::pi - 0.1;
+    }
+    void dashedRingTurnsWithoutPainting()
+    {
+        QFETCH(double, phase);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(120, 120);
+        CountedRing ring;
+        ring.setParentItem(window.contentItem());
+        ring.setPosition({14, 14});
+        ring.setSize({92, 92});
+        ring.setDashColor(Qt::transparent);
+        ring.setDotColor(Qt::red);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        drawFrame(window);
+        ring.setPhase(1.0);
+        drawFrame(window);
+        ring.setPhase(phase);
+        drawFrame(window);
+        const QImage shot = window.grabWindow();
+        QVERIFY(!shot.isNull());
+
+        // The dot's core: the strongly red pixels.
+        double sumX = 0, sumY = 0, weight = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const int red = qRed(shot.pixel(x, y));
+                if (red < 160)
+                    continue;
+                sumX += red * (x + 0.5);
+                sumY += red * (y + 0.5);
+                weight += red;
+            }
+        }
+        QVERIFY(weight > 0);
+        const double ratio = shot.devicePixelRatio();
+        const QPointF found(sumX / weight / ratio, sumY / weight / ratio);
+        const QPointF expected = QPointF(14, 14) + CetRingGeometry::dotCentre(92, phase);
+        QVERIFY2(std::hypot(found.x() - expected.x(), found.y() - expected.y()) < 1.5,
+                 qPrintable(QStringLiteral("dot at %1,%2, expected %3,%4")
+                                .arg(found.x())
+                                .arg(found.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
+        QCOMPARE(ring.paints, 1);
     }
 
     void narrowLayoutCapsules()

@@ -7,6 +7,7 @@
 #include "home_world.h"
 #include "screens/home/home_controller.h"
 #include "support/quick_items.h"
+#include "widgets/animation_controller.h"
 #include "widgets/breathing.h"
 
 #include <QDir>
@@ -166,6 +167,26 @@ private Q_SLOTS:
         QVERIFY(page.click(QStringLiteral("home-plan-action")));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/ai-chat"));
         QCOMPARE(world.router.stack().last().state.extra.toString(), QStringLiteral("帮我安排今日学习任务"));
+    }
+
+    // The status dot breathes only while shown: under another page its
+    // ticks would go on changing an item nobody sees.
+    void pulseRestsWhileHidden()
+    {
+        HomeWorld world;
+        Page page(QSize(1280, 900));
+        auto *pulse = page.item->findChild<AnimationController *>(QStringLiteral("homePulse"));
+        QVERIFY(pulse);
+        QVERIFY(pulse->isAnimating());
+        page.item->setVisible(false);
+        QVERIFY(!pulse->isAnimating());
+        const double rested = pulse->value();
+        world.clock.advance(1000);
+        QCOMPARE(pulse->value(), rested);
+        page.item->setVisible(true);
+        QVERIFY(pulse->isAnimating());
+        world.clock.advance(1000);
+        QVERIFY(pulse->value() != rested);
     }
 
     void heroShowsAtOnceWithoutAnimations()

@@ -32,6 +32,7 @@ SpringPress {
 
     Item {
         id: card
+        objectName: "cetHeroFace"
         width: hero.width
         height: content.height + 2 * hero.pad
         layer.enabled: hero.effects
@@ -99,13 +100,14 @@ SpringPress {
             spacing: 16
 
             Item {
+                id: upperRow
                 width: parent.width
                 height: Math.max(countdown.height, hero.statSize)
 
                 Column {
                     id: countdown
                     anchors.left: parent.left
-                    anchors.right: stat.left
+                    anchors.right: statSlot.left
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
@@ -150,14 +152,14 @@ SpringPress {
                     }
                 }
 
-                CetTotalLearnedStat {
-                    id: stat
+                // The stat's place; the stat itself lies above the card.
+                Item {
+                    id: statSlot
+                    objectName: "cetTotalLearnedSlot"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: hero.statSize
                     height: hero.statSize
-                    total: hero.home.totalLearned
-                    base: Theme.dark ? Theme.accentColor : "white"
                 }
             }
 
@@ -197,5 +199,17 @@ SpringPress {
                 }
             }
         }
+    }
+
+    // Outside the card's masked layer, over its place in the upper row: the
+    // ring turns on every frame, and inside the layer each turn would draw
+    // the whole card again.
+    CetTotalLearnedStat {
+        x: card.x + content.x + upperRow.x + statSlot.x
+        y: card.y + content.y + upperRow.y + statSlot.y
+        width: statSlot.width
+        height: statSlot.height
+        total: hero.home.totalLearned
+        base: Theme.dark ? Theme.accentColor : "white"
     }
 }

@@ -95,7 +95,9 @@ void CetDashedRing::setPhase(double phase)
         return;
     m_phase = phase;
     Q_EMIT changed();
-    update();
+    // Every dash and the dot move by the same angle, so the ring painted at
+    // phase 0 is only turned: nothing is painted again while it turns.
+    setRotation(phase * 180.0 / std::numbers::pi);
 }
 
 void CetDashedRing::paint(QPainter *painter)
@@ -104,14 +106,16 @@ void CetDashedRing::paint(QPainter *painter)
     const double r = CetRingGeometry::dashRadius(side);
     if (r <= 0)
         return;
+    // The ring at phase 0, centred on the item (the point it turns about).
+    painter->translate((width() - side) / 2, (height() - side) / 2);
     painter->setRenderHint(QPainter::Antialiasing);
     QPen pen(m_dash, CetRingGeometry::dashStroke);
     pen.setCapStyle(Qt::RoundCap);
     painter->setPen(pen);
     const QRectF circle(side / 2 - r, side / 2 - r, 2 * r, 2 * r);
-    for (const CetRingGeometry::Arc &arc : CetRingGeometry::dashArcs(m_phase))
+    for (const CetRingGeometry::Arc &arc : CetRingGeometry::dashArcs(0))
         painter->drawArc(circle, qtAngle(arc.start), qtAngle(arc.sweep));
-    const QPointF dot = CetRingGeometry::dotCentre(side, m_phase);
+    const QPointF dot = CetRingGeometry::dotCentre(side, 0);
     painter->setPen(Qt::NoPen);
     painter->setBrush(withAlpha(m_dot, 0.28));
     painter->drawEllipse(dot, CetRingGeometry::dotHaloRadius, CetRingGeometry::dotHaloRadius);

@@ -35,7 +35,9 @@ constexpr double progressStroke = 3.5;
 
 } // namespace CetRingGeometry
 
-// The dashed ring that turns behind the total of learned words.
+// The dashed ring that turns behind the total of learned words. It is
+// painted once, at phase 0, and `phase` turns the item about its centre
+// (its `rotation`, in degrees).
 class CetDashedRing : public QQuickPaintedItem
 {
     Q_OBJECT
