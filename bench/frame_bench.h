@@ -4,15 +4,17 @@
 // wrong-answer book, the exam list and the catalogue search: the load
 // average, frame intervals and their figures, a host serving on a thread of
 // its own (a real service is another process, so its work must not land on
-// the UI thread), a mouse click where a frame shows an item, and the CPU
-// time this process has used.
+// the UI thread), a mouse click where a frame shows an item, a run of chip
+// switches of a filtered list, and the CPU time this process has used.
 
 #include "support/fake_server.h"
+#include "support/quick_items.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTest>
 #include <QThread>
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bm::bench {
@@ -193,6 +196,48 @@ inline bool clickAt(QQuickWindow &window, QQuickItem *item)
         return false;
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     return true;
+}
+
+// What a run of chip switches measured: the intervals of the frames drawn
+// back to back, and the time from each click to the next frame.
+struct SwitchFigures {
+    std::vector<double> frames;
+    std::vector<double> clicks;
+};
+
+// A filtered list switched by its chips: prints the frames at rest, then
+// clicks the chip named `chipPrefix` + key `switches` times, the keys taken
+// from `keys` in turn, each once `switched(key)` holds for the one before,
+// 400 ms apart, while the frames are drawn back to back. None (with a
+// message) when a chip is not shown or does not switch within 5 s.
+inline std::optional<SwitchFigures> measureSwitches(QQuickWindow &window, const QString &chipPrefix,
+                                                    const QStringList &keys, int switches,
+                                                    const std::function<bool(const QString &key)> &switched)
+{
+    reportAtRest(window);
+    FrameMeter meter(window);
+    meter.start(true);
+    const auto chip = [&window](const QString &name) {
+        QQuickItem *item = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, 5000);
+        return item;
+    };
+    for (int i = 0; i < switches; ++i) {
+        const QString key = keys.at(i % keys.size());
+        meter.latency();
+        if (!clickAt(window, chip(chipPrefix + key))) {
+            std::fprintf(stderr, "no chip %s\n", qPrintable(key));
+            return std::nullopt;
+        }
+        if (!QTest::qWaitFor([&] { return switched(key); }, 5000)) {
+            std::fprintf(stderr, "the chip %s did not switch\n", qPrintable(key));
+            return std::nullopt;
+        }
+        QTest::qWait(400);
+    }
+    meter.stop();
+    return SwitchFigures{meter.intervals, meter.latencies};
 }
 
 } // namespace bm::bench

@@ -224,29 +224,17 @@ int wrongBookPartitions(QQmlEngine &engine, QQuickWindow &window, int count)
     const double shownMs = double(sinceStart.nsecsElapsed()) / 1e6;
     QTest::qWait(1500);
 
-    reportAtRest(window);
-    FrameMeter meter(window);
-    meter.start(true);
-    const QStringList keys{QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all")};
-    for (int i = 0; i < 30; ++i) {
-        const QString key = keys.at(i % keys.size());
-        meter.latency();
-        if (!clickAt(window, visible(window, QStringLiteral("wrongChip_") + key))) {
-            std::fprintf(stderr, "no chip %s\n", qPrintable(key));
-            return 1;
-        }
-        if (!QTest::qWaitFor([&] { return state->filter() == key; }, 5000)) {
-            std::fprintf(stderr, "the chip %s did not switch\n", qPrintable(key));
-            return 1;
-        }
-        QTest::qWait(400);
-    }
-    meter.stop();
+    const std::optional<SwitchFigures> figures =
+        measureSwitches(window, QStringLiteral("wrongChip_"),
+                        {QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all")}, 30,
+                        [state](const QString &key) { return state->filter() == key; });
+    if (!figures)
+        return 1;
     std::printf("wrong-answer book of %d entries, 30 partition switches (load average %s)\n", count,
                 loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
-    reportFrames("  frames", meter.intervals);
-    reportTimes("  chip click to next frame", meter.latencies);
+    reportFrames("  frames", figures->frames);
+    reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);
     return 0;

@@ -191,29 +191,16 @@ int examFilters(QQmlEngine &engine, QQuickWindow &window, int count)
     const double shownMs = double(sinceStart.nsecsElapsed()) / 1e6;
     QTest::qWait(1500);
 
-    reportAtRest(window);
-    FrameMeter meter(window);
-    meter.start(true);
-    const QStringList keys{QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"),
-                           QStringLiteral("all")};
-    for (int i = 0; i < 32; ++i) {
-        const QString key = keys.at(i % keys.size());
-        meter.latency();
-        if (!clickAt(window, visible(window, QStringLiteral("examFilter_") + key))) {
-            std::fprintf(stderr, "no chip %s\n", qPrintable(key));
-            return 1;
-        }
-        if (!QTest::qWaitFor([&] { return state->statusFilter() == key; }, 5000)) {
-            std::fprintf(stderr, "the chip %s did not switch\n", qPrintable(key));
-            return 1;
-        }
-        QTest::qWait(400);
-    }
-    meter.stop();
+    const std::optional<SwitchFigures> figures = measureSwitches(
+        window, QStringLiteral("examFilter_"),
+        {QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"), QStringLiteral("all")},
+        32, [state](const QString &key) { return state->statusFilter() == key; });
+    if (!figures)
+        return 1;
     std::printf("exam list of %d exams, 32 filter switches (load average %s)\n", count, loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
-    reportFrames("  frames", meter.intervals);
-    reportTimes("  chip click to next frame", meter.latencies);
+    reportFrames("  frames", figures->frames);
+    reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);
     return 0;

@@ -81,6 +81,60 @@ private Q_SLOTS:
         QVERIFY(!state.empty());
     }
 
+    // A partition switch changes the rows by removes and inserts, never a
+    // reset: an entry that stays keeps its row (a view keeps its delegate
+    // and its current item) and its texts. A reload moves and updates rows
+    // by id.
+    void partitionSwitchKeepsTheRowsThatStay()
+    {
+        BankWorld world(QStringLiteral("/wrong-questions"));
+        world.api().replyEnvelope("GET", kList, twelve());
+        WrongQuestionsScreenState state;
+        WrongCardListModel &cards = *state.cards();
+        QAbstractItemModelTester tester(&cards);
+        bm::test::waitFor(state.loadQuestions());
+        QSignalSpy resets(&cards, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
+        const QList<qint64> all = cards.ids();
+        for (int round = 0; round < 2; ++round) {
+            const QPersistentModelIndex current(cards.index(7));
+            const QPersistentModelIndex cet(cards.index(2));
+            QCOMPARE(current.data(WrongCardListModel::EntryIdRole).toDouble(), 8.0);
+            state.setFilter("course");
+            QCOMPARE(cards.ids(), (QList<qint64>{6, 7, 8, 9, 10, 11, 12}));
+            QCOMPARE(current.row(), 2);
+            QVERIFY(!cet.isValid());
+            state.setFilter("all");
+            QCOMPARE(cards.ids(), all);
+            QCOMPARE(current.row(), 7);
+            state.setFilter("cet");
+            QCOMPARE(cards.ids(), (QList<qint64>{1, 2, 3, 4, 5}));
+            QVERIFY(!current.isValid());
+            state.setFilter("all");
+            QCOMPARE(cards.ids(), all);
+        }
+        const QPersistentModelIndex kept(cards.index(7));
+        state.setFilter("course");
+        state.setFilter("all");
+        QCOMPARE(kept.row(), 7);
+        QCOMPARE(kept.data(WrongCardListModel::ContentRole).toString(), QStringLiteral("题 8"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(chipTexts(state), (QStringList{"全部 12", "vu 5", "课程 7"}));
+
+        // Reloaded in another order, one reviewed, others gone, one new.
+        QJsonObject reviewed = entry(8);
+        reviewed.insert("reviewCount", 3);
+        world.api().replyEnvelope("GET", kList,
+                                  QJsonObject{{"items", QJsonArray{entry(13), reviewed, entry(2, "vu 四级"), entry(6)}}});
+        bm::test::waitFor(state.loadQuestions());
+        QCOMPARE(cards.ids(), (QList<qint64>{13, 8, 2, 6}));
+        QCOMPARE(kept.row(), 1);
+        QCOMPARE(kept.data(WrongCardListModel::ReviewCountTextRole).toString(), QStringLiteral("复习3次"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(chipTexts(state), (QStringList{"全部 4", "vu 1", "课程 3"}));
+    }
+
     void requestAndFailedLoadKeepsEntries()
     {
         BankWorld world(QStringLiteral("/wrong-questions"));

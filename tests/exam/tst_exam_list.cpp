@@ -120,6 +120,51 @@ private Q_SLOTS:
         QVERIFY(state.exams()->ids().contains(4));
     }
 
+    // A filter switch changes the rows by removes and inserts, never a
+    // reset: an exam that stays keeps its row (a view keeps its delegate
+    // and its current item); a reload moves and updates rows by id.
+    void filterSwitchKeepsTheRowsThatStay()
+    {
+        ExamWorld world;
+        world.serveExams(mixedExams());
+        ExamListScreenState state;
+        ExamCardListModel &cards = *state.exams();
+        QAbstractItemModelTester tester(&cards);
+        bm::test::waitFor(state.loadExams());
+        QSignalSpy resets(&cards, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
+        const QPersistentModelIndex current(cards.index(4));
+        const QPersistentModelIndex ongoing(cards.index(1));
+        QCOMPARE(current.data(ExamCardListModel::ExamIdRole).toDouble(), 5.0);
+
+        for (int round = 0; round < 2; ++round) {
+            state.setStatusFilter(QStringLiteral("UPCOMING"));
+            QCOMPARE(cards.ids(), (QList<qint64>{1, 5}));
+            QCOMPARE(current.row(), 1);
+            QVERIFY(!ongoing.isValid());
+            state.setStatusFilter(QStringLiteral("all"));
+            QCOMPARE(cards.ids(), (QList<qint64>{1, 2, 3, 4, 5}));
+            QCOMPARE(current.row(), 4);
+            QCOMPARE(current.data(ExamCardListModel::NameRole).toString(), QStringLiteral("数据结构"));
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed.count(), 0);
+
+        // Reloaded in another order, one renamed, one gone, one new.
+        world.serveExams({ExamWorld::exam(5, QStringLiteral("数据结构（补考）"), QStringLiteral("UPCOMING"), 20),
+                          ExamWorld::exam(6, QStringLiteral("线性代数"), QStringLiteral("UPCOMING"), 9),
+                          ExamWorld::exam(2, QStringLiteral("英语六级"), QStringLiteral("ONGOING")),
+                          ExamWorld::exam(1, QStringLiteral("高数期中"), QStringLiteral("UPCOMING"), 3)});
+        bm::test::waitFor(state.loadExams());
+        QCOMPARE(cards.ids(), (QList<qint64>{5, 6, 2, 1}));
+        QCOMPARE(current.row(), 0);
+        QCOMPARE(current.data(ExamCardListModel::NameRole).toString(), QStringLiteral("数据结构（补考）"));
+        QCOMPARE(resets.count(), 0);
+        state.setStatusFilter(QStringLiteral("ONGOING"));
+        QCOMPARE(cards.ids(), QList<qint64>{2});
+        QVERIFY(!current.isValid());
+    }
+
     void selectAllTakesOnlyTheShownExams()
     {
         ExamWorld world;

@@ -7,6 +7,7 @@
 #include "screens/exam/exam_list_screen_state.h"
 #include "widgets/sheet_host.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -88,11 +89,15 @@ private Q_SLOTS:
         QQuickItem *content = window.contentItem();
         QTRY_VERIFY(findItem(content, QStringLiteral("examCard_3")));
 
-        // The chips filter: CANCELLED only under "全部".
+        // The chips filter: CANCELLED only under "全部". A card that stays
+        // keeps its delegate.
+        const QPointer<QQuickItem> firstRow = findItem(content, QStringLiteral("examRow_1"));
+        QVERIFY(firstRow);
         QVERIFY(click(window, findItem(content, QStringLiteral("examFilter_UPCOMING"))));
         QTRY_COMPARE(state->statusFilter(), QStringLiteral("UPCOMING"));
         QTRY_VERIFY(!findItem(content, QStringLiteral("examCard_3")));
         QVERIFY(findItem(content, QStringLiteral("examCard_1")));
+        QCOMPARE(findItem(content, QStringLiteral("examRow_1")), firstRow.data());
 
         // Select mode: a card tapped, then "全选".
         QVERIFY(click(window, findItem(content, QStringLiteral("selectButton"))));

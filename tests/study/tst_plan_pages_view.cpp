@@ -1,7 +1,7 @@
 // The study-plan page and the plan preview as QML, driven with mouse and
 // key events: select mode through the app bar, a card tapped, select-all,
-// the tabs, the detail dialog, the generation sheet with a typed goal, and
-// the preview's adopt button.
+// the tabs, the detail dialog, the generation sheet with a typed goal, the
+// preview's adopt button, and long plans and texts listed in pieces.
 
 #include "models/plan_content.h"
 #include "screens/plan/plan_preview_controller.h"
@@ -10,6 +10,7 @@
 #include "support/quick_items.h"
 #include "support/wait_for.h"
 
+#include <QDate>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -205,6 +206,38 @@ private Q_SLOTS:
         QVERIFY(page.click(u"previewAdoptButton"_s));
         QCOMPARE(bm::test::waitFor(std::move(pushed)), QVariant(true));
         QCOMPARE(world.api().countTo(u"/api/plans/5/confirm"_s), 1);
+        QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
+    }
+
+    // A 90-day plan is listed day by day: the first frame makes only the
+    // days in sight, and the last day is reached by scrolling.
+    void previewOfLongPlan()
+    {
+        StudyWorld world;
+        QString days;
+        for (int d = 0; d < 90; ++d) {
+            QString tasks;
+            for (int k = 0; k < 6; ++k)
+                tasks += u"%1{\"title\":\"第 %2 天 任务 %3\",\"priority\":\"HIGH\"}"_s.arg(k ? u","_s : QString()).arg(d + 1).arg(k + 1);
+            days += u"%1{\"date\":\"%2\",\"tasks\":[%3]}"_s.arg(d ? u","_s : QString(),
+                                                                  QDate(2024, 5, 1).addDays(d).toString(Qt::ISODate), tasks);
+        }
+        const QString content = u"```json\n{\"summary\":\"九十天\",\"dailyTasks\":["_s + days + u"]}\n```"_s;
+        PageWindow page(u"PlanPreviewScreen.qml"_s,
+                        {{u"planId"_s, qint64(5)}, {u"goal"_s, u"高数"_s}, {u"aiContent"_s, content}});
+        auto *state = page.root->property("previewState").value<PlanPreviewController *>();
+        QVERIFY(state);
+        QCOMPARE(state->contentView(), PlanPreviewController::Structured);
+        QCOMPARE(state->content().days.size(), 90);
+        QTRY_VERIFY(page.item(u"planDayLabel_0"_s));
+        QVERIFY(page.item(u"planOverviewCard"_s));
+        QVERIFY(page.item(u"planScheduleHeading"_s));
+        QCOMPARE(page.item(u"planDayLabel_0"_s)->property("text").toString(), u"2024-05-01"_s);
+        QVERIFY(countItems(page.window.contentItem(), u"planPriorityDot"_s) < 100);
+        QVERIFY(QMetaObject::invokeMethod(page.item(u"previewBody"_s), "positionViewAtEnd"));
+        QTRY_VERIFY(page.item(u"planDayLabel_89"_s));
+        QCOMPARE(page.item(u"planDayLabel_89"_s)->property("text").toString(), u"2024-07-29"_s);
+        QVERIFY(countItems(page.window.contentItem(), u"planPriorityDot"_s) < 100);
         QVERIFY2(page.warnings.isEmpty(), qPrintable(page.warnings.join(u'\n')));
     }
 

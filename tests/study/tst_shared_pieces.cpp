@@ -1,6 +1,6 @@
 // The pieces that the study screens share: request numbering, the ordered
-// selection, course colours, grouping, option labels, time texts and the
-// poll loop.
+// selection, course colours, grouping, option labels, time texts, the poll
+// loop and the row-by-row update of list models.
 
 #include "models/course_color.h"
 #include "support/fake_clock.h"
@@ -10,15 +10,70 @@
 #include "utils/ordered_id_set.h"
 #include "utils/poll_loop.h"
 #include "utils/request_counter.h"
+#include "utils/row_sync.h"
 #include "utils/time_text.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonValue>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace bm;
 using bm::test::FakeClock;
 
 using Verdict = PollLoop::Verdict;
+
+namespace {
+
+// Rows written "1a 2b 3c": an id and a text each.
+struct Line {
+    int id = 0;
+    QChar text;
+    bool operator==(const Line &) const = default;
+};
+
+QList<Line> lines(const QString &written)
+{
+    QList<Line> out;
+    for (const QString &word : written.split(u' ', Qt::SkipEmptyParts))
+        out.append(Line{word.chopped(1).toInt(), word.back()});
+    return out;
+}
+
+class LineModel : public QAbstractListModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        const Line &line = rows.at(index.row());
+        if (role == Qt::UserRole)
+            return line.id;
+        return role == Qt::DisplayRole ? QVariant(QString(line.text)) : QVariant();
+    }
+    void show(const QList<Line> &next)
+    {
+        RowSync::apply(*this, rows, next, [](const Line &l) { return l.id; });
+    }
+    QString written() const
+    {
+        QStringList out;
+        for (const Line &l : rows)
+            out << QString::number(l.id) + l.text;
+        return out.join(u' ');
+    }
+
+    QList<Line> rows;
+
+private:
+    friend class bm::RowSync;
+};
+
+} // namespace
 
 class TestSharedPieces : public QObject
 {
@@ -35,6 +90,56 @@ private Q_SLOTS:
         QVERIFY(counter.isLatest(second));
         counter.invalidate();
         QVERIFY(!counter.isLatest(second));
+    }
+
+    void rowSync_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("changedRows");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("same") << "1a 2b 3c" << "1a 2b 3c" << 0 << false;
+        QTest::newRow("filtered") << "1a 2b 3c 4d 5e" << "2b 4d" << 0 << false;
+        QTest::newRow("unfiltered") << "2b 4d" << "1a 2b 3c 4d 5e" << 0 << false;
+        QTest::newRow("other part") << "1a 3c 5e" << "2b 4d" << 0 << false;
+        QTest::newRow("reversed") << "1a 2b 3c 4d" << "4d 3c 2b 1a" << 0 << false;
+        QTest::newRow("moved, changed, new and gone") << "1a 2b 3c 4d" << "4x 5e 2b 1y" << 2 << false;
+        QTest::newRow("from none") << "" << "1a 2b" << 0 << false;
+        QTest::newRow("to none") << "1a 2b" << "" << 0 << false;
+        QTest::newRow("twice the same id") << "1a 2b" << "2b 1a 2c" << 0 << true;
+        QTest::newRow("from twice the same id") << "1a 1b" << "1a" << 0 << true;
+    }
+    // The rows end as the new list; rows that stay keep their persistent
+    // indexes and report a change only when their content changed; only
+    // lists with an id twice are reset.
+    void rowSync()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, changedRows);
+        QFETCH(bool, reset);
+        LineModel model;
+        model.rows = lines(from);
+        QAbstractItemModelTester tester(&model);
+        QList<QPersistentModelIndex> held;
+        for (int row = 0; row < model.rowCount(); ++row)
+            held.append(model.index(row));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.show(lines(to));
+        QCOMPARE(model.written(), to);
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        if (reset)
+            return;
+        QCOMPARE(changed.count(), changedRows);
+        const QList<Line> before = lines(from);
+        const QList<Line> after = lines(to);
+        for (int i = 0; i < before.size(); ++i) {
+            const auto stays = std::find_if(after.begin(), after.end(), [&](const Line &l) { return l.id == before[i].id; });
+            QCOMPARE(held[i].isValid(), stays != after.end());
+            if (stays != after.end())
+                QCOMPARE(held[i].row(), int(stays - after.begin()));
+        }
     }
 
     void orderedIdSet_data()

@@ -1,6 +1,7 @@
 #include "screens/exam/exam_cards.h"
 
 #include "screens/exam/exam_labels.h"
+#include "utils/row_sync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,20 @@ ExamCard ExamCard::from(const ExamModel &exam)
         c.targetText = u"目标: "_s + *exam.targetScore;
     c.canComplete = exam.status == "UPCOMING"_L1;
     return c;
+}
+
+bool ExamCard::operator==(const ExamCard &o) const
+{
+    const ExamModel &a = exam;
+    const ExamModel &b = o.exam;
+    const bool sameExam = a.id == b.id && a.courseId == b.courseId && a.courseName == b.courseName
+        && a.name == b.name && a.examDate == b.examDate && a.examTime == b.examTime && a.endTime == b.endTime
+        && a.location == b.location && a.examType == b.examType && a.examCategory == b.examCategory
+        && a.targetScore == b.targetScore && a.status == b.status && a.daysRemaining == b.daysRemaining
+        && a.notes == b.notes;
+    return sameExam && typeLabel == o.typeLabel && statusLabel == o.statusLabel && statusColor == o.statusColor
+        && daysChip == o.daysChip && timeText == o.timeText && location == o.location && courseName == o.courseName
+        && category == o.category && targetText == o.targetText && canComplete == o.canComplete;
 }
 
 int ExamCardListModel::rowCount(const QModelIndex &parent) const
@@ -116,14 +131,13 @@ QVariant ExamCardListModel::value(qint64 id, const QString &roleName) const
 
 void ExamCardListModel::setExams(const QList<ExamModel> &exams)
 {
-    const int before = int(m_cards.size());
-    beginResetModel();
-    m_cards.clear();
-    m_cards.reserve(exams.size());
+    const int before = count();
+    QList<ExamCard> next;
+    next.reserve(exams.size());
     for (const ExamModel &exam : exams)
-        m_cards.append(ExamCard::from(exam));
-    endResetModel();
-    if (before != m_cards.size())
+        next.append(ExamCard::from(exam));
+    RowSync::apply(*this, m_cards, next, [](const ExamCard &c) { return c.exam.id; });
+    if (before != count())
         Q_EMIT countChanged();
 }
 

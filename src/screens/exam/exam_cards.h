@@ -25,6 +25,8 @@ struct ExamCard {
     bool canComplete = false;  // "标记完成" is offered
 
     static ExamCard from(const ExamModel &exam);
+    // Same exam fields and texts (a row that needs no update).
+    bool operator==(const ExamCard &other) const;
 };
 
 // The shown exams (the loaded ones under the status filter) as cards, with
@@ -69,6 +71,8 @@ public:
     // card; an invalid value when the id is not shown.
     Q_INVOKABLE QVariant value(qint64 id, const QString &roleName) const;
 
+    // Shows `exams` row by row (removes, moves, inserts by id), so that a
+    // filter switch keeps the cards that stay in the view.
     void setExams(const QList<ExamModel> &exams);
     void setSelection(const OrderedIdSet &selection);
 
@@ -76,6 +80,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class RowSync;
     QList<ExamCard> m_cards;
     OrderedIdSet m_selection;
 };

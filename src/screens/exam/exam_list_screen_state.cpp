@@ -58,7 +58,9 @@ void ExamListScreenState::setStatusFilter(const QString &key)
         return;
     m_statusFilter = key;
     Q_EMIT statusFilterChanged();
-    showExams();
+    // The loaded exams and the selection stay: only the shown rows change.
+    m_cards.setExams(filtered(m_exams, m_statusFilter));
+    Q_EMIT selectionChanged();  // the counts follow the shown list
 }
 
 QString ExamListScreenState::selectionTitle() const

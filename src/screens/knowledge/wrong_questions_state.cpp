@@ -9,6 +9,7 @@
 #include "utils/api_error.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
+#include "utils/row_sync.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
@@ -31,6 +32,25 @@ WrongQuestionDetail WrongQuestionDetail::from(const WrongQuestionModel &e)
     d.hasAnalysis = e.analysis.has_value();
     d.analysis = e.analysis.value_or(QString());
     return d;
+}
+
+namespace {
+
+bool sameEntry(const WrongQuestionModel &a, const WrongQuestionModel &b)
+{
+    return a.id == b.id && a.courseName == b.courseName && a.knowledgePoint == b.knowledgePoint
+        && a.questionContent == b.questionContent && a.userAnswer == b.userAnswer
+        && a.correctAnswer == b.correctAnswer && a.analysis == b.analysis && a.errorType == b.errorType
+        && a.masteryLevel == b.masteryLevel && a.reviewCount == b.reviewCount && a.nextReviewAt == b.nextReviewAt
+        && a.source == b.source && a.imageUrls == b.imageUrls && a.createdAt == b.createdAt;
+}
+
+} // namespace
+
+bool WrongCardListModel::Card::operator==(const Card &o) const
+{
+    return sameEntry(entry, o.entry) && nextReview == o.nextReview && reviewDue == o.reviewDue
+        && metaLine == o.metaLine;
 }
 
 int WrongCardListModel::rowCount(const QModelIndex &parent) const
@@ -92,16 +112,27 @@ QList<qint64> WrongCardListModel::ids() const
     return out;
 }
 
-void WrongCardListModel::setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection)
+void WrongCardListModel::setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection,
+                                    bool fresh)
 {
-    beginResetModel();
-    m_entries.clear();
-    m_entries.reserve(entries.size());
-    for (const WrongQuestionModel &e : entries)
-        m_entries.append(Card{e, e.nextReviewLabel(), e.reviewDue(), WrongQuestionTexts::metaLine(e)});
+    if (fresh)
+        m_made.clear();
+    QList<Card> next;
+    next.reserve(entries.size());
+    for (const WrongQuestionModel &e : entries) {
+        auto made = m_made.constFind(e.id);
+        if (made == m_made.cend() || !sameEntry(made->entry, e))
+            made = m_made.insert(e.id, Card{e, e.nextReviewLabel(), e.reviewDue(), WrongQuestionTexts::metaLine(e)});
+        next.append(*made);
+    }
+    const int before = count();
+    const bool reselected = !(selection == m_selection);
     m_selection = selection;
-    endResetModel();
-    Q_EMIT countChanged();
+    RowSync::apply(*this, m_entries, next, [](const Card &c) { return c.entry.id; });
+    if (reselected && !m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole});
+    if (count() != before)
+        Q_EMIT countChanged();
 }
 
 void WrongCardListModel::setSelection(const OrderedIdSet &selection)
@@ -173,7 +204,7 @@ QVariantList WrongQuestionsScreenState::chips() const
 
 void WrongQuestionsScreenState::showEntries()
 {
-    m_cards.setEntries(partition(m_entries, m_filter), m_selected);
+    m_cards.setEntries(partition(m_entries, m_filter), m_selected, true);
     Q_EMIT entriesChanged();
     Q_EMIT selectionChanged();
 }
@@ -184,7 +215,9 @@ void WrongQuestionsScreenState::setFilter(const QString &key)
         return;
     m_filter = key;
     Q_EMIT filterChanged();
-    showEntries();
+    // The loaded entries and their counts stay: only the shown rows change.
+    m_cards.setEntries(partition(m_entries, m_filter), m_selected, false);
+    Q_EMIT selectionChanged();
 }
 
 QString WrongQuestionsScreenState::selectionTitle() const

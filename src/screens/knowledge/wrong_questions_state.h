@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -61,7 +62,8 @@ public:
 };
 
 // The cards of the current partition, with the selection. Review labels
-// are read on bm::Clock when the cards are made.
+// are read on bm::Clock when the cards are made: once per load, so that a
+// partition switch only moves rows (the view keeps the cards that stay).
 class WrongCardListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -92,7 +94,10 @@ public:
 
     int count() const { return int(m_entries.size()); }
     QList<qint64> ids() const;
-    void setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection);
+    // Shows `entries` row by row (removes, moves, inserts by id). With
+    // `fresh` (a load) every card's texts are made again; otherwise a card
+    // made since the last load keeps its texts.
+    void setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection, bool fresh);
     void setSelection(const OrderedIdSet &selection);
     // A field of the card of `id` (for the flying card), or undefined.
     Q_INVOKABLE QVariant value(double id, const QString &role) const;
@@ -101,13 +106,17 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class RowSync;
     struct Card {
         WrongQuestionModel entry;
         QString nextReview;
         bool reviewDue = false;
         QString metaLine;
+        bool operator==(const Card &other) const;
     };
     QList<Card> m_entries;
+    // Every card made since the last load, by id.
+    QHash<qint64, Card> m_made;
     OrderedIdSet m_selection;
 };
 

@@ -59,8 +59,9 @@ Item {
     }
 
     // ---- body ----------------------------------------------------------------
-    // A list: the cards and a decoded plan in its header; raw content as its
-    // rows, one piece of the text each, so that a long text is laid out and
+    // A list: the cards, the overview and the schedule's heading in its
+    // header; as its rows the days of a decoded plan, or raw content one
+    // piece of the text each, so that a long plan or text is laid out and
     // drawn only where it is in sight.
     ListView {
         id: scroller
@@ -73,8 +74,10 @@ Item {
         readonly property real side: Math.max(16, (width - 860) / 2)
         readonly property real columnWidth: width - 2 * side
         readonly property bool raw: ctl.contentView === PlanPreviewController.Raw
+        readonly property bool structured: ctl.contentView === PlanPreviewController.Structured
 
-        model: raw ? ctl.rawPieces : []
+        model: raw ? ctl.rawPieces : (structured ? ctl.content.days : [])
+        delegate: raw ? rawPiece : dayRow
 
         header: Item {
             width: scroller.width
@@ -154,51 +157,150 @@ Item {
             }
         }
 
+        // One day of a decoded plan: its label and its tasks on a card.
+        Component {
+            id: dayRow
+            Item {
+                id: day
+                required property int index
+                required property var modelData
+                x: scroller.side
+                width: scroller.columnWidth
+                height: dayCard.height + 8
+
+                GlassLite {
+                    id: dayCard
+                    width: parent.width
+                    height: dayColumn.implicitHeight + 28
+                    radius: 14
+                    strength: 0.08
+                    Column {
+                        id: dayColumn
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
+                        spacing: 6
+                        Rectangle {
+                            width: dayLabel.implicitWidth + 16
+                            height: dayLabel.implicitHeight + 6
+                            radius: height / 2
+                            color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.1)
+                            DsText {
+                                id: dayLabel
+                                objectName: "planDayLabel_" + day.index
+                                anchors.centerIn: parent
+                                text: ctl.dayLabel(day.modelData.date, day.index)
+                                size: 12
+                                font.weight: Font.DemiBold
+                                color: page.accent
+                            }
+                        }
+                        Repeater {
+                            model: day.modelData.tasks
+                            delegate: Row {
+                                id: task
+                                required property int index
+                                required property var modelData
+                                width: dayColumn.width
+                                spacing: 8
+                                Rectangle {
+                                    objectName: "planPriorityDot"
+                                    y: 7
+                                    width: 6
+                                    height: 6
+                                    radius: 3
+                                    color: task.modelData.priority === "LOW" ? Theme.textSecondary : "#C75B5B"
+                                }
+                                Column {
+                                    width: task.width - 14
+                                    spacing: 3
+                                    DsText {
+                                        width: parent.width
+                                        text: task.modelData.title
+                                        wrapMode: Text.Wrap
+                                        size: 14
+                                    }
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 6
+                                        visible: task.modelData.courseName !== undefined || task.modelData.estimatedMinutes !== undefined
+                                        Rectangle {
+                                            visible: task.modelData.courseName !== undefined
+                                            width: courseTag.implicitWidth + 12
+                                            height: courseTag.implicitHeight + 4
+                                            radius: 4
+                                            color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.1)
+                                            DsText {
+                                                id: courseTag
+                                                anchors.centerIn: parent
+                                                text: task.modelData.courseName === undefined ? "" : task.modelData.courseName
+                                                size: 11
+                                                color: page.accent
+                                            }
+                                        }
+                                        DsText {
+                                            visible: task.modelData.estimatedMinutes !== undefined
+                                            text: (task.modelData.estimatedMinutes === undefined ? "" : task.modelData.estimatedMinutes) + "分钟"
+                                            size: 12
+                                            color: Theme.textSecondary
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
         // One piece of the raw content on its slice of the card: the card is
         // drawn taller than the slice and cut, so the slices join into one
         // card with its corners and shadow at the two ends only.
-        delegate: Item {
-            id: piece
-            required property int index
-            required property string modelData
-            readonly property bool first: index === 0
-            readonly property bool last: index === scroller.count - 1
-            readonly property real shade: 24  // room for the card's shadow
-
-            objectName: "planRawPiece_" + index
-            x: scroller.side
-            width: scroller.columnWidth
-            height: pieceText.implicitHeight + (first ? 16 : 0) + (last ? 16 : 0)
-
+        Component {
+            id: rawPiece
             Item {
-                x: -piece.shade
-                y: piece.first ? -piece.shade : 0
-                width: piece.width + 2 * piece.shade
-                height: piece.height + (piece.first ? piece.shade : 0) + (piece.last ? piece.shade : 0)
-                clip: true
-                GlassLite {
-                    x: piece.shade
-                    y: piece.first ? piece.shade : -32
-                    width: piece.width
-                    height: piece.height + (piece.first ? 0 : 32) + (piece.last ? 0 : 32)
-                    radius: 16
-                    strength: 0.12
+                id: piece
+                required property int index
+                required property string modelData
+                readonly property bool first: index === 0
+                readonly property bool last: index === scroller.count - 1
+                readonly property real shade: 24  // room for the card's shadow
+
+                objectName: "planRawPiece_" + index
+                x: scroller.side
+                width: scroller.columnWidth
+                height: pieceText.implicitHeight + (first ? 16 : 0) + (last ? 16 : 0)
+
+                Item {
+                    x: -piece.shade
+                    y: piece.first ? -piece.shade : 0
+                    width: piece.width + 2 * piece.shade
+                    height: piece.height + (piece.first ? piece.shade : 0) + (piece.last ? piece.shade : 0)
+                    clip: true
+                    GlassLite {
+                        x: piece.shade
+                        y: piece.first ? piece.shade : -32
+                        width: piece.width
+                        height: piece.height + (piece.first ? 0 : 32) + (piece.last ? 0 : 32)
+                        radius: 16
+                        strength: 0.12
+                    }
                 }
-            }
-            TextEdit {
-                id: pieceText
-                objectName: "planRawText"
-                x: 16
-                y: piece.first ? 16 : 0
-                width: piece.width - 32
-                text: piece.modelData
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                color: Theme.textPrimary
-                selectionColor: page.accent
-                font.pixelSize: Theme.textSize(14, Theme.textScale)
+                TextEdit {
+                    id: pieceText
+                    objectName: "planRawText"
+                    x: 16
+                    y: piece.first ? 16 : 0
+                    width: piece.width - 32
+                    text: piece.modelData
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    color: Theme.textPrimary
+                    selectionColor: page.accent
+                    font.pixelSize: Theme.textSize(14, Theme.textScale)
+                }
             }
         }
 
