@@ -10,6 +10,7 @@
 #include "screens/plan/plan_preview_controller.h"
 #include "screens/plan/study_plan_controller.h"
 #include "screens/cet/cet_home_controller.h"
+#include "screens/cet/cet_practice_controller.h"
 #include "screens/home/home_controller.h"
 #include "screens/statistics/statistics_screen_state.h"
 #include "shell/profile_panel/profile_panel_state.h"
@@ -228,6 +229,14 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *owner) {
              return QVariantMap{{QStringLiteral("request"),
                                  QVariant::fromValue(new bm::DialogRequest(bm::DialogRequest::Confirm, owner))}};
+         }},
+        {QStringLiteral("CetQuizItemPane.qml"),
+         [](QObject *owner) {
+             return QVariantMap{{QStringLiteral("practice"), QVariant::fromValue(new bm::CetPracticeController(owner))}};
+         }},
+        {QStringLiteral("DsSelectChoice.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("modelData"), QStringLiteral("高优先级")}};
          }},
         {QStringLiteral("PlatformWebView.qml"),
          [](QObject *owner) {

@@ -78,14 +78,17 @@ private Q_SLOTS:
         StandInEnv env;
         bm::test::signInStudent();
         AgentApi api;
-        const auto before = bm::test::waitFor(api.messages(4));
+        const auto sessions = bm::test::waitFor(api.sessions(false));
+        QVERIFY(sessions.data && !sessions.data->isEmpty());
+        const qint64 id = sessions.data->first().id.value_or(0);
+        const auto before = bm::test::waitFor(api.messages(id));
         QVERIFY(before.data);
-        auto review = bm::test::waitFor(api.startReview(4));
+        auto review = bm::test::waitFor(api.startReview(id));
         QVERIFY(review.data);
         QVERIFY(review.data->value(QStringLiteral("runId")).toInteger() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                const auto now = bm::test::waitFor(api.messages(4));
+                const auto now = bm::test::waitFor(api.messages(id));
                 if (!now.data || now.data->size() != before.data->size() + 1)
                     return false;
                 const ChatMessage &last = now.data->last();

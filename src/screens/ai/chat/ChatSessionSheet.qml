@@ -16,15 +16,11 @@ Item {
 
     // A floating sheet, 10 from the window's sides and bottom: white in the
     // light theme, the raised surface in the dark one.
-    Binding {
-        target: sheetView.sheet
-        property: "surfaceColor"
-        value: Theme.isDark ? Theme.surfaceElevated : "#ffffff"
-    }
-    Binding {
-        target: sheetView.sheet
-        property: "inset"
-        value: 10
+    Component.onCompleted: {
+        if (!sheetView.sheet)
+            return
+        sheetView.sheet.surfaceColor = Qt.binding(() => Theme.isDark ? Theme.surfaceElevated : "#ffffff")
+        sheetView.sheet.inset = 10
     }
 
     Column {
