@@ -16,10 +16,14 @@ Item {
 
     // A floating sheet, 10 from the window's sides and bottom: white in the
     // light theme, the raised surface in the dark one.
-    Component.onCompleted: {
+    readonly property color surface: Theme.isDark ? Theme.surfaceElevated : "#ffffff"
+    onSurfaceChanged: sheetView.askForSurface()
+    Component.onCompleted: sheetView.askForSurface()
+
+    function askForSurface() {
         if (!sheetView.sheet)
             return
-        sheetView.sheet.surfaceColor = Qt.binding(() => Theme.isDark ? Theme.surfaceElevated : "#ffffff")
+        sheetView.sheet.surfaceColor = sheetView.surface
         sheetView.sheet.inset = 10
     }
 
