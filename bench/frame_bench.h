@@ -81,8 +81,8 @@ public:
     {
         // Queued to a receiver of its own: frames already posted when the
         // meter goes are dropped with it.
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &m_receiver, [this] { swapped(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &m_receiver, [this] { swapped(); }, Qt::QueuedConnection);
         m_clock.start();
     }
     FrameMeter(const FrameMeter &) = delete;
@@ -157,7 +157,8 @@ public:
     }
     ~HostThread()
     {
-        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_host; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_anchor, [this] { delete m_host; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }

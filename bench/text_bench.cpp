@@ -59,10 +59,11 @@ void measure(const char *name, qsizetype chars, const std::function<qsizetype()>
 int main()
 {
     const QString reply = repeatTo(
-        QStringLiteral("下面是页面的实现，按钮点击后会记录打卡时间。\n\n```html src/index.html\n<!doctype html>\n"
-                       "<html><body><button id=\"go\">打卡</button>\n<script src=\"app.js\"></script></body></html>\n```\n"
-                       "说明：脚本在 app.js 中。\n```js app.js\ndocument.getElementById('go').onclick = () => {\n"
-                       "  localStorage.setItem('t', Date.now());\n};\n```\n## 测试与验证\n在浏览器打开即可。\n"),
+        QStringLiteral(
+            "下面是页面的实现，按钮点击后会记录打卡时间。\n\n```html src/index.html\n<!doctype html>\n"
+            "<html><body><button id=\"go\">打卡</button>\n<script src=\"app.js\"></script></body></html>\n```\n"
+            "说明：脚本在 app.js 中。\n```js app.js\ndocument.getElementById('go').onclick = () => {\n"
+            "  localStorage.setItem('t', Date.now());\n};\n```\n## 测试与验证\n在浏览器打开即可。\n"),
         kSize);
     measure("extractCodeBlocksFromContent, 1 MB reply", reply.size(),
             [&] { return extractCodeBlocksFromContent(reply).size(); });

@@ -21,9 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().isEmpty())
         return 0;
     const AgentCard card = AgentCard::fromJson(doc.array().at(0));
-    static const QStringList views{QString(),        QStringLiteral("atoms"),      QStringLiteral("exam"),
-                                   QStringLiteral("sources"), QStringLiteral("ppt"),        QStringLiteral("weekly"),
-                                   QStringLiteral("reviewLead"), QStringLiteral("todayTasks"), QStringLiteral("studyPlan"),
+    static const QStringList views{QString(),
+                                   QStringLiteral("atoms"),
+                                   QStringLiteral("exam"),
+                                   QStringLiteral("sources"),
+                                   QStringLiteral("ppt"),
+                                   QStringLiteral("weekly"),
+                                   QStringLiteral("reviewLead"),
+                                   QStringLiteral("todayTasks"),
+                                   QStringLiteral("studyPlan"),
                                    QStringLiteral("confirmation")};
     if (!views.contains(card.view))
         qFatal("unknown view");

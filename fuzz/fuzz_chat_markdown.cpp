@@ -18,11 +18,11 @@ bool wellFormed(const QString &html)
 {
     static const QRegularExpression tag(QStringLiteral("<(/?)([a-z0-9]+)([^<>]*)>"));
     static const QStringList known = {
-        QStringLiteral("p"),     QStringLiteral("span"),  QStringLiteral("b"),     QStringLiteral("i"),
-        QStringLiteral("u"),     QStringLiteral("s"),     QStringLiteral("ul"),    QStringLiteral("ol"),
-        QStringLiteral("li"),    QStringLiteral("pre"),   QStringLiteral("table"), QStringLiteral("thead"),
-        QStringLiteral("tbody"), QStringLiteral("tr"),    QStringLiteral("th"),    QStringLiteral("td"),
-        QStringLiteral("blockquote"), QStringLiteral("br"), QStringLiteral("hr"),
+        QStringLiteral("p"),          QStringLiteral("span"), QStringLiteral("b"),     QStringLiteral("i"),
+        QStringLiteral("u"),          QStringLiteral("s"),    QStringLiteral("ul"),    QStringLiteral("ol"),
+        QStringLiteral("li"),         QStringLiteral("pre"),  QStringLiteral("table"), QStringLiteral("thead"),
+        QStringLiteral("tbody"),      QStringLiteral("tr"),   QStringLiteral("th"),    QStringLiteral("td"),
+        QStringLiteral("blockquote"), QStringLiteral("br"),   QStringLiteral("hr"),
     };
     QList<QString> open;
     qsizetype at = 0;

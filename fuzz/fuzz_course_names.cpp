@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString name = bm::courseMaterialFileName(text, slides);
         checkPlainName(name, "material name");
         check(name.startsWith(QLatin1String("Brenmoor")), "material name prefix");
-        check(name.endsWith(slides ? QStringLiteral("-课件.pptx") : QStringLiteral("-讲义.docx")), "material name suffix");
+        check(name.endsWith(slides ? QStringLiteral("-课件.pptx") : QStringLiteral("-讲义.docx")),
+              "material name suffix");
     }
     return 0;
 }

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const AiCourseItem &course : status.courses) {
             if (!QJsonDocument::fromJson(course.toJson().toJson()).isObject())
                 qFatal("an import body entry is not a JSON object");
-            if (course.schedules && course.schedules->isEmpty()
-                && course.toJson().toJson().contains("\"schedules\""))
+            if (course.schedules && course.schedules->isEmpty() && course.toJson().toJson().contains("\"schedules\""))
                 qFatal("an empty slot list was written");
         }
     } catch (const ParseError &) {

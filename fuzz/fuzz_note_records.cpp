@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             qFatal("only the boolean true pins");
         (void)note.dateText();
         (void)note.atomChipText();
-        NoteBody body{note.title.value_or(QString()), note.content, note.images, note.courseId,
-                      note.curriculumAtomId};
+        NoteBody body{note.title.value_or(QString()), note.content, note.images, note.courseId, note.curriculumAtomId};
         if (!QJsonDocument::fromJson(body.toJson().toJson()).isObject())
             qFatal("the note body is not a JSON object");
     } catch (const ParseError &) {

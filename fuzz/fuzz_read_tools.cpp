@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(QDir::cleanPath(g_root + QLatin1Char('/') + normalized).startsWith(g_root), "lexical escape");
     }
 
-    const WorkspaceReadResult r = WorkspaceReadTools::executeNow(
-        g_root, read ? QStringLiteral("fs.read") : QStringLiteral("fs.list"), QJsonObject{{QStringLiteral("path"), path}});
+    const WorkspaceReadResult r =
+        WorkspaceReadTools::executeNow(g_root, read ? QStringLiteral("fs.read") : QStringLiteral("fs.list"),
+                                       QJsonObject{{QStringLiteral("path"), path}});
     check(r.isOk() != r.errorCode().has_value(), "result both ok and failed");
     check(!problem || !r.isOk(), "refused path answered");
     if (r.isOk()) {

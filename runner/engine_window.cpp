@@ -40,8 +40,7 @@ bool EngineWindow::eventFilter(QObject *watched, QEvent *event)
     // The native window exists but is not yet shown: the moment to make it
     // transparent, before anything of it reaches the screen.
     if (!m_window && event->type() == QEvent::PlatformSurface
-        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
-            == QPlatformSurfaceEvent::SurfaceCreated) {
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
         if (auto *window = qobject_cast<QQuickWindow *>(watched))
             adopt(window);
     }

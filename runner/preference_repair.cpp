@@ -71,7 +71,7 @@ void RepairPreferencesFile()
 
 std::uint64_t SystemTickCount()
 {
-    timespec now {};
+    timespec now{};
     if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         ::clock_gettime(CLOCK_MONOTONIC, &now);
     return std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u;

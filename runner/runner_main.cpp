@@ -43,8 +43,7 @@ int RunnerMain(int argc, char **argv)
     QGuiApplication app(argc, argv);
     logStartupStep("application made");
     EngineWindow window;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
-                     &EngineWindow::activate);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &EngineWindow::activate);
     instance.startListening();
 
     QQmlApplicationEngine engine;

@@ -1,19 +1,19 @@
 #include "main.h"
 
 #include "api/api_client.h"
-#include "shell/app.h"
 #include "design/desktop_typography.h"
-#include "shell/routes.h"
 #include "platform/window_controls.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
 #include "services/usage_tracker.h"
 #include "services/version_check_service.h"
+#include "shell/app.h"
+#include "shell/routes.h"
+#include "shell/shell_sources.h"
 #include "utils/storage_util.h"
 #include "widgets/bottom_bar_tracker.h"
 #include "widgets/ios_helpers.h"
-#include "shell/shell_sources.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -47,7 +47,8 @@ namespace {
 
 void exitWithFailure()
 {
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> runBoot(QQmlApplicationEngine &engine)
@@ -193,8 +194,7 @@ QCoro::Task<void> initNativeServices(ProviderContainer *container, const BootHoo
 // holders.
 void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderContainer *container)
 {
-    auto *router = new AppRouter(
-        [] { return StorageUtil::isLoggedIn() && StorageUtil::hasAccessToken(); }, &engine);
+    auto *router = new AppRouter([] { return StorageUtil::isLoggedIn() && StorageUtil::hasAccessToken(); }, &engine);
     AppRouter::setInstance(router);
     router->go(AppRouter::initialLocation());
 
@@ -202,8 +202,8 @@ void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderCon
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
     if (!component.isReady())
         throw std::runtime_error(component.errorString().toStdString());
-    QObject *root = component.createWithInitialProperties(
-        {{QStringLiteral("appState"), QVariant::fromValue(state)}}, engine.rootContext());
+    QObject *root = component.createWithInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(state)}},
+                                                          engine.rootContext());
     auto *item = qobject_cast<QQuickItem *>(root);
     if (!item) {
         delete root;

@@ -30,8 +30,7 @@ void logStartupStep(const char *step);
 bool appMain(QQmlApplicationEngine &engine, const QStringList &arguments);
 
 // What the boot calls that tests replace.
-struct BootHooks
-{
+struct BootHooks {
     // The reminder step (the daily-summary setting, signed in, the
     // task-reminder setting).
     std::function<QCoro::Task<void>(bool, bool, bool)> reminderSync;

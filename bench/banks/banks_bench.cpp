@@ -50,14 +50,15 @@ QList<BankQuestionModel> questions(int count)
 {
     QList<BankQuestionModel> out;
     for (int i = 0; i < count; ++i) {
-        QJsonObject q{{"id", i + 1},
-                      {"stem", QStringLiteral("第 %1 题：下列关于函数极限的说法中，哪一项是正确的？请结合定义判断。").arg(i + 1)},
-                      {"analysis", QStringLiteral("解析：由极限的定义可知，只有当自变量趋近时函数值无限接近常数。")}};
+        QJsonObject q{
+            {"id", i + 1},
+            {"stem", QStringLiteral("第 %1 题：下列关于函数极限的说法中，哪一项是正确的？请结合定义判断。").arg(i + 1)},
+            {"analysis", QStringLiteral("解析：由极限的定义可知，只有当自变量趋近时函数值无限接近常数。")}};
         switch (i % 3) {
         case 0:
             q.insert("questionType", "SINGLE");
-            q.insert("options", QJsonArray{"A. 极限存在则函数连续", "B. 连续则极限存在", "C. 可导则不连续",
-                                           "D. 以上都不对"});
+            q.insert("options",
+                     QJsonArray{"A. 极限存在则函数连续", "B. 连续则极限存在", "C. 可导则不连续", "D. 以上都不对"});
             q.insert("answer", "B");
             break;
         case 1:
@@ -81,7 +82,8 @@ QByteArray wrongBook(int count)
     QJsonArray items;
     for (int i = 1; i <= count; ++i) {
         QJsonObject e{{"id", i},
-                      {"questionContent", QStringLiteral("第 %1 道错题：求函数 f(x) = x² − 3x + 2 在区间 [0, 3] 上的最值。").arg(i)},
+                      {"questionContent",
+                       QStringLiteral("第 %1 道错题：求函数 f(x) = x² − 3x + 2 在区间 [0, 3] 上的最值。").arg(i)},
                       {"userAnswer", "B"},
                       {"correctAnswer", "C"},
                       {"analysis", "先求导，再比较端点与驻点的函数值。"},
@@ -134,17 +136,16 @@ std::unique_ptr<QObject> create(QQmlEngine &engine, QQuickWindow &window, const 
 QQuickItem *visible(QQuickWindow &window, const QString &name, int ms = 5000)
 {
     QQuickItem *item = nullptr;
-    (void)QTest::qWaitFor([&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); },
-                    ms);
+    (void)QTest::qWaitFor(
+        [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, ms);
     return item;
 }
 
 int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
 {
     QuestionPracticeState practice(9, questions(count));
-    std::unique_ptr<QObject> root =
-        create(engine, window, "QuestionPracticeScreen {}\n",
-               {{QStringLiteral("practice"), QVariant::fromValue(&practice)}});
+    std::unique_ptr<QObject> root = create(engine, window, "QuestionPracticeScreen {}\n",
+                                           {{QStringLiteral("practice"), QVariant::fromValue(&practice)}});
     if (!root)
         return 1;
     QTest::qWait(800);
@@ -185,7 +186,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
             std::fprintf(stderr, "question %d: not checked as expected\n", i);
             return 1;
         }
-        QTest::qWait(260);  // the feedback opens (220 ms)
+        QTest::qWait(260); // the feedback opens (220 ms)
         meter.latency();
         if (!clickAt(window, visible(window, QStringLiteral("practiceNext")))) {
             std::fprintf(stderr, "question %d: no next button\n", i);
@@ -198,7 +199,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
             return 1;
         }
     }
-    QTest::qWait(800);  // the result ring
+    QTest::qWait(800); // the result ring
     meter.stop();
     std::printf("practice pass of %d questions (load average %s)\n", count, loadAverage().constData());
     reportFrames("  frames", meter.intervals);
@@ -224,10 +225,9 @@ int wrongBookPartitions(QQmlEngine &engine, QQuickWindow &window, int count)
     const double shownMs = double(sinceStart.nsecsElapsed()) / 1e6;
     QTest::qWait(1500);
 
-    const std::optional<SwitchFigures> figures =
-        measureSwitches(window, QStringLiteral("wrongChip_"),
-                        {QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all")}, 30,
-                        [state](const QString &key) { return state->filter() == key; });
+    const std::optional<SwitchFigures> figures = measureSwitches(
+        window, QStringLiteral("wrongChip_"), {QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all")},
+        30, [state](const QString &key) { return state->filter() == key; });
     if (!figures)
         return 1;
     std::printf("wrong-answer book of %d entries, 30 partition switches (load average %s)\n", count,

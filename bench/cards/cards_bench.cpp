@@ -79,8 +79,7 @@ void waitForFrame(QQuickWindow &window)
     QObject::disconnect(connection);
 }
 
-struct Figure
-{
+struct Figure {
     std::vector<double> wall;
     std::vector<double> cpu;
     void add(const QElapsedTimer &t, double cpuStart)
@@ -101,13 +100,14 @@ int main(int argc, char **argv)
 
     QVariantList cards;
     for (int i = 0; i < 200; ++i)
-        cards.append(QVariant::fromValue(
-            AgentCard::fromJson(QJsonDocument::fromJson(kKinds[i % std::size(kKinds)]).object())));
+        cards.append(
+            QVariant::fromValue(AgentCard::fromJson(QJsonDocument::fromJson(kKinds[i % std::size(kKinds)]).object())));
 
     QQmlComponent column(&engine);
-    column.setData("import QtQuick\nimport Brenmoor\nColumn { property var cards: []; width: 400\n"
-                   "Repeater { model: cards; AgentCardView { required property var modelData; width: 400; card: modelData } } }",
-                   QUrl(QStringLiteral("qrc:/Brenmoor/CardsBench.qml")));
+    column.setData(
+        "import QtQuick\nimport Brenmoor\nColumn { property var cards: []; width: 400\n"
+        "Repeater { model: cards; AgentCardView { required property var modelData; width: 400; card: modelData } } }",
+        QUrl(QStringLiteral("qrc:/Brenmoor/CardsBench.qml")));
     QQmlComponent timeline(&engine);
     timeline.setData("import QtQuick\nimport Brenmoor\nRunTimeline { width: 400; height: 800 }",
                      QUrl(QStringLiteral("qrc:/Brenmoor/TimelineBench.qml")));
@@ -180,8 +180,8 @@ int main(int argc, char **argv)
                 median(cardsBuilt.cpu), median(cardsBuilt.wall) / 200);
     std::printf("200 cards to the first frame: %.1f ms, cpu %.1f ms (%.2f ms a card)\n", median(cardsDrawn.wall),
                 median(cardsDrawn.cpu), median(cardsDrawn.wall) / 200);
-    std::printf("200-step timeline to the first frame: %.1f ms, cpu %.1f ms (goal < 16)\n",
-                median(timelineDrawn.wall), median(timelineDrawn.cpu));
+    std::printf("200-step timeline to the first frame: %.1f ms, cpu %.1f ms (goal < 16)\n", median(timelineDrawn.wall),
+                median(timelineDrawn.cpu));
     std::printf("a step on a full timeline to the next frame: %.2f ms, cpu %.2f ms\n", median(stepDrawn.wall),
                 median(stepDrawn.cpu));
     return 0;

@@ -54,7 +54,8 @@ namespace {
 std::optional<QString> startStandIn(QProcess &process)
 {
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral(BM_STANDIN), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")});
+    process.start(QStringLiteral(BM_STANDIN),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")});
     if (!process.waitForStarted(10000))
         return std::nullopt;
     QByteArray out;
@@ -83,8 +84,7 @@ Idle idleFor(FrameMeter &meter, int seconds)
     wall.start();
     QTest::qWait(seconds * 1000);
     const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds,
-            double(meter.frames - framesBefore) / wallSeconds};
+    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds};
 }
 
 QQuickItem *chapterShown(QQuickWindow &window)
@@ -165,14 +165,15 @@ int main(int argc, char **argv)
             status = 1;
             break;
         }
-        QTest::qWait(3000);  // the home's loads and entrance
+        QTest::qWait(3000); // the home's loads and entrance
         home.push_back(idleFor(meter, seconds));
 
         QElapsedTimer sinceClick;
         double pageMs = -1;
         double chaptersMs = -1;
         meter.onFrame = [&] {
-            if (pageMs < 0 && test::findItem(window.contentItem(), QStringLiteral("cetScroll"), test::Visibility::VisibleOnly))
+            if (pageMs < 0
+                && test::findItem(window.contentItem(), QStringLiteral("cetScroll"), test::Visibility::VisibleOnly))
                 pageMs = double(sinceClick.nsecsElapsed()) / 1e6;
             if (chaptersMs < 0 && chapterShown(window))
                 chaptersMs = double(sinceClick.nsecsElapsed()) / 1e6;

@@ -14,8 +14,8 @@
 #include <QFile>
 
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 using namespace bm;
 
@@ -36,12 +36,11 @@ QByteArray loadAverage()
 
 QString reply(qsizetype bytes)
 {
-    const QString section = QStringLiteral(
-        "## 第 %1 节 极限\n\n"
-        "先看定义：当 $x \\to 0$ 时，`sin(x)/x` 趋于 1。**重点**是夹逼。\n\n"
-        "- 单调有界\n- 夹逼准则\n  - 两边同极限\n\n"
-        "| 方法 | 条件 |\n| --- | --- |\n| 洛必达 | 0/0 型 |\n| 泰勒 | 可展开 |\n\n"
-        "```python\ndef f(x):\n    return x * x\n```\n\n");
+    const QString section = QStringLiteral("## 第 %1 节 极限\n\n"
+                                           "先看定义：当 $x \\to 0$ 时，`sin(x)/x` 趋于 1。**重点**是夹逼。\n\n"
+                                           "- 单调有界\n- 夹逼准则\n  - 两边同极限\n\n"
+                                           "| 方法 | 条件 |\n| --- | --- |\n| 洛必达 | 0/0 型 |\n| 泰勒 | 可展开 |\n\n"
+                                           "```python\ndef f(x):\n    return x * x\n```\n\n");
     QString out;
     for (int i = 1; out.toUtf8().size() < bytes; ++i)
         out += section.arg(i);

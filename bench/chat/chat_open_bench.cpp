@@ -113,8 +113,9 @@ int main(int argc, char **argv)
         const qint64 framed = clock.nsecsElapsed();
         const double total = double(framed - start) / 1e6;
         totals.append(total);
-        std::printf("round %d: first frame with the list %.1f ms (messages loaded %.1f ms, then %.1f ms to the frame)\n",
-                    round + 1, total, double(loaded - start) / 1e6, double(framed - loaded) / 1e6);
+        std::printf(
+            "round %d: first frame with the list %.1f ms (messages loaded %.1f ms, then %.1f ms to the frame)\n",
+            round + 1, total, double(loaded - start) / 1e6, double(framed - loaded) / 1e6);
         screen.reset();
         QTest::qWait(200);
     }

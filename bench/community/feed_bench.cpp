@@ -37,18 +37,19 @@ namespace {
 
 QJsonObject demoPost(int id)
 {
-    QJsonObject post{{QStringLiteral("id"), id},
-                     {QStringLiteral("userId"), 20001 + id % 6},
-                     {QStringLiteral("nickname"), QStringLiteral("同学%1").arg(id % 37)},
-                     {QStringLiteral("createdAt"), QStringLiteral("2026-12-01T08:00:00Z")},
-                     {QStringLiteral("content"),
-                      QStringLiteral("第 %1 条：今天复盘了线代和英语\n先把错题按知识点归类，再挑三道重做，最后写一句为什么错。")
-                          .arg(id)},
-                     {QStringLiteral("tag"), QStringLiteral("学习")},
-                     {QStringLiteral("likesCount"), id * 7 % 1300},
-                     {QStringLiteral("commentsCount"), id % 40},
-                     {QStringLiteral("isLiked"), id % 5 == 0},
-                     {QStringLiteral("isBookmarked"), id % 9 == 0}};
+    QJsonObject post{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("userId"), 20001 + id % 6},
+        {QStringLiteral("nickname"), QStringLiteral("同学%1").arg(id % 37)},
+        {QStringLiteral("createdAt"), QStringLiteral("2026-12-01T08:00:00Z")},
+        {QStringLiteral("content"),
+         QStringLiteral("第 %1 条：今天复盘了线代和英语\n先把错题按知识点归类，再挑三道重做，最后写一句为什么错。")
+             .arg(id)},
+        {QStringLiteral("tag"), QStringLiteral("学习")},
+        {QStringLiteral("likesCount"), id * 7 % 1300},
+        {QStringLiteral("commentsCount"), id % 40},
+        {QStringLiteral("isLiked"), id % 5 == 0},
+        {QStringLiteral("isBookmarked"), id % 9 == 0}};
     if (id % 2 == 0) {
         const int count = id % 4 == 0 ? 1 : 3;
         QStringList paths;
@@ -147,8 +148,9 @@ int main(int argc, char *argv[])
     const QByteArray png = picture();
     // Pictures, wherever the client resolves their paths to.
     for (const QString &prefix : {QStringLiteral("/img/"), QStringLiteral("/api/img/")}) {
-        env.api.onPrefix("GET", prefix,
-                         [png](const bm::test::FakeRequest &, bm::test::FakeResponder r) { r.send(200, png, "image/png"); });
+        env.api.onPrefix("GET", prefix, [png](const bm::test::FakeRequest &, bm::test::FakeResponder r) {
+            r.send(200, png, "image/png");
+        });
     }
     bm::ProviderContainer::create();
     bm::AppRouter router([] { return true; });
@@ -176,47 +178,50 @@ int main(int argc, char *argv[])
 
     enum class Phase { Entering, Settling, Down, Done };
     Phase phase = Phase::Entering;
-    constexpr double kStep = 24;  // pixels per frame: a brisk wheel scroll
+    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
     std::vector<double> frames;
     int mostCards = 0;
     QQuickItem *list = nullptr;
     QElapsedTimer sinceFrame;
-    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        switch (phase) {
-        case Phase::Entering:
-            if (!list)
-                list = findItem(page, QStringLiteral("feedList"));
-            if (list && !state->isLoading() && list->property("count").toInt() > 0) {
-                phase = Phase::Settling;
-                // Let the rows' entrance finish before measuring.
-                QTimer::singleShot(1500, &app, [&] {
-                    phase = Phase::Down;
-                    sinceFrame.start();
-                    window.update();
-                });
+    const QMetaObject::Connection onFrame = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            switch (phase) {
+            case Phase::Entering:
+                if (!list)
+                    list = findItem(page, QStringLiteral("feedList"));
+                if (list && !state->isLoading() && list->property("count").toInt() > 0) {
+                    phase = Phase::Settling;
+                    // Let the rows' entrance finish before measuring.
+                    QTimer::singleShot(1500, &app, [&] {
+                        phase = Phase::Down;
+                        sinceFrame.start();
+                        window.update();
+                    });
+                }
+                window.update();
+                return;
+            case Phase::Settling:
+            case Phase::Done:
+                return;
+            case Phase::Down:
+                break;
+            }
+            frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
+            sinceFrame.start();
+            mostCards = std::max(mostCards, countCards(list));
+            const double y = list->property("contentY").toDouble();
+            const double end =
+                list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+            list->setProperty("contentY", std::min(end, y + kStep));
+            if (y + kStep >= end && !state->hasMore() && !state->loadingMore()
+                && list->property("count").toInt() >= pages * 20) {
+                phase = Phase::Done;
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
             }
             window.update();
-            return;
-        case Phase::Settling:
-        case Phase::Done:
-            return;
-        case Phase::Down:
-            break;
-        }
-        frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-        sinceFrame.start();
-        mostCards = std::max(mostCards, countCards(list));
-        const double y = list->property("contentY").toDouble();
-        const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble()
-                           - list->height();
-        list->setProperty("contentY", std::min(end, y + kStep));
-        if (y + kStep >= end && !state->hasMore() && !state->loadingMore()
-            && list->property("count").toInt() >= pages * 20) {
-            phase = Phase::Done;
-            QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        }
-        window.update();
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     window.show();
     QTimer::singleShot(900000, &app, [&] {
         std::fprintf(stderr, "time-out: the feed did not reach its end (%zu frames)\n", frames.size());
@@ -233,8 +238,8 @@ int main(int argc, char *argv[])
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("posts listed: %d (pages %d)\n", state->posts()->rowCount(), state->page());
     std::printf("scroll frames: %zu; most post cards alive: %d\n", frames.size(), mostCards);
-    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n",
-                percentile(frames, 0.5), percentile(frames, 0.99), longest, over);
+    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", percentile(frames, 0.5),
+                percentile(frames, 0.99), longest, over);
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     root.reset();
     router.go(QStringLiteral("/"));

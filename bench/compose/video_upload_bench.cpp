@@ -53,14 +53,16 @@ public:
                         if (end < 0)
                             continue;
                         const qsizetype at = header->toLower().indexOf("content-length:");
-                        const qint64 length = header->mid(at + 15, header->indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+                        const qint64 length =
+                            header->mid(at + 15, header->indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
                         *remaining = length - (header->size() - end - 4);
                     } else {
                         *remaining -= socket->read(1 << 20).size();
                     }
                 }
                 if (*remaining == 0) {
-                    const QByteArray body = R"({"code":200,"message":"success","data":{"url":"/api/files/video/b.mp4"}})";
+                    const QByteArray body =
+                        R"({"code":200,"message":"success","data":{"url":"/api/files/video/b.mp4"}})";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                                   + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();

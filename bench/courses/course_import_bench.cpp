@@ -20,8 +20,8 @@
 #include "support/client_env.h"
 #include "support/fake_server.h"
 #include "support/wait_for.h"
-#include "utils/storage_util.h"
 #include "utils/session_grant.h"
+#include "utils/storage_util.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -130,8 +130,7 @@ void print(const char *road, const Measure &m, bool handedOver)
                 double(m.peakAddedKiB) / 1024.0);
     std::printf("  longest UI stall %.1f ms, ending at %.0f ms (status then: \"%s\")\n", m.longestStallMs,
                 m.longestStallAtMs, qPrintable(m.statusAtLongestStall));
-    std::printf("  %d progress reports, longest gap between two %.1f ms\n", m.progressReports,
-                m.longestProgressGapMs);
+    std::printf("  %d progress reports, longest gap between two %.1f ms\n", m.progressReports, m.longestProgressGapMs);
 }
 
 // The host process: a fake server answering the upload and the text

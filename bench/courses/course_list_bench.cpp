@@ -77,8 +77,7 @@ int main(int argc, char *argv[])
     bm::test::SessionEnv env;
     env.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
     env.api.replyEnvelope("GET", QStringLiteral("/api/courses"),
-                          QJsonObject{{QStringLiteral("items"), demoCourses(count)},
-                                      {QStringLiteral("total"), count}});
+                          QJsonObject{{QStringLiteral("items"), demoCourses(count)}, {QStringLiteral("total"), count}});
     bm::ProviderContainer::create();
     bm::AppRouter router([] { return true; });
     bm::AppRouter::setInstance(&router);
@@ -109,47 +108,50 @@ int main(int argc, char *argv[])
     enum class Phase { Entering, Settling, Down, Up, Done };
     Phase phase = Phase::Entering;
     double enteredMs = 0;
-    constexpr double kStep = 24;  // pixels per frame: a brisk wheel scroll
+    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
     std::vector<double> frames;
     QElapsedTimer sinceFrame;
-    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        switch (phase) {
-        case Phase::Entering:
-            if (!state->loading() && list->property("count").toInt() > 0) {
-                enteredMs = double(sinceStart.nsecsElapsed()) / 1e6;
-                phase = Phase::Settling;
-                // Let the cards' entrance finish before measuring.
-                QTimer::singleShot(1500, &app, [&] {
-                    phase = Phase::Down;
-                    sinceFrame.start();
-                    window.update();
-                });
+    const QMetaObject::Connection onFrame = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            switch (phase) {
+            case Phase::Entering:
+                if (!state->loading() && list->property("count").toInt() > 0) {
+                    enteredMs = double(sinceStart.nsecsElapsed()) / 1e6;
+                    phase = Phase::Settling;
+                    // Let the cards' entrance finish before measuring.
+                    QTimer::singleShot(1500, &app, [&] {
+                        phase = Phase::Down;
+                        sinceFrame.start();
+                        window.update();
+                    });
+                }
+                window.update();
+                return;
+            case Phase::Settling:
+            case Phase::Done:
+                return;
+            case Phase::Down:
+            case Phase::Up:
+                break;
             }
-            window.update();
-            return;
-        case Phase::Settling:
-        case Phase::Done:
-            return;
-        case Phase::Down:
-        case Phase::Up:
-            break;
-        }
-        frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-        sinceFrame.start();
-        const double y = list->property("contentY").toDouble();
-        const double end = list->property("contentHeight").toDouble() - list->height();
-        if (phase == Phase::Down) {
-            list->setProperty("contentY", std::min(end, y + kStep));
-            if (y + kStep >= end)
-                phase = Phase::Up;
-        } else {
-            list->setProperty("contentY", std::max(0.0, y - kStep));
-            if (y - kStep <= 0) {
-                phase = Phase::Done;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
+            sinceFrame.start();
+            const double y = list->property("contentY").toDouble();
+            const double end = list->property("contentHeight").toDouble() - list->height();
+            if (phase == Phase::Down) {
+                list->setProperty("contentY", std::min(end, y + kStep));
+                if (y + kStep >= end)
+                    phase = Phase::Up;
+            } else {
+                list->setProperty("contentY", std::max(0.0, y - kStep));
+                if (y - kStep <= 0) {
+                    phase = Phase::Done;
+                    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                }
             }
-        }
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     window.show();
     QTimer::singleShot(600000, &app, [&] {
         std::fprintf(stderr, "time-out: the list did not finish scrolling (%zu frames)\n", frames.size());
@@ -168,8 +170,8 @@ int main(int argc, char *argv[])
     std::printf("courses: %d\n", count);
     std::printf("entered (first frame with cards): %.1f ms\n", enteredMs);
     std::printf("scroll frames: %zu\n", frames.size());
-    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n",
-                percentile(frames, 0.5), percentile(frames, 0.99), longest, over);
+    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", percentile(frames, 0.5),
+                percentile(frames, 0.99), longest, over);
     router.go(QStringLiteral("/"));
     bm::AppRouter::setInstance(nullptr);
     return 0;

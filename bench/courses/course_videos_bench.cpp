@@ -73,7 +73,8 @@ QJsonObject demoVideos(int count, const QString &coverBase)
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
         list.append(QJsonObject{
-            {QStringLiteral("url"), QStringLiteral("https://www.bilibili.com/video/BV1xx4y1k7%1").arg(i, 3, 10, QChar(u'0'))},
+            {QStringLiteral("url"),
+             QStringLiteral("https://www.bilibili.com/video/BV1xx4y1k7%1").arg(i, 3, 10, QChar(u'0'))},
             {QStringLiteral("title"),
              QStringLiteral("第 %1 讲 多元函数微分学：偏导数、全微分与方向导数的几何意义和典型例题").arg(i + 1)},
             {QStringLiteral("pic"), coverBase + QStringLiteral("/covers/%1.jpg").arg(i)},
@@ -117,7 +118,7 @@ double percentile(std::vector<double> sorted, double p)
 void report(const char *what, std::vector<double> frames, int covers)
 {
     if (!frames.empty())
-        frames.erase(frames.begin());  // includes the wait for the first step
+        frames.erase(frames.begin()); // includes the wait for the first step
     const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("%s: %zu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld; "
@@ -157,10 +158,11 @@ int main(int argc, char *argv[])
             const QJsonObject videos = demoVideos(count, host->baseUrl());
             host->on("GET", QStringLiteral("/api/courses/101/videos"),
                      [videos](const test::FakeRequest &, test::FakeResponder r) { r.sendEnvelope(videos); });
-            host->onPrefix("GET", QStringLiteral("/covers/"), [covers](const test::FakeRequest &rq, test::FakeResponder r) {
-                const int index = rq.path.section(u'/', -1).section(u'.', 0, 0).toInt();
-                r.send(200, covers[size_t(index % kCoverKinds)], "image/jpeg");
-            });
+            host->onPrefix("GET", QStringLiteral("/covers/"),
+                           [covers](const test::FakeRequest &rq, test::FakeResponder r) {
+                               const int index = rq.path.section(u'/', -1).section(u'.', 0, 0).toInt();
+                               r.send(200, covers[size_t(index % kCoverKinds)], "image/jpeg");
+                           });
         },
         Qt::BlockingQueuedConnection);
 
@@ -207,7 +209,7 @@ int main(int argc, char *argv[])
 
     enum class Phase { Entering, Down, Waiting, Up, Done };
     Phase phase = Phase::Entering;
-    constexpr double kStep = 24;  // pixels per frame: a brisk wheel scroll
+    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
     std::vector<double> downFrames, upFrames;
     double firstFrameMs = 0;
     int coversDown = 0;
@@ -217,65 +219,68 @@ int main(int argc, char *argv[])
     // shown) and its height is an estimate that grows as rows are made.
     const auto top = [&] { return body->property("originY").toDouble(); };
     const auto end = [&] { return top() + body->property("contentHeight").toDouble() - body->height(); };
-    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        switch (phase) {
-        case Phase::Entering:
-            // Frames are drawn back to back while the answer comes, so the
-            // interval of the frame that shows the list holds building it.
-            if (sinceAnswer.isValid() && state->videos().size() == count) {
-                firstFrameMs = double(sinceFrame.nsecsElapsed()) / 1e6;
-                rows = countRows(page);
-                phase = Phase::Down;
-            }
-            sinceFrame.start();
-            window.update();
-            return;
-        case Phase::Down: {
-            downFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            const double y = body->property("contentY").toDouble();
-            body->setProperty("contentY", std::min(end(), y + kStep));
-            if (y + kStep >= end()) {
-                coversDown = settledCovers(page);
-                phase = Phase::Waiting;
-                // Until the covers of the rows now made are in (or ten
-                // seconds have gone): rows out of sight are not kept.
-                auto *poll = new QTimer(&window);
-                auto *waited = new QElapsedTimer;
-                waited->start();
-                QObject::connect(poll, &QTimer::timeout, &window, [&, poll, waited] {
-                    if (settledCovers(page) < countRows(page) && waited->elapsed() < 10000)
-                        return;
-                    poll->deleteLater();
-                    delete waited;
-                    phase = Phase::Up;
-                    sinceFrame.start();
-                    window.update();
-                });
-                poll->start(100);
+    const QMetaObject::Connection onFrame = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            switch (phase) {
+            case Phase::Entering:
+                // Frames are drawn back to back while the answer comes, so the
+                // interval of the frame that shows the list holds building it.
+                if (sinceAnswer.isValid() && state->videos().size() == count) {
+                    firstFrameMs = double(sinceFrame.nsecsElapsed()) / 1e6;
+                    rows = countRows(page);
+                    phase = Phase::Down;
+                }
+                sinceFrame.start();
+                window.update();
+                return;
+            case Phase::Down: {
+                downFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
+                sinceFrame.start();
+                const double y = body->property("contentY").toDouble();
+                body->setProperty("contentY", std::min(end(), y + kStep));
+                if (y + kStep >= end()) {
+                    coversDown = settledCovers(page);
+                    phase = Phase::Waiting;
+                    // Until the covers of the rows now made are in (or ten
+                    // seconds have gone): rows out of sight are not kept.
+                    auto *poll = new QTimer(&window);
+                    auto *waited = new QElapsedTimer;
+                    waited->start();
+                    QObject::connect(poll, &QTimer::timeout, &window, [&, poll, waited] {
+                        if (settledCovers(page) < countRows(page) && waited->elapsed() < 10000)
+                            return;
+                        poll->deleteLater();
+                        delete waited;
+                        phase = Phase::Up;
+                        sinceFrame.start();
+                        window.update();
+                    });
+                    poll->start(100);
+                    return;
+                }
+                window.update();
                 return;
             }
-            window.update();
-            return;
-        }
-        case Phase::Up: {
-            upFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            const double y = body->property("contentY").toDouble();
-            body->setProperty("contentY", std::max(top(), y - kStep));
-            if (y - kStep <= top()) {
-                phase = Phase::Done;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            case Phase::Up: {
+                upFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
+                sinceFrame.start();
+                const double y = body->property("contentY").toDouble();
+                body->setProperty("contentY", std::max(top(), y - kStep));
+                if (y - kStep <= top()) {
+                    phase = Phase::Done;
+                    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                    return;
+                }
+                window.update();
                 return;
             }
-            window.update();
-            return;
-        }
-        case Phase::Waiting:
-        case Phase::Done:
-            return;
-        }
-    }, Qt::QueuedConnection);
+            case Phase::Waiting:
+            case Phase::Done:
+                return;
+            }
+        },
+        Qt::QueuedConnection);
     sinceFrame.start();
     window.show();
     QTimer::singleShot(600000, &app, [&] {
@@ -294,7 +299,8 @@ int main(int argc, char *argv[])
     root.reset();
     router.go(QStringLiteral("/"));
     AppRouter::setInstance(nullptr);
-    QMetaObject::invokeMethod(&anchor, [&host] { delete host; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&host] { delete host; }, Qt::BlockingQueuedConnection);
     hostThread.quit();
     hostThread.wait();
     return status;

@@ -55,13 +55,16 @@ QByteArray schools(int count)
     static const char *const regions[] = {"北京", "上海", "江苏", "湖北", "四川", "广东", "陕西"};
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
-        list.append(QJsonObject{{"code", QStringLiteral("%1").arg(10001 + i, 5, 10, QLatin1Char('0'))},
-                                {"name", QStringLiteral("第 %1 理工大学（%2校区）").arg(i + 1).arg(QString::fromUtf8(regions[i % 7]))},
-                                {"region", QString::fromUtf8(regions[i % 7])},
-                                {"degreeType", i % 2 == 0 ? "学术学位" : "专业学位"},
-                                {"field", i % 3 == 0 ? "工学" : "理学"}});
+        list.append(QJsonObject{
+            {"code", QStringLiteral("%1").arg(10001 + i, 5, 10, QLatin1Char('0'))},
+            {"name", QStringLiteral("第 %1 理工大学（%2校区）").arg(i + 1).arg(QString::fromUtf8(regions[i % 7]))},
+            {"region", QString::fromUtf8(regions[i % 7])},
+            {"degreeType", i % 2 == 0 ? "学术学位" : "专业学位"},
+            {"field", i % 3 == 0 ? "工学" : "理学"}});
     }
-    return envelope(QJsonObject{{"schools", list}, {"catalogYear", "2026"}, {"available", true},
+    return envelope(QJsonObject{{"schools", list},
+                                {"catalogYear", "2026"},
+                                {"available", true},
                                 {"source", "中国研究生招生信息网"}});
 }
 
@@ -118,8 +121,8 @@ std::unique_ptr<QObject> create(QQmlEngine &engine, QQuickWindow &window, const 
 QQuickItem *visible(QQuickWindow &window, const QString &name, int ms = 5000)
 {
     QQuickItem *item = nullptr;
-    (void)QTest::qWaitFor([&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); },
-                    ms);
+    (void)QTest::qWaitFor(
+        [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, ms);
     return item;
 }
 
@@ -193,8 +196,8 @@ int examFilters(QQmlEngine &engine, QQuickWindow &window, int count)
 
     const std::optional<SwitchFigures> figures = measureSwitches(
         window, QStringLiteral("examFilter_"),
-        {QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"), QStringLiteral("all")},
-        32, [state](const QString &key) { return state->statusFilter() == key; });
+        {QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"), QStringLiteral("all")}, 32,
+        [state](const QString &key) { return state->statusFilter() == key; });
     if (!figures)
         return 1;
     std::printf("exam list of %d exams, 32 filter switches (load average %s)\n", count, loadAverage().constData());

@@ -56,8 +56,9 @@ const QByteArray kScript = "document.getElementById('go').onclick = () => {\n"
 void makeFolder(const QString &root, int files)
 {
     QDir().mkpath(root + QStringLiteral("/src"));
-    write(root + QStringLiteral("/index.html"), "<!doctype html><html><body><button id=\"go\">打卡</button>"
-                                                "<script src=\"src/app.js\"></script></body></html>\n");
+    write(root + QStringLiteral("/index.html"),
+          "<!doctype html><html><body><button id=\"go\">打卡</button>"
+          "<script src=\"src/app.js\"></script></body></html>\n");
     write(root + QStringLiteral("/src/app.js"), kScript);
     write(root + QStringLiteral("/src/style.css"), "button { padding: 8px 16px; }\n");
     for (int i = 0; i < 5; ++i)
@@ -77,7 +78,7 @@ void makeFolder(const QString &root, int files)
         } else {
             QByteArray body = n == 1 ? QByteArray(kScript.size(), 'x')
                                      : "module.exports = function f" + QByteArray::number(i) + "() { return "
-                                           + QByteArray::number(i) + "; };\n";
+                    + QByteArray::number(i) + "; };\n";
             write(package + QStringLiteral("/lib/m%1.js").arg(n), body);
         }
     }
@@ -170,7 +171,8 @@ int main(int argc, char **argv)
         newStall.push_back(written.stallMs);
         QFile::remove(root + QStringLiteral("/fresh.js"));
         const Figures reused = awaited(CodeSaver::save(
-            root, ExtractedCode{QStringLiteral(".js"), QString::fromUtf8(kScript), QStringLiteral("app.js")}, root, {}));
+            root, ExtractedCode{QStringLiteral(".js"), QString::fromUtf8(kScript), QStringLiteral("app.js")}, root,
+            {}));
         copyMs.push_back(reused.ms);
         copyStall.push_back(reused.stallMs);
     }

@@ -48,10 +48,11 @@ QJsonObject demoContent(int chapters, qsizetype bytes)
             content += line % 9 == 0 ? QStringLiteral("\n   \n") : QStringLiteral("\n");
             ++line;
         }
-        list.append(QJsonObject{{QStringLiteral("title"), QStringLiteral("第 %1 章 多元函数的极限与连续").arg(c + 1)},
-                                {QStringLiteral("content"), content},
-                                {QStringLiteral("points"), QJsonArray{QStringLiteral("定义"), QStringLiteral("性质"),
-                                                                      QStringLiteral("典型例题")}}});
+        list.append(
+            QJsonObject{{QStringLiteral("title"), QStringLiteral("第 %1 章 多元函数的极限与连续").arg(c + 1)},
+                        {QStringLiteral("content"), content},
+                        {QStringLiteral("points"),
+                         QJsonArray{QStringLiteral("定义"), QStringLiteral("性质"), QStringLiteral("典型例题")}}});
     }
     return QJsonObject{{QStringLiteral("chapters"), list}};
 }
@@ -80,7 +81,7 @@ double percentile(std::vector<double> sorted, double p)
 void report(const char *what, std::vector<double> frames)
 {
     if (!frames.empty())
-        frames.erase(frames.begin());  // includes the wait for the first step
+        frames.erase(frames.begin()); // includes the wait for the first step
     const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("%s: %zu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", what,
@@ -115,7 +116,8 @@ int main(int argc, char *argv[])
         buildMs.push_back(double(t.nsecsElapsed()) / 1e6);
         slideCount = slides.size();
     }
-    std::printf("chapters: %d, text: %lld bytes, slides: %lld\n", chapterCount, qlonglong(bytes), qlonglong(slideCount));
+    std::printf("chapters: %d, text: %lld bytes, slides: %lld\n", chapterCount, qlonglong(bytes),
+                qlonglong(slideCount));
     std::printf("read chapters: median %.2f ms; build slides: median %.2f ms, longest %.2f ms\n",
                 percentile(readMs, 0.5), percentile(buildMs, 0.5), *std::max_element(buildMs.begin(), buildMs.end()));
 
@@ -132,9 +134,10 @@ int main(int argc, char *argv[])
     QQuickWindow window;
     window.resize(1280, 800);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/MaterialViewerScreen.qml")));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("courseId"), 9}, {QStringLiteral("courseName"), QStringLiteral("高等数学")},
-         {QStringLiteral("openPpt"), true}}));
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("courseId"), 9},
+                                               {QStringLiteral("courseName"), QStringLiteral("高等数学")},
+                                               {QStringLiteral("openPpt"), true}}));
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
@@ -154,50 +157,54 @@ int main(int argc, char *argv[])
     Phase phase = Phase::Entering;
     std::vector<double> slideFrames, readingFrames;
     QElapsedTimer sinceFrame;
-    constexpr double kStep = 40;  // pixels per frame in the reading view
-    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        switch (phase) {
-        case Phase::Entering:
-            if (!state->loading() && deck->property("count").toInt() > 0) {
-                phase = Phase::Slides;
+    constexpr double kStep = 40; // pixels per frame in the reading view
+    const QMetaObject::Connection onFrame = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            switch (phase) {
+            case Phase::Entering:
+                if (!state->loading() && deck->property("count").toInt() > 0) {
+                    phase = Phase::Slides;
+                    sinceFrame.start();
+                }
+                window.update();
+                return;
+            case Phase::Slides: {
+                slideFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
                 sinceFrame.start();
+                const int next = deck->property("currentIndex").toInt() + 1;
+                if (next >= deck->property("count").toInt()) {
+                    state->selectLecture(true);
+                    phase = Phase::Reading;
+                } else {
+                    QMetaObject::invokeMethod(deck, "positionViewAtIndex", Q_ARG(int, next), Q_ARG(int, 0));
+                    deck->setProperty("currentIndex", next);
+                }
+                window.update();
+                return;
             }
-            window.update();
-            return;
-        case Phase::Slides: {
-            slideFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            const int next = deck->property("currentIndex").toInt() + 1;
-            if (next >= deck->property("count").toInt()) {
-                state->selectLecture(true);
-                phase = Phase::Reading;
-            } else {
-                QMetaObject::invokeMethod(deck, "positionViewAtIndex", Q_ARG(int, next), Q_ARG(int, 0));
-                deck->setProperty("currentIndex", next);
+            case Phase::Reading: {
+                readingFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
+                sinceFrame.start();
+                const double y = reading->property("contentY").toDouble();
+                const double end = reading->property("contentHeight").toDouble() - reading->height();
+                reading->setProperty("contentY", std::min(end, y + kStep));
+                if (y + kStep >= end && readingFrames.size() > 10) {
+                    phase = Phase::Done;
+                    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                }
+                window.update();
+                return;
             }
-            window.update();
-            return;
-        }
-        case Phase::Reading: {
-            readingFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            const double y = reading->property("contentY").toDouble();
-            const double end = reading->property("contentHeight").toDouble() - reading->height();
-            reading->setProperty("contentY", std::min(end, y + kStep));
-            if (y + kStep >= end && readingFrames.size() > 10) {
-                phase = Phase::Done;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            case Phase::Done:
+                return;
             }
-            window.update();
-            return;
-        }
-        case Phase::Done:
-            return;
-        }
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     window.show();
     QTimer::singleShot(900000, &app, [&] {
-        std::fprintf(stderr, "time-out (%zu slide frames, %zu reading frames)\n", slideFrames.size(), readingFrames.size());
+        std::fprintf(stderr, "time-out (%zu slide frames, %zu reading frames)\n", slideFrames.size(),
+                     readingFrames.size());
         QCoreApplication::exit(2);
     });
     const int status = QGuiApplication::exec();

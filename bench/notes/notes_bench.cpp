@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the notes did not load\n");
         return 1;
     }
-    QTest::qWait(1500);  // the first cards' entrance
+    QTest::qWait(1500); // the first cards' entrance
 
     QQuickItem *input = nullptr;
     const auto all = page->findChildren<QQuickItem *>();

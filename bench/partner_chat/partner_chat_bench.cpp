@@ -13,10 +13,10 @@
 #include "support/fake_server.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -68,17 +68,22 @@ QJsonObject messageAt(qint64 id, const QDateTime &start)
         break;
     case 2:
         m.insert(QStringLiteral("messageType"), QStringLiteral("FILE"));
-        m.insert(QStringLiteral("content"), QStringLiteral(R"({"url":"/uploads/a.pdf","name":"第%1章复习提纲.pdf"})").arg(id));
+        m.insert(QStringLiteral("content"),
+                 QStringLiteral(R"({"url":"/uploads/a.pdf","name":"第%1章复习提纲.pdf"})").arg(id));
         break;
     case 3:
         m.insert(QStringLiteral("messageType"), QStringLiteral("SHARE"));
-        m.insert(QStringLiteral("content"),
-                 QStringLiteral(R"({"postId":%1,"author":"学长","content":"高数期末复习路线：先过例题，再刷真题，最后整理错题。"})").arg(id));
+        m.insert(
+            QStringLiteral("content"),
+            QStringLiteral(
+                R"({"postId":%1,"author":"学长","content":"高数期末复习路线：先过例题，再刷真题，最后整理错题。"})")
+                .arg(id));
         break;
     case 4:
         m.insert(QStringLiteral("content"), QStringLiteral("好的，我按你说的换元法再算一遍第 %1 题").arg(id));
-        m.insert(QStringLiteral("replyTo"), QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
-                                                        {QStringLiteral("content"), QStringLiteral("第 3 题用换元法会简单很多")}});
+        m.insert(QStringLiteral("replyTo"),
+                 QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
+                             {QStringLiteral("content"), QStringLiteral("第 3 题用换元法会简单很多")}});
         break;
     case 5:
         m.insert(QStringLiteral("isRecalled"), true);
@@ -86,7 +91,9 @@ QJsonObject messageAt(qint64 id, const QDateTime &start)
         break;
     default:
         m.insert(QStringLiteral("content"),
-                 id % 2 ? QStringLiteral("今天图书馆见？") : QStringLiteral("这一章的拉格朗日乘数法我终于弄懂了，晚上一起把习题过一遍吧，顺便整理一下错题本。"));
+                 id % 2 ? QStringLiteral("今天图书馆见？")
+                        : QStringLiteral(
+                            "这一章的拉格朗日乘数法我终于弄懂了，晚上一起把习题过一遍吧，顺便整理一下错题本。"));
     }
     return m;
 }
@@ -155,8 +162,8 @@ ListView {
 }
 )",
                       QUrl());
-    std::unique_ptr<QQuickItem> view(
-        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&model)}})));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&model)}})));
     if (!view) {
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

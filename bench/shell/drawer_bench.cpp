@@ -67,19 +67,32 @@ void serve(test::FakeServer &host)
 {
     const QString base = host.baseUrl();
     host.on("GET", QStringLiteral("/api/user/profile"), [base](const test::FakeRequest &, test::FakeResponder r) {
-        r.sendEnvelope(QJsonObject{{"id", 7}, {"uid", "1234567"}, {"nickname", "小澄"},
+        r.sendEnvelope(QJsonObject{{"id", 7},
+                                   {"uid", "1234567"},
+                                   {"nickname", "小澄"},
                                    {"avatarUrl", base + QStringLiteral("/avatar.png")},
                                    {"studyGoal", "考研上岸 · 数学一 130+"}});
     });
     host.replyEnvelope("GET", QStringLiteral("/api/user/profile-summary"),
-                       QJsonObject{{"phoneMasked", "138****8000"}, {"level", 4}, {"expInLevel", 160},
-                                   {"expToNext", 300}, {"todayMinutes", 45}, {"dailyGoalMinutes", 60},
-                                   {"joinDays", 120}, {"partnerCount", 3}, {"followingCount", 12},
-                                   {"followerCount", 9}, {"achievementCount", 6}});
+                       QJsonObject{{"phoneMasked", "138****8000"},
+                                   {"level", 4},
+                                   {"expInLevel", 160},
+                                   {"expToNext", 300},
+                                   {"todayMinutes", 45},
+                                   {"dailyGoalMinutes", 60},
+                                   {"joinDays", 120},
+                                   {"partnerCount", 3},
+                                   {"followingCount", 12},
+                                   {"followerCount", 9},
+                                   {"achievementCount", 6}});
     host.replyEnvelope("GET", QStringLiteral("/api/statistics/overview"),
-                       QJsonObject{{"todayStudyMinutes", 45}, {"weeklyStudyMinutes", 380},
-                                   {"todayCompletedTasks", 2}, {"todayTotalTasks", 5},
-                                   {"weeklyCompletionRate", 0.6}, {"streakDays", 4}, {"monthlyStudyMinutes", 1500}});
+                       QJsonObject{{"todayStudyMinutes", 45},
+                                   {"weeklyStudyMinutes", 380},
+                                   {"todayCompletedTasks", 2},
+                                   {"todayTotalTasks", 5},
+                                   {"weeklyCompletionRate", 0.6},
+                                   {"streakDays", 4},
+                                   {"monthlyStudyMinutes", 1500}});
     host.replyEnvelope("GET", QStringLiteral("/api/statistics/trend"),
                        QJsonArray{QJsonObject{{"studyMinutes", 60}}, QJsonObject{{"studyMinutes", 30}}});
     host.replyEnvelope("GET", QStringLiteral("/api/partners/unread-count"), QJsonObject{{"count", 2}});
@@ -194,44 +207,47 @@ int main(int argc, char *argv[])
         });
     };
 
-    const QMetaObject::Connection onFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        switch (phase) {
-        case Phase::Settling:
-        case Phase::Closing:
-        case Phase::Done:
-            return;
-        case Phase::Slide: {
-            const double ms = double(sinceFrame.nsecsElapsed()) / 1e6;
-            sinceFrame.start();
-            const bool moving = drawer->isVisible();
-            if (moving && !seenMoving) {
-                seenMoving = true;
-                requestToFirstMs.push_back(double(sinceRequest.nsecsElapsed()) / 1e6);
-            }
-            (opening == 0 ? firstSlide : slide).push_back(ms);
-            if (drawer->x() >= 0) {
-                phase = Phase::FillIn;
-                sinceOpen.start();
-            }
-            window.update();
-            return;
-        }
-        case Phase::FillIn: {
-            const double ms = double(sinceFrame.nsecsElapsed()) / 1e6;
-            sinceFrame.start();
-            (opening == 0 ? firstFill : fill).push_back(ms);
-            if (sinceOpen.elapsed() >= kFillInMs) {
-                ++opening;
-                phase = Phase::Closing;
-                ShellSources::instance().setDrawerToggle(true);
-                nextOpening();
+    const QMetaObject::Connection onFrame = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            switch (phase) {
+            case Phase::Settling:
+            case Phase::Closing:
+            case Phase::Done:
+                return;
+            case Phase::Slide: {
+                const double ms = double(sinceFrame.nsecsElapsed()) / 1e6;
+                sinceFrame.start();
+                const bool moving = drawer->isVisible();
+                if (moving && !seenMoving) {
+                    seenMoving = true;
+                    requestToFirstMs.push_back(double(sinceRequest.nsecsElapsed()) / 1e6);
+                }
+                (opening == 0 ? firstSlide : slide).push_back(ms);
+                if (drawer->x() >= 0) {
+                    phase = Phase::FillIn;
+                    sinceOpen.start();
+                }
+                window.update();
                 return;
             }
-            window.update();
-            return;
-        }
-        }
-    }, Qt::QueuedConnection);
+            case Phase::FillIn: {
+                const double ms = double(sinceFrame.nsecsElapsed()) / 1e6;
+                sinceFrame.start();
+                (opening == 0 ? firstFill : fill).push_back(ms);
+                if (sinceOpen.elapsed() >= kFillInMs) {
+                    ++opening;
+                    phase = Phase::Closing;
+                    ShellSources::instance().setDrawerToggle(true);
+                    nextOpening();
+                    return;
+                }
+                window.update();
+                return;
+            }
+            }
+        },
+        Qt::QueuedConnection);
     window.show();
     // The route's page loads and enters first.
     QTimer::singleShot(2500, &app, [&] {
@@ -267,7 +283,8 @@ int main(int argc, char *argv[])
     ShellSources::instance().bind(nullptr);
     router.go(QStringLiteral("/"));
     AppRouter::setInstance(nullptr);
-    QMetaObject::invokeMethod(&anchor, [&host] { delete host; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&host] { delete host; }, Qt::BlockingQueuedConnection);
     hostThread.quit();
     hostThread.wait();
     return status;

@@ -41,14 +41,12 @@ namespace {
 // Above this 1-minute load average the machine counts as busy.
 constexpr double kBusyLoad = 1.0;
 
-struct Sample
-{
+struct Sample {
     double ms = 0;
     double peakMiB = 0;
 };
 
-struct Load
-{
+struct Load {
     double one = -1;
     double five = -1;
     double fifteen = -1;
@@ -67,8 +65,8 @@ Load loadAverage()
 
 void printLoad(const char *when, const Load &load)
 {
-    std::printf("load average %-7s %.2f %.2f %.2f (1, 5, 15 min; %d cores)\n", when, load.one, load.five,
-                load.fifteen, QThread::idealThreadCount());
+    std::printf("load average %-7s %.2f %.2f %.2f (1, 5, 15 min; %d cores)\n", when, load.one, load.five, load.fifteen,
+                QThread::idealThreadCount());
 }
 
 double peakMiB(qint64 pid)
@@ -130,7 +128,8 @@ public:
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        const QJsonObject data = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
+        const QJsonObject data =
+            QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
         reply->deleteLater();
         if (data.value(QStringLiteral("token")).toString().isEmpty())
             return std::nullopt;
@@ -150,8 +149,8 @@ private:
     QString m_base;
 };
 
-std::optional<Sample> runOnce(const QString &program, const QString &apiBase,
-                              const std::optional<QJsonObject> &session, const char *firstPage)
+std::optional<Sample> runOnce(const QString &program, const QString &apiBase, const std::optional<QJsonObject> &session,
+                              const char *firstPage)
 {
     QTemporaryDir root;
     const QString runtime = root.filePath(QStringLiteral("run"));
@@ -193,8 +192,7 @@ std::optional<Sample> runOnce(const QString &program, const QString &apiBase,
             drawn = double(clock.nsecsElapsed()) / 1e6;
     }
     if (drawn && !log.contains(QByteArray("first page drawn: ") + firstPage)) {
-        std::fprintf(stderr, "%s: the first page is not %s\n%s\n", qPrintable(program), firstPage,
-                     log.constData());
+        std::fprintf(stderr, "%s: the first page is not %s\n%s\n", qPrintable(program), firstPage, log.constData());
         drawn.reset();
     }
     if (!drawn) {
@@ -230,8 +228,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the stand-in service did not start\n");
         return 1;
     }
-    struct Kind
-    {
+    struct Kind {
         const char *name;
         QString program;
         bool signedIn;

@@ -51,8 +51,7 @@ double msSince(const QElapsedTimer &timer)
 void waitForFrame(QQuickWindow &window)
 {
     auto drawn = std::make_shared<bool>(false);
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
     window.update();
     (void)QTest::qWaitFor([drawn] { return *drawn; }, 60000);
     QObject::disconnect(connection);
@@ -61,8 +60,7 @@ void waitForFrame(QQuickWindow &window)
 void report(const char *name, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-46s median %8.2f ms  worst %8.2f ms  (%zu runs)\n", name, ms[ms.size() / 2], ms.back(),
-                ms.size());
+    std::printf("%-46s median %8.2f ms  worst %8.2f ms  (%zu runs)\n", name, ms[ms.size() / 2], ms.back(), ms.size());
 }
 
 // 50,000 lines of 41 characters and a line feed: 2,100,000 bytes, just

@@ -38,8 +38,8 @@ bool EngineWindow::OnCreate()
     if (!Win32Window::OnCreate())
         return false;
     const RECT frame = ClientRect();
-    std::unique_ptr<ViewController> created =
-        embedding_.CreateViewController(frame.right - frame.left, frame.bottom - frame.top, project_);
+    std::unique_ptr<ViewController> created = embedding_.CreateViewController(
+        frame.right - frame.left, frame.bottom - frame.top, project_);
     // The earlier controller, if any, goes after the new one exists.
     view_controller_.swap(created);
     created.reset();
@@ -68,7 +68,8 @@ void EngineWindow::RegisterNativePlugins(ViewController &engine)
     }
 }
 
-LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                    LPARAM lparam) noexcept
 {
     if (view_controller_) {
         if (const std::optional<LRESULT> result =

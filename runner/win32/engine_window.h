@@ -22,7 +22,8 @@ public:
     ViewController *Controller() const { return view_controller_.get(); }
 
 protected:
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam) noexcept override;
     bool OnCreate() override;
     void OnDestroy() override;
 

@@ -19,7 +19,7 @@ bool ReadWholeFile(const std::wstring &path, std::string &bytes)
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     bool complete = ::GetFileSizeEx(file, &size) && size.QuadPart >= 0
         && std::uint64_t(size.QuadPart) <= kPreferenceCheckLimit;
     if (complete && size.QuadPart > 0) {

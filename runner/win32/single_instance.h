@@ -5,9 +5,9 @@
 namespace bm {
 
 enum class InstanceCheck {
-    First,           // this process created the mutex and owns it
-    AlreadyRunning,  // another instance holds it; its window was brought forward
-    Failed,          // the mutex could not be created
+    First,          // this process created the mutex and owns it
+    AlreadyRunning, // another instance holds it; its window was brought forward
+    Failed,         // the mutex could not be created
 };
 
 // Creates the owned mutex `mutexName`. When it exists already, brings the

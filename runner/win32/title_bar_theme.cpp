@@ -13,9 +13,9 @@ std::optional<DWORD> ReadAppsUseLightTheme()
 {
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LONG status = ::RegGetValueW(HKEY_CURRENT_USER,
-                                       L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                       L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LONG status = ::RegGetValueW(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value;

@@ -28,7 +28,7 @@ public:
     {
         if (registered_)
             return;
-        WNDCLASSW windowClass {};
+        WNDCLASSW windowClass{};
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
@@ -91,7 +91,8 @@ bool Win32Window::CreateHidden(const std::wstring &title, const Point &origin, c
     Destroy();
     WindowClassRegistry::Instance().Register(&Win32Window::WindowProc);
 
-    const HMONITOR monitor = ::MonitorFromPoint(POINT {origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+    const HMONITOR monitor =
+        ::MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
     const UINT dpi = MonitorDpi(monitor);
     HWND window = ::CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
                                     ScaleToDpi(origin.x, dpi), ScaleToDpi(origin.y, dpi),
@@ -124,14 +125,14 @@ void Win32Window::AttachChildView(HWND content)
     child_content_ = content;
     ::SetParent(content, window_handle_);
     const RECT frame = ClientRect();
-    ::MoveWindow(content, frame.left, frame.top, frame.right - frame.left,
-                 frame.bottom - frame.top, TRUE);
+    ::MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 TRUE);
     ::SetFocus(child_content_);
 }
 
 RECT Win32Window::ClientRect() const
 {
-    RECT frame {};
+    RECT frame{};
     ::GetClientRect(window_handle_, &frame);
     return frame;
 }
@@ -146,7 +147,7 @@ bool Win32Window::OnCreate()
     return true;
 }
 
-void Win32Window::OnDestroy() {}
+void Win32Window::OnDestroy() { }
 
 LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wparam,
                                          LPARAM lparam) noexcept

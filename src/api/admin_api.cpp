@@ -33,11 +33,10 @@ QCoro::Task<ApiResponse<QJsonValue>> AdminApi::deleteUser(qint64 userId)
 QCoro::Task<ApiResponse<QJsonObject>> AdminApi::createPasswordResetCode(qint64 userId, QString adminPassword,
                                                                         QString reason)
 {
-    return m_client->post(userPath(userId) + QStringLiteral("/password-reset"), {},
-                          OrderedJsonWriter()
-                              .add(QStringLiteral("adminPassword"), adminPassword)
-                              .add(QStringLiteral("reason"), reason),
-                          conv::map);
+    return m_client->post(
+        userPath(userId) + QStringLiteral("/password-reset"), {},
+        OrderedJsonWriter().add(QStringLiteral("adminPassword"), adminPassword).add(QStringLiteral("reason"), reason),
+        conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> AdminApi::getApiUsage()

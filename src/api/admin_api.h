@@ -18,8 +18,7 @@ public:
     QCoro::Task<ApiResponse<QJsonArray>> getUsers();
     QCoro::Task<ApiResponse<QJsonValue>> deleteUser(qint64 userId);
     // Gives `resetCode` and `expiresAt`.
-    QCoro::Task<ApiResponse<QJsonObject>> createPasswordResetCode(qint64 userId, QString adminPassword,
-                                                                  QString reason);
+    QCoro::Task<ApiResponse<QJsonObject>> createPasswordResetCode(qint64 userId, QString adminPassword, QString reason);
     QCoro::Task<ApiResponse<QJsonArray>> getApiUsage();
     QCoro::Task<ApiResponse<QJsonArray>> getActivity();
 

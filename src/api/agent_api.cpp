@@ -60,15 +60,13 @@ QCoro::Task<ApiResponse<QJsonValue>> AgentApi::deleteSession(qint64 id)
 
 QCoro::Task<ApiResponse<QList<ChatMessage>>> AgentApi::messages(qint64 sessionId)
 {
-    return m_client->get(idPath("/agent/sessions", sessionId, "/messages"), {}, {},
-                         &conv::listOf<ChatMessage>);
+    return m_client->get(idPath("/agent/sessions", sessionId, "/messages"), {}, {}, &conv::listOf<ChatMessage>);
 }
 
-QCoro::Task<ApiResponse<AgentSendReceipt>> AgentApi::sendMessage(qint64 sessionId, QString text,
-                                                                 QString clientMsgId,
+QCoro::Task<ApiResponse<AgentSendReceipt>> AgentApi::sendMessage(qint64 sessionId, QString text, QString clientMsgId,
                                                                  std::optional<QJsonObject> attachment,
-                                                                 std::optional<QString> knowledgeMode,
-                                                                 bool localTools, bool workspace)
+                                                                 std::optional<QString> knowledgeMode, bool localTools,
+                                                                 bool workspace)
 {
     OrderedJsonWriter body;
     body.add(QStringLiteral("text"), text).add(QStringLiteral("clientMsgId"), clientMsgId);
@@ -77,8 +75,7 @@ QCoro::Task<ApiResponse<AgentSendReceipt>> AgentApi::sendMessage(qint64 sessionI
         body.add(QStringLiteral("localTools"), true);
     if (workspace)
         body.add(QStringLiteral("workspace"), true);
-    return m_client->post(idPath("/agent/sessions", sessionId, "/messages"), {}, body,
-                          &AgentSendReceipt::fromJson);
+    return m_client->post(idPath("/agent/sessions", sessionId, "/messages"), {}, body, &AgentSendReceipt::fromJson);
 }
 
 QCoro::Task<ApiResponse<CompanionGreeting>> AgentApi::companionGreeting()
@@ -103,14 +100,12 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::cancelRun(qint64 runId)
 
 QCoro::Task<ApiResponse<AgentDecision>> AgentApi::confirmAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations", confirmationId, "/confirm"), {}, {},
-                          &AgentDecision::fromJson);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/confirm"), {}, {}, &AgentDecision::fromJson);
 }
 
 QCoro::Task<ApiResponse<AgentDecision>> AgentApi::rejectAction(qint64 confirmationId)
 {
-    return m_client->post(idPath("/agent/confirmations", confirmationId, "/reject"), {}, {},
-                          &AgentDecision::fromJson);
+    return m_client->post(idPath("/agent/confirmations", confirmationId, "/reject"), {}, {}, &AgentDecision::fromJson);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitToolResult(ToolResult result)
@@ -144,19 +139,18 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveAgentModelPreference(QString
 // task like every other failure.
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::uploadAgentImage(QString localPath)
 {
-    ApiClient *client = m_client;  // the caller's AgentApi may be a temporary
+    ApiClient *client = m_client; // the caller's AgentApi may be a temporary
     const QByteArray bytes = readUploadFile(localPath);
     co_return co_await client->postMultipart(QStringLiteral("/files/agent-image"),
-                                             singleFileForm(QFileInfo(localPath).fileName(), bytes), {},
-                                             &conv::map);
+                                             singleFileForm(QFileInfo(localPath).fileName(), bytes), {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::uploadDocument(QString localPath, QString fileName)
 {
     ApiClient *client = m_client;
     const QByteArray bytes = readUploadFile(localPath);
-    co_return co_await client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes),
-                                             {}, &conv::map);
+    co_return co_await client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes), {},
+                                             &conv::map);
 }
 
 QCoro::Task<QByteArray> AgentApi::downloadPpt(qint64 id)
@@ -219,11 +213,9 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::startReview(qint64 sessionId)
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::submitExam(qint64 examId, QJsonArray answers)
 {
-    return m_client->post(QStringLiteral("/study/exam/submit"), {},
-                          OrderedJsonWriter()
-                              .add(QStringLiteral("examId"), examId)
-                              .add(QStringLiteral("answers"), answers),
-                          &conv::map);
+    return m_client->post(
+        QStringLiteral("/study/exam/submit"), {},
+        OrderedJsonWriter().add(QStringLiteral("examId"), examId).add(QStringLiteral("answers"), answers), &conv::map);
 }
 
 QCoro::Task<ApiResponse<StudyProfile>> AgentApi::studyProfile()
@@ -264,8 +256,8 @@ QCoro::Task<ApiResponse<CatalogSearchAnswer>> AgentApi::graduateMajors(QString s
 QCoro::Task<ApiResponse<ExamOptionsAnswer>> AgentApi::graduateExamOptions(QString schoolCode, QString majorCode)
 {
     return m_client->get(QStringLiteral("/study-profile/catalog/exam-options"),
-                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("majorCode"), majorCode}},
-                         {}, &ExamOptionsAnswer::fromJson);
+                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("majorCode"), majorCode}}, {},
+                         &ExamOptionsAnswer::fromJson);
 }
 
 QString AgentApi::streamUrl(const QString &token)
@@ -304,7 +296,7 @@ QString AgentApi::errorMessage(const std::exception &error, const QString &fallb
             .arg(apiError->status() > 0 ? QString::number(apiError->status()) : QStringLiteral("?"));
     case ApiError::Kind::Cancelled:
         return QStringLiteral("已取消");
-    case ApiError::Kind::Refused:  // its body always holds the message
+    case ApiError::Kind::Refused: // its body always holds the message
     case ApiError::Kind::Unknown:
         break;
     }

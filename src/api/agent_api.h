@@ -1,10 +1,10 @@
 #pragma once
 
 #include "api/api_client.h"
-#include "models/home_records.h"
-#include "models/study_goal_records.h"
 #include "models/agent_chat_records.h"
 #include "models/agent_models.h"
+#include "models/home_records.h"
+#include "models/study_goal_records.h"
 #include "models/task_model.h"
 
 #include <QJsonArray>
@@ -52,7 +52,7 @@ public:
         qint64 runId = 0;
         QString toolCallId;
         bool ok = false;
-        std::optional<QJsonValue> data;  // left out when none or null
+        std::optional<QJsonValue> data; // left out when none or null
         std::optional<QString> errorCode;
         std::optional<QString> errorMessage;
     };
@@ -82,7 +82,7 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> submitExam(qint64 examId, QJsonArray answers);
 
     // The study-goal profile and its catalogues.
-    QCoro::Task<ApiResponse<StudyProfile>> studyProfile();  // data none: no profile yet
+    QCoro::Task<ApiResponse<StudyProfile>> studyProfile(); // data none: no profile yet
     struct StudyProfileForm {
         QString goalType;
         QString school;

@@ -7,16 +7,16 @@
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -58,8 +58,7 @@ int portOf(const QUrl &url)
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.isValid() && b.isValid() && !a.host().isEmpty()
-        && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
 }
 
@@ -131,8 +130,7 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
         if (!part.fileName.isNull()) {
             disposition += "; filename=" + quotedHeaderValue(part.fileName);
             http.setRawHeader("Content-Type",
-                              part.contentType.isEmpty() ? QByteArray("application/octet-stream")
-                                                         : part.contentType);
+                              part.contentType.isEmpty() ? QByteArray("application/octet-stream") : part.contentType);
         }
         http.setRawHeader("Content-Disposition", disposition);
         if (!part.localPath.isEmpty()) {
@@ -154,7 +152,10 @@ QHttpMultiPart *buildMultipart(const MultipartForm &form)
 class ReplyHolder
 {
 public:
-    explicit ReplyHolder(QNetworkReply *reply) : m_reply(reply) {}
+    explicit ReplyHolder(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
     ~ReplyHolder()
     {
         if (m_reply)
@@ -245,11 +246,9 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
         timedOut = kind;
         QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
     };
-    QObject::connect(connectTimer, &Timer::timeout, &scope,
-                     [&] { abortFor(ApiError::Kind::ConnectTimeout); });
-    QObject::connect(progressTimer, &Timer::timeout, &scope, [&] {
-        abortFor(requestSent ? ApiError::Kind::ReceiveTimeout : ApiError::Kind::SendTimeout);
-    });
+    QObject::connect(connectTimer, &Timer::timeout, &scope, [&] { abortFor(ApiError::Kind::ConnectTimeout); });
+    QObject::connect(progressTimer, &Timer::timeout, &scope,
+                     [&] { abortFor(requestSent ? ApiError::Kind::ReceiveTimeout : ApiError::Kind::SendTimeout); });
     QObject::connect(r, &QNetworkReply::requestSent, &scope, [&] {
         requestSent = true;
         alive();
@@ -330,8 +329,7 @@ QCoro::Task<RawResponse> transfer(QNetworkAccessManager *network, Exchange ex)
     out.status = statusAttribute.toInt();
     out.body = r->readAll();
     if (out.status < 200 || out.status > 299) {
-        throw ApiError(ApiError::Kind::BadResponse,
-                       where + QStringLiteral(": HTTP %1").arg(out.status), out.status,
+        throw ApiError(ApiError::Kind::BadResponse, where + QStringLiteral(": HTTP %1").arg(out.status), out.status,
                        decodeBody(out.body));
     }
     for (const auto &pair : r->rawHeaderPairs())
@@ -346,10 +344,10 @@ QByteArray bearer(const QString &token)
 
 // How a token refresh ended.
 enum class RefreshOutcome {
-    Renewed,  // new tokens are stored
-    Refused,  // the server refused the refresh token: the session is over
-    Failed,   // anything else (a server error, an unusable answer, the owner
-              // gone): the session stays
+    Renewed, // new tokens are stored
+    Refused, // the server refused the refresh token: the session is over
+    Failed,  // anything else (a server error, an unusable answer, the owner
+             // gone): the session stays
 };
 
 // The refresh's own client and its time-outs.
@@ -377,8 +375,8 @@ QCoro::Task<RefreshOutcome> refreshTokens(RefreshClient client, QString owner, Q
     ex.url = ApiClient::refreshUrlFor(failedUrl);
     ex.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
     ex.hasBody = true;
-    ex.body = QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}})
-                  .toJson(QJsonDocument::Compact);
+    ex.body =
+        QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}}).toJson(QJsonDocument::Compact);
     ex.redirects = QNetworkRequest::SameOriginRedirectPolicy;
     ex.connectMs = client.connectMs;
     ex.receiveMs = client.receiveMs;
@@ -406,7 +404,7 @@ QCoro::Task<RefreshOutcome> refreshTokens(RefreshClient client, QString owner, Q
     if (!JsonReader::isInteger(code))
         co_return RefreshOutcome::Failed;
     if (code.toDouble() != 200.0)
-        co_return RefreshOutcome::Refused;  // the envelope's own refusal
+        co_return RefreshOutcome::Refused; // the envelope's own refusal
     const QJsonObject data = body.value(QStringLiteral("data")).toObject();
     const QJsonValue token = data.value(QStringLiteral("token"));
     const QJsonValue newRefreshToken = data.value(QStringLiteral("refreshToken"));
@@ -427,7 +425,7 @@ QCoro::Task<RefreshOutcome> refreshTokens(RefreshClient client, QString owner, Q
 // A refresh that several requests wait for.
 struct RefreshFlight {
     RefreshOutcome outcome = RefreshOutcome::Failed;
-    std::exception_ptr error;  // a refresh that got no answer
+    std::exception_ptr error; // a refresh that got no answer
     std::shared_ptr<Completion> done = std::make_shared<Completion>();
 };
 
@@ -614,13 +612,13 @@ QJsonArray items(const QJsonValue &data)
 // One request with its extra values, kept across its single repetition.
 struct ApiClient::Call {
     ApiRequest request;
-    bool ownerStamped = false;           // "_requestOwner" is set
-    std::optional<QString> owner;        // "_requestOwner"
-    bool didRefresh = false;             // "_didRefresh"
-    QByteArray authorization;            // the Authorization header sent, empty when none
-    QUrl url;                            // where it was sent
-    bool owned = false;                  // started under a RequestOwnerScope
-    QPointer<QObject> context;           // that scope's owner
+    bool ownerStamped = false;    // "_requestOwner" is set
+    std::optional<QString> owner; // "_requestOwner"
+    bool didRefresh = false;      // "_didRefresh"
+    QByteArray authorization;     // the Authorization header sent, empty when none
+    QUrl url;                     // where it was sent
+    bool owned = false;           // started under a RequestOwnerScope
+    QPointer<QObject> context;    // that scope's owner
 };
 
 ApiClient::ApiClient()
@@ -794,8 +792,7 @@ QCoro::Task<RawResponse> ApiClient::sendOnce(Call &call)
     ex.body = call.request.body.bytes();
     ex.form = call.request.form;
     ex.connectMs = m_connectMs;
-    ex.receiveMs = call.request.options.receiveTimeoutMs > 0 ? call.request.options.receiveTimeoutMs
-                                                             : m_receiveMs;
+    ex.receiveMs = call.request.options.receiveTimeoutMs > 0 ? call.request.options.receiveTimeoutMs : m_receiveMs;
     ex.onUpload = call.request.options.onUploadProgress;
     ex.onDownload = call.request.options.onDownloadProgress;
     ex.owned = call.owned;
@@ -830,8 +827,8 @@ QCoro::Task<RawResponse> ApiClient::sendRaw(ApiRequest request)
     // Error hook: one refresh, then one repetition, on a 401 for the
     // signed-in owner that carried our bearer.
     const bool refreshable = alive && error->kind() == ApiError::Kind::BadResponse && error->status() == 401
-        && call.owner && call.owner == StorageUtil::authenticatedUserId() && !call.didRefresh
-        && carriesBearer(call.url) && !(call.owned && !call.context);
+        && call.owner && call.owner == StorageUtil::authenticatedUserId() && !call.didRefresh && carriesBearer(call.url)
+        && !(call.owned && !call.context);
     if (!refreshable)
         std::rethrow_exception(failure);
 

@@ -214,7 +214,7 @@ struct RequestOptions {
 // One request as the client sends it.
 struct ApiRequest {
     QByteArray method = "GET";
-    QString path;  // relative to the API base URL, or an absolute http(s) URL
+    QString path; // relative to the API base URL, or an absolute http(s) URL
     Query query;
     JsonBody body;
     std::optional<MultipartForm> form;
@@ -249,7 +249,7 @@ struct RawResponse {
 struct Envelope {
     int code = 0;
     QString message;
-    QJsonValue data;  // undefined when absent
+    QJsonValue data; // undefined when absent
 
     static Envelope fromJson(const QJsonObject &json);
     bool hasData() const { return !data.isUndefined() && !data.isNull(); }
@@ -273,7 +273,7 @@ class ApiRefusal;
 template<class T>
 struct ApiResponse {
     QString message;
-    std::optional<T> data;  // none when "data" was absent or null
+    std::optional<T> data; // none when "data" was absent or null
 
     // `conv` runs only on an accepted envelope whose "data" is present and
     // not null. Raises ApiError (Refused) or ParseError.
@@ -358,9 +358,9 @@ QCoro::Task<ApiResponse<T>> whateverCode(QCoro::Task<ApiResponse<T>> task)
 
 // Converters for the envelope's data.
 namespace conv {
-QJsonObject map(const QJsonValue &data);          // must be an object
-QJsonArray list(const QJsonValue &data);          // must be a list
-QJsonArray lenientList(const QJsonValue &data);   // anything but a list: empty
+QJsonObject map(const QJsonValue &data);        // must be an object
+QJsonArray list(const QJsonValue &data);        // must be a list
+QJsonArray lenientList(const QJsonValue &data); // anything but a list: empty
 // Lists of records: every element must parse.
 template<class T>
 QList<T> listOf(const QJsonValue &data)
@@ -419,45 +419,44 @@ public:
     QUrl urlFor(const QString &path, const Query &query = {}) const;
 
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> get(QString path, Query query = {}, JsonBody body = {},
-                                                   Conv conv = {}, RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> get(QString path, Query query = {}, JsonBody body = {}, Conv conv = {},
+                                                   RequestOptions options = {})
     {
         return verb<Conv>("GET", std::move(path), std::move(query), std::move(body), std::move(conv),
                           std::move(options));
     }
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> post(QString path, Query query = {}, JsonBody body = {},
-                                                    Conv conv = {}, RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> post(QString path, Query query = {}, JsonBody body = {}, Conv conv = {},
+                                                    RequestOptions options = {})
     {
         return verb<Conv>("POST", std::move(path), std::move(query), std::move(body), std::move(conv),
                           std::move(options));
     }
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> put(QString path, Query query = {}, JsonBody body = {},
-                                                   Conv conv = {}, RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> put(QString path, Query query = {}, JsonBody body = {}, Conv conv = {},
+                                                   RequestOptions options = {})
     {
         return verb<Conv>("PUT", std::move(path), std::move(query), std::move(body), std::move(conv),
                           std::move(options));
     }
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> patch(QString path, Query query = {}, JsonBody body = {},
-                                                     Conv conv = {}, RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> patch(QString path, Query query = {}, JsonBody body = {}, Conv conv = {},
+                                                     RequestOptions options = {})
     {
         return verb<Conv>("PATCH", std::move(path), std::move(query), std::move(body), std::move(conv),
                           std::move(options));
     }
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> del(QString path, Query query = {}, JsonBody body = {},
-                                                   Conv conv = {}, RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> del(QString path, Query query = {}, JsonBody body = {}, Conv conv = {},
+                                                   RequestOptions options = {})
     {
         return verb<Conv>("DELETE", std::move(path), std::move(query), std::move(body), std::move(conv),
                           std::move(options));
     }
     // A POST of a multipart form.
     template<class Conv = RawData>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> postMultipart(QString path, MultipartForm form,
-                                                             Query query = {}, Conv conv = {},
-                                                             RequestOptions options = {})
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> postMultipart(QString path, MultipartForm form, Query query = {},
+                                                             Conv conv = {}, RequestOptions options = {})
     {
         ApiRequest request = ApiRequest::make("POST", std::move(path), std::move(query), {}, std::move(options));
         request.form = std::move(form);
@@ -465,8 +464,8 @@ public:
     }
 
     // An endpoint that answers raw bytes instead of an envelope.
-    QCoro::Task<RawResponse> fetchBytes(QByteArray method, QString path, Query query = {},
-                                        JsonBody body = {}, RequestOptions options = {});
+    QCoro::Task<RawResponse> fetchBytes(QByteArray method, QString path, Query query = {}, JsonBody body = {},
+                                        RequestOptions options = {});
 
     // Downloads `path` (an absolute http(s) URL unchanged, a relative one
     // under the API base) with a GET through the session rules (owner stamp,
@@ -493,12 +492,12 @@ private:
     ApiClient();
 
     template<class Conv>
-    QCoro::Task<ApiResponse<ConvResult<Conv>>> verb(QByteArray method, QString path, Query query,
-                                                    JsonBody body, Conv conv, RequestOptions options)
+    QCoro::Task<ApiResponse<ConvResult<Conv>>> verb(QByteArray method, QString path, Query query, JsonBody body,
+                                                    Conv conv, RequestOptions options)
     {
-        return send<Conv>(ApiRequest::make(std::move(method), std::move(path), std::move(query), std::move(body),
-                                           std::move(options)),
-                          std::move(conv));
+        return send<Conv>(
+            ApiRequest::make(std::move(method), std::move(path), std::move(query), std::move(body), std::move(options)),
+            std::move(conv));
     }
 
     struct Call;
@@ -509,7 +508,7 @@ private:
     qint64 m_connectMs;
     qint64 m_receiveMs;
     QNetworkAccessManager *m_network;
-    QNetworkAccessManager *m_refreshNetwork;  // the refresh's own client
+    QNetworkAccessManager *m_refreshNetwork; // the refresh's own client
 };
 
 } // namespace bm

@@ -4,15 +4,13 @@ namespace bm {
 
 QCoro::Task<ApiResponse<AuthResponse>> AuthApi::login(QString phone, QString password)
 {
-    return m_client->post(QStringLiteral("/auth/login"), {},
-                          OrderedJsonWriter()
-                              .add(QStringLiteral("phone"), phone)
-                              .add(QStringLiteral("password"), password),
-                          &AuthResponse::fromJson);
+    return m_client->post(
+        QStringLiteral("/auth/login"), {},
+        OrderedJsonWriter().add(QStringLiteral("phone"), phone).add(QStringLiteral("password"), password),
+        &AuthResponse::fromJson);
 }
 
-QCoro::Task<ApiResponse<AuthResponse>> AuthApi::register_(QString phone, QString password,
-                                                          QString verificationCode,
+QCoro::Task<ApiResponse<AuthResponse>> AuthApi::register_(QString phone, QString password, QString verificationCode,
                                                           std::optional<QString> nickname)
 {
     return m_client->post(QStringLiteral("/auth/register"), {},
@@ -32,10 +30,9 @@ QCoro::Task<ApiResponse<QJsonValue>> AuthApi::sendSmsCode(QString phone)
 
 QCoro::Task<ApiResponse<QJsonValue>> AuthApi::resetPassword(QString code, QString newPassword)
 {
-    return m_client->post(QStringLiteral("/auth/password-reset"), {},
-                          OrderedJsonWriter()
-                              .add(QStringLiteral("code"), code)
-                              .add(QStringLiteral("newPassword"), newPassword));
+    return m_client->post(
+        QStringLiteral("/auth/password-reset"), {},
+        OrderedJsonWriter().add(QStringLiteral("code"), code).add(QStringLiteral("newPassword"), newPassword));
 }
 
 QString AuthApi::sendCodeFailureText(const std::exception &error)

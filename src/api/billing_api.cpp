@@ -9,8 +9,8 @@ QCoro::Task<ApiResponse<QList<PaymentOrderModel>>> BillingApi::myOrders()
 
 QCoro::Task<ApiResponse<PaymentOrderModel>> BillingApi::createOrder(QString plan)
 {
-    return m_client->post(QStringLiteral("/billing/orders"), {},
-                          OrderedJsonWriter().add(QStringLiteral("plan"), plan), &PaymentOrderModel::fromJson);
+    return m_client->post(QStringLiteral("/billing/orders"), {}, OrderedJsonWriter().add(QStringLiteral("plan"), plan),
+                          &PaymentOrderModel::fromJson);
 }
 
 } // namespace bm

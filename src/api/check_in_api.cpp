@@ -8,8 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<CheckInCalendar>> CheckInApi::getCalendar(std::optional<QString> month)
 {
-    return m_client->get(u"/check-in/calendar"_s, Query().addOpt(u"month"_s, month), {},
-                         &CheckInCalendar::fromJson);
+    return m_client->get(u"/check-in/calendar"_s, Query().addOpt(u"month"_s, month), {}, &CheckInCalendar::fromJson);
 }
 
 QCoro::Task<ApiResponse<CheckInResult>> CheckInApi::checkIn()

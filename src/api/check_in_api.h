@@ -13,7 +13,10 @@ namespace bm {
 class CheckInApi
 {
 public:
-    explicit CheckInApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit CheckInApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // `month` as in "2026-03"; without it the server picks the current one.
     QCoro::Task<ApiResponse<CheckInCalendar>> getCalendar(std::optional<QString> month = std::nullopt);

@@ -160,8 +160,7 @@ QCoro::Task<ApiResponse<QJsonObject>> CommunityApi::addComment(qint64 postId, QS
                                                                std::optional<qint64> parentId)
 {
     return m_client->post(kPosts + pathSegment(postId) + u"/comments"_s, {},
-                          OrderedJsonWriter().add(u"content"_s, content).addOpt(u"parentId"_s, parentId),
-                          &conv::map);
+                          OrderedJsonWriter().add(u"content"_s, content).addOpt(u"parentId"_s, parentId), &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> CommunityApi::getReplies(qint64 commentId)
@@ -192,7 +191,7 @@ QCoro::Task<ApiResponse<QList<CommunityComment>>> CommunityApi::replyList(qint64
 }
 
 QCoro::Task<ApiResponse<CommunityComment>> CommunityApi::sendComment(qint64 postId, QString content,
-                                                                    std::optional<qint64> parentId)
+                                                                     std::optional<qint64> parentId)
 {
     return m_client->post(kPosts + pathSegment(postId) + u"/comments"_s, {},
                           OrderedJsonWriter().add(u"content"_s, content).addOpt(u"parentId"_s, parentId),
@@ -207,20 +206,17 @@ QCoro::Task<ApiResponse<CommentLikeState>> CommunityApi::commentLike(qint64 comm
 
 QCoro::Task<ApiResponse<FollowState>> CommunityApi::toggleFollow(qint64 userId)
 {
-    return m_client->post(u"/community/users"_s + pathSegment(userId) + u"/follow"_s, {}, {},
-                          &FollowState::fromJson);
+    return m_client->post(u"/community/users"_s + pathSegment(userId) + u"/follow"_s, {}, {}, &FollowState::fromJson);
 }
 
 QCoro::Task<ApiResponse<QList<FollowRow>>> CommunityApi::getFollowing(std::optional<qint64> userId)
 {
-    return m_client->get(u"/community/following"_s, Query().addOpt(u"userId"_s, userId), {},
-                         &conv::listOf<FollowRow>);
+    return m_client->get(u"/community/following"_s, Query().addOpt(u"userId"_s, userId), {}, &conv::listOf<FollowRow>);
 }
 
 QCoro::Task<ApiResponse<QList<FollowRow>>> CommunityApi::getFollowers(std::optional<qint64> userId)
 {
-    return m_client->get(u"/community/followers"_s, Query().addOpt(u"userId"_s, userId), {},
-                         &conv::listOf<FollowRow>);
+    return m_client->get(u"/community/followers"_s, Query().addOpt(u"userId"_s, userId), {}, &conv::listOf<FollowRow>);
 }
 
 } // namespace bm

@@ -15,10 +15,10 @@ namespace bm {
 // What a new post may carry besides its text and tag; an empty value is
 // left out of the request.
 struct PostAttachments {
-    QString imageUrls{};  // uploaded image addresses joined with ","
+    QString imageUrls{}; // uploaded image addresses joined with ","
     QList<qint64> mentionUserIds{};
     QString videoCoverUrl{};
-    QString videoUrls{};  // the one uploaded video's address
+    QString videoUrls{}; // the one uploaded video's address
 };
 
 // The student community: posts, comments, likes, bookmarks, follows and
@@ -30,7 +30,10 @@ enum class PostList { Recommended, MyPosts, Following, Liked, Commented, Bookmar
 class CommunityApi
 {
 public:
-    explicit CommunityApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit CommunityApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<QJsonArray>> getPosts(int page);
     QCoro::Task<ApiResponse<QJsonArray>> getFeed(int page);
@@ -47,8 +50,8 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> getPost(qint64 postId);
     QCoro::Task<ApiResponse<QJsonObject>> createPost(QString content, QString tag, PostAttachments extra = {});
     // Always sends all five texts, empty ones included.
-    QCoro::Task<ApiResponse<QJsonObject>> updatePost(qint64 postId, QString content, QString imageUrls,
-                                                     QString tag, QString videoCoverUrl, QString videoUrls);
+    QCoro::Task<ApiResponse<QJsonObject>> updatePost(qint64 postId, QString content, QString imageUrls, QString tag,
+                                                     QString videoCoverUrl, QString videoUrls);
     QCoro::Task<ApiResponse<QJsonValue>> deletePost(qint64 postId);
     QCoro::Task<ApiResponse<QJsonObject>> toggleLike(qint64 postId);
     QCoro::Task<ApiResponse<QJsonObject>> toggleBookmark(qint64 postId);
@@ -65,7 +68,7 @@ public:
     QCoro::Task<ApiResponse<QList<CommunityComment>>> commentThread(qint64 postId);
     QCoro::Task<ApiResponse<QList<CommunityComment>>> replyList(qint64 commentId);
     QCoro::Task<ApiResponse<CommunityComment>> sendComment(qint64 postId, QString content,
-                                                          std::optional<qint64> parentId = std::nullopt);
+                                                           std::optional<qint64> parentId = std::nullopt);
     QCoro::Task<ApiResponse<CommentLikeState>> commentLike(qint64 commentId);
     // The answer's boolean `following` is the new state.
     QCoro::Task<ApiResponse<FollowState>> toggleFollow(qint64 userId);

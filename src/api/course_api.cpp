@@ -12,8 +12,9 @@ QString coursePath(qint64 courseId, const QString &rest = {})
 
 QString chapterPath(qint64 courseId, qint64 chapter, const char *action)
 {
-    return coursePath(courseId, QStringLiteral("/chapter-practice") + pathSegment(chapter) + QLatin1Char('/')
-                                    + QLatin1String(action));
+    return coursePath(courseId,
+                      QStringLiteral("/chapter-practice") + pathSegment(chapter) + QLatin1Char('/')
+                          + QLatin1String(action));
 }
 } // namespace
 
@@ -65,8 +66,7 @@ QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getChapterPractice(qint64 cours
 
 QCoro::Task<ApiResponse<QJsonObject>> CourseApi::generateChapterPractice(qint64 courseId)
 {
-    return m_client->post(coursePath(courseId, QStringLiteral("/chapter-practice/generate")), {}, {},
-                          &conv::map);
+    return m_client->post(coursePath(courseId, QStringLiteral("/chapter-practice/generate")), {}, {}, &conv::map);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getChapterQuestions(qint64 courseId, qint64 chapter)
@@ -75,7 +75,7 @@ QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getChapterQuestions(qint64 cour
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> CourseApi::submitChapterPractice(qint64 courseId, qint64 chapter,
-                                                                      QJsonArray answers)
+                                                                       QJsonArray answers)
 {
     return m_client->post(chapterPath(courseId, chapter, "submit"), {},
                           OrderedJsonWriter().add(QStringLiteral("answers"), answers), &conv::map);
@@ -88,8 +88,9 @@ QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getCourseVideos(qint64 courseId
 
 QCoro::Task<ApiResponse<QJsonObject>> CourseApi::getVideoPages(qint64 courseId, QString videoId)
 {
-    return m_client->get(coursePath(courseId, QStringLiteral("/videos") + pathSegment(videoId) + QStringLiteral("/pages")),
-                         {}, {}, &conv::map);
+    return m_client->get(
+        coursePath(courseId, QStringLiteral("/videos") + pathSegment(videoId) + QStringLiteral("/pages")), {}, {},
+        &conv::map);
 }
 
 } // namespace bm

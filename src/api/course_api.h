@@ -38,8 +38,7 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> generateChapterPractice(qint64 courseId);
     QCoro::Task<ApiResponse<QJsonObject>> getChapterQuestions(qint64 courseId, qint64 chapter);
     // One {index, answer} map per question.
-    QCoro::Task<ApiResponse<QJsonObject>> submitChapterPractice(qint64 courseId, qint64 chapter,
-                                                                QJsonArray answers);
+    QCoro::Task<ApiResponse<QJsonObject>> submitChapterPractice(qint64 courseId, qint64 chapter, QJsonArray answers);
 
     // Recommended videos on the outside video site; `videoId` is its bvid.
     QCoro::Task<ApiResponse<QJsonObject>> getCourseVideos(qint64 courseId);

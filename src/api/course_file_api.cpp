@@ -19,7 +19,7 @@ QCoro::Task<ApiResponse<QList<CourseFileModel>>> CourseFileApi::getUserFiles()
 }
 
 QCoro::Task<ApiResponse<UploadResultModel>> CourseFileApi::uploadFile(QString fileName, QByteArray bytes,
-                                                                     ProgressCallback progress)
+                                                                      ProgressCallback progress)
 {
     return sendUpload(singleFileForm(fileName, bytes), std::move(progress));
 }
@@ -53,8 +53,7 @@ QCoro::Task<ApiResponse<QJsonObject>> CourseFileApi::getGenerationStatus(qint64 
     return m_client->get(filesPath("generation", generationId), {}, {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonArray>> CourseFileApi::confirmGeneration(qint64 generationId,
-                                                                     QList<AiCourseItem> courses)
+QCoro::Task<ApiResponse<QJsonArray>> CourseFileApi::confirmGeneration(qint64 generationId, QList<AiCourseItem> courses)
 {
     return m_client->post(filesPath("confirm", generationId), {}, JsonBody::fromText(recordsJsonText(courses)),
                           &conv::lenientList);

@@ -11,7 +11,10 @@ namespace bm {
 class ExamApi
 {
 public:
-    explicit ExamApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit ExamApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<QList<ExamModel>>> getAllExams();
     QCoro::Task<ApiResponse<QList<ExamModel>>> getUpcomingExams();

@@ -18,8 +18,8 @@ QCoro::Task<ApiResponse<FocusSessionModel>> FocusApi::endFocus(JsonBody session)
 
 QCoro::Task<ApiResponse<QList<StudyRecordModel>>> FocusApi::getRecords(QString startDate, QString endDate)
 {
-    return m_client->get(u"/focus/records"_s, Query().add(u"startDate"_s, startDate).add(u"endDate"_s, endDate),
-                         {}, &conv::listOf<StudyRecordModel>);
+    return m_client->get(u"/focus/records"_s, Query().add(u"startDate"_s, startDate).add(u"endDate"_s, endDate), {},
+                         &conv::listOf<StudyRecordModel>);
 }
 
 } // namespace bm

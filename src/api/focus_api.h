@@ -11,7 +11,10 @@ namespace bm {
 class FocusApi
 {
 public:
-    explicit FocusApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit FocusApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // The focus screen sends courseId, durationMinutes and focusMode.
     QCoro::Task<ApiResponse<FocusSessionModel>> startFocus(JsonBody session);

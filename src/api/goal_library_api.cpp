@@ -10,8 +10,7 @@ namespace bm {
 // fails the answer.
 QCoro::Task<ApiResponse<QList<CurriculumAtom>>> GoalLibraryApi::curriculum(QString subject)
 {
-    return m_client->get(u"/study/curriculum"_s, {{u"subject"_s, subject}}, {},
-                         &conv::lenientListOf<CurriculumAtom>);
+    return m_client->get(u"/study/curriculum"_s, {{u"subject"_s, subject}}, {}, &conv::lenientListOf<CurriculumAtom>);
 }
 
 QCoro::Task<ApiResponse<QList<CurriculumAtom>>> GoalLibraryApi::generateCurriculum(QString subject)

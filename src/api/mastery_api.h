@@ -9,7 +9,10 @@ namespace bm {
 class MasteryApi
 {
 public:
-    explicit MasteryApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit MasteryApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<MasterySummary>> summary();
 

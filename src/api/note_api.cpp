@@ -8,8 +8,8 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<NoteModel>>> NoteApi::getNotes(std::optional<qint64> courseId, int size)
 {
-    return m_client->get(u"/notes"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)),
-                         {}, &conv::itemsListOf<NoteModel>);
+    return m_client->get(u"/notes"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)), {},
+                         &conv::itemsListOf<NoteModel>);
 }
 
 QCoro::Task<ApiResponse<NoteModel>> NoteApi::create(JsonBody note)

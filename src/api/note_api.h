@@ -14,15 +14,17 @@ namespace bm {
 class NoteApi
 {
 public:
-    explicit NoteApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit NoteApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // The first page; `courseId` narrows it to one course.
-    QCoro::Task<ApiResponse<QList<NoteModel>>> getNotes(std::optional<qint64> courseId = std::nullopt,
-                                                         int size = 20);
+    QCoro::Task<ApiResponse<QList<NoteModel>>> getNotes(std::optional<qint64> courseId = std::nullopt, int size = 20);
     QCoro::Task<ApiResponse<NoteModel>> create(JsonBody note);
     QCoro::Task<ApiResponse<NoteModel>> update(qint64 id, JsonBody note);
     QCoro::Task<ApiResponse<QJsonValue>> togglePin(qint64 id);
-    QCoro::Task<ApiResponse<QJsonValue>> remove(qint64 id);  // DELETE
+    QCoro::Task<ApiResponse<QJsonValue>> remove(qint64 id); // DELETE
 
 private:
     ApiClient *m_client;

@@ -8,8 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<NotificationModel>>> NotificationApi::getNotifications()
 {
-    return m_client->get(u"/notifications"_s, paged(1, 20), {},
-                         &conv::itemsListOf<NotificationModel>);
+    return m_client->get(u"/notifications"_s, paged(1, 20), {}, &conv::itemsListOf<NotificationModel>);
 }
 
 QCoro::Task<ApiResponse<qint64>> NotificationApi::getUnreadCount(QString scope)

@@ -11,7 +11,10 @@ namespace bm {
 class NotificationApi
 {
 public:
-    explicit NotificationApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit NotificationApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // The first page of 20; one malformed notification fails the whole list.
     QCoro::Task<ApiResponse<QList<NotificationModel>>> getNotifications();

@@ -65,12 +65,11 @@ QCoro::Task<ApiResponse<PartnerUnreadCount>> PartnerApi::getUnreadCount()
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::getMessages(qint64 partnerId, int page, int size)
 {
-    return m_client->get(kPartners + pathSegment(partnerId) + u"/messages"_s,
-                         paged(page, size), {}, &conv::map);
+    return m_client->get(kPartners + pathSegment(partnerId) + u"/messages"_s, paged(page, size), {}, &conv::map);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::sendMessage(qint64 partnerId, QString content,
-                                                              QString messageType, std::optional<qint64> replyToId)
+QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::sendMessage(qint64 partnerId, QString content, QString messageType,
+                                                              std::optional<qint64> replyToId)
 {
     return m_client->post(kPartners + pathSegment(partnerId) + u"/messages"_s, {},
                           OrderedJsonWriter()
@@ -82,8 +81,7 @@ QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::sendMessage(qint64 partnerId, 
 
 QCoro::Task<ApiResponse<QJsonObject>> PartnerApi::recallMessage(qint64 partnerId, qint64 messageId)
 {
-    return m_client->put(kPartners + pathSegment(partnerId) + u"/messages"_s + pathSegment(messageId)
-                             + u"/recall"_s,
+    return m_client->put(kPartners + pathSegment(partnerId) + u"/messages"_s + pathSegment(messageId) + u"/recall"_s,
                          {}, {}, &conv::map);
 }
 

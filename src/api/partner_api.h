@@ -23,7 +23,10 @@ struct PartnerMeta {
 class PartnerApi
 {
 public:
-    explicit PartnerApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit PartnerApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // The first page of buddies.
     QCoro::Task<ApiResponse<QList<PartnerListItem>>> getPartners(int size = 20);

@@ -12,7 +12,10 @@ namespace bm {
 class PlanApi
 {
 public:
-    explicit PlanApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit PlanApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // The first page of 20.
     QCoro::Task<ApiResponse<QList<StudyPlanSummary>>> getPlans();

@@ -13,8 +13,7 @@ QCoro::Task<ApiResponse<QList<QuestionBankModel>>> QuestionBankApi::getAllBanks(
 
 QCoro::Task<ApiResponse<QuestionBankModel>> QuestionBankApi::getBankForCourse(qint64 courseId)
 {
-    return m_client->get(u"/question-banks/course"_s + pathSegment(courseId), {}, {},
-                         &QuestionBankModel::fromJson);
+    return m_client->get(u"/question-banks/course"_s + pathSegment(courseId), {}, {}, &QuestionBankModel::fromJson);
 }
 
 QCoro::Task<ApiResponse<QuestionBankModel>> QuestionBankApi::regenerate(qint64 courseId)

@@ -13,7 +13,10 @@ namespace bm {
 class QuestionBankApi
 {
 public:
-    explicit QuestionBankApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit QuestionBankApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<QList<QuestionBankModel>>> getAllBanks();
     QCoro::Task<ApiResponse<QuestionBankModel>> getBankForCourse(qint64 courseId);

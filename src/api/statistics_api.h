@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/api_client.h"
-#include "models/home_records.h"
 #include "models/course_minutes.h"
+#include "models/home_records.h"
 #include "models/statistics_model.h"
 
 #include <QJsonObject>
@@ -14,7 +14,10 @@ namespace bm {
 class StatisticsApi
 {
 public:
-    explicit StatisticsApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit StatisticsApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<StatisticsModel>> getOverview();
     // One day each of the last week.

@@ -8,8 +8,7 @@ namespace bm {
 
 QCoro::Task<ApiResponse<QList<CetMainChapter>>> StudyApi::mainChapters(QString level)
 {
-    return m_client->get(u"/study/main-chapters"_s, Query().add(u"level"_s, level), {},
-                         &CetMainChapter::listFromJson);
+    return m_client->get(u"/study/main-chapters"_s, Query().add(u"level"_s, level), {}, &CetMainChapter::listFromJson);
 }
 
 QCoro::Task<ApiResponse<QList<CetSubChapter>>> StudyApi::subChapters(QString level, QString category)

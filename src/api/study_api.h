@@ -12,7 +12,10 @@ namespace bm {
 class StudyApi
 {
 public:
-    explicit StudyApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit StudyApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     // Data that is not a list reads as no chapters.
     QCoro::Task<ApiResponse<QList<CetMainChapter>>> mainChapters(QString level);

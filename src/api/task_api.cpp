@@ -13,8 +13,7 @@ QCoro::Task<ApiResponse<QList<TaskModel>>> TaskApi::getTodayTasks()
 
 QCoro::Task<ApiResponse<QList<TaskModel>>> TaskApi::getTasks()
 {
-    return m_client->get(u"/tasks"_s, paged(1, 200), {},
-                         &conv::itemsListOf<TaskModel>);
+    return m_client->get(u"/tasks"_s, paged(1, 200), {}, &conv::itemsListOf<TaskModel>);
 }
 
 QCoro::Task<ApiResponse<TaskModel>> TaskApi::createTask(JsonBody task)
@@ -30,12 +29,11 @@ QCoro::Task<ApiResponse<TaskModel>> TaskApi::updateTaskStatus(qint64 taskId)
 
 QCoro::Task<ApiResponse<StudyPack>> TaskApi::getStudyPack(qint64 taskId, bool force)
 {
-    return m_client->get(u"/tasks"_s + pathSegment(taskId) + u"/study-pack"_s, Query().add(u"force"_s, force),
-                         {}, &StudyPack::fromJson);
+    return m_client->get(u"/tasks"_s + pathSegment(taskId) + u"/study-pack"_s, Query().add(u"force"_s, force), {},
+                         &StudyPack::fromJson);
 }
 
-QCoro::Task<ApiResponse<StudyQuizResult>> TaskApi::submitStudyQuiz(qint64 taskId,
-                                                                   QList<std::optional<qint64>> answers)
+QCoro::Task<ApiResponse<StudyQuizResult>> TaskApi::submitStudyQuiz(qint64 taskId, QList<std::optional<qint64>> answers)
 {
     QJsonArray list;
     for (const auto &choice : answers)

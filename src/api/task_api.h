@@ -13,7 +13,10 @@ namespace bm {
 class TaskApi
 {
 public:
-    explicit TaskApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit TaskApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<QList<TaskModel>>> getTodayTasks();
     // The first page of 200.
@@ -27,8 +30,7 @@ public:
     QCoro::Task<ApiResponse<StudyPack>> getStudyPack(qint64 taskId, bool force);
     // One entry per quiz item in the pack's order: the chosen option's index,
     // or none.
-    QCoro::Task<ApiResponse<StudyQuizResult>> submitStudyQuiz(qint64 taskId,
-                                                              QList<std::optional<qint64>> answers);
+    QCoro::Task<ApiResponse<StudyQuizResult>> submitStudyQuiz(qint64 taskId, QList<std::optional<qint64>> answers);
 
 private:
     ApiClient *m_client;

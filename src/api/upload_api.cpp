@@ -72,7 +72,6 @@ NormalizedImage normalizeImageForUpload(const QByteArray &bytes, const QString &
     return {encoded, jpegName(fileName), true};
 }
 
-
 UploadApi &UploadApi::instance()
 {
     static UploadApi api(ApiClient::shared());
@@ -88,7 +87,8 @@ QCoro::Task<ApiResponse<QString>> UploadApi::uploadImage(QString fileName, QByte
 
 QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideo(QString fileName, QByteArray bytes)
 {
-    return m_client->postMultipart(QStringLiteral("/files/video"), singleFileForm(fileName, bytes), {}, &uploadedFileUrl);
+    return m_client->postMultipart(QStringLiteral("/files/video"), singleFileForm(fileName, bytes), {},
+                                   &uploadedFileUrl);
 }
 
 QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideoFile(QString localPath)
@@ -105,8 +105,7 @@ QCoro::Task<ApiResponse<QString>> UploadApi::uploadVideoFile(QString localPath)
 
 QCoro::Task<ApiResponse<QJsonObject>> UploadApi::uploadDocument(QString fileName, QByteArray bytes)
 {
-    return m_client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes), {},
-                                   &conv::map);
+    return m_client->postMultipart(QStringLiteral("/files/document"), singleFileForm(fileName, bytes), {}, &conv::map);
 }
 
 } // namespace bm

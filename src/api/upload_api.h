@@ -11,7 +11,7 @@ namespace bm {
 // An image as it goes to the server.
 struct NormalizedImage {
     QByteArray bytes;
-    QString fileName;  // ends in ".jpg" when the bytes were re-encoded
+    QString fileName; // ends in ".jpg" when the bytes were re-encoded
     bool reencoded = false;
 };
 

@@ -13,7 +13,10 @@ namespace bm {
 class WordApi
 {
 public:
-    explicit WordApi(ApiClient &client = ApiClient::shared()) : m_client(&client) {}
+    explicit WordApi(ApiClient &client = ApiClient::shared())
+        : m_client(&client)
+    {
+    }
 
     QCoro::Task<ApiResponse<QList<WordStage>>> stages();
     QCoro::Task<ApiResponse<WordTodayTask>> todayTask(QString level);

@@ -6,11 +6,10 @@ using namespace Qt::StringLiterals;
 
 namespace bm {
 
-QCoro::Task<ApiResponse<QList<WrongQuestionModel>>> WrongQuestionApi::getWrongQuestions(
-    std::optional<qint64> courseId, int size)
+QCoro::Task<ApiResponse<QList<WrongQuestionModel>>> WrongQuestionApi::getWrongQuestions(std::optional<qint64> courseId,
+                                                                                        int size)
 {
-    return m_client->get(u"/wrong-questions"_s,
-                         paged(1, size, Query().addOpt(u"courseId"_s, courseId)), {},
+    return m_client->get(u"/wrong-questions"_s, paged(1, size, Query().addOpt(u"courseId"_s, courseId)), {},
                          &conv::itemsListOf<WrongQuestionModel>);
 }
 

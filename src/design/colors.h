@@ -14,17 +14,16 @@ int alphaForOpacity(double opacity);
 QRgb withOpacity(QRgb c, double opacity);
 
 // Light/dark pair of a fixed token.
-struct Pair
-{
+struct Pair {
     QRgb dark;
     QRgb light;
     QRgb pick(bool isDark) const { return isDark ? dark : light; }
 };
 
 // Colours that several parts of the kit use by value.
-inline constexpr QRgb brand = 0xFF6B7FD7;      // seed and light primary
-inline constexpr QRgb brandDark = 0xFF8B9BE3;  // dark primary, dark accent
-inline constexpr QRgb errorRed = 0xFFC75B5B;   // light error, toast errors
+inline constexpr QRgb brand = 0xFF6B7FD7;     // seed and light primary
+inline constexpr QRgb brandDark = 0xFF8B9BE3; // dark primary, dark accent
+inline constexpr QRgb errorRed = 0xFFC75B5B;  // light error, toast errors
 inline constexpr QRgb errorRedDark = 0xFFE08A8A;
 inline constexpr QRgb white = 0xFFFFFFFF;
 

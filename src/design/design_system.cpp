@@ -78,8 +78,7 @@ DsBannerTone::Value DsBannerTone::fromName(const QString &name)
     return info;
 }
 
-DsButtonColors dsButtonColors(DsButtonVariant::Value variant, bool dark, QRgb textSecondary,
-                              bool enabled)
+DsButtonColors dsButtonColors(DsButtonVariant::Value variant, bool dark, QRgb textSecondary, bool enabled)
 {
     switch (variant) {
     case DsButtonVariant::primary:

@@ -11,8 +11,7 @@
 namespace bm {
 
 // One box shadow: colour, offset, blur radius and spread (logical pixels).
-struct BoxShadow
-{
+struct BoxShadow {
     Q_GADGET
     QML_VALUE_TYPE(boxShadow)
     Q_PROPERTY(QColor color MEMBER color)
@@ -34,8 +33,7 @@ public:
 QVariantList shadowList(const QList<BoxShadow> &shadows);
 
 // A linear gradient between two relative points of a box (0..1 each way).
-struct LinearGradientSpec
-{
+struct LinearGradientSpec {
     QPointF begin;
     QPointF end;
     QList<QColor> colors;
@@ -79,14 +77,12 @@ Value fromName(const QString &name);
 
 // Colours of a DsButton by variant (the primary background is the brand
 // gradient; its flat colour is given here).
-struct DsButtonColors
-{
+struct DsButtonColors {
     QRgb foreground;
     QRgb background;
     bool glow;
 };
-DsButtonColors dsButtonColors(DsButtonVariant::Value variant, bool dark, QRgb textSecondary,
-                              bool enabled);
+DsButtonColors dsButtonColors(DsButtonVariant::Value variant, bool dark, QRgb textSecondary, bool enabled);
 
 // Colour of a DsInlineBanner by tone.
 QRgb dsBannerColor(DsBannerTone::Value tone, bool dark, QRgb accent);

@@ -14,8 +14,7 @@ double DesktopTextScaler::ladder(double s)
 {
     if (!(s > 0) || s >= 32)
         return s;
-    struct Step
-    {
+    struct Step {
         double below;
         double size;
     };
@@ -48,9 +47,8 @@ QString DesktopTypography::family()
 
 QStringList DesktopTypography::fallback()
 {
-    return {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
-            QStringLiteral("Noto Sans SC"),       QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Segoe UI"),           QStringLiteral("Arial")};
+    return {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans SC"),
+            QStringLiteral("Noto Sans CJK SC"),   QStringLiteral("Segoe UI"),        QStringLiteral("Arial")};
 }
 
 QStringList DesktopTypography::families()

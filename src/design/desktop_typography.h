@@ -9,8 +9,7 @@ namespace bm {
 
 // A text scaler that multiplies every font size by a factor (the user's or
 // the system's text scale). The identity scaler has factor 1.
-struct TextScaler
-{
+struct TextScaler {
     double factor = 1.0;
 
     double scale(double fontSize) const { return fontSize * factor; }

@@ -67,8 +67,7 @@ QRgb argbFromXyz(double x, double y, double z)
     return qRgb(delinearized(r), delinearized(g), delinearized(b));
 }
 
-struct ViewingConditions
-{
+struct ViewingConditions {
     double n, aw, nbb, ncb, c, nc, fl, flRoot, z;
     std::array<double, 3> rgbD;
 
@@ -89,8 +88,8 @@ private:
         const double gW = wp[0] * -0.250268 + wp[1] * 1.204414 + wp[2] * 0.045854;
         const double bW = wp[0] * -0.002079 + wp[1] * 0.048952 + wp[2] * 0.953127;
         const double f = 0.8 + surround / 10.0;
-        const double c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0)
-                                  : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
+        const double c =
+            f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0) : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
         double d = f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
         d = std::clamp(d, 0.0, 1.0);
         const std::array<double, 3> rgbD{d * (100.0 / rW) + 1.0 - d, d * (100.0 / gW) + 1.0 - d,
@@ -135,8 +134,8 @@ Cam16 camFromUcsInputs(double j, double chroma, double hue, const ViewingConditi
 
 double lstarFromArgb(QRgb argb)
 {
-    const double y = 0.2126 * linearized(qRed(argb)) + 0.7152 * linearized(qGreen(argb))
-        + 0.0722 * linearized(qBlue(argb));
+    const double y =
+        0.2126 * linearized(qRed(argb)) + 0.7152 * linearized(qGreen(argb)) + 0.0722 * linearized(qBlue(argb));
     return 116.0 * labF(y / 100.0) - 16.0;
 }
 
@@ -256,8 +255,7 @@ bool findCamByJ(double hue, double chroma, double tone, Cam16 &out)
         const double dL = std::abs(tone - clippedLstar);
         if (dL < 0.2) {
             const Cam16 camClipped = Cam16::fromArgb(clipped);
-            const double dE
-                = camClipped.distance(Cam16::fromJch(camClipped.j, camClipped.chroma, hue));
+            const double dE = camClipped.distance(Cam16::fromJch(camClipped.j, camClipped.chroma, hue));
             if (dE <= 1.0 && dE <= bestdE) {
                 bestdL = dL;
                 bestdE = dE;

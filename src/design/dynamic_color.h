@@ -11,8 +11,7 @@ double lstarFromArgb(QRgb argb);
 QRgb argbFromLstar(double lstar);
 
 // CAM16 appearance of a colour under the standard viewing conditions.
-struct Cam16
-{
+struct Cam16 {
     double hue = 0;
     double chroma = 0;
     double j = 0;
@@ -29,8 +28,7 @@ struct Cam16
     double distance(const Cam16 &other) const;
 };
 
-struct Hct
-{
+struct Hct {
     double hue = 0;
     double chroma = 0;
     double tone = 0;
@@ -41,16 +39,14 @@ struct Hct
     static QRgb solve(double hue, double chroma, double tone);
 };
 
-struct TonalPalette
-{
+struct TonalPalette {
     double hue = 0;
     double chroma = 0;
     QRgb tone(double t) const { return Hct::solve(hue, chroma, t); }
 };
 
 // The colour roles of a generated scheme.
-struct SchemeRoles
-{
+struct SchemeRoles {
     QRgb primary, onPrimary, primaryContainer, onPrimaryContainer;
     QRgb secondary, onSecondary, secondaryContainer, onSecondaryContainer;
     QRgb tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;

@@ -171,8 +171,8 @@ QString Icons::familyFor(const QString &name, const QString &set)
 QString Icons::family()
 {
     static const QString name = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/Brenmoor/assets/fonts/MaterialIcons-Regular.ttf"));
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/Brenmoor/assets/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();
@@ -218,8 +218,8 @@ QString Icons::glyphFor(const QString &name, const QString &set)
     QString glyph = lookup(name);
     if (!glyph.isEmpty())
         return glyph;
-    for (const QLatin1StringView suffix : {QLatin1StringView("_rounded"), QLatin1StringView("_outlined"),
-                                           QLatin1StringView("_sharp")}) {
+    for (const QLatin1StringView suffix :
+         {QLatin1StringView("_rounded"), QLatin1StringView("_outlined"), QLatin1StringView("_sharp")}) {
         if (name.endsWith(suffix)) {
             glyph = lookup(name.chopped(suffix.size()));
             if (!glyph.isEmpty())

@@ -36,10 +36,7 @@ public:
     // the font familyFor gives).
     static QString glyphFor(const QString &name, const QString &set = QString());
 
-    Q_INVOKABLE QString glyph(const QString &name, const QString &set = QString()) const
-    {
-        return glyphFor(name, set);
-    }
+    Q_INVOKABLE QString glyph(const QString &name, const QString &set = QString()) const { return glyphFor(name, set); }
     Q_INVOKABLE QString fontFamily(const QString &name, const QString &set = QString()) const
     {
         return familyFor(name, set);

@@ -55,12 +55,11 @@ QEasingCurve Cubic::easing() const
     return curve;
 }
 
-PageTransitionFrame SmoothPageTransitionsBuilder::frame(double primary, double secondary,
-                                                        bool primaryReversing)
+PageTransitionFrame SmoothPageTransitionsBuilder::frame(double primary, double secondary, bool primaryReversing)
 {
     const double covered = curves::easeOutCubic.transform(secondary);
-    const double incoming = primaryReversing ? curves::easeInCubic.transform(primary)
-                                             : curves::pageEnter.transform(primary);
+    const double incoming =
+        primaryReversing ? curves::easeInCubic.transform(primary) : curves::pageEnter.transform(primary);
     return {-0.06 * covered, 0.022 * (1 - incoming), (1.0 - 0.15 * covered) * incoming};
 }
 

@@ -8,8 +8,7 @@
 namespace bm {
 
 // A damped spring: mass, stiffness and damping.
-struct SpringDescription
-{
+struct SpringDescription {
     double mass;
     double stiffness;
     double damping;
@@ -17,15 +16,13 @@ struct SpringDescription
 
 // The two springs of the app's press and swipe motion, both critically
 // damped (damping = 2 × √(stiffness × mass)).
-struct SpringMotion
-{
+struct SpringMotion {
     static const SpringDescription &press();
     static const SpringDescription &sheet();
 };
 
 // A cubic Bézier easing curve from (0, 0) to (1, 1).
-struct Cubic
-{
+struct Cubic {
     double x1, y1, x2, y2;
 
     double transform(double t) const;
@@ -44,10 +41,9 @@ inline constexpr Cubic pageEnter{0.16, 1.0, 0.3, 1.0};
 } // namespace curves
 
 // Where a page stands during a route transition.
-struct PageTransitionFrame
-{
-    double slideX;  // fraction of the page's width
-    double slideY;  // fraction of the page's height
+struct PageTransitionFrame {
+    double slideX; // fraction of the page's width
+    double slideY; // fraction of the page's height
     double opacity;
 };
 

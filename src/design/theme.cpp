@@ -245,41 +245,140 @@ QColor ThemeTokens::pick(const colors::Pair &pair) const
     return QColor::fromRgba(pair.pick(m_dark));
 }
 
-QColor ThemeTokens::textPrimary() const { return QColor::fromRgba(ContextColors::textPrimary(m_theme)); }
-QColor ThemeTokens::textSecondary() const { return QColor::fromRgba(ContextColors::textSecondary(m_theme)); }
-QColor ThemeTokens::textTertiary() const { return pick(colors::textTertiary); }
-QColor ThemeTokens::textQuaternary() const { return pick(colors::textQuaternary); }
-QColor ThemeTokens::textStrong() const { return QColor::fromRgba(ContextColors::textStrong(m_theme)); }
-QColor ThemeTokens::accentColor() const { return pick(colors::accentColor); }
-QColor ThemeTokens::dividerColor() const { return QColor::fromRgba(ContextColors::dividerColor(m_theme)); }
-QColor ThemeTokens::cardColor() const { return QColor::fromRgba(ContextColors::cardColor(m_theme)); }
-QColor ThemeTokens::bgSecondary() const { return pick(colors::bgSecondary); }
-QColor ThemeTokens::bgSurface() const { return QColor::fromRgba(ContextColors::bgSurface(m_theme)); }
-QColor ThemeTokens::inputBg() const { return QColor::fromRgba(ContextColors::inputBg(m_theme)); }
-QColor ThemeTokens::cardBorderColor() const { return pick(colors::cardBorderColor); }
-QColor ThemeTokens::surfaceElevated() const { return pick(colors::surfaceElevated); }
-QColor ThemeTokens::statusSuccess() const { return pick(colors::statusSuccess); }
-QVariantList ThemeTokens::cardShadows() const { return shadowList(ContextColors::cardShadows(m_dark)); }
-QColor ThemeTokens::navBarTint() const { return pick(colors::navBarTint); }
-QColor ThemeTokens::iconStrong() const { return pick(colors::iconStrong); }
+QColor ThemeTokens::textPrimary() const
+{
+    return QColor::fromRgba(ContextColors::textPrimary(m_theme));
+}
+QColor ThemeTokens::textSecondary() const
+{
+    return QColor::fromRgba(ContextColors::textSecondary(m_theme));
+}
+QColor ThemeTokens::textTertiary() const
+{
+    return pick(colors::textTertiary);
+}
+QColor ThemeTokens::textQuaternary() const
+{
+    return pick(colors::textQuaternary);
+}
+QColor ThemeTokens::textStrong() const
+{
+    return QColor::fromRgba(ContextColors::textStrong(m_theme));
+}
+QColor ThemeTokens::accentColor() const
+{
+    return pick(colors::accentColor);
+}
+QColor ThemeTokens::dividerColor() const
+{
+    return QColor::fromRgba(ContextColors::dividerColor(m_theme));
+}
+QColor ThemeTokens::cardColor() const
+{
+    return QColor::fromRgba(ContextColors::cardColor(m_theme));
+}
+QColor ThemeTokens::bgSecondary() const
+{
+    return pick(colors::bgSecondary);
+}
+QColor ThemeTokens::bgSurface() const
+{
+    return QColor::fromRgba(ContextColors::bgSurface(m_theme));
+}
+QColor ThemeTokens::inputBg() const
+{
+    return QColor::fromRgba(ContextColors::inputBg(m_theme));
+}
+QColor ThemeTokens::cardBorderColor() const
+{
+    return pick(colors::cardBorderColor);
+}
+QColor ThemeTokens::surfaceElevated() const
+{
+    return pick(colors::surfaceElevated);
+}
+QColor ThemeTokens::statusSuccess() const
+{
+    return pick(colors::statusSuccess);
+}
+QVariantList ThemeTokens::cardShadows() const
+{
+    return shadowList(ContextColors::cardShadows(m_dark));
+}
+QColor ThemeTokens::navBarTint() const
+{
+    return pick(colors::navBarTint);
+}
+QColor ThemeTokens::iconStrong() const
+{
+    return pick(colors::iconStrong);
+}
 
-QColor ThemeTokens::wText() const { return pick(WorkbenchTokens::wText); }
-QColor ThemeTokens::wTextSecondary() const { return pick(WorkbenchTokens::wTextSecondary); }
-QColor ThemeTokens::wTextTertiary() const { return pick(WorkbenchTokens::wTextTertiary); }
-QColor ThemeTokens::wTextDisabled() const { return pick(WorkbenchTokens::wTextDisabled); }
-QColor ThemeTokens::wAccentText() const { return pick(WorkbenchTokens::wAccentText); }
-QColor ThemeTokens::wPaper() const { return pick(WorkbenchTokens::wPaper); }
-QColor ThemeTokens::wPanel() const { return pick(WorkbenchTokens::wPanel); }
-QColor ThemeTokens::wRaised() const { return pick(WorkbenchTokens::wRaised); }
-QColor ThemeTokens::wInset() const { return pick(WorkbenchTokens::wInset); }
-QColor ThemeTokens::wEditor() const { return pick(WorkbenchTokens::wEditor); }
-QColor ThemeTokens::wSelected() const { return pick(WorkbenchTokens::wSelected); }
-QColor ThemeTokens::wBorder() const { return pick(WorkbenchTokens::wBorder); }
-QColor ThemeTokens::wBorderStrong() const { return pick(WorkbenchTokens::wBorderStrong); }
-QColor ThemeTokens::wSuccess() const { return pick(WorkbenchTokens::wSuccess); }
-QColor ThemeTokens::wDanger() const { return pick(WorkbenchTokens::wDanger); }
+QColor ThemeTokens::wText() const
+{
+    return pick(WorkbenchTokens::wText);
+}
+QColor ThemeTokens::wTextSecondary() const
+{
+    return pick(WorkbenchTokens::wTextSecondary);
+}
+QColor ThemeTokens::wTextTertiary() const
+{
+    return pick(WorkbenchTokens::wTextTertiary);
+}
+QColor ThemeTokens::wTextDisabled() const
+{
+    return pick(WorkbenchTokens::wTextDisabled);
+}
+QColor ThemeTokens::wAccentText() const
+{
+    return pick(WorkbenchTokens::wAccentText);
+}
+QColor ThemeTokens::wPaper() const
+{
+    return pick(WorkbenchTokens::wPaper);
+}
+QColor ThemeTokens::wPanel() const
+{
+    return pick(WorkbenchTokens::wPanel);
+}
+QColor ThemeTokens::wRaised() const
+{
+    return pick(WorkbenchTokens::wRaised);
+}
+QColor ThemeTokens::wInset() const
+{
+    return pick(WorkbenchTokens::wInset);
+}
+QColor ThemeTokens::wEditor() const
+{
+    return pick(WorkbenchTokens::wEditor);
+}
+QColor ThemeTokens::wSelected() const
+{
+    return pick(WorkbenchTokens::wSelected);
+}
+QColor ThemeTokens::wBorder() const
+{
+    return pick(WorkbenchTokens::wBorder);
+}
+QColor ThemeTokens::wBorderStrong() const
+{
+    return pick(WorkbenchTokens::wBorderStrong);
+}
+QColor ThemeTokens::wSuccess() const
+{
+    return pick(WorkbenchTokens::wSuccess);
+}
+QColor ThemeTokens::wDanger() const
+{
+    return pick(WorkbenchTokens::wDanger);
+}
 
-QColor ThemeTokens::brand() const { return QColor::fromRgba(colors::brand); }
+QColor ThemeTokens::brand() const
+{
+    return QColor::fromRgba(colors::brand);
+}
 
 QVariantList ThemeTokens::brandColors() const
 {
@@ -289,12 +388,30 @@ QVariantList ThemeTokens::brandColors() const
     return list;
 }
 
-QColor ThemeTokens::hairline() const { return QColor::fromRgba(Ds::hairline(m_dark)); }
-QVariantList ThemeTokens::elev2() const { return shadowList(Ds::elev2(m_dark)); }
-QVariantList ThemeTokens::elev3() const { return shadowList(Ds::elev3(m_dark)); }
-QVariantList ThemeTokens::glow() const { return shadowList(Ds::glow(m_dark)); }
-QColor ThemeTokens::primary() const { return QColor::fromRgba(m_theme.scheme.primary); }
-QColor ThemeTokens::errorColor() const { return QColor::fromRgba(m_theme.scheme.error); }
+QColor ThemeTokens::hairline() const
+{
+    return QColor::fromRgba(Ds::hairline(m_dark));
+}
+QVariantList ThemeTokens::elev2() const
+{
+    return shadowList(Ds::elev2(m_dark));
+}
+QVariantList ThemeTokens::elev3() const
+{
+    return shadowList(Ds::elev3(m_dark));
+}
+QVariantList ThemeTokens::glow() const
+{
+    return shadowList(Ds::glow(m_dark));
+}
+QColor ThemeTokens::primary() const
+{
+    return QColor::fromRgba(m_theme.scheme.primary);
+}
+QColor ThemeTokens::errorColor() const
+{
+    return QColor::fromRgba(m_theme.scheme.error);
+}
 
 QVariantMap ThemeTokens::scheme() const
 {
@@ -340,69 +457,69 @@ QVariantMap ThemeTokens::components() const
 {
     const ThemeData &t = m_theme;
     QVariantMap m;
-    m[QStringLiteral("appBar")] = QVariantMap{
-        {QStringLiteral("background"), QColor::fromRgba(t.appBar.background)},
-        {QStringLiteral("foreground"), QColor::fromRgba(t.appBar.foreground)},
-        {QStringLiteral("centerTitle"), t.appBar.centerTitle},
-        {QStringLiteral("titleText"), styleMap(t.appBar.titleText)}};
-    m[QStringLiteral("card")] = QVariantMap{
-        {QStringLiteral("color"), QColor::fromRgba(t.effectiveCardColor())},
-        {QStringLiteral("shadowColor"), t.card ? colorOrNull(t.card->shadowColor) : QVariant()},
-        {QStringLiteral("radius"), t.card ? t.card->radius : 12.0},
-        {QStringLiteral("margin"), t.card ? t.card->margin : 4.0}};
+    m[QStringLiteral("appBar")] = QVariantMap{{QStringLiteral("background"), QColor::fromRgba(t.appBar.background)},
+                                              {QStringLiteral("foreground"), QColor::fromRgba(t.appBar.foreground)},
+                                              {QStringLiteral("centerTitle"), t.appBar.centerTitle},
+                                              {QStringLiteral("titleText"), styleMap(t.appBar.titleText)}};
+    m[QStringLiteral("card")] =
+        QVariantMap{{QStringLiteral("color"), QColor::fromRgba(t.effectiveCardColor())},
+                    {QStringLiteral("shadowColor"), t.card ? colorOrNull(t.card->shadowColor) : QVariant()},
+                    {QStringLiteral("radius"), t.card ? t.card->radius : 12.0},
+                    {QStringLiteral("margin"), t.card ? t.card->margin : 4.0}};
     m[QStringLiteral("elevatedButton")] = buttonMap(t.elevatedButton);
     m[QStringLiteral("outlinedButton")] = buttonMap(t.outlinedButton);
-    m[QStringLiteral("input")] = QVariantMap{
-        {QStringLiteral("label"), styleMap(t.input.label)},
-        {QStringLiteral("hint"), styleMap(t.input.hint)},
-        {QStringLiteral("contentPadding"), t.input.contentPadding},
-        {QStringLiteral("fill"), QColor::fromRgba(t.effectiveInputFill())},
-        {QStringLiteral("border"), borderMap(t.input.border)},
-        {QStringLiteral("focusedBorder"), borderMap(t.input.focusedBorder)}};
-    m[QStringLiteral("chip")] = QVariantMap{
-        {QStringLiteral("background"), QColor::fromRgba(t.chip.background)},
-        {QStringLiteral("selectedColor"), colorOrNull(t.chip.selectedColor)},
-        {QStringLiteral("checkmarkColor"), colorOrNull(t.chip.checkmarkColor)},
-        {QStringLiteral("paddingH"), t.chip.paddingH},
-        {QStringLiteral("paddingV"), t.chip.paddingV},
-        {QStringLiteral("side"), borderMap(t.chip.side)},
-        {QStringLiteral("radius"), t.chip.radius},
-        {QStringLiteral("label"), styleMap(t.chip.label)}};
-    m[QStringLiteral("switch")] = QVariantMap{
-        {QStringLiteral("thumb"), QColor::fromRgba(t.switchStyle.thumb)},
-        {QStringLiteral("trackSelected"), QColor::fromRgba(t.switchStyle.trackSelected)},
-        {QStringLiteral("trackUnselected"), QColor::fromRgba(t.switchStyle.trackUnselected)}};
-    m[QStringLiteral("listTile")] = QVariantMap{
-        {QStringLiteral("paddingH"), t.listTile.paddingH},
-        {QStringLiteral("paddingV"), t.listTile.paddingV},
-        {QStringLiteral("minVerticalPadding"), t.listTile.minVerticalPadding},
-        {QStringLiteral("iconColor"), colorOrNull(t.listTile.iconColor)},
-        {QStringLiteral("textColor"), colorOrNull(t.listTile.textColor)}};
-    m[QStringLiteral("divider")] = QVariantMap{
-        {QStringLiteral("color"), QColor::fromRgba(t.divider.color)},
-        {QStringLiteral("space"), t.divider.space},
-        {QStringLiteral("thickness"), t.divider.thickness}};
-    m[QStringLiteral("bottomNav")] = QVariantMap{
-        {QStringLiteral("background"), QColor::fromRgba(t.bottomNav.background)},
-        {QStringLiteral("selectedItem"), QColor::fromRgba(t.bottomNav.selectedItem)},
-        {QStringLiteral("unselectedItem"), QColor::fromRgba(t.bottomNav.unselectedItem)},
-        {QStringLiteral("selectedLabel"), styleMap(t.bottomNav.selectedLabel)},
-        {QStringLiteral("unselectedLabel"), styleMap(t.bottomNav.unselectedLabel)}};
+    m[QStringLiteral("input")] = QVariantMap{{QStringLiteral("label"), styleMap(t.input.label)},
+                                             {QStringLiteral("hint"), styleMap(t.input.hint)},
+                                             {QStringLiteral("contentPadding"), t.input.contentPadding},
+                                             {QStringLiteral("fill"), QColor::fromRgba(t.effectiveInputFill())},
+                                             {QStringLiteral("border"), borderMap(t.input.border)},
+                                             {QStringLiteral("focusedBorder"), borderMap(t.input.focusedBorder)}};
+    m[QStringLiteral("chip")] = QVariantMap{{QStringLiteral("background"), QColor::fromRgba(t.chip.background)},
+                                            {QStringLiteral("selectedColor"), colorOrNull(t.chip.selectedColor)},
+                                            {QStringLiteral("checkmarkColor"), colorOrNull(t.chip.checkmarkColor)},
+                                            {QStringLiteral("paddingH"), t.chip.paddingH},
+                                            {QStringLiteral("paddingV"), t.chip.paddingV},
+                                            {QStringLiteral("side"), borderMap(t.chip.side)},
+                                            {QStringLiteral("radius"), t.chip.radius},
+                                            {QStringLiteral("label"), styleMap(t.chip.label)}};
+    m[QStringLiteral("switch")] =
+        QVariantMap{{QStringLiteral("thumb"), QColor::fromRgba(t.switchStyle.thumb)},
+                    {QStringLiteral("trackSelected"), QColor::fromRgba(t.switchStyle.trackSelected)},
+                    {QStringLiteral("trackUnselected"), QColor::fromRgba(t.switchStyle.trackUnselected)}};
+    m[QStringLiteral("listTile")] = QVariantMap{{QStringLiteral("paddingH"), t.listTile.paddingH},
+                                                {QStringLiteral("paddingV"), t.listTile.paddingV},
+                                                {QStringLiteral("minVerticalPadding"), t.listTile.minVerticalPadding},
+                                                {QStringLiteral("iconColor"), colorOrNull(t.listTile.iconColor)},
+                                                {QStringLiteral("textColor"), colorOrNull(t.listTile.textColor)}};
+    m[QStringLiteral("divider")] = QVariantMap{{QStringLiteral("color"), QColor::fromRgba(t.divider.color)},
+                                               {QStringLiteral("space"), t.divider.space},
+                                               {QStringLiteral("thickness"), t.divider.thickness}};
+    m[QStringLiteral("bottomNav")] =
+        QVariantMap{{QStringLiteral("background"), QColor::fromRgba(t.bottomNav.background)},
+                    {QStringLiteral("selectedItem"), QColor::fromRgba(t.bottomNav.selectedItem)},
+                    {QStringLiteral("unselectedItem"), QColor::fromRgba(t.bottomNav.unselectedItem)},
+                    {QStringLiteral("selectedLabel"), styleMap(t.bottomNav.selectedLabel)},
+                    {QStringLiteral("unselectedLabel"), styleMap(t.bottomNav.unselectedLabel)}};
     if (t.fab) {
-        m[QStringLiteral("fab")] = QVariantMap{
-            {QStringLiteral("foreground"), QColor::fromRgba(t.fab->foreground)},
-            {QStringLiteral("background"), QColor::fromRgba(t.fab->background)},
-            {QStringLiteral("elevation"), t.fab->elevation}};
+        m[QStringLiteral("fab")] = QVariantMap{{QStringLiteral("foreground"), QColor::fromRgba(t.fab->foreground)},
+                                               {QStringLiteral("background"), QColor::fromRgba(t.fab->background)},
+                                               {QStringLiteral("elevation"), t.fab->elevation}};
     }
-    m[QStringLiteral("cupertino")] = QVariantMap{
-        {QStringLiteral("primary"), QColor::fromRgba(t.cupertino.primary)},
-        {QStringLiteral("barBackground"), QColor::fromRgba(t.cupertino.barBackground)},
-        {QStringLiteral("scaffoldBackground"), QColor::fromRgba(t.cupertino.scaffoldBackground)}};
+    m[QStringLiteral("cupertino")] =
+        QVariantMap{{QStringLiteral("primary"), QColor::fromRgba(t.cupertino.primary)},
+                    {QStringLiteral("barBackground"), QColor::fromRgba(t.cupertino.barBackground)},
+                    {QStringLiteral("scaffoldBackground"), QColor::fromRgba(t.cupertino.scaffoldBackground)}};
     return m;
 }
 
-QString ThemeTokens::fontFamily() const { return DesktopTypography::family(); }
-QStringList ThemeTokens::fontFamilies() const { return DesktopTypography::families(); }
+QString ThemeTokens::fontFamily() const
+{
+    return DesktopTypography::family();
+}
+QStringList ThemeTokens::fontFamilies() const
+{
+    return DesktopTypography::families();
+}
 
 QColor ThemeTokens::tint(const QColor &colour, bool dark) const
 {

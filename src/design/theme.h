@@ -18,8 +18,7 @@ class QJSEngine;
 
 namespace bm {
 
-struct TextStyleSpec
-{
+struct TextStyleSpec {
     std::optional<QRgb> color;
     double size = 0;
     int weight = 400;
@@ -28,16 +27,14 @@ struct TextStyleSpec
     QStringList fallback;
 };
 
-struct BorderSpec
-{
+struct BorderSpec {
     double width = 0;
     QRgb color = 0;
     double radius = 0;
 };
 
 // A button style; `radius` < 0 means the stadium (pill) shape.
-struct ButtonStyleSpec
-{
+struct ButtonStyleSpec {
     std::optional<QRgb> background;
     std::optional<QRgb> foreground;
     double elevation = 0;
@@ -48,8 +45,7 @@ struct ButtonStyleSpec
     std::optional<TextStyleSpec> textStyle;
 };
 
-struct AppBarSpec
-{
+struct AppBarSpec {
     QRgb background = 0;
     QRgb foreground = 0;
     double elevation = 0;
@@ -58,8 +54,7 @@ struct AppBarSpec
     std::optional<TextStyleSpec> titleText;
 };
 
-struct CardSpec
-{
+struct CardSpec {
     std::optional<QRgb> color;
     std::optional<QRgb> shadowColor;
     double elevation = 0;
@@ -67,8 +62,7 @@ struct CardSpec
     double radius = 16;
 };
 
-struct InputSpec
-{
+struct InputSpec {
     std::optional<TextStyleSpec> label;
     std::optional<TextStyleSpec> hint;
     std::optional<TextStyleSpec> error;
@@ -78,8 +72,7 @@ struct InputSpec
     BorderSpec focusedBorder;
 };
 
-struct ChipSpec
-{
+struct ChipSpec {
     QRgb background = 0;
     std::optional<QRgb> selectedColor;
     std::optional<QRgb> checkmarkColor;
@@ -90,15 +83,13 @@ struct ChipSpec
     std::optional<TextStyleSpec> label;
 };
 
-struct SwitchSpec
-{
+struct SwitchSpec {
     QRgb thumb = 0;
     QRgb trackSelected = 0;
     QRgb trackUnselected = 0;
 };
 
-struct ListTileSpec
-{
+struct ListTileSpec {
     double paddingH = 16;
     double paddingV = 2;
     double minVerticalPadding = 12;
@@ -106,15 +97,13 @@ struct ListTileSpec
     std::optional<QRgb> textColor;
 };
 
-struct DividerSpec
-{
+struct DividerSpec {
     QRgb color = 0;
     double space = 0;
     double thickness = 0.5;
 };
 
-struct BottomNavSpec
-{
+struct BottomNavSpec {
     QRgb background = 0;
     double elevation = 0;
     QRgb selectedItem = 0;
@@ -124,15 +113,13 @@ struct BottomNavSpec
     bool showUnselectedLabels = true;
 };
 
-struct FabSpec
-{
+struct FabSpec {
     QRgb foreground = 0;
     QRgb background = 0;
     double elevation = 0;
 };
 
-struct CupertinoSpec
-{
+struct CupertinoSpec {
     bool dark = false;
     QRgb primary = 0;
     QRgb barBackground = 0;
@@ -140,8 +127,7 @@ struct CupertinoSpec
 };
 
 // A theme: the colour scheme and what the theme sets on the components.
-struct ThemeData
-{
+struct ThemeData {
     bool dark = false;
     dyncolor::SchemeRoles scheme{};
     QRgb scaffoldBackground = 0;
@@ -186,8 +172,7 @@ public:
 };
 
 // The colour getters of the build context for one theme in force.
-struct ContextColors
-{
+struct ContextColors {
     static bool isDark(const ThemeData &t) { return t.dark; }
     static QRgb textPrimary(const ThemeData &t) { return t.scheme.onSurface; }
     static QRgb textSecondary(const ThemeData &t);

@@ -230,12 +230,33 @@ void CircularRevealItem::paint(QPainter *painter)
     painter->restore();
 }
 
-void CircularRevealItem::mousePressEvent(QMouseEvent *event) { event->accept(); }
-void CircularRevealItem::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
-void CircularRevealItem::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
-void CircularRevealItem::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }
-void CircularRevealItem::wheelEvent(QWheelEvent *event) { event->accept(); }
-void CircularRevealItem::touchEvent(QTouchEvent *event) { event->accept(); }
-void CircularRevealItem::hoverMoveEvent(QHoverEvent *event) { event->accept(); }
+void CircularRevealItem::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::touchEvent(QTouchEvent *event)
+{
+    event->accept();
+}
+void CircularRevealItem::hoverMoveEvent(QHoverEvent *event)
+{
+    event->accept();
+}
 
 } // namespace bm

@@ -6,8 +6,7 @@ namespace bm {
 
 // Colour tokens of the assistant workbench, its focus ring and the toast.
 // Each is a fixed dark/light pair.
-struct WorkbenchTokens
-{
+struct WorkbenchTokens {
     static constexpr colors::Pair wText{0xFFF2EFF1, 0xFF3F3F43};
     static constexpr colors::Pair wTextSecondary{0xFFC9C3C9, 0xFF6E6E73};
     static constexpr colors::Pair wTextTertiary{0xFF9B949A, 0xFF8A8A8E};

@@ -54,7 +54,15 @@ QString deckFileName(const QString &title)
     QString name = title;
     for (QChar &c : name) {
         switch (c.unicode()) {
-        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
             c = QLatin1Char('_');
             break;
         default:
@@ -116,11 +124,11 @@ void readExam(const QJsonObject &o, AgentCard &card)
     card.questionCount = int(questions.size());
     if (card.graded) {
         card.title = QStringLiteral("得分 ") + textOr(o, QStringLiteral("score"), QStringLiteral("0"))
-                     + QStringLiteral(" · 对 ") + textOr(o, QStringLiteral("correct"), QStringLiteral("0"))
-                     + QLatin1Char('/') + textOr(o, QStringLiteral("total"), QStringLiteral("0"));
+            + QStringLiteral(" · 对 ") + textOr(o, QStringLiteral("correct"), QStringLiteral("0")) + QLatin1Char('/')
+            + textOr(o, QStringLiteral("total"), QStringLiteral("0"));
     } else {
-        card.title = agent_card_text::examScopeLabel(scalar(o.value(QStringLiteral("scope"))))
-                     + QStringLiteral(" · ") + QString::number(questions.size()) + QStringLiteral(" 题");
+        card.title = agent_card_text::examScopeLabel(scalar(o.value(QStringLiteral("scope")))) + QStringLiteral(" · ")
+            + QString::number(questions.size()) + QStringLiteral(" 题");
     }
     const QJsonArray results = listOf(o, QStringLiteral("results"));
     for (const QJsonValue &qv : questions) {
@@ -130,7 +138,7 @@ void readExam(const QJsonObject &o, AgentCard &card)
         AgentExamQuestion question;
         question.index = int(intOf(q.value(QStringLiteral("index"))).value_or(0));
         question.stem = QString::number(qint64(question.index) + 1) + QStringLiteral(". ")
-                        + textOr(q, QStringLiteral("stem"), QString());
+            + textOr(q, QStringLiteral("stem"), QString());
         const QJsonArray options = listOf(q, QStringLiteral("options"));
         for (int i = 0; i < options.size(); ++i)
             question.options.append(QChar(char16_t(65 + (i % 26))) + QStringLiteral(". ") + scalar(options.at(i)));
@@ -144,7 +152,7 @@ void readExam(const QJsonObject &o, AgentCard &card)
                 question.choice = int(intOf(r.value(QStringLiteral("choice"))).value_or(-1));
                 question.correct = r.value(QStringLiteral("correct")).toBool(false);
                 question.resultLine = (question.correct ? QStringLiteral("答对了") : QStringLiteral("答错了"))
-                                      + QStringLiteral(" · ") + textOr(r, QStringLiteral("why"), QString());
+                    + QStringLiteral(" · ") + textOr(r, QStringLiteral("why"), QString());
                 break;
             }
         }
@@ -184,11 +192,13 @@ void readConfirmation(const QJsonObject &o, AgentCard &card)
             card.rows.append(itemRow(label, v, QString()));
     };
     add(QStringLiteral("操作"), scalar(p.value(QStringLiteral("summary"))));
-    add(QStringLiteral("日期"), present(p, QStringLiteral("plannedDate")) ? scalar(p.value(QStringLiteral("plannedDate")))
-                                                                        : scalar(p.value(QStringLiteral("date"))));
+    add(QStringLiteral("日期"),
+        present(p, QStringLiteral("plannedDate")) ? scalar(p.value(QStringLiteral("plannedDate")))
+                                                  : scalar(p.value(QStringLiteral("date"))));
     if (present(p, QStringLiteral("newPlannedDate")))
-        add(QStringLiteral("改期"), textOr(p, QStringLiteral("currentPlannedDate"), QStringLiteral("未安排"))
-                                      + QStringLiteral(" → ") + scalar(p.value(QStringLiteral("newPlannedDate"))));
+        add(QStringLiteral("改期"),
+            textOr(p, QStringLiteral("currentPlannedDate"), QStringLiteral("未安排")) + QStringLiteral(" → ")
+                + scalar(p.value(QStringLiteral("newPlannedDate"))));
     add(QStringLiteral("科目"), scalar(p.value(QStringLiteral("subject"))));
     if (present(p, QStringLiteral("estimatedMinutes")))
         add(QStringLiteral("时长"), scalar(p.value(QStringLiteral("estimatedMinutes"))) + QStringLiteral(" 分钟"));
@@ -203,8 +213,9 @@ void readConfirmation(const QJsonObject &o, AgentCard &card)
                 minutes = scalar(t.value(QStringLiteral("estimatedMinutes")));
             else if (present(t, QStringLiteral("minutes")))
                 minutes = scalar(t.value(QStringLiteral("minutes")));
-            add(QStringLiteral("任务"), textOr(t, QStringLiteral("title"), QString()) + QStringLiteral(" · ") + minutes
-                                          + QStringLiteral(" 分钟"));
+            add(QStringLiteral("任务"),
+                textOr(t, QStringLiteral("title"), QString()) + QStringLiteral(" · ") + minutes
+                    + QStringLiteral(" 分钟"));
         }
     }
 }
@@ -275,7 +286,8 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
             if (atoms) {
                 card.rows.append(itemRow(textOr(e, QStringLiteral("subject"), {}) + QStringLiteral(" · ")
                                              + textOr(e, QStringLiteral("chapter"), {}),
-                                         textOr(e, QStringLiteral("title"), {}), textOr(e, QStringLiteral("plain"), {})));
+                                         textOr(e, QStringLiteral("title"), {}),
+                                         textOr(e, QStringLiteral("plain"), {})));
             } else {
                 card.rows.append(itemRow(textOr(e, QStringLiteral("categoryLabel"), {}),
                                          textOr(e, QStringLiteral("title"), {}),
@@ -292,7 +304,7 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
         card.fileTitle = textOr(o, QStringLiteral("title"), QStringLiteral("演示文稿"));
         const QString subtitle = textOr(o, QStringLiteral("subtitle"), QString());
         card.line = subtitle + (subtitle.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("共 ")
-                    + textOr(o, QStringLiteral("slideCount"), QStringLiteral("0")) + QStringLiteral(" 页");
+            + textOr(o, QStringLiteral("slideCount"), QStringLiteral("0")) + QStringLiteral(" 页");
     } else if (t == u"study_weekly") {
         card.view = QStringLiteral("weekly");
         card.title = textOr(o, QStringLiteral("title"), QString()).trimmed();
@@ -302,7 +314,8 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
         card.line = textOr(o, QStringLiteral("weekStart"), QString()) + QStringLiteral(" 起的一周");
     } else if (t == u"study_review_lead") {
         card.view = QStringLiteral("reviewLead");
-        card.title = textOr(o, QStringLiteral("dueCount"), QStringLiteral("0")) + QStringLiteral(" 个知识点到期该复习了");
+        card.title =
+            textOr(o, QStringLiteral("dueCount"), QStringLiteral("0")) + QStringLiteral(" 个知识点到期该复习了");
         card.actionLabel = QStringLiteral("开始复盘");
     } else if (t == u"today_tasks") {
         card.view = QStringLiteral("todayTasks");
@@ -313,12 +326,13 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
                 continue;
             const QJsonObject e = v.toObject();
             total += intOf(e.value(QStringLiteral("minutes"))).value_or(0);
-            card.rows.append(itemRow(agent_card_text::priorityLabel(scalar(e.value(QStringLiteral("priority")))),
-                                     textOr(e, QStringLiteral("title"), {}),
-                                     textOr(e, QStringLiteral("minutes"), QStringLiteral("0")) + QStringLiteral(" 分钟")));
+            card.rows.append(
+                itemRow(agent_card_text::priorityLabel(scalar(e.value(QStringLiteral("priority")))),
+                        textOr(e, QStringLiteral("title"), {}),
+                        textOr(e, QStringLiteral("minutes"), QStringLiteral("0")) + QStringLiteral(" 分钟")));
         }
         card.title = QStringLiteral("今日任务已排好 · ") + QString::number(tasks.size()) + QStringLiteral(" 项 / 约 ")
-                     + QString::number(total) + QStringLiteral(" 分钟");
+            + QString::number(total) + QStringLiteral(" 分钟");
         card.footer = QStringLiteral("去首页「今日任务」就能完成打卡");
     } else if (t == u"study_plan") {
         card.view = QStringLiteral("studyPlan");
@@ -334,18 +348,19 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
                 weeks = qint64(std::trunc(d));
         }
         card.title = textOr(o, QStringLiteral("title"), QStringLiteral("学习计划")) + QStringLiteral(" · ")
-                     + QString::number(weeks) + QStringLiteral(" 周");
+            + QString::number(weeks) + QStringLiteral(" 周");
         card.actionLabel = QStringLiteral("去看计划");
         for (const QJsonValue &v : phases) {
             if (!v.isObject())
                 continue;
             const QJsonObject e = v.toObject();
-            card.rows.append(itemRow(QStringLiteral("第") + textOr(e, QStringLiteral("week"), {}) + QStringLiteral("周"),
-                                     textOr(e, QStringLiteral("focus"), {}), QString()));
+            card.rows.append(
+                itemRow(QStringLiteral("第") + textOr(e, QStringLiteral("week"), {}) + QStringLiteral("周"),
+                        textOr(e, QStringLiteral("focus"), {}), QString()));
         }
         card.line = textOr(o, QStringLiteral("dailyMinutes"), QStringLiteral("0")) + QStringLiteral(" 分钟/天 · ")
-                    + textOr(o, QStringLiteral("startDate"), {}) + QStringLiteral(" ~ ")
-                    + textOr(o, QStringLiteral("endDate"), {});
+            + textOr(o, QStringLiteral("startDate"), {}) + QStringLiteral(" ~ ")
+            + textOr(o, QStringLiteral("endDate"), {});
     } else if (t == u"agent_confirmation") {
         card.view = QStringLiteral("confirmation");
         readConfirmation(o, card);

@@ -80,12 +80,12 @@ struct AgentCard {
     Q_PROPERTY(QString status MEMBER status CONSTANT)
 
 public:
-    QString type;   // the map's "type", "" when none
-    QString view;   // atoms, exam, sources, ppt, weekly, reviewLead, todayTasks, studyPlan, confirmation
-    QString key;    // "exam-<id>" / "confirmation-<id>" for the two keyed cards
-    QString title;  // the header's title
-    QString line;   // the secondary line under the rows (plan, weekly, slides)
-    QString footer; // the closing line (today's tasks)
+    QString type;        // the map's "type", "" when none
+    QString view;        // atoms, exam, sources, ppt, weekly, reviewLead, todayTasks, studyPlan, confirmation
+    QString key;         // "exam-<id>" / "confirmation-<id>" for the two keyed cards
+    QString title;       // the header's title
+    QString line;        // the secondary line under the rows (plan, weekly, slides)
+    QString footer;      // the closing line (today's tasks)
     QString actionLabel; // the header's text button ("查看周报", "开始复盘", "去看计划")
     QList<AgentCardRow> rows;
     QList<AgentExamQuestion> questions;

@@ -14,8 +14,7 @@ namespace bm {
 // One row of the assistant's model catalogue (GET "/agent/models"), read
 // leniently: every key is optional and a value of the wrong type counts as
 // missing. The flags are true unless the server sends exactly false.
-struct AgentModelRow
-{
+struct AgentModelRow {
     Q_GADGET
     QML_VALUE_TYPE(agentModelRow)
     Q_PROPERTY(QString key MEMBER key CONSTANT)
@@ -26,15 +25,15 @@ struct AgentModelRow
     Q_PROPERTY(QString costSigns READ costSigns CONSTANT)
 
 public:
-    QString key;                     // "" when missing
-    std::optional<QString> name;     // the title; the key when missing
+    QString key;                 // "" when missing
+    std::optional<QString> name; // the title; the key when missing
     QString provider;
-    QStringList capabilities;        // each element as text
-    bool available = true;           // false only when exactly false
-    bool upstreamConfigured = true;  // false only when exactly false
-    std::optional<QString> reason;   // only when the server sent a text
-    std::optional<double> costTier;  // only when a number
-    bool isDefault = false;          // "default" exactly true
+    QStringList capabilities;       // each element as text
+    bool available = true;          // false only when exactly false
+    bool upstreamConfigured = true; // false only when exactly false
+    std::optional<QString> reason;  // only when the server sent a text
+    std::optional<double> costTier; // only when a number
+    bool isDefault = false;         // "default" exactly true
 
     QString title() const { return name.value_or(key); }
     // The provider and the non-empty capabilities, joined with " · ".

@@ -105,7 +105,7 @@ AgentRun AgentRun::fromJson(const QJsonValue &json)
     }
     run.errorCode = r.optString(kErrorCode);
     run.resultPreview = r.optString(QStringLiteral("resultPreview"));
-    r.optString(QStringLiteral("mode"));  // read for its type only
+    r.optString(QStringLiteral("mode")); // read for its type only
     return run;
 }
 

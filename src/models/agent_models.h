@@ -13,13 +13,13 @@ namespace bm {
 // One message of an assistant chat session. `content`, `runId`, `card` and
 // `streaming` change while a reply streams in; the chat owns that.
 struct ChatMessage {
-    std::optional<qint64> id;  // the chat shows unsent messages under negative ids
-    QString role;              // "USER"/"user" for the user, else the assistant
-    QString content;           // Markdown
+    std::optional<qint64> id; // the chat shows unsent messages under negative ids
+    QString role;             // "USER"/"user" for the user, else the assistant
+    QString content;          // Markdown
     std::optional<qint64> runId;
-    std::optional<QJsonObject> card;  // its "type" selects the card view
+    std::optional<QJsonObject> card; // its "type" selects the card view
     bool streaming = false;
-    std::optional<QString> localImagePath;  // an attached photo until reload
+    std::optional<QString> localImagePath; // an attached photo until reload
 
     bool isUser() const;
 
@@ -42,10 +42,10 @@ struct AgentConfirmation {
 // The state of one assistant run.
 struct AgentRun {
     qint64 id = 0;
-    QString status = QStringLiteral("FAILED");  // QUEUED RUNNING PAUSED COMPLETED FAILED CANCELLED
+    QString status = QStringLiteral("FAILED"); // QUEUED RUNNING PAUSED COMPLETED FAILED CANCELLED
     std::optional<qint64> agentMessageId;
     std::optional<AgentConfirmation> pendingConfirmation;
-    QList<QJsonObject> steps;  // tool, seq, latencyMs, createdAt, status
+    QList<QJsonObject> steps; // tool, seq, latencyMs, createdAt, status
     std::optional<QString> errorCode;
     std::optional<QString> resultPreview;
 

@@ -14,10 +14,10 @@ struct AuthResponse {
     qint64 userId = 0;
     QString token;
     QString refreshToken;
-    qint64 expiresIn = 0;  // the access token's lifetime as the server states it; unused
+    qint64 expiresIn = 0; // the access token's lifetime as the server states it; unused
     std::optional<QString> nickname;
     std::optional<QString> avatarUrl;
-    std::optional<QString> role;  // "ADMIN" marks an administrator
+    std::optional<QString> role; // "ADMIN" marks an administrator
     std::optional<QString> uid;
 
     // Strict: `userId`, `token`, `refreshToken` and `expiresIn` are required.

@@ -17,7 +17,7 @@ PaymentOrderModel PaymentOrderModel::fromJson(const QJsonValue &json)
     o.amountCents = reqTruncatedInt(r, QStringLiteral("amountCents"));
     o.quota = reqTruncatedInt(r, QStringLiteral("quota"));
     o.status = r.reqString(QStringLiteral("status"));
-    r.optString(QStringLiteral("provider"));  // read for its type only
+    r.optString(QStringLiteral("provider")); // read for its type only
     return o;
 }
 
@@ -39,8 +39,7 @@ QString BillingPlan::priceYuan() const
 const QList<BillingPlan> &BillingPlan::plans()
 {
     static const QList<BillingPlan> all{
-        {QStringLiteral("PRO"), QStringLiteral("专业版"), 8000, 4000,
-         QStringLiteral("本月 4000 额度 · 约 400 次对话")},
+        {QStringLiteral("PRO"), QStringLiteral("专业版"), 8000, 4000, QStringLiteral("本月 4000 额度 · 约 400 次对话")},
         {QStringLiteral("FLAGSHIP"), QStringLiteral("旗舰版"), 15000, 10000,
          QStringLiteral("本月 10000 额度 · 约 1000 次对话")},
     };

@@ -11,10 +11,10 @@ namespace bm {
 // An AI-credit order.
 struct PaymentOrderModel {
     qint64 orderId = 0;
-    QString planLabel;  // the plan code when the server names no label
+    QString planLabel; // the plan code when the server names no label
     qint64 amountCents = 0;
-    qint64 quota = 0;  // credits the order grants
-    QString status;    // "PAID" once an administrator confirmed the payment
+    qint64 quota = 0; // credits the order grants
+    QString status;   // "PAID" once an administrator confirmed the payment
 
     bool paid() const { return status == QLatin1String("PAID"); }
 
@@ -25,10 +25,10 @@ struct PaymentOrderModel {
 
 // A credit plan on offer in the top-up dialog.
 struct BillingPlan {
-    QString plan;  // the code sent with an order
+    QString plan; // the code sent with an order
     QString label;
     qint64 priceCents = 0;
-    qint64 quota = 0;  // credits for the month
+    qint64 quota = 0; // credits for the month
     QString description;
 
     // "¥" and the price in whole yuan, rounded: "¥80".

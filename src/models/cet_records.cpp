@@ -52,7 +52,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
     if (std::isnan(d))
         return std::nullopt;
     constexpr double lo = double(std::numeric_limits<qint64>::min());
-    constexpr double hi = 9223372036854774784.0;  // the largest double below 2^63
+    constexpr double hi = 9223372036854774784.0; // the largest double below 2^63
     return qint64(std::clamp(d, lo, hi));
 }
 

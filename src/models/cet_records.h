@@ -46,11 +46,11 @@ struct CetMainChapter {
     Q_PROPERTY(QString actionText READ actionText CONSTANT)
 
 public:
-    QString key;                         // "" when absent
-    QString name;                        // "" when absent
-    qint64 itemCount = 0;                // any number, truncated; 0 otherwise
-    qint64 doneCount = 0;                // likewise
-    QString unitLabel = QStringLiteral("讲");  // "讲" when absent
+    QString key;                              // "" when absent
+    QString name;                             // "" when absent
+    qint64 itemCount = 0;                     // any number, truncated; 0 otherwise
+    qint64 doneCount = 0;                     // likewise
+    QString unitLabel = QStringLiteral("讲"); // "讲" when absent
 
     // The words chapter never expands; it leads to custom study.
     bool isWords() const { return key == QLatin1String("WORDS"); }
@@ -81,10 +81,10 @@ struct CetSubChapter {
     Q_PROPERTY(bool done MEMBER done CONSTANT)
 
 public:
-    std::optional<qint64> id;  // a number, truncated; none otherwise
+    std::optional<qint64> id; // a number, truncated; none otherwise
     qint64 sortOrder = 0;
     QString title;
-    bool done = false;  // only the JSON true
+    bool done = false; // only the JSON true
 
     qint64 lessonId() const { return id.value_or(0); }
     // A lesson without a numeric id cannot be opened.
@@ -127,13 +127,13 @@ struct CetLesson {
     Q_PROPERTY(bool done MEMBER done CONSTANT)
 
 public:
-    QString title;     // any value's text form; "" when absent
-    QString category;  // likewise
-    std::optional<QString> intro;  // present and not null
-    QStringList points;            // each element's text form
-    QList<CetExample> examples;    // objects only
-    std::optional<QString> tip;    // present and not null
-    bool done = false;             // only the JSON true
+    QString title;                // any value's text form; "" when absent
+    QString category;             // likewise
+    std::optional<QString> intro; // present and not null
+    QStringList points;           // each element's text form
+    QList<CetExample> examples;   // objects only
+    std::optional<QString> tip;   // present and not null
+    bool done = false;            // only the JSON true
 
     bool hasIntro() const { return intro.has_value(); }
     QString introText() const { return intro.value_or(QString()); }

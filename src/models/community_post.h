@@ -40,15 +40,15 @@ struct CommunityPost {
     Q_PROPERTY(bool isBookmarked MEMBER isBookmarked)
 public:
     QString id;
-    QString userId;                                 // "" when absent
-    QString nickname = QStringLiteral("匿名用户");  // an empty nickname stays empty
+    QString userId;                                // "" when absent
+    QString nickname = QStringLiteral("匿名用户"); // an empty nickname stays empty
     std::optional<QString> avatarUrl;
-    QString timeLabel = QStringLiteral("刚刚");     // relative time, made once when read
+    QString timeLabel = QStringLiteral("刚刚"); // relative time, made once when read
     QString content;
     QString tag = QStringLiteral("其他");
     QStringList imageUrls;
-    QString videoUrl;       // "" for none
-    QString videoCoverUrl;  // "" for none
+    QString videoUrl;      // "" for none
+    QString videoCoverUrl; // "" for none
     int likesCount = 0;
     int commentsCount = 0;
     bool isLiked = false;

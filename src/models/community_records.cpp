@@ -118,8 +118,8 @@ FollowRow FollowRow::fromJson(const QJsonValue &json)
         row.nickname = nick.toString();
         row.hasNickname = true;
     } else if (nick.isDouble()) {
-        row.nickname = JsonReader::isInteger(nick) ? QString::number(qint64(nick.toDouble()))
-                                                   : QString::number(nick.toDouble());
+        row.nickname =
+            JsonReader::isInteger(nick) ? QString::number(qint64(nick.toDouble())) : QString::number(nick.toDouble());
         row.hasNickname = true;
     } else if (!nick.isUndefined() && !nick.isNull()) {
         r.fail(u"nickname"_s, "a text");

@@ -24,11 +24,11 @@ struct CommunityProfile {
     Q_PROPERTY(QString followerCount MEMBER followerCount)
 public:
     QString nickname = QStringLiteral("用户");
-    QString avatarUrl;                          // "" when absent
-    QString studyGoal;                          // "" when absent
-    bool isSelf = false;                        // true only for the boolean true
-    bool following = false;                     // the signed-in user follows this member
-    QString postCount = QStringLiteral("0");    // the server's value as text
+    QString avatarUrl;                       // "" when absent
+    QString studyGoal;                       // "" when absent
+    bool isSelf = false;                     // true only for the boolean true
+    bool following = false;                  // the signed-in user follows this member
+    QString postCount = QStringLiteral("0"); // the server's value as text
     QString followingCount = QStringLiteral("0");
     QString followerCount = QStringLiteral("0");
 
@@ -82,7 +82,7 @@ struct FollowRow {
     Q_PROPERTY(bool isSelf MEMBER isSelf)
     Q_PROPERTY(bool following MEMBER following)
 public:
-    qint64 userId = 0;  // 0 when absent
+    qint64 userId = 0; // 0 when absent
     bool hasUserId = false;
     QString nickname = QStringLiteral("用户");
     bool hasNickname = false;
@@ -96,7 +96,7 @@ public:
 
 // The answer to a follow toggle.
 struct FollowState {
-    bool following = false;  // true only for the boolean true
+    bool following = false; // true only for the boolean true
 
     static FollowState fromJson(const QJsonValue &json);
 };

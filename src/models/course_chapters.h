@@ -25,8 +25,8 @@ QString jsonTextForm(const QJsonValue &value);
 // One chapter of the lecture notes.
 struct MaterialChapter {
     QString title;
-    QString content;     // lines separated by "\n"
-    QStringList points;  // each point in its text form
+    QString content;    // lines separated by "\n"
+    QStringList points; // each point in its text form
 
     // The content split at "\n", each piece trimmed, empty pieces dropped.
     QStringList lines() const;
@@ -39,7 +39,7 @@ struct MaterialChapter {
 struct PracticeChapter {
     qint64 chapterIndex = 0;
     QString title;
-    QString status = QStringLiteral("NONE");  // NONE, GENERATING, READY, FAILED (or any other text)
+    QString status = QStringLiteral("NONE"); // NONE, GENERATING, READY, FAILED (or any other text)
     bool done = false;
     std::optional<qint64> correctCount;
     std::optional<qint64> totalQuestions;
@@ -54,7 +54,7 @@ struct PracticeChapter {
 // GET /courses/{id}/chapter-practice.
 struct ChapterPracticeOverview {
     QList<PracticeChapter> chapters;
-    int percent = 0;  // cut to its integer part
+    int percent = 0; // cut to its integer part
     bool materialReady = false;
 
     bool anyGenerating() const;
@@ -68,7 +68,7 @@ struct ChapterPracticeOverview {
 // One question of a chapter quiz (single choice).
 struct ChapterQuestion {
     QString stem;
-    QStringList options;  // each in its text form, labels kept
+    QStringList options; // each in its text form, labels kept
 
     // {"questions": [...]}; a question that is not an object is a ParseError.
     static QList<ChapterQuestion> listFromJson(const QJsonValue &data);
@@ -85,7 +85,7 @@ struct ChapterWrongAnswer {
 struct ChapterGrading {
     qint64 correctCount = 0;
     qint64 totalCount = 12;
-    QList<ChapterWrongAnswer> wrong;  // entries that are not objects are skipped
+    QList<ChapterWrongAnswer> wrong; // entries that are not objects are skipped
     std::optional<double> coursePercent;
 
     // correct × 100 / total, halves away from zero; 0 when total is 0.

@@ -33,7 +33,7 @@ CourseFileModel CourseFileModel::fromJson(const QJsonValue &json)
     f.fileType = r.reqString(kFileType);
     f.fileSize = r.intOr(kFileSize, 0);
     f.parseStatus = r.stringOr(QStringLiteral("parseStatus"), QStringLiteral("UPLOADED"));
-    r.optString(QStringLiteral("createdAt"));  // read for its type only
+    r.optString(QStringLiteral("createdAt")); // read for its type only
     return f;
 }
 
@@ -58,7 +58,7 @@ OcrResultModel OcrResultModel::fromJson(const QJsonValue &json)
     o.rawText = r.stringOr(QStringLiteral("rawText"), QString());
     o.status = r.stringOr(kStatus, QStringLiteral("COMPLETED"));
     o.error = r.optString(QStringLiteral("error"));
-    r.optInt(QStringLiteral("fileId"));  // read for its type only
+    r.optInt(QStringLiteral("fileId")); // read for its type only
     return o;
 }
 

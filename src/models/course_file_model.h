@@ -15,7 +15,7 @@ namespace bm {
 struct CourseFileModel {
     qint64 id = 0;
     QString fileName;
-    QString fileType;  // as the server classifies it
+    QString fileType; // as the server classifies it
     qint64 fileSize = 0;
     QString parseStatus = QStringLiteral("UPLOADED");
 
@@ -27,7 +27,7 @@ struct CourseFileModel {
 
 // The answer to a course-file upload.
 struct UploadResultModel {
-    qint64 fileId = 0;  // the argument of the text recognition
+    qint64 fileId = 0; // the argument of the text recognition
     QString fileName;
 
     static UploadResultModel fromJson(const QJsonValue &json);
@@ -35,9 +35,9 @@ struct UploadResultModel {
 
 // The result of text recognition on an uploaded file.
 struct OcrResultModel {
-    std::optional<qint64> ocrId;  // the argument of the AI course recognition
+    std::optional<qint64> ocrId; // the argument of the AI course recognition
     QString rawText;
-    QString status = QStringLiteral("COMPLETED");  // "FAILED" when recognition failed
+    QString status = QStringLiteral("COMPLETED"); // "FAILED" when recognition failed
     std::optional<QString> error;
 
     static OcrResultModel fromJson(const QJsonValue &json);

@@ -12,7 +12,7 @@ namespace bm {
 
 // The answer to starting the AI course recognition of a recognised text.
 struct GenerationStartModel {
-    QString status;  // "FAILED" when the recognition could not start
+    QString status; // "FAILED" when the recognition could not start
     std::optional<QString> error;
     std::optional<qint64> generationId;
 
@@ -29,7 +29,7 @@ struct GenerationStartModel {
 // read, fails the whole read.
 struct GenerationStatusModel {
     QString status;
-    QList<AiCourseItem> courses;  // none when the answer has none
+    QList<AiCourseItem> courses; // none when the answer has none
     std::optional<QString> error;
 
     bool completed() const { return status == QLatin1String("COMPLETED"); }

@@ -11,8 +11,8 @@ namespace bm {
 // generate request answer them. Read leniently: a key that is absent or of
 // another type counts as absent.
 struct CourseMaterialsStatus {
-    QString status = QStringLiteral("NONE");  // NONE, GENERATING, READY, FAILED
-    bool running = false;                     // only a JSON true
+    QString status = QStringLiteral("NONE"); // NONE, GENERATING, READY, FAILED
+    bool running = false;                    // only a JSON true
     std::optional<QString> docUrl;
     std::optional<QString> pptUrl;
     std::optional<qint64> chapterCount;

@@ -27,9 +27,9 @@ struct ScheduleModel {
     Q_PROPERTY(QVariant weekRange READ weekRangeValue CONSTANT)
 
 public:
-    qint64 dayOfWeek = 1;  // 1 = Monday … 7 = Sunday
-    QString startTime;     // "08:00"
-    QString endTime;       // "09:40"
+    qint64 dayOfWeek = 1; // 1 = Monday … 7 = Sunday
+    QString startTime;    // "08:00"
+    QString endTime;      // "09:40"
     std::optional<QString> location;
     std::optional<QString> weekRange;
 
@@ -54,7 +54,7 @@ struct ExamBrief {
 public:
     qint64 id = 0;
     QString name;
-    QString examDate;  // as the server sends it
+    QString examDate; // as the server sends it
     std::optional<qint64> daysRemaining;
 
     // What QML reads of the optional fields.

@@ -26,9 +26,9 @@ struct CourseVideo {
     Q_PROPERTY(QString duration MEMBER duration CONSTANT)
 
 public:
-    QString url;              // "" when absent
+    QString url; // "" when absent
     std::optional<QString> title;
-    QString pic;              // cover address as sent; "" when absent
+    QString pic; // cover address as sent; "" when absent
     QString author;
     qint64 play = 0;
     QString duration;
@@ -56,16 +56,16 @@ struct CourseVideosAnswer {
 
 // One part (episode) of a video on the site.
 struct VideoPart {
-    QJsonValue page;   // the part number as the server sent it
+    QJsonValue page; // the part number as the server sent it
     QString title;
-    qint64 cid = 0;    // the site's numeric id of the part
+    qint64 cid = 0; // the site's numeric id of the part
 
     static VideoPart fromJson(const QJsonValue &value);
 };
 
 // The answer of a video's part list.
 struct VideoPartsAnswer {
-    qint64 aid = 0;    // the video's numeric id on the site
+    qint64 aid = 0; // the video's numeric id on the site
     QList<VideoPart> pages;
 
     static VideoPartsAnswer fromJson(const QJsonValue &data);

@@ -42,10 +42,10 @@ public:
     std::optional<QString> examTime;
     std::optional<QString> endTime;
     std::optional<QString> location;
-    QString examType = QStringLiteral("OTHER");  // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
+    QString examType = QStringLiteral("OTHER"); // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
     std::optional<QString> examCategory;
     std::optional<QString> targetScore;
-    QString status = QStringLiteral("UPCOMING");  // UPCOMING, ONGOING, COMPLETED, CANCELLED
+    QString status = QStringLiteral("UPCOMING"); // UPCOMING, ONGOING, COMPLETED, CANCELLED
     std::optional<qint64> daysRemaining;
     std::optional<QString> notes;
 

@@ -22,15 +22,15 @@ namespace bm {
 
 // One stage of the exam-English words (GET /words/stages).
 struct WordStage {
-    qint64 learnedCount = 0;  // any number, truncated; 0 when absent
+    qint64 learnedCount = 0; // any number, truncated; 0 when absent
 
     static WordStage fromJson(const QJsonValue &json);
 };
 
 // The day's word plan of a stage (GET /words/today).
 struct WordTodayTask {
-    qint64 newCount = 0;     // any number, truncated; 0 when absent
-    qint64 reviewCount = 0;  // likewise
+    qint64 newCount = 0;    // any number, truncated; 0 when absent
+    qint64 reviewCount = 0; // likewise
     // The day's words as sent, each an object passed on unchanged; a list
     // that is missing or not a list is empty, and elements that are not
     // objects are left out.
@@ -42,7 +42,7 @@ struct WordTodayTask {
 
 // The unread study-buddy messages (GET /partners/unread-count).
 struct PartnerUnreadCount {
-    qint64 count = 0;  // any number, truncated; 0 when absent
+    qint64 count = 0; // any number, truncated; 0 when absent
 
     static PartnerUnreadCount fromJson(const QJsonValue &json);
 };
@@ -61,7 +61,7 @@ struct StudyProfile {
     Q_PROPERTY(QStringList subjects MEMBER subjects CONSTANT)
 
 public:
-    QStringList subjects;  // each element's text form; none when absent
+    QStringList subjects; // each element's text form; none when absent
     QString goalType;
     QString school;
     QString schoolCode;
@@ -78,7 +78,7 @@ public:
 
 // One item of a subject's curriculum (GET /study/curriculum).
 struct CurriculumItem {
-    QString status;  // "LEARNED" and "MASTERED" count as done; "" when absent or not text
+    QString status; // "LEARNED" and "MASTERED" count as done; "" when absent or not text
 
     bool isDone() const;
     static CurriculumItem fromJson(const QJsonValue &json);
@@ -86,7 +86,7 @@ struct CurriculumItem {
 
 // The model in force (GET /agent/model).
 struct AgentModelInfo {
-    std::optional<QString> model;  // must be text when present
+    std::optional<QString> model; // must be text when present
 
     static AgentModelInfo fromJson(const QJsonValue &json);
 };
@@ -115,7 +115,7 @@ struct TrendDay {
     Q_PROPERTY(QVariant studyMinutes READ studyMinutesValue CONSTANT)
 
 public:
-    QString date;  // year-month-day; "" when absent or not text
+    QString date; // year-month-day; "" when absent or not text
     // A number when the day has one; absent, null or any other kind: none
     // (the day adds nothing to the week's total).
     std::optional<double> studyMinutes;

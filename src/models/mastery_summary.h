@@ -28,7 +28,7 @@ public:
     QString courseName;
     qint64 correct = 0;
     qint64 wrong = 0;
-    qint64 accuracy = 0;  // per cent
+    qint64 accuracy = 0; // per cent
     bool mastered = false;
     bool due = false;
 

@@ -26,18 +26,18 @@ struct NoteImages {
 // key's default instead of failing the note.
 struct NoteRecord {
     qint64 id = 0;
-    std::optional<QString> title;  // the text form of any value; none when missing or null
-    QString content;               // the text form; "" when missing or null
-    QStringList images;            // NoteImages::parse
-    bool isPinned = false;         // only the boolean true pins
-    QString createdAt;             // the text form; "" when missing
+    std::optional<QString> title; // the text form of any value; none when missing or null
+    QString content;              // the text form; "" when missing or null
+    QStringList images;           // NoteImages::parse
+    bool isPinned = false;        // only the boolean true pins
+    QString createdAt;            // the text form; "" when missing
     std::optional<qint64> courseId;
     std::optional<QString> courseName;
-    bool hasAtom = false;  // "curriculumAtomId" present and not null
-    std::optional<qint64> curriculumAtomId;  // when it is an integer
+    bool hasAtom = false;                   // "curriculumAtomId" present and not null
+    std::optional<qint64> curriculumAtomId; // when it is an integer
     std::optional<QString> curriculumSubject;
     std::optional<QString> curriculumTitle;
-    std::optional<QStringList> tags;  // each element's text form, when an array
+    std::optional<QStringList> tags; // each element's text form, when an array
 
     // The date the card shows: the first 10 characters of createdAt.
     QString dateText() const { return createdAt.left(10); }
@@ -55,8 +55,8 @@ struct NoteRecord {
 // What the note editor sends for a new and for an existing note: always
 // these five keys, in this order; images always as an array.
 struct NoteBody {
-    QString title;    // as typed
-    QString content;  // as typed
+    QString title;   // as typed
+    QString content; // as typed
     QStringList images;
     std::optional<qint64> courseId;
     std::optional<qint64> curriculumAtomId;
@@ -67,10 +67,10 @@ struct NoteBody {
 // One knowledge point of the student's curriculum as the note's picker
 // reads it (GET /study/curriculum), every key leniently.
 struct CurriculumPoint {
-    std::optional<qint64> id;        // the integer part of a number; none otherwise
-    QString title;                   // a text; "" otherwise
-    QString chapter;                 // the text form of any value; "" when missing or null
-    std::optional<QString> subject;  // a text; none otherwise
+    std::optional<qint64> id;       // the integer part of a number; none otherwise
+    QString title;                  // a text; "" otherwise
+    QString chapter;                // the text form of any value; "" when missing or null
+    std::optional<QString> subject; // a text; none otherwise
 
     // Fails only when the value is not a map.
     static CurriculumPoint fromJson(const QJsonValue &json);

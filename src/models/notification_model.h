@@ -14,7 +14,7 @@ struct NotificationModel {
     std::optional<QString> content;
     QString notificationType;
     bool isRead = false;
-    std::optional<QString> createdAt;  // ISO-8601 date-time
+    std::optional<QString> createdAt; // ISO-8601 date-time
 
     static NotificationModel fromJson(const QJsonValue &json);
 };

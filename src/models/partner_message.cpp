@@ -230,7 +230,7 @@ PartnerShareCard PartnerShareCard::parse(const QString &content)
         const qint64 value = digits.toLongLong(&ok, 10);
         const auto allDigits = [](const QString &t) {
             return !t.isEmpty() && t.size() <= 18
-                   && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+                && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         };
         if (ok && value > 0 && allDigits(digits))
             card.postId = value;

@@ -64,7 +64,7 @@ int partnerPageLength(const QJsonObject &page);
 // The answer to a document upload: `url` (a text, required) and `name`.
 struct PartnerUploadedFile {
     QString url;
-    std::optional<QString> name;  // a text; absent otherwise
+    std::optional<QString> name; // a text; absent otherwise
 
     // None without a text `url`.
     static std::optional<PartnerUploadedFile> fromJson(const QJsonObject &data);
@@ -75,7 +75,7 @@ bool partnerOnline(const QJsonObject &data);
 
 // GET /partners/{id}/status.
 struct PartnerStudyStatus {
-    qint64 todayMinutes = 0;  // any number, truncated; 0 when absent
+    qint64 todayMinutes = 0; // any number, truncated; 0 when absent
     qint64 weekMinutes = 0;
     qint64 streakDays = 0;
     bool checkedInToday = false;
@@ -88,7 +88,7 @@ struct PartnerStudyStatus {
 // object is the URL itself, without a name.
 struct PartnerFileContent {
     QString url;
-    std::optional<QString> name;  // a text; absent otherwise
+    std::optional<QString> name; // a text; absent otherwise
 
     bool operator==(const PartnerFileContent &) const = default;
     static PartnerFileContent parse(const QString &content);
@@ -120,8 +120,8 @@ QString partnerQuotePreview(const QJsonObject &quoted);
 struct PartnerStreamEvent {
     enum class Kind { Ignored, Connected, Recall, Message };
     Kind kind = Kind::Ignored;
-    qint64 recallId = 0;                  // Recall
-    std::optional<PartnerMessage> message;  // Message
+    qint64 recallId = 0;                   // Recall
+    std::optional<PartnerMessage> message; // Message
 
     // `name` and `data` of one event. A "message" counts only when it is a
     // message whose `senderId` is `partnerId`; a "recall" only with an

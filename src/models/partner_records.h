@@ -39,8 +39,8 @@ struct PartnerConversation {
     // text of one; none when it is none of these.
     std::optional<qint64> partnerId;
     std::optional<QString> nickname;
-    std::optional<QString> displayName;  // any value, as text
-    std::optional<QString> remark;       // any value, as text
+    std::optional<QString> displayName; // any value, as text
+    std::optional<QString> remark;      // any value, as text
     std::optional<QString> avatarUrl;
     std::optional<QString> uid;
     std::optional<QString> lastMessage;
@@ -63,8 +63,8 @@ struct PartnerRequest {
     qint64 id = 0;
     std::optional<QString> nickname;
     std::optional<QString> avatarUrl;
-    QString uid;        // any value as text; empty when absent
-    QString createdAt;  // any value as text; empty when absent
+    QString uid;       // any value as text; empty when absent
+    QString createdAt; // any value as text; empty when absent
 
     QString nicknameOrUnnamed() const;
 
@@ -74,10 +74,10 @@ struct PartnerRequest {
 
 // One recommended user (GET "/partners/recommend").
 struct PartnerRecommendation {
-    std::optional<QString> uid;  // any value as text
-    QString nickname;            // any value as text; "?" when absent
+    std::optional<QString> uid; // any value as text
+    QString nickname;           // any value as text; "?" when absent
     std::optional<QString> avatarUrl;
-    QStringList reasons;         // each element as text
+    QStringList reasons; // each element as text
     bool isPartner = false;
 
     bool operator==(const PartnerRecommendation &) const = default;
@@ -86,7 +86,7 @@ struct PartnerRecommendation {
 
 // The owner of a UID (GET "/partners/search").
 struct PartnerSearchResult {
-    QString uid;  // any value as text
+    QString uid; // any value as text
     std::optional<QString> nickname;
     std::optional<QString> avatarUrl;
 
@@ -96,7 +96,7 @@ struct PartnerSearchResult {
 
 // The answer to a buddy request (POST "/partners").
 struct PartnerAddResult {
-    bool autoAccepted = false;  // the other side had asked too: buddies now
+    bool autoAccepted = false; // the other side had asked too: buddies now
 
     static PartnerAddResult fromJson(const QJsonValue &json);
 };

@@ -124,7 +124,7 @@ QStringList PlanContentParser::rawPieces(const QString &text, qsizetype pieceCha
             pieces.append(text.mid(start, lineEnd - start));
             start = lineEnd + 1;
             if (start == text.size())
-                pieces.append(QString());  // the text ends with a break: an empty last line
+                pieces.append(QString()); // the text ends with a break: an empty last line
             continue;
         }
         qsizetype end = start + pieceChars;

@@ -25,11 +25,11 @@ struct PostComposeInput {
     bool isEdit = false;
     // The map's "id" as decimal text; none when absent or not a number.
     std::optional<qint64> editId;
-    QString content;                // "" when absent
-    QString tag = QStringLiteral("其他");  // the map's non-empty "tag", else "其他"
-    QStringList imageUrls;          // from a list only; empty entries dropped
-    std::optional<QString> videoUrl;       // none when absent or empty
-    std::optional<QString> videoCoverUrl;  // none when absent or empty
+    QString content;                      // "" when absent
+    QString tag = QStringLiteral("其他"); // the map's non-empty "tag", else "其他"
+    QStringList imageUrls;                // from a list only; empty entries dropped
+    std::optional<QString> videoUrl;      // none when absent or empty
+    std::optional<QString> videoCoverUrl; // none when absent or empty
 
     static PostComposeInput fromRouteValue(const QVariant &post);
 };

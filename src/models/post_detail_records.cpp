@@ -161,7 +161,7 @@ std::optional<qint64> PostDetail::authorNumber() const
 PostDetail PostDetail::fromJson(const QJsonValue &json)
 {
     PostDetail p;
-    p.view = CommunityPost::fromJson(json);  // fails on a non-object or a bad count
+    p.view = CommunityPost::fromJson(json); // fails on a non-object or a bad count
     p.map = json.toObject();
     return p;
 }

@@ -40,10 +40,10 @@ struct CommunityComment {
     // The like control's text: the count, or "赞" below 1.
     Q_PROPERTY(QString likeText READ likeText)
 public:
-    QString id = QStringLiteral("null");  // the text of "id"; "null" when absent
+    QString id = QStringLiteral("null"); // the text of "id"; "null" when absent
     QString nickname = QStringLiteral("匿名用户");
     std::optional<QString> avatarUrl;
-    QString timeLabel = QStringLiteral("刚刚");  // relative time, made once when read
+    QString timeLabel = QStringLiteral("刚刚"); // relative time, made once when read
     QString content;
     QString userId;
     int likesCount = 0;
@@ -85,8 +85,8 @@ struct PostDetail {
     Q_PROPERTY(QString videoUrl READ videoUrl)
     Q_PROPERTY(QString videoCoverUrl READ videoCoverUrl)
 public:
-    QJsonObject map;     // as the server sent it, with the detail's edits
-    CommunityPost view;  // read from `map`
+    QJsonObject map;    // as the server sent it, with the detail's edits
+    CommunityPost view; // read from `map`
 
     QString id() const { return view.id; }
     QString userId() const { return view.userId; }
@@ -112,7 +112,7 @@ public:
 
 // The answer to a comment like: the new flag, and the count when given.
 struct CommentLikeState {
-    bool liked = false;  // true only for the boolean true
+    bool liked = false; // true only for the boolean true
     std::optional<int> likesCount;
 
     static CommentLikeState fromJson(const QJsonValue &json);

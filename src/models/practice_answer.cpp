@@ -8,8 +8,8 @@ QJsonArray PracticeAnswer::toJsonArray(const QList<PracticeAnswer> &answers)
 {
     QJsonArray out;
     for (const PracticeAnswer &a : answers)
-        out.append(QJsonObject{{QStringLiteral("questionId"), a.questionId},
-                               {QStringLiteral("userAnswer"), a.userAnswer}});
+        out.append(
+            QJsonObject{{QStringLiteral("questionId"), a.questionId}, {QStringLiteral("userAnswer"), a.userAnswer}});
     return out;
 }
 

@@ -12,7 +12,7 @@ namespace bm {
 // One question of a bank.
 struct BankQuestionModel {
     qint64 id = 0;
-    QString questionType = QStringLiteral("SINGLE");  // SINGLE or MULTIPLE
+    QString questionType = QStringLiteral("SINGLE"); // SINGLE or MULTIPLE
     QString stem;
     QStringList options;
     QString answer;
@@ -27,9 +27,9 @@ struct BankQuestionModel {
 // A question bank generated from a course or imported from a document.
 struct QuestionBankModel {
     qint64 id = 0;
-    QString source = QStringLiteral("COURSE");  // COURSE or WORD
+    QString source = QStringLiteral("COURSE"); // COURSE or WORD
     QString name;
-    QString status = QStringLiteral("GENERATING");  // GENERATING, READY, FAILED
+    QString status = QStringLiteral("GENERATING"); // GENERATING, READY, FAILED
     qint64 progress = 0;
     qint64 questionCount = 20;
     qint64 masteredCount = 0;

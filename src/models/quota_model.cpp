@@ -8,9 +8,7 @@ namespace bm {
 QuotaModel QuotaModel::fromJson(const QJsonValue &json)
 {
     const JsonReader r(json, "QuotaModel");
-    const auto count = [&r](const char *key) {
-        return optTruncatedInt(r, QString::fromLatin1(key)).value_or(0);
-    };
+    const auto count = [&r](const char *key) { return optTruncatedInt(r, QString::fromLatin1(key)).value_or(0); };
     QuotaModel q;
     q.admin = r.boolOr(QStringLiteral("admin"), false);
     q.checkedInToday = r.boolOr(QStringLiteral("checkedInToday"), false);

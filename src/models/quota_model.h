@@ -26,13 +26,13 @@ struct QuotaModel {
 
 public:
     bool admin = false;
-    bool checkedInToday = false;  // the day's check-in unlocks the free quota
+    bool checkedInToday = false; // the day's check-in unlocks the free quota
     qint64 allowance = 0;
     qint64 used = 0;
     qint64 remaining = 0;
-    qint64 paidBalance = 0;  // bought credits, valid for the current month
-    qint64 carry = 0;        // free quota carried over from earlier days
-    qint64 baseQuota = 0;    // what one day's check-in adds
+    qint64 paidBalance = 0; // bought credits, valid for the current month
+    qint64 carry = 0;       // free quota carried over from earlier days
+    qint64 baseQuota = 0;   // what one day's check-in adds
 
     static constexpr QuotaModel empty() { return {}; }
     static QuotaModel fromJson(const QJsonValue &json);

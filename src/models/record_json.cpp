@@ -39,7 +39,7 @@ std::optional<qint64> optTruncatedInt(const JsonReader &r, const QString &key)
 QByteArray realJsonText(double value)
 {
     if (!std::isfinite(value))
-        return QByteArrayLiteral("null");  // JSON has no infinity or NaN
+        return QByteArrayLiteral("null"); // JSON has no infinity or NaN
     QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
     if (!text.contains('.') && !text.contains('e'))
         text += ".0";

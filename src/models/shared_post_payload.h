@@ -12,14 +12,14 @@
 namespace bm {
 
 struct SharedPostPayload {
-    static constexpr int kContentLimit = 120;  // UTF-16 code units
+    static constexpr int kContentLimit = 120; // UTF-16 code units
 
     qint64 postId = 0;
     QString author;
-    QString content;                   // left out when empty; cut to the limit
+    QString content; // left out when empty; cut to the limit
     QString tag;
-    std::optional<QString> imageUrl;   // left out when absent or empty
-    std::optional<QString> videoUrl;   // left out when absent or empty
+    std::optional<QString> imageUrl; // left out when absent or empty
+    std::optional<QString> videoUrl; // left out when absent or empty
 
     // {"postId","author","content","tag","imageUrl","videoUrl"}, compact.
     QByteArray toJson() const;

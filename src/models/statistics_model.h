@@ -28,7 +28,7 @@ public:
     qint64 weeklyStudyMinutes = 0;
     qint64 todayCompletedTasks = 0;
     qint64 todayTotalTasks = 0;
-    double weeklyCompletionRate = 0;  // a fraction: 0.75 is 75 %
+    double weeklyCompletionRate = 0; // a fraction: 0.75 is 75 %
     qint64 streakDays = 0;
     std::optional<qint64> totalStudyHours;
 

@@ -41,9 +41,9 @@ public:
 // be reached. Read leniently: an answer without data is an empty one.
 struct CatalogSearchAnswer {
     QList<CatalogItem> items;
-    QString catalogYear;            // "" when missing
-    std::optional<QString> source;  // none: keep the shown source
-    bool unavailable = false;       // `available` is exactly false
+    QString catalogYear;           // "" when missing
+    std::optional<QString> source; // none: keep the shown source
+    bool unavailable = false;      // `available` is exactly false
     std::optional<QString> message;
 
     static CatalogSearchAnswer read(const QJsonValue &data, const QString &listKey);
@@ -62,9 +62,9 @@ struct ExamOption {
     Q_PROPERTY(QStringList directions MEMBER directions CONSTANT)
 
 public:
-    QString code;                  // "" when missing
-    std::optional<QString> label;  // the option's title; the code stands in
-    QStringList subjects;          // each element's text
+    QString code;                 // "" when missing
+    std::optional<QString> label; // the option's title; the code stands in
+    QStringList subjects;         // each element's text
     QStringList directions;
 
     QString title() const { return label.value_or(code); }
@@ -74,7 +74,7 @@ public:
 // The exam options of one school and major.
 struct ExamOptionsAnswer {
     QList<ExamOption> options;
-    bool available = false;  // `available` is exactly true
+    bool available = false; // `available` is exactly true
     QString catalogYear;
     std::optional<QString> message;
 

@@ -20,7 +20,7 @@ struct StudyRecordModel {
 
 // The answer to starting or ending a focus session.
 struct FocusSessionModel {
-    QString sessionId;  // sent back when the session ends
+    QString sessionId; // sent back when the session ends
     std::optional<QString> courseName;
     std::optional<QString> startTime;
     std::optional<qint64> durationMinutes;

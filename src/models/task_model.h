@@ -25,7 +25,7 @@ struct CourseBrief {
 public:
     qint64 id = 0;
     QString name;
-    std::optional<QString> color;  // as in "#4F46E5"
+    std::optional<QString> color; // as in "#4F46E5"
 
     // What QML reads of the optional fields.
     QVariant colorValue() const { return qmlValue(color); }
@@ -51,8 +51,8 @@ public:
     qint64 id = 0;
     QString title;
     std::optional<QString> description;
-    QString status;  // "DONE" is done
-    std::optional<QString> plannedDate;  // year-month-day
+    QString status;                     // "DONE" is done
+    std::optional<QString> plannedDate; // year-month-day
     std::optional<qint64> estimatedMinutes;
     std::optional<qint64> curriculumAtomId;
     std::optional<CourseBrief> course;
@@ -121,7 +121,7 @@ struct StudyQuizLine {
     qint64 index = 0;
     QString stem;
     QStringList options;
-    std::optional<qint64> choice;  // none when nothing was chosen
+    std::optional<qint64> choice; // none when nothing was chosen
     qint64 answer = -1;
     bool correct = false;
     QString why;

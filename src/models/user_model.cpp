@@ -17,7 +17,7 @@ UserModel UserModel::fromJson(const QJsonValue &json)
     out.backgroundUrl = r.optString(QStringLiteral("backgroundUrl"));
     out.studyGoal = r.optString(QStringLiteral("studyGoal"));
     out.dailyAvailableTime = r.optInt(QStringLiteral("dailyAvailableTime"));
-    r.optString(QStringLiteral("createdAt"));  // checked, not kept
+    r.optString(QStringLiteral("createdAt")); // checked, not kept
     return out;
 }
 

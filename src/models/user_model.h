@@ -28,14 +28,14 @@ struct UserModel {
 
 public:
     qint64 id = 0;
-    std::optional<QString> uid;  // public number by which others find the user
+    std::optional<QString> uid; // public number by which others find the user
     std::optional<QString> nickname;
     std::optional<QString> phone;
     std::optional<QString> email;
-    std::optional<QString> avatarUrl;      // server-relative or absolute (ApiClient::resolveUrl)
-    std::optional<QString> backgroundUrl;  // custom page background
+    std::optional<QString> avatarUrl;     // server-relative or absolute (ApiClient::resolveUrl)
+    std::optional<QString> backgroundUrl; // custom page background
     std::optional<QString> studyGoal;
-    std::optional<qint64> dailyAvailableTime;  // minutes a day
+    std::optional<qint64> dailyAvailableTime; // minutes a day
 
     // What QML reads of the optional fields.
     QVariant uidValue() const { return qmlValue(uid); }

@@ -41,12 +41,10 @@ namespace EmbedUrl {
 QString fromVideoAddress(const QString &address, qint64 startSeconds,
                          const VideoSiteHosts &hosts = VideoSiteHosts::current());
 // From the site's numeric ids of a video and one of its parts.
-QString fromIds(qint64 aid, qint64 cid, qint64 startSeconds,
-                const VideoSiteHosts &hosts = VideoSiteHosts::current());
+QString fromIds(qint64 aid, qint64 cid, qint64 startSeconds, const VideoSiteHosts &hosts = VideoSiteHosts::current());
 // The video page of part `page` of video `bvid`, opened in the browser.
-QString partPage(const QString &bvid, const QString &page,
-                 const VideoSiteHosts &hosts = VideoSiteHosts::current());
-}
+QString partPage(const QString &bvid, const QString &page, const VideoSiteHosts &hosts = VideoSiteHosts::current());
+} // namespace EmbedUrl
 
 // The playback time the page script leaves in "window.__bt", read from the
 // script's value as text: none for absent, empty, "null", "undefined",
@@ -55,7 +53,7 @@ namespace ProbeReading {
 std::optional<double> parse(const std::optional<QString> &scriptValue);
 // Whole seconds, halves away from zero.
 qint64 roundedSeconds(double seconds);
-}
+} // namespace ProbeReading
 
 // The script put into every finished player page: it finds the page's
 // video (in shadow roots too) and keeps its current time in window.__bt.
@@ -64,7 +62,7 @@ QString playbackProbeScript();
 // One episode of the player: a part of the video, or one of the course's
 // videos when the video has no parts.
 struct VideoEpisode {
-    std::optional<QJsonValue> page;  // "page" as sent, absent when missing
+    std::optional<QJsonValue> page; // "page" as sent, absent when missing
     QString title;
     qint64 cid = 0;
     QString url;

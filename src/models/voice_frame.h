@@ -13,13 +13,13 @@ namespace bm {
 
 struct VoiceFrame {
     enum class Kind {
-        Ignored,        // not an object, or a type the call does not use
-        Ready,          // "voice.ready"
-        Error,          // "voice.error"
-        SpeechStarted,  // "input_audio_buffer.speech_started"
-        AudioDelta,     // "response.audio.delta"
+        Ignored,         // not an object, or a type the call does not use
+        Ready,           // "voice.ready"
+        Error,           // "voice.error"
+        SpeechStarted,   // "input_audio_buffer.speech_started"
+        AudioDelta,      // "response.audio.delta"
         TranscriptDelta, // "response.audio_transcript.delta"
-        Done,           // "response.done"
+        Done,            // "response.done"
     };
 
     Kind kind = Kind::Ignored;

@@ -52,9 +52,9 @@ bool WorkbenchLayoutEntry::readInto(const QByteArray &text, WorkbenchLayoutEntry
         return false;
     const QJsonObject object = document.object();
     return readWidth(object, QStringLiteral("filesWidth"), into.filesWidth)
-           && readWidth(object, QStringLiteral("rightWidth"), into.rightWidth)
-           && readFlag(object, QStringLiteral("filesCollapsed"), into.filesCollapsed)
-           && readFlag(object, QStringLiteral("rightCollapsed"), into.rightCollapsed);
+        && readWidth(object, QStringLiteral("rightWidth"), into.rightWidth)
+        && readFlag(object, QStringLiteral("filesCollapsed"), into.filesCollapsed)
+        && readFlag(object, QStringLiteral("rightCollapsed"), into.rightCollapsed);
 }
 
 QByteArray WorkbenchLayoutEntry::toJson() const

@@ -11,8 +11,7 @@ namespace bm {
 // explorer and the right pane to (none: the layout mode's default) and
 // whether each column is collapsed. Kept as one JSON text under
 // "workbench_layout_v1", the same entry for every account of the machine.
-struct WorkbenchLayoutEntry
-{
+struct WorkbenchLayoutEntry {
     static inline const QString kPreferenceKey = QStringLiteral("workbench_layout_v1");
 
     std::optional<double> filesWidth;

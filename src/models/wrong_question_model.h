@@ -17,11 +17,11 @@ struct WrongQuestionModel {
     std::optional<QString> correctAnswer;
     std::optional<QString> analysis;
     QString errorType;
-    qint64 masteryLevel = 0;  // 0 to 5
+    qint64 masteryLevel = 0; // 0 to 5
     qint64 reviewCount = 0;
-    std::optional<QString> nextReviewAt;  // ISO-8601 date-time
+    std::optional<QString> nextReviewAt; // ISO-8601 date-time
     std::optional<QString> source;
-    std::optional<QString> imageUrls;  // addresses separated by commas
+    std::optional<QString> imageUrls; // addresses separated by commas
     std::optional<QString> createdAt;
 
     // Read against the app's clock on every call: "今天该复习" when the next
@@ -30,7 +30,7 @@ struct WrongQuestionModel {
     QString nextReviewLabel() const;
     // Due when the review time is past, missing or unreadable.
     bool reviewDue() const;
-    QString masteryLabel() const;  // "熟练度 3/5"
+    QString masteryLabel() const; // "熟练度 3/5"
 
     static WrongQuestionModel fromJson(const QJsonValue &json);
 };

@@ -7,7 +7,7 @@ namespace {
 class SilentAnnouncer final : public Announcer
 {
 public:
-    void announce(const QString &) override {}
+    void announce(const QString &) override { }
 };
 
 Announcer *&installedSlot()

@@ -1,14 +1,11 @@
 #include "platform/audio_backend.h"
 
-
-
 namespace bm {
 
 namespace {
 
 AudioBackend *g_backend = nullptr;
 bool g_micRefused = false;
-
 
 class NoAudioPlayer final : public AudioPlayer
 {
@@ -18,8 +15,8 @@ public:
     void startStream(const PcmStreamFormat &) override { throw AudioError("此版本没有音频功能"); }
     void write(const QByteArray &) override { throw AudioError("此版本没有音频功能"); }
     bool isPlaying() const override { return false; }
-    void stop() override {}
-    void close() override {}
+    void stop() override { }
+    void close() override { }
 };
 
 class NoAudioRecorder final : public AudioRecorder
@@ -27,8 +24,8 @@ class NoAudioRecorder final : public AudioRecorder
 public:
     void start(const PcmStreamFormat &) override { throw AudioError("此版本没有音频功能"); }
     bool isRecording() const override { return false; }
-    void stop() override {}
-    void close() override {}
+    void stop() override { }
+    void close() override { }
 };
 
 class FakePlayer final : public AudioPlayer

@@ -9,19 +9,18 @@
 
 namespace bm::win {
 
-struct AuthenticodeResult
-{
+struct AuthenticodeResult {
     enum class Outcome {
-        Trusted,         // valid signature, trusted chain, expected signer
-        NoSignature,     // the file carries no signature
-        Untrusted,       // a signature that the system does not trust
-        OtherPublisher,  // trusted, but signed by someone else
-        Unreadable,      // the file cannot be read
+        Trusted,        // valid signature, trusted chain, expected signer
+        NoSignature,    // the file carries no signature
+        Untrusted,      // a signature that the system does not trust
+        OtherPublisher, // trusted, but signed by someone else
+        Unreadable,     // the file cannot be read
     };
 
     Outcome outcome = Outcome::Untrusted;
-    long status = 0;        // WinVerifyTrust's answer
-    std::wstring signer;    // the signer's simple name, when known
+    long status = 0;     // WinVerifyTrust's answer
+    std::wstring signer; // the signer's simple name, when known
 };
 
 // Checks `path` with WinVerifyTrust (generic Authenticode policy, whole

@@ -53,9 +53,8 @@ protected:
     {
         // The program's own children join the job when it is assigned right
         // after the start; a child started in that instant could escape it.
-        process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
-            args->flags |= CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW;
-        });
+        process.setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW; });
     }
 
     void afterStart() override

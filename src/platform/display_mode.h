@@ -31,7 +31,7 @@ public:
 class DesktopDisplayMode final : public DisplayModeRequests
 {
 public:
-    void setPreferredOrientations(const QList<Orientation> &) override {}
+    void setPreferredOrientations(const QList<Orientation> &) override { }
     void setSystemUiMode(SystemUiMode mode) override;
 
 private:

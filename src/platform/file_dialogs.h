@@ -12,8 +12,7 @@ namespace bm {
 
 // The type filter of an open-file dialog: the label the dialog shows and
 // the extensions it lets through (without dots).
-struct FileFilter
-{
+struct FileFilter {
     QString label;
     QStringList extensions;
 
@@ -63,7 +62,7 @@ public:
     QList<std::optional<QString>> answers;
     QList<FileFilter> asked;
     QList<std::optional<QString>> folderAnswers;
-    QList<QPair<QString, QString>> foldersAsked;  // title, start folder
+    QList<QPair<QString, QString>> foldersAsked; // title, start folder
 };
 
 } // namespace bm

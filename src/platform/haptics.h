@@ -16,7 +16,7 @@ public:
     virtual void selectionClick() = 0;
     virtual void lightImpact() = 0;
     virtual void mediumImpact() = 0;
-    virtual void heavyImpact() {}
+    virtual void heavyImpact() { }
 
     static Haptics &instance();
     // Installs `haptics`; null restores the system implementation.
@@ -26,9 +26,9 @@ public:
 class NoHaptics final : public Haptics
 {
 public:
-    void selectionClick() override {}
-    void lightImpact() override {}
-    void mediumImpact() override {}
+    void selectionClick() override { }
+    void lightImpact() override { }
+    void mediumImpact() override { }
 };
 
 // Records each request by name ("selection", "light", "medium", "heavy").

@@ -34,8 +34,7 @@ public:
 class RecordingProcessLauncher final : public ProcessLauncher
 {
 public:
-    struct Start
-    {
+    struct Start {
         QString program;
         QStringList arguments;
     };

@@ -26,11 +26,11 @@ protected:
     // Sets up the process group (or job) before the start.
     virtual void prepare(QProcess &process) = 0;
     // Called once the process exists (its id is known).
-    virtual void afterStart() {}
+    virtual void afterStart() { }
     // Ends the whole tree at once, without a grace period.
     virtual void killTreeNow() = 0;
     // Called when the main process has ended, before it is reported.
-    virtual void afterFinish() {}
+    virtual void afterFinish() { }
     virtual int crashExitCode(int qtExitCode) const { return qtExitCode; }
     // Ends a process that is still running without reporting it; called by
     // the destructor of each platform class (while its overrides still exist).

@@ -27,16 +27,17 @@ public:
         case Outcome::NoSignature:
             return {false, QStringLiteral("安装包没有数字签名")};
         case Outcome::OtherPublisher:
-            return {false, QStringLiteral("安装包的签名者不是 %1（而是 %2）")
-                               .arg(publisher, QString::fromStdWString(r.signer))};
+            return {
+                false,
+                QStringLiteral("安装包的签名者不是 %1（而是 %2）").arg(publisher, QString::fromStdWString(r.signer))};
         case Outcome::Unreadable:
             return {false, QStringLiteral("无法读取安装包")};
         case Outcome::Untrusted:
             break;
         }
-        return {false, QStringLiteral("安装包的数字签名无效（0x%1）")
-                           .arg(quint32(r.status), 8, 16, QLatin1Char('0'))
-                           .toUpper()};
+        return {
+            false,
+            QStringLiteral("安装包的数字签名无效（0x%1）").arg(quint32(r.status), 8, 16, QLatin1Char('0')).toUpper()};
     }
 };
 #endif

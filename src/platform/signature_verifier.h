@@ -6,8 +6,7 @@
 namespace bm {
 
 // The outcome of a code-signature check; `error` says why it failed.
-struct SignatureCheck
-{
+struct SignatureCheck {
     bool trusted = false;
     QString error;
 };

@@ -114,8 +114,7 @@ SingleInstance::Result SingleInstance::acquire()
     }
     // Only this user may ask us for anything.
     const mode_t oldMask = ::umask(0077);
-    const int bound = ::bind(m_listenFd, reinterpret_cast<const sockaddr *>(&address),
-                             sizeof address);
+    const int bound = ::bind(m_listenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     ::umask(oldMask);
     if (bound != 0 || ::listen(m_listenFd, 8) != 0) {
         release();

@@ -19,15 +19,15 @@ class SingleInstance : public QObject
     Q_OBJECT
 public:
     enum class Result {
-        First,           // this process holds the guard
-        AlreadyRunning,  // another instance holds it and was asked to activate
-        Failed,          // the guard could not be made
+        First,          // this process holds the guard
+        AlreadyRunning, // another instance holds it and was asked to activate
+        Failed,         // the guard could not be made
     };
 
     // `name` identifies the guard (the user id is appended); `directory`
     // is where its files live, by default the user's runtime folder.
-    explicit SingleInstance(QString name = QStringLiteral("Brenmoor.SingleInstance"),
-                            QString directory = {}, QObject *parent = nullptr);
+    explicit SingleInstance(QString name = QStringLiteral("Brenmoor.SingleInstance"), QString directory = {},
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the guard. Needs no application object, so a second start can

@@ -26,7 +26,7 @@ class NoSpeechToText final : public SpeechToText
 {
 public:
     bool isAvailable() const override { return false; }
-    void stop() override {}
+    void stop() override { }
 };
 
 // Counts the stop requests.

@@ -176,8 +176,7 @@ void KeychainTokenVault::fallBack(const QString &reason)
         return;
     m_fallback = true;
     m_reason = reason;
-    qWarning("Protected token store unavailable (%s); tokens are kept for this run only",
-             qUtf8Printable(reason));
+    qWarning("Protected token store unavailable (%s); tokens are kept for this run only", qUtf8Printable(reason));
 }
 
 bool KeychainTokenVault::takeMemoryOnlyNotice()

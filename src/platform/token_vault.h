@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include "utils/completion.h"
+#include <QHash>
 
-#include <memory>
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -60,14 +60,14 @@ class SecretStore
 {
 public:
     enum class Outcome {
-        Done,      // read, written or removed
-        NotFound,  // no such entry
-        Failed,    // no store, access denied, locked, no answer in time…
+        Done,     // read, written or removed
+        NotFound, // no such entry
+        Failed,   // no store, access denied, locked, no answer in time…
     };
     struct Answer {
         Outcome outcome = Outcome::Failed;
-        QString value;   // of a read
-        QString reason;  // of a failure, in Chinese
+        QString value;  // of a read
+        QString reason; // of a failure, in Chinese
     };
 
     virtual ~SecretStore() = default;

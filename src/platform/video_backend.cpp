@@ -12,7 +12,8 @@ class NoVideoController final : public VideoController
 public:
     void initialize() override
     {
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT initializeFinished(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT initializeFinished(false); }, Qt::QueuedConnection);
     }
     bool isInitialized() const override { return false; }
     bool isPlaying() const override { return false; }
@@ -21,11 +22,11 @@ public:
     qint64 positionMs() const override { return 0; }
     double volume() const override { return 1; }
     QSize videoSize() const override { return {}; }
-    void play() override {}
-    void pause() override {}
-    void seekTo(qint64) override {}
-    void setVolume(double) override {}
-    void setVideoOutput(QObject *) override {}
+    void play() override { }
+    void pause() override { }
+    void seekTo(qint64) override { }
+    void setVolume(double) override { }
+    void setVideoOutput(QObject *) override { }
 };
 
 class NoVideoBackend final : public VideoBackend

@@ -11,12 +11,11 @@
 namespace bm {
 
 // One frame of a video, as asked of the platform's thumbnail service.
-struct VideoThumbnailRequest
-{
+struct VideoThumbnailRequest {
     QString videoPath;
     QString format = QStringLiteral("jpeg");
-    int maxWidth = 0;   // 0: no limit
-    int maxHeight = 0;  // 0: no limit (follows the aspect ratio)
+    int maxWidth = 0;  // 0: no limit
+    int maxHeight = 0; // 0: no limit (follows the aspect ratio)
     int timeMs = 0;
     int quality = 100;
 

@@ -20,8 +20,9 @@ bool sandboxDisabled()
 {
     if (qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0)
         return true;
-    return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' ')).contains(
-        QStringLiteral("--no-sandbox"));
+    return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+        .split(QLatin1Char(' '))
+        .contains(QStringLiteral("--no-sandbox"));
 }
 
 bool isExecutableFile(const QString &path)
@@ -58,8 +59,8 @@ bool WebEngineRuntime::prepareBeforeApplication()
     // engine, loaded later, finds it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
-    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan
-        && api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan && api != QSGRendererInterface::Metal
+        && api != QSGRendererInterface::Direct3D11)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     g_prepared = true;
     return true;

@@ -119,7 +119,8 @@ void WebEngineViewBackend::start()
     QQmlComponent component(engine);
     QObject *profile = sharedProfile(engine);
     component.setData(QByteArray(kViewSource), QUrl());
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("profile"), QVariant::fromValue(profile)}});
+    QObject *object =
+        component.createWithInitialProperties({{QStringLiteral("profile"), QVariant::fromValue(profile)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
@@ -131,7 +132,7 @@ void WebEngineViewBackend::start()
     m_view = item;
     connect(item, SIGNAL(urlChanged()), this, SLOT(onViewUrlChanged()));
     connect(item, SIGNAL(loadEvent(int)), this, SLOT(onLoadEvent(int)));
-    connect(item, SIGNAL(scriptFinished(int,QVariant)), this, SLOT(onScriptFinished(int,QVariant)));
+    connect(item, SIGNAL(scriptFinished(int, QVariant)), this, SLOT(onScriptFinished(int, QVariant)));
     Q_EMIT viewChanged();
 }
 

@@ -138,8 +138,7 @@ QRect centredWindowRect(const QList<ScreenArea> &screens, int primary, QPoint cu
     if (!chosen)
         chosen = &screens.at(primary >= 0 && primary < screens.size() ? primary : 0);
     const QRect area = chosen->available;
-    const QPoint topLeft(area.x() + (area.width() - size.width()) / 2,
-                         area.y() + (area.height() - size.height()) / 2);
+    const QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
     return QRect(topLeft, size);
 }
 

@@ -100,18 +100,16 @@ private:
 };
 
 // The options the window gets at start.
-struct WindowOptions
-{
+struct WindowOptions {
     static constexpr QSize size{1440, 900};
     static constexpr QSize minimumSize{1100, 700};
     static constexpr const char *title = "Brenmoor";
 };
 
 // One display as seen for centring: its available (work) area.
-struct ScreenArea
-{
-    QRect geometry;   // the whole display
-    QRect available;  // its work area
+struct ScreenArea {
+    QRect geometry;  // the whole display
+    QRect available; // its work area
 };
 
 // The window's frame centred on the work area of the display that holds

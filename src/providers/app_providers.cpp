@@ -118,9 +118,8 @@ QCoro::Task<QList<CurriculumProgress>> loadGoalCurriculumProgress(std::shared_pt
         auto request = whateverCode(api->curriculum(subject));
         const ApiResponse<QList<CurriculumItem>> curriculum = co_await request;
         const QList<CurriculumItem> items = curriculum.data.value_or(QList<CurriculumItem>());
-        const qint64 done = std::count_if(items.cbegin(), items.cend(), [](const CurriculumItem &item) {
-            return item.isDone();
-        });
+        const qint64 done =
+            std::count_if(items.cbegin(), items.cend(), [](const CurriculumItem &item) { return item.isDone(); });
         progress.append(CurriculumProgress{subject, done, qint64(items.size())});
     }
     co_return progress;
@@ -265,8 +264,8 @@ ProviderContainer::ProviderContainer(SettingsNotifier *settings, QObject *parent
     , m_mastery(asyncHolder<MasterySummary>(&loadMastery))
     , m_profileSummary(asyncHolder<QJsonObject>(&loadProfileSummary))
 {
-    m_accountListener = StorageUtil::addAccountListener(
-        [this](const std::optional<QString> &account) { accountChanged(account); });
+    m_accountListener =
+        StorageUtil::addAccountListener([this](const std::optional<QString> &account) { accountChanged(account); });
 }
 
 ProviderContainer::~ProviderContainer()

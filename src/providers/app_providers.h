@@ -52,8 +52,8 @@
 #include <QList>
 #include <QObject>
 
-#include <type_traits>
 #include <qqmlintegration.h>
+#include <type_traits>
 
 #include <optional>
 
@@ -71,15 +71,14 @@ struct UnreadBadges {
     Q_PROPERTY(qint64 total READ total CONSTANT)
 
 public:
-    qint64 partnerUnread = 0;    // unread study-buddy messages
-    qint64 communityUnread = 0;  // unread community notifications
+    qint64 partnerUnread = 0;   // unread study-buddy messages
+    qint64 communityUnread = 0; // unread community notifications
 
     // Both 0: the value while nothing is known.
     static constexpr UnreadBadges empty() { return {}; }
     qint64 total() const { return partnerUnread + communityUnread; }
     bool operator==(const UnreadBadges &) const = default;
 };
-
 
 class ProviderContainer : public QObject
 {

@@ -138,7 +138,7 @@ void AsyncHolderBase::reset()
 void AsyncHolderBase::discard(bool dropPrevious)
 {
     m_phase = Phase::Idle;
-    m_currentLoad = 0;  // a running load is now stale
+    m_currentLoad = 0; // a running load is now stale
     m_error = nullptr;
     if (dropPrevious)
         dropValue();

@@ -259,7 +259,10 @@ private:
 // QML_VALUE_TYPE) and reaches QML as itself; JSON values not yet read into a
 // record become maps and lists.
 template<class U>
-    requires requires { U::staticMetaObject; }
+requires requires
+{
+    U::staticMetaObject;
+}
 QVariant toQml(const U &value)
 {
     return QVariant::fromValue(value);
@@ -359,7 +362,7 @@ private:
             failure = std::current_exception();
         }
         if (!alive || !isCurrentLoad(id))
-            co_return;  // disposed, or overtaken by a newer load
+            co_return; // disposed, or overtaken by a newer load
         if (failure)
             m_value.reset();
         else

@@ -215,8 +215,7 @@ QString runTimelineStatusName(RunTimelineStatus status)
 }
 
 RunTimelineItem RunTimelineItem::copyWith(std::optional<qint64> duration, RunTimelineStatus newStatus,
-                                          std::optional<QString> newTitle,
-                                          std::optional<QDateTime> newStartedAt) const
+                                          std::optional<QString> newTitle, std::optional<QDateTime> newStartedAt) const
 {
     RunTimelineItem copy = *this;
     copy.durationMs = duration;
@@ -349,8 +348,8 @@ void RunTimelineNotifier::beginRun(std::optional<qint64> runId)
         publish(reopened);
         return;
     }
-    const QDateTime start = m_state.status == u"QUEUED" && m_state.startedAt.isValid() ? m_state.startedAt
-                                                                                        : Clock::instance().now();
+    const QDateTime start =
+        m_state.status == u"QUEUED" && m_state.startedAt.isValid() ? m_state.startedAt : Clock::instance().now();
     m_stageStarts.clear();
     RunTimelineState fresh = freshTimeline(runId, QStringLiteral("RUNNING"));
     fresh.startedAt = start;
@@ -466,8 +465,8 @@ void RunTimelineNotifier::approvalResolved(const QString &toolCallId, const QStr
     if (progressText)
         next.progressText = *progressText;
     else if (approved)
-        next.progressText = QStringLiteral("已授权，正在") + (item.subtitle.isEmpty() ? QStringLiteral("读取") : QStringLiteral("处理"))
-            + QStringLiteral("…");
+        next.progressText = QStringLiteral("已授权，正在")
+            + (item.subtitle.isEmpty() ? QStringLiteral("读取") : QStringLiteral("处理")) + QStringLiteral("…");
     else
         next.progressText = title + QStringLiteral("，阿澄会改用其他方式");
     publish(next);

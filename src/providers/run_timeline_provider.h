@@ -21,8 +21,7 @@ QString runTimelineStatusName(RunTimelineStatus status);
 
 // One step of a run: a team stage, a tool call, an approval or confirmation,
 // a written file or an error.
-struct RunTimelineItem
-{
+struct RunTimelineItem {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString kind READ kindName CONSTANT)
@@ -40,7 +39,7 @@ public:
     QString title;
     QString subtitle;
     RunTimelineStatus status = RunTimelineStatus::pending;
-    QDateTime startedAt;               // invalid: not started
+    QDateTime startedAt; // invalid: not started
     std::optional<qint64> durationMs;
     QString detail;
     std::optional<QString> path;
@@ -60,8 +59,7 @@ public:
 };
 
 // A file the run wrote: what is shown and its path inside the workspace.
-struct RunArtifact
-{
+struct RunArtifact {
     QString name;
     QString path;
     bool operator==(const RunArtifact &) const = default;
@@ -69,8 +67,7 @@ struct RunArtifact
 
 // The record of one agent run as the client saw it. Immutable in use: every
 // change builds a new state.
-struct RunTimelineState
-{
+struct RunTimelineState {
     Q_GADGET
     QML_VALUE_TYPE(runTimelineState)
     Q_PROPERTY(QVariant runId READ runIdVariant CONSTANT)
@@ -90,11 +87,11 @@ struct RunTimelineState
 
 public:
     std::optional<qint64> runId;
-    QList<RunTimelineItem> items;   // oldest first, at most 200
+    QList<RunTimelineItem> items; // oldest first, at most 200
     QString status = QStringLiteral("IDLE");
     QString progressText;
-    QDateTime startedAt;            // invalid: none
-    QDateTime endedAt;              // invalid: none (still running)
+    QDateTime startedAt; // invalid: none
+    QDateTime endedAt;   // invalid: none (still running)
     QList<RunArtifact> artifacts;
     QString failureReason;
     int stopRequest = 0;
@@ -118,19 +115,30 @@ public:
 };
 
 // The server's view of a run as the timeline reads it.
-struct RunSnapshot
-{
+struct RunSnapshot {
     qint64 id = 0;
     QString status;
-    QList<QVariantMap> steps;       // "tool", "seq", "latencyMs", "createdAt", "status"
+    QList<QVariantMap> steps; // "tool", "seq", "latencyMs", "createdAt", "status"
     std::optional<QString> errorCode;
 };
 
 namespace detail {
-inline QVariantMap toStepMap(const QVariantMap &m) { return m; }
-inline QVariantMap toStepMap(const QJsonObject &o) { return o.toVariantMap(); }
-inline QVariantMap toStepMap(const QVariant &v) { return v.toMap(); }
-inline std::optional<QString> toOptionalText(const std::optional<QString> &s) { return s; }
+inline QVariantMap toStepMap(const QVariantMap &m)
+{
+    return m;
+}
+inline QVariantMap toStepMap(const QJsonObject &o)
+{
+    return o.toVariantMap();
+}
+inline QVariantMap toStepMap(const QVariant &v)
+{
+    return v.toMap();
+}
+inline std::optional<QString> toOptionalText(const std::optional<QString> &s)
+{
+    return s;
+}
 inline std::optional<QString> toOptionalText(const QString &s)
 {
     return s.isNull() ? std::nullopt : std::optional<QString>(s);
@@ -161,8 +169,8 @@ public:
     void beginRun(std::optional<qint64> runId);
     void toolStarted(std::optional<qint64> runId, const QString &tool);
     void toolFinished(bool ok, std::optional<qint64> runId, const QString &tool);
-    void toolRequest(const QString &label, const QString &toolCallId, const QString &path,
-                     std::optional<qint64> runId, std::optional<QString> detail = std::nullopt);
+    void toolRequest(const QString &label, const QString &toolCallId, const QString &path, std::optional<qint64> runId,
+                     std::optional<QString> detail = std::nullopt);
     void approvalResolved(const QString &toolCallId, const QString &decision,
                           std::optional<QString> progressText = std::nullopt);
     void confirmationRequired(std::optional<qint64> actionId, std::optional<qint64> runId, const QString &tool);
@@ -176,12 +184,13 @@ public:
     void syncSnapshot(const RunSnapshot &run);
     // Any run record with `id`, `status`, `steps` (maps) and `errorCode`.
     template<class Run>
-        requires requires(const Run &r) {
-            r.id;
-            r.status;
-            r.steps;
-            r.errorCode;
-        }
+    requires requires(const Run &r)
+    {
+        r.id;
+        r.status;
+        r.steps;
+        r.errorCode;
+    }
     void syncSnapshot(const Run &run)
     {
         RunSnapshot snapshot{qint64(run.id), QString(run.status), {}, detail::toOptionalText(run.errorCode)};
@@ -209,7 +218,7 @@ private:
     RunTimelineState freshTimeline(std::optional<qint64> runId, const QString &status) const;
 
     RunTimelineState m_state;
-    qint64 m_idCounter = 0;                 // never reset: ids never repeat
+    qint64 m_idCounter = 0;                  // never reset: ids never repeat
     QHash<QString, QDateTime> m_stageStarts; // stage id -> first seen running
 };
 

@@ -87,7 +87,7 @@ private:
     bool m_taskReminder = true;
     bool m_dailySummary = true;
     std::optional<QString> m_backgroundUrl;
-    std::optional<qint64> m_lastDarkToggle;  // monotonic ms of the last accepted switch
+    std::optional<qint64> m_lastDarkToggle; // monotonic ms of the last accepted switch
 };
 
 } // namespace bm

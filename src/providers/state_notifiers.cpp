@@ -1,7 +1,7 @@
 #include "providers/state_notifiers.h"
 
-#include "providers/app_providers.h"
 #include "api/request_owner.h"
+#include "providers/app_providers.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 
@@ -33,12 +33,12 @@ QCoro::Task<void> UserNotifier::fetchProfile()
     const quint64 epoch = m_epoch;
     const std::shared_ptr<UserApi> api = m_container->userApiProvider().shared();
     auto request = [&] {
-        RequestOwnerScope scope(this);  // the load ends with the notifier
+        RequestOwnerScope scope(this); // the load ends with the notifier
         return unlessRefused(api->getProfile());
     }();
     const std::optional<ApiResponse<UserModel>> response = co_await request;
     if (!alive || epoch != m_epoch)
-        co_return;  // the answer belongs to an account that is gone
+        co_return; // the answer belongs to an account that is gone
     if (!response)
         co_return;
     if (!response->data) {
@@ -86,7 +86,7 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     const quint64 epoch = m_epoch;
     const std::shared_ptr<CourseApi> api = m_container->courseApiProvider().shared();
     auto request = [&] {
-        RequestOwnerScope scope(this);  // the load ends with the notifier
+        RequestOwnerScope scope(this); // the load ends with the notifier
         return unlessRefused(api->getCourses());
     }();
     const std::optional<ApiResponse<QList<CourseModel>>> response = co_await request;
@@ -182,7 +182,7 @@ QCoro::Task<void> TodayTasksNotifier::fetchTodayTasks()
     const quint64 epoch = m_epoch;
     const std::shared_ptr<TaskApi> api = m_container->taskApiProvider().shared();
     auto request = [&] {
-        RequestOwnerScope scope(this);  // the load ends with the notifier
+        RequestOwnerScope scope(this); // the load ends with the notifier
         return unlessRefused(api->getTodayTasks());
     }();
     const std::optional<ApiResponse<QList<TaskModel>>> response = co_await request;

@@ -159,27 +159,35 @@ QList<RouteDef> buildTable()
             }),
         row("/courses/video-login", kShell, "BilibiliLoginScreen", "courses", kSidebarNone, W::Standard),
         row("/courses/create", kShell, "CourseCreateEditScreen", "courses", kSidebarNone, W::Standard,
-            [](const RouteState &) { return RoutePage::withArgs({{QStringLiteral("course"), QVariant()}}); }),
+            [](const RouteState &) {
+                return RoutePage::withArgs({{QStringLiteral("course"), QVariant()}});
+            }),
         row("/courses/:id", kShell, "CourseDetailScreen", "courses", kSidebarNone, W::Standard, idArg("courseId")),
         row("/courses/:id/edit", kShell, "CourseCreateEditScreen", "courses", kSidebarNone, W::Standard,
-            [](const RouteState &s) { return RoutePage::withArgs({{QStringLiteral("course"), s.extra}}); }),
+            [](const RouteState &s) {
+                return RoutePage::withArgs({{QStringLiteral("course"), s.extra}});
+            }),
         row("/courses/:id/bank", kShell, "QuestionBankScreen", "courses", kSidebarNone, W::Standard,
             idArg("courseId", courseName("课程题库"))),
         row("/tasks", kShell, "TaskListScreen", "tasks", kSidebarNone, W::Standard),
         row("/question-banks", kShell, "QuestionBankCenterScreen", "practice", kSidebarHome, W::Standard),
         row("/focus", kShell, "FocusScreen", "focus", kSidebarNone, W::Full),
         row("/dazi", kShell, "CommunityScreen", "community", kSidebarCommunity, W::Wide,
-            [](const RouteState &) { return RoutePage::withArgs({{QStringLiteral("initialSegment"), 1}}); }),
+            [](const RouteState &) {
+                return RoutePage::withArgs({{QStringLiteral("initialSegment"), 1}});
+            }),
         row("/community", kShell, "CommunityScreen", "community", kSidebarCommunity, W::Full,
-            [](const RouteState &) { return RoutePage::withArgs({{QStringLiteral("initialSegment"), 0}}); }),
+            [](const RouteState &) {
+                return RoutePage::withArgs({{QStringLiteral("initialSegment"), 0}});
+            }),
         // On the desktop the workbench takes the window below the title bar.
         [] {
-            RouteDef acheng = row("/acheng", kShell, "AIChatScreen", "ai", kSidebarAcheng, W::Full,
-                                  [](const RouteState &s) {
-                                      const qint64 signal = isNumber(s.extra) ? wholePart(s.extra) : 0;
-                                      return RoutePage::withArgs({{QStringLiteral("tabMode"), true},
-                                                                  {QStringLiteral("selectLatestToken"), signal}});
-                                  });
+            RouteDef acheng =
+                row("/acheng", kShell, "AIChatScreen", "ai", kSidebarAcheng, W::Full, [](const RouteState &s) {
+                    const qint64 signal = isNumber(s.extra) ? wholePart(s.extra) : 0;
+                    return RoutePage::withArgs(
+                        {{QStringLiteral("tabMode"), true}, {QStringLiteral("selectLatestToken"), signal}});
+                });
             acheng.windowScreen = QStringLiteral("AchengWorkbench");
             return acheng;
         }(),
@@ -192,9 +200,8 @@ QList<RouteDef> buildTable()
             }),
         row("/community/follow-list", kShell, "CommunityFollowListScreen", "community", kSidebarCommunity, W::Full,
             [](const RouteState &s) {
-                return RoutePage::withArgs(
-                    {{QStringLiteral("type"), extraText(s, "type", QStringLiteral("following"))},
-                     {QStringLiteral("userId"), integerOrNone(extraValue(s, "userId"))}});
+                return RoutePage::withArgs({{QStringLiteral("type"), extraText(s, "type", QStringLiteral("following"))},
+                                            {QStringLiteral("userId"), integerOrNone(extraValue(s, "userId"))}});
             }),
         row("/cet", kShell, "CetHomeScreen", "cet", kSidebarNone, W::Wide),
         row("/cet/practice", kShell, "CetPracticeScreen", "cet", kSidebarNone, W::Wide,
@@ -216,7 +223,9 @@ QList<RouteDef> buildTable()
                 return RoutePage::withArgs({{QStringLiteral("level"), extraText(s, "level", QStringLiteral("BASIC"))}});
             }),
         row("/cet/lesson/:id", kShell, "CetLessonScreen", "cet", kSidebarNone, W::Wide,
-            [](const RouteState &s) { return RoutePage::withArgs({{QStringLiteral("lessonId"), lenientId(s)}}); }),
+            [](const RouteState &s) {
+                return RoutePage::withArgs({{QStringLiteral("lessonId"), lenientId(s)}});
+            }),
         row("/profile", kShell, "ProfileScreen", "account", kSidebarNone, W::Standard),
         row("/statistics", kShell, "StatisticsScreen", "statistics", kSidebarStatistics, W::Statistics),
         row("/community/compose", kPage, "PostComposeScreen", "community", kSidebarCommunity, W::Full,
@@ -227,7 +236,8 @@ QList<RouteDef> buildTable()
             }),
         row("/community/post/:id", kPage, "PostDetailScreen", "community", kSidebarCommunity, W::Full,
             [](const RouteState &s) {
-                return RoutePage::withArgs({{QStringLiteral("postId"), lenientId(s)}, {QStringLiteral("embedded"), false}});
+                return RoutePage::withArgs(
+                    {{QStringLiteral("postId"), lenientId(s)}, {QStringLiteral("embedded"), false}});
             }),
         row("/plans", kPage, "StudyPlanScreen", "plans", kSidebarHome, W::Standard),
         row("/plans/preview", kPage, "PlanPreviewScreen", "plans", kSidebarHome, W::Standard,

@@ -14,10 +14,10 @@ namespace bm {
 
 // What a route's builder receives.
 struct RouteState {
-    QVariantMap params;       // path parameters, as texts
-    QUrlQuery query;          // query of the location
-    QVariant extra;           // object handed over by the navigating screen
-    QString matchedLocation;  // the path without the query
+    QVariantMap params;      // path parameters, as texts
+    QUrlQuery query;         // query of the location
+    QVariant extra;          // object handed over by the navigating screen
+    QString matchedLocation; // the path without the query
     QString pageKey;
 };
 
@@ -25,10 +25,10 @@ struct RouteState {
 // with its arguments, the page for a missing extra object, or nothing for a
 // location the route cannot show (an invalid id: a routing error).
 struct RoutePage {
-    QString component;            // empty with `invalid` false: the route's own screen
+    QString component; // empty with `invalid` false: the route's own screen
     QVariantMap args;
-    QString missingPayloadTitle;  // non-empty: show the missing-payload page
-    bool invalid = false;         // the location names no page (a routing error)
+    QString missingPayloadTitle; // non-empty: show the missing-payload page
+    bool invalid = false;        // the location names no page (a routing error)
 
     static RoutePage screen(const QString &component, QVariantMap args = {})
     {
@@ -43,11 +43,11 @@ struct RoutePage {
 // How wide the shell lets a route's page be inside its content area (the
 // window less the sidebar).
 enum class PageWidth {
-    Standard,    // 78 % of the area, 640 to 960
-    Home,        // 96 %, 880 to 1240
-    Statistics,  // 98 %, 880 to 1240
-    Wide,        // 88 %, 720 to 1120
-    Full,        // the whole area
+    Standard,   // 78 % of the area, 640 to 960
+    Home,       // 96 %, 880 to 1240
+    Statistics, // 98 %, 880 to 1240
+    Wide,       // 88 %, 720 to 1120
+    Full,       // the whole area
 };
 
 // The sidebar entry a route highlights.
@@ -61,10 +61,10 @@ enum SidebarEntry : int {
 
 // One row of the route table: everything the app knows about a route.
 struct RouteDef {
-    QString pattern;      // full path pattern, ":name" segments are parameters
-    bool shell = false;   // shown inside the main scaffold
-    QString screen;       // the QML type the route opens
-    QString usageModule;  // the usage ledger's module key
+    QString pattern;     // full path pattern, ":name" segments are parameters
+    bool shell = false;  // shown inside the main scaffold
+    QString screen;      // the QML type the route opens
+    QString usageModule; // the usage ledger's module key
     int sidebarIndex = kSidebarHome;
     PageWidth pageWidth = PageWidth::Standard;
     // A screen that replaces the scaffold's sidebar and page below the title

@@ -157,7 +157,7 @@ QDateTime usageWindowStart(const QDateTime &now)
 QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
 {
     // One segment per id: the last one given, at the first position.
-    std::vector<qsizetype> unique;  // indexes into `segments`
+    std::vector<qsizetype> unique; // indexes into `segments`
     unique.reserve(size_t(segments.size()));
     QHash<QString, size_t> positionOf;
     positionOf.reserve(segments.size());
@@ -175,7 +175,7 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
     struct Event {
         qint64 at;
         bool opening;
-        qsizetype index;  // into `unique`
+        qsizetype index; // into `unique`
     };
     // Openings and closings sorted by instant apart (a ledger is usually in
     // order already), then merged; the order among events of one instant does
@@ -232,8 +232,7 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
     for (const Event &e : events) {
         if (e.at > cursor && !active.empty()) {
             const qsizetype winner = active.back();
-            if (!spans.empty() && spans.back().end == cursor
-                && seg(spans.back().winner).module == seg(winner).module)
+            if (!spans.empty() && spans.back().end == cursor && seg(spans.back().winner).module == seg(winner).module)
                 spans.back().end = e.at;
             else
                 spans.push_back({winner, cursor, e.at});
@@ -280,8 +279,8 @@ private:
 };
 } // namespace
 
-UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs,
-                             int pendingCount, const std::optional<QDateTime> &lastSyncedAt)
+UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs, int pendingCount,
+                             const std::optional<QDateTime> &lastSyncedAt)
 {
     UsageSnapshot snap;
     snap.sessionMs = sessionMs;
@@ -291,7 +290,7 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
     const qint64 todayMs = localMidnight(now.toLocalTime().date()).toMSecsSinceEpoch();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     QHash<QString, qint64> byModule;
-    QHash<qint64, qint64> byDay;  // day start ms -> study ms
+    QHash<qint64, qint64> byDay; // day start ms -> study ms
     LocalDays days;
     StudyFlags flags;
 

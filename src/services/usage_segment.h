@@ -13,8 +13,8 @@ namespace bm {
 
 // One stretch of foreground time in one module of the app.
 struct UsageSegment {
-    QString id;      // random UUID v4, unique across devices
-    QString module;  // a module key (see usageModuleFor)
+    QString id;     // random UUID v4, unique across devices
+    QString module; // a module key (see usageModuleFor)
     qint64 startMs = 0;
     qint64 endMs = 0;
 
@@ -58,8 +58,8 @@ struct UsageSnapshot {
     // The labels of todayByLabel in the order of their first appearance
     // among the slices, newest first (ties in a ranking keep this order).
     QStringList todayLabelOrder;
-    QMap<QDateTime, qint64> studyByDay;  // local midnight -> ms
-    QList<UsageSlice> slices;            // newest first
+    QMap<QDateTime, qint64> studyByDay; // local midnight -> ms
+    QList<UsageSlice> slices;           // newest first
     std::optional<QDateTime> lastSyncedAt;
 };
 
@@ -77,7 +77,7 @@ QDateTime usageWindowStart(const QDateTime &now);
 // started last, then the greater id.
 QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments);
 
-UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs,
-                             int pendingCount, const std::optional<QDateTime> &lastSyncedAt);
+UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs, int pendingCount,
+                             const std::optional<QDateTime> &lastSyncedAt);
 
 } // namespace bm

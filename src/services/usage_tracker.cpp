@@ -516,8 +516,7 @@ UsageSnapshot UsageTracker::snapshot()
             QList<UsageSegment> all = m_ledger->valuesInOrder();
             all.append({m_openId, m_module, openStart, at});
             merged = mergeUsage(all);
-        } else if (!merged.isEmpty() && merged.last().module == m_module
-                   && merged.last().endMs == openStart) {
+        } else if (!merged.isEmpty() && merged.last().module == m_module && merged.last().endMs == openStart) {
             merged.last().endMs = at;
         } else {
             merged.append({m_module, openStart, at});

@@ -3,9 +3,9 @@
 #include "services/usage_segment.h"
 #include "utils/completion.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QHash>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -90,8 +90,8 @@ private:
     void changedStep();
     void persist();
     void save(const QString &account, const Ledger &ledger, const std::optional<UsageSegment> &open);
-    QCoro::Task<void> writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done,
-                                QString key, QString text);
+    QCoro::Task<void> writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done, QString key,
+                                QString text);
     QCoro::Task<void> loadStep(std::shared_ptr<Completion> previousLoad, std::shared_ptr<Completion> writes,
                                std::shared_ptr<Completion> done, QString account, std::shared_ptr<Ledger> into,
                                quint64 generation);
@@ -124,7 +124,7 @@ private:
     qint64 m_backoffUntil = 0;
     TaskChain m_writeChain;
     TaskChain m_loadChain;
-    std::shared_ptr<Completion> m_running;  // the exchange under way
+    std::shared_ptr<Completion> m_running; // the exchange under way
     Timer *m_tick = nullptr;
     Timer *m_syncTimer = nullptr;
     std::optional<QList<UsageSlice>> m_merged;

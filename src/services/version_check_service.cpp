@@ -116,8 +116,8 @@ void DownloadProgressState::report(qint64 received, qint64 total)
     if (total <= 0)
         return;
     m_progress = std::clamp(double(received) / double(total), 0.0, 1.0);
-    m_status = QStringLiteral("已下载 ") + formatMegabytes(received) + QStringLiteral("MB / ")
-        + formatMegabytes(total) + QStringLiteral("MB");
+    m_status = QStringLiteral("已下载 ") + formatMegabytes(received) + QStringLiteral("MB / ") + formatMegabytes(total)
+        + QStringLiteral("MB");
     Q_EMIT changed();
 }
 
@@ -148,7 +148,8 @@ QStringList VersionCheckService::dialogActionsFor(bool offerShown, bool offerFor
                                                   bool downloadFailed)
 {
     if (offerShown)
-        return offerForced ? QStringList{QStringLiteral("now")} : QStringList{QStringLiteral("later"), QStringLiteral("now")};
+        return offerForced ? QStringList{QStringLiteral("now")}
+                           : QStringList{QStringLiteral("later"), QStringLiteral("now")};
     if (invalidLinkShown)
         return {QStringLiteral("ok")};
     if (downloadFailed)
@@ -406,7 +407,7 @@ QCoro::Task<void> VersionCheckService::runDownload(QPointer<DownloadProgressStat
     auto closing = Clock::instance().sleep(kCloseDelayMs);
     co_await std::move(closing);
     if (!dialog)
-        co_return;  // closed meanwhile: nothing is started unseen
+        co_return; // closed meanwhile: nothing is started unseen
     closeDownload(dialog);
     if (ProcessLauncher::instance().startDetached(path, {})) {
         auto exiting = Clock::instance().sleep(kExitDelayMs);

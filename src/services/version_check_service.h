@@ -26,7 +26,6 @@ struct UpdateCheckOutcome {
     std::optional<QString> failure;
 };
 
-
 // "1023 B", "1.0 KB", "1.0 MB".
 QString formatFileSize(qint64 bytes);
 // Bytes as megabytes with one decimal ("12.5").
@@ -157,8 +156,7 @@ public:
     // The dialog's buttons: "later" and "now" for the offer (only "now" when
     // it is forced), "ok" for the invalid-link alert, "close" and "browser"
     // for a failed download, none otherwise.
-    static QStringList dialogActionsFor(bool offerShown, bool offerForced, bool invalidLinkShown,
-                                        bool downloadFailed);
+    static QStringList dialogActionsFor(bool offerShown, bool offerForced, bool invalidLinkShown, bool downloadFailed);
     QStringList dialogActions() const;
     // A button's text, and whether it is the dialog's main (bold) one.
     Q_INVOKABLE static QString dialogActionLabel(const QString &key);

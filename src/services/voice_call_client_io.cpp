@@ -22,8 +22,8 @@ void detach(QCoro::Task<void> task)
 }
 
 // The call-route hooks: routing the audio is left to the platform.
-void enterCallRoute() {}
-void exitCallRoute() {}
+void enterCallRoute() { }
+void exitCallRoute() { }
 
 } // namespace
 
@@ -96,10 +96,11 @@ QCoro::Task<void> VoiceCallClient::start()
         m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         QWebSocket *socket = m_socket;
         connect(socket, &QWebSocket::textMessageReceived, this, &VoiceCallClient::onMessage);
-        connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-            if (m_socket == socket)
-                fail(QStringLiteral("语音连接中断了"));
-        });
+        connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                [this, socket](QAbstractSocket::SocketError) {
+                    if (m_socket == socket)
+                        fail(QStringLiteral("语音连接中断了"));
+                });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             if (m_socket == socket && m_state != VoiceCallState::idle)
                 fail(QStringLiteral("语音连接已关闭"));

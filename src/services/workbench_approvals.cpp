@@ -14,15 +14,14 @@ namespace {
 
 // Resumes the coroutine after the events already queued, so that the
 // requester's own work finishes first.
-struct NextEventLoopTurn
-{
+struct NextEventLoopTurn {
     bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
     void await_suspend(std::coroutine_handle<> handle) const
     {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 class CompletionSignal : public QObject
@@ -57,8 +56,8 @@ private:
     std::optional<ApprovalDecision> m_decision;
 };
 
-QCoro::Task<> runPresenter(ApprovalPresenter *presenter, ApprovalRequest request,
-                           QPointer<ApprovalSession> session, std::shared_ptr<DialogWatch> watch)
+QCoro::Task<> runPresenter(ApprovalPresenter *presenter, ApprovalRequest request, QPointer<ApprovalSession> session,
+                           std::shared_ptr<DialogWatch> watch)
 {
     std::optional<ApprovalDecision> decision;
     try {
@@ -71,7 +70,7 @@ QCoro::Task<> runPresenter(ApprovalPresenter *presenter, ApprovalRequest request
 }
 
 QCoro::Task<std::optional<ApprovalDecision>> showDialog(ApprovalPresenter *presenter, const ApprovalRequest &request,
-                                                         ApprovalSession *session)
+                                                        ApprovalSession *session)
 {
     auto watch = std::make_shared<DialogWatch>();
     DialogWatch *w = watch.get();
@@ -175,7 +174,8 @@ void ApprovalCountdown::start()
         connect(m_timer, &Timer::timeout, this, &ApprovalCountdown::tick);
         m_timer->start(1000);
     } else {
-        QMetaObject::invokeMethod(this, [this] { finish(ApprovalDecision::timeout); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(ApprovalDecision::timeout); }, Qt::QueuedConnection);
     }
 }
 
@@ -203,8 +203,7 @@ void ApprovalCountdown::finish(ApprovalDecision decision)
     Q_EMIT finished();
 }
 
-struct WorkbenchApprovals::Pending
-{
+struct WorkbenchApprovals::Pending {
     Pending(ApprovalPresenter *presenter, ApprovalRequest request)
         : presenter(presenter)
         , request(std::move(request))

@@ -25,14 +25,13 @@ QString approvalDecisionName(ApprovalDecision decision);
 std::optional<QString> approvalRejectionCode(ApprovalDecision decision);
 
 // What the user is asked to allow. All texts are shown by the dialog.
-struct ApprovalRequest
-{
-    QString title;         // the question
-    QString target;        // a path, a folder or a summary of manifests
-    QString confirmLabel;  // the approve button's label
+struct ApprovalRequest {
+    QString title;        // the question
+    QString target;       // a path, a folder or a summary of manifests
+    QString confirmLabel; // the approve button's label
     ApprovalKind kind = ApprovalKind::read;
-    QString scope;         // where it applies
-    QString detail;        // one explanatory sentence, "" for none
+    QString scope;  // where it applies
+    QString detail; // one explanatory sentence, "" for none
     qint64 timeoutMs = 60000;
     std::optional<qint64> runId; // the agent run it belongs to; none for the workbench's own requests
 

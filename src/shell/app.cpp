@@ -1,10 +1,10 @@
 #include "shell/app.h"
 
-#include "shell/routes.h"
 #include "design/theme.h"
 #include "design/theme_transition.h"
 #include "providers/settings_provider.h"
 #include "services/usage_tracker.h"
+#include "shell/routes.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -29,8 +29,7 @@ class BrenmoorAppState : public QObject
     Q_PROPERTY(QQuickItem *root READ root WRITE setRoot NOTIFY rootChanged)
 
 public:
-    BrenmoorAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker,
-                     QObject *parent = nullptr);
+    BrenmoorAppState(AppRouter *router, SettingsNotifier *settings, UsageTracker *tracker, QObject *parent = nullptr);
     ~BrenmoorAppState() override;
 
     PageStackModel *pages() const { return m_pages; }

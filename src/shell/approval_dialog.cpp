@@ -15,17 +15,17 @@ namespace {
 // Resumes the dialog's coroutine right when the countdown decides, also
 // when that happens in the presenter's destructor (a queued resumption
 // would be dropped with the presenter and leave the request open).
-struct CountdownFinished
-{
+struct CountdownFinished {
     ApprovalCountdown *countdown;
 
     bool await_ready() const noexcept { return countdown->isFinished(); }
     void await_suspend(std::coroutine_handle<> handle) const
     {
-        QObject::connect(countdown, &ApprovalCountdown::finished, countdown, [handle] { handle.resume(); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            countdown, &ApprovalCountdown::finished, countdown, [handle] { handle.resume(); },
+            Qt::SingleShotConnection);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 } // namespace
@@ -100,7 +100,7 @@ bool ApprovalDialogView::isAbsoluteTarget(const QString &target)
     if (target.startsWith(QLatin1Char('/')))
         return true;
     return target.size() >= 3 && target.at(0).isLetter() && target.at(0).unicode() < 128
-           && target.at(1) == QLatin1Char(':') && target.at(2) == QLatin1Char('\\');
+        && target.at(1) == QLatin1Char(':') && target.at(2) == QLatin1Char('\\');
 }
 
 int ApprovalDialogView::preferredWidth() const

@@ -14,8 +14,7 @@
 namespace bm {
 
 // What WorkbenchApprovalDialog shows of one request.
-struct ApprovalDialogView
-{
+struct ApprovalDialogView {
     Q_GADGET
     QML_VALUE_TYPE(approvalDialogView)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
@@ -101,7 +100,7 @@ public:
     QCoro::Task<std::optional<ApprovalDecision>> presentApproval(const ApprovalRequest &request,
                                                                  ApprovalSession *session) override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -2,18 +2,18 @@
 
 #include "api/api_client.h"
 #include "design/design_system.h"
+#include "platform/haptics.h"
+#include "providers/settings_provider.h"
 #include "services/route_table.h"
 #include "shell/page_stack.h"
 #include "shell/routes.h"
-#include "providers/settings_provider.h"
-#include "platform/haptics.h"
+#include "shell/shell_sources.h"
 #include "utils/clock.h"
 #include "utils/error_messages.h"
 #include "utils/storage_util.h"
 #include "widgets/breathing.h"
 #include "widgets/clock_animation.h"
 #include "widgets/ios_helpers.h"
-#include "shell/shell_sources.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -42,8 +42,7 @@ MainScaffoldState::MainScaffoldState(AppRouter *router, ShellSources *sources, Q
 {
     m_sources->beginBadgePoll();
 
-    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this,
-            &MainScaffoldState::backgroundUrlChanged);
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this, &MainScaffoldState::backgroundUrlChanged);
     connect(m_sources, &ShellSources::drawerToggleChanged, this, &MainScaffoldState::serveDrawerToggle);
     serveDrawerToggle();
 }
@@ -221,13 +220,13 @@ void MainScaffoldState::toggleDrawer()
 void MainScaffoldState::runDrawer(double target, qint64 ms, bool opening, std::function<void()> after)
 {
     const Cubic curve = opening ? kEaseOutQuart : curves::easeInOutCubic;
-    m_animation->run(m_drawer, target, animationsDisabled() ? 0 : ms, curve,
-                     [this](double v) { setDrawer(v); },
-                     [this, target, after = std::move(after)] {
-                         setDrawer(target);
-                         if (after)
-                             after();
-                     });
+    m_animation->run(
+        m_drawer, target, animationsDisabled() ? 0 : ms, curve, [this](double v) { setDrawer(v); },
+        [this, target, after = std::move(after)] {
+            setDrawer(target);
+            if (after)
+                after();
+        });
 }
 
 void MainScaffoldState::animateDrawer(double target)

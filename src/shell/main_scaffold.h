@@ -46,8 +46,8 @@ class MainScaffoldState : public QObject
     Q_PROPERTY(int reentryCounter READ reentryCounter NOTIFY reentryCounterChanged)
     // The platform's request to skip animations (`MotionSettings`, read at
     // each start of a drawer animation) unless set here.
-    Q_PROPERTY(bool animationsDisabled READ animationsDisabled WRITE setAnimationsDisabled NOTIFY
-                   animationsDisabledChanged)
+    Q_PROPERTY(
+        bool animationsDisabled READ animationsDisabled WRITE setAnimationsDisabled NOTIFY animationsDisabledChanged)
     // Grows each time the drawer starts to open from fully closed: the
     // panel then scrolls back to its top.
     Q_PROPERTY(int scrollResets READ scrollResets NOTIFY scrollResetsChanged)

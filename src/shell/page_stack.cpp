@@ -56,9 +56,15 @@ QVariant PageStackModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PageStackModel::roleNames() const
 {
-    return {{KeyRole, "layerKey"},       {ShellRole, "shell"},   {PageRole, "page"},
-            {PagesRole, "pages"},        {PhaseRole, "phase"},   {CoveredRole, "covered"},
-            {TransitionRole, "transitionMs"}, {SourceRole, "source"}, {PropertiesRole, "properties"},
+    return {{KeyRole, "layerKey"},
+            {ShellRole, "shell"},
+            {PageRole, "page"},
+            {PagesRole, "pages"},
+            {PhaseRole, "phase"},
+            {CoveredRole, "covered"},
+            {TransitionRole, "transitionMs"},
+            {SourceRole, "source"},
+            {PropertiesRole, "properties"},
             {PoppedRole, "popped"}};
 }
 
@@ -283,8 +289,9 @@ QStringList PageStackModel::describe() const
     static const char *phases[] = {"entering", "shown", "leaving"};
     QStringList out;
     for (const Layer &layer : m_layers) {
-        const QString what = layer.shell ? QStringLiteral("shell")
-                                         : layer.entries.last().toVariant().value(QStringLiteral("component")).toString();
+        const QString what = layer.shell
+            ? QStringLiteral("shell")
+            : layer.entries.last().toVariant().value(QStringLiteral("component")).toString();
         out.append(QStringLiteral("%1:%2").arg(what, QLatin1String(phases[layer.phase])));
     }
     return out;

@@ -45,15 +45,15 @@ public:
 
     enum Role {
         KeyRole = Qt::UserRole + 1,
-        ShellRole,       // the layer is the main scaffold
-        PageRole,        // page layers: the router's page description
-        PagesRole,       // shell layers: the nested PageStackModel
-        PhaseRole,       // Entering, Shown or Leaving
-        CoveredRole,     // a settled layer above hides this one
-        TransitionRole,  // ms of the running transition
-        SourceRole,      // page layers: the QML file to load
-        PropertiesRole,  // page layers: its initial properties
-        PoppedRole,      // leaving because it was popped off the top
+        ShellRole,      // the layer is the main scaffold
+        PageRole,       // page layers: the router's page description
+        PagesRole,      // shell layers: the nested PageStackModel
+        PhaseRole,      // Entering, Shown or Leaving
+        CoveredRole,    // a settled layer above hides this one
+        TransitionRole, // ms of the running transition
+        SourceRole,     // page layers: the QML file to load
+        PropertiesRole, // page layers: its initial properties
+        PoppedRole,     // leaving because it was popped off the top
     };
 
     // `groupShell`: the root navigator's model (groups the shell's pages).
@@ -89,11 +89,10 @@ Q_SIGNALS:
     void topPathChanged();
 
 private:
-    struct Layer
-    {
+    struct Layer {
         quint64 key = 0;
         bool shell = false;
-        QList<RouteEntry> entries;  // the shell's pages, or the one page
+        QList<RouteEntry> entries; // the shell's pages, or the one page
         Phase phase = Shown;
         qint64 transitionMs = 0;
         QPointer<PageStackModel> nested;
@@ -101,8 +100,7 @@ private:
         bool covered = false;
         bool popped = false;
     };
-    struct Wanted
-    {
+    struct Wanted {
         bool shell = false;
         QList<RouteEntry> entries;
     };

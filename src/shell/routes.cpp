@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
-#include <coroutine>
 #include <QUrl>
+#include <coroutine>
 
 namespace bm {
 
@@ -16,12 +16,9 @@ AppRouter *g_router = nullptr;
 
 QVariantMap RouteEntry::toVariant() const
 {
-    QVariantMap out{{QStringLiteral("id"), id},
-                    {QStringLiteral("location"), location},
-                    {QStringLiteral("pattern"), pattern},
-                    {QStringLiteral("shell"), shell},
-                    {QStringLiteral("pushed"), pushed},
-                    {QStringLiteral("args"), page.args}};
+    QVariantMap out{{QStringLiteral("id"), id},           {QStringLiteral("location"), location},
+                    {QStringLiteral("pattern"), pattern}, {QStringLiteral("shell"), shell},
+                    {QStringLiteral("pushed"), pushed},   {QStringLiteral("args"), page.args}};
     if (!error.isEmpty()) {
         out.insert(QStringLiteral("component"), QStringLiteral("NotFoundPage"));
         out.insert(QStringLiteral("args"), QVariantMap{{QStringLiteral("error"), error}});
@@ -82,7 +79,8 @@ RouteEntry AppRouter::resolve(const QString &location, const QVariant &extra)
 {
     RouteEntry entry;
     entry.location = location;
-    const QUrl url(QStringLiteral("app://local") + (location.startsWith(QLatin1Char('/')) ? location : QLatin1Char('/') + location));
+    const QUrl url(QStringLiteral("app://local")
+                   + (location.startsWith(QLatin1Char('/')) ? location : QLatin1Char('/') + location));
     const QString path = routePath(location);
     entry.state.query = QUrlQuery(url.query(QUrl::FullyEncoded));
     entry.state.extra = extra;

@@ -25,11 +25,11 @@ namespace bm {
 // One page of the navigation stack.
 struct RouteEntry {
     quint64 id = 0;
-    QString location;   // as navigated to, query included
-    QString pattern;    // matched route pattern, empty on a routing error
+    QString location; // as navigated to, query included
+    QString pattern;  // matched route pattern, empty on a routing error
     bool shell = false;
-    bool pushed = false;  // put on top by push()
-    QString error;        // routing error description, empty when matched
+    bool pushed = false; // put on top by push()
+    QString error;       // routing error description, empty when matched
     RouteState state;
     RoutePage page;
 

@@ -29,8 +29,7 @@ QCoro::Task<void> fetchProfileDetached(QPointer<UserNotifier> user)
 
 } // namespace
 
-struct ShellSources::Watches
-{
+struct ShellSources::Watches {
     HolderWatch badges;
     HolderWatch weeklyTrend;
 };

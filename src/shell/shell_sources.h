@@ -51,8 +51,7 @@ class ShellSources : public QObject
     Q_PROPERTY(QVariantList weeklyTrend READ weeklyTrendValue NOTIFY weeklyTrendChanged)
 
 public:
-    struct User
-    {
+    struct User {
         bool present = false;
         std::optional<QString> nickname;
         std::optional<QString> uid;
@@ -134,7 +133,7 @@ private:
     std::unique_ptr<Watches> m_watches;
     int m_watchers = 0;
     int m_badgePollers = 0;
-    Timer *m_badgeTimer = nullptr;  // child; only while polling
+    Timer *m_badgeTimer = nullptr; // child; only while polling
     qint64 m_partnerUnread = 0;
     qint64 m_communityUnread = 0;
     bool m_drawerToggle = false;

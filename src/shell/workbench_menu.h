@@ -15,8 +15,7 @@ namespace bm {
 
 // One entry of a title-bar menu. `shortcut` is display text only (empty when
 // the command has none); the screen that attaches the command binds the keys.
-struct WorkbenchMenuCommand
-{
+struct WorkbenchMenuCommand {
     QString label;
     QString shortcut;
     std::function<void()> onSelected;
@@ -63,8 +62,7 @@ class WorkbenchMenuController : public QObject
 
 public:
     // The four lists, named so that a call reads `attach({.edit = ..., .file = ...})`.
-    struct Lists
-    {
+    struct Lists {
         QList<WorkbenchMenuCommand> edit;
         QList<WorkbenchMenuCommand> file;
         QList<WorkbenchMenuCommand> help;

@@ -13,15 +13,15 @@ class ApiError : public std::exception
 {
 public:
     enum class Kind {
-        ConnectTimeout,  // the connection was not made in time
-        SendTimeout,     // the request could not be sent in time
-        ReceiveTimeout,  // the answer did not arrive in time
-        Connection,      // refused, reset, host not found, TLS handshake failure
-        BadCertificate,  // the server's certificate was not accepted
-        Cancelled,       // dropped on purpose (owner changed, screen closed)
-        BadResponse,     // an HTTP status outside 200..299; see status/body
-        Refused,         // a 2xx answer whose envelope "code" is not 200; see code/serverMessage
-        Unknown,         // anything else (including answers that are not JSON)
+        ConnectTimeout, // the connection was not made in time
+        SendTimeout,    // the request could not be sent in time
+        ReceiveTimeout, // the answer did not arrive in time
+        Connection,     // refused, reset, host not found, TLS handshake failure
+        BadCertificate, // the server's certificate was not accepted
+        Cancelled,      // dropped on purpose (owner changed, screen closed)
+        BadResponse,    // an HTTP status outside 200..299; see status/body
+        Refused,        // a 2xx answer whose envelope "code" is not 200; see code/serverMessage
+        Unknown,        // anything else (including answers that are not JSON)
     };
 
     ApiError(Kind kind, QString detail, int status = 0, QJsonValue body = {})
@@ -52,8 +52,7 @@ public:
 
     bool isTimeout() const
     {
-        return m_kind == Kind::ConnectTimeout || m_kind == Kind::SendTimeout
-            || m_kind == Kind::ReceiveTimeout;
+        return m_kind == Kind::ConnectTimeout || m_kind == Kind::SendTimeout || m_kind == Kind::ReceiveTimeout;
     }
 
     const char *what() const noexcept override { return m_what.c_str(); }

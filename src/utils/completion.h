@@ -27,15 +27,15 @@ public:
             return;
         m_complete = true;
         for (std::coroutine_handle<> handle : std::exchange(m_waiters, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     struct Awaiter {
         Completion *event;
         bool await_ready() const noexcept { return event->m_complete; }
         void await_suspend(std::coroutine_handle<> handle) { event->m_waiters.push_back(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     // Keep the Completion alive (e.g. a shared_ptr held by the awaiting
     // coroutine) until the waiter has resumed.

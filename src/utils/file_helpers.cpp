@@ -66,16 +66,16 @@ namespace filefilters {
 FileFilter images()
 {
     return extensionFilter("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)",
-                           {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
-                            QStringLiteral("jpg"), QStringLiteral("png")});
+                           {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"), QStringLiteral("jpg"),
+                            QStringLiteral("png")});
 }
 
 FileFilter videos()
 {
     return extensionFilter("Videos (*.avi,*.flv,*.mkv,*.mov,*.mp4,*.mpeg,*.webm,*.wmv)",
-                           {QStringLiteral("avi"), QStringLiteral("flv"), QStringLiteral("mkv"),
-                            QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("mpeg"),
-                            QStringLiteral("webm"), QStringLiteral("wmv")});
+                           {QStringLiteral("avi"), QStringLiteral("flv"), QStringLiteral("mkv"), QStringLiteral("mov"),
+                            QStringLiteral("mp4"), QStringLiteral("mpeg"), QStringLiteral("webm"),
+                            QStringLiteral("wmv")});
 }
 
 FileFilter courseFiles()
@@ -91,8 +91,8 @@ FileFilter questionFiles()
 
 } // namespace filefilters
 
-std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
-                                            const QString &folder, qint64 nowMs)
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder,
+                                            qint64 nowMs)
 {
     // The size comes from the header, and the decoder scales as it decodes
     // where it can (JPEG): a large photo is never held at full size.

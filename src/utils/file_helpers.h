@@ -14,12 +14,11 @@
 namespace bm {
 
 // A file as an open-file dialog picked it.
-struct PickedFile
-{
+struct PickedFile {
     QString name;
     QString path;
     qint64 size = 0;
-    std::optional<QByteArray> bytes;  // present when the helper reads them
+    std::optional<QByteArray> bytes; // present when the helper reads them
 };
 
 // A local file that could not be read or written; the text is for the user.
@@ -69,7 +68,7 @@ QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath);
 // The image scaling of pickImageFile, on bytes already read: the path of
 // the scaled copy written into `folder`, or none when the image stays as
 // picked.
-std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName,
-                                            const QString &folder, qint64 nowMs);
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder,
+                                            qint64 nowMs);
 
 } // namespace bm

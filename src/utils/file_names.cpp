@@ -40,9 +40,8 @@ QString unusedFilePath(const QString &folder, const QString &name)
         return candidate;
     const QFileInfo info(name);
     const QString stem = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
-    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
-        ? QString()
-        : QLatin1Char('.') + info.suffix();
+    const QString suffix =
+        info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1;; ++n) {
         candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
         if (!QFileInfo::exists(candidate))

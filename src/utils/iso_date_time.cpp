@@ -8,10 +8,9 @@ namespace {
 
 const QRegularExpression &pattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2}))"                               // date
-        R"((?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"    // time
-        R"((?:(Z|z)|([+-])(\d{2})(?::?(\d{2}))?)?$)"));             // zone
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2}))"                            // date
+                                                      R"((?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)" // time
+                                                      R"((?:(Z|z)|([+-])(\d{2})(?::?(\d{2}))?)?$)"));          // zone
     return re;
 }
 
@@ -55,7 +54,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
     }
     QDateTime local(date, time);
     if (!local.isValid())
-        return std::nullopt;  // a local time skipped by a clock change
+        return std::nullopt; // a local time skipped by a clock change
     return local;
 }
 

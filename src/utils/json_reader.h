@@ -32,10 +32,10 @@ public:
     JsonReader(const QJsonValue &value, const char *record);
 
     const QJsonObject &object() const { return m_obj; }
-    bool has(const QString &key) const;  // present and not null
+    bool has(const QString &key) const; // present and not null
 
     qint64 reqInt(const QString &key) const;
-    double reqDouble(const QString &key) const;  // any number
+    double reqDouble(const QString &key) const; // any number
     bool reqBool(const QString &key) const;
     QString reqString(const QString &key) const;
     QJsonObject reqObject(const QString &key) const;
@@ -51,10 +51,7 @@ public:
     qint64 intOr(const QString &key, qint64 fallback) const { return optInt(key).value_or(fallback); }
     double doubleOr(const QString &key, double fallback) const { return optDouble(key).value_or(fallback); }
     bool boolOr(const QString &key, bool fallback) const { return optBool(key).value_or(fallback); }
-    QString stringOr(const QString &key, const QString &fallback) const
-    {
-        return optString(key).value_or(fallback);
-    }
+    QString stringOr(const QString &key, const QString &fallback) const { return optString(key).value_or(fallback); }
 
     // Nested records through T::fromJson(const QJsonValue &).
     template<class T>

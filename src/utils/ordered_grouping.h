@@ -24,8 +24,8 @@ QList<OrderedGroup<T>> orderedGrouping(const QList<T> &items, KeyOf keyOf)
     QList<OrderedGroup<T>> groups;
     for (const T &item : items) {
         const QString key = keyOf(item);
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const OrderedGroup<T> &group) { return group.key == key; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const OrderedGroup<T> &group) { return group.key == key; });
         if (it == groups.end())
             groups.append(OrderedGroup<T>{key, {item}});
         else

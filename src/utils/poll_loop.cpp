@@ -58,7 +58,7 @@ void PollLoop::tick()
 QCoro::Task<void> PollLoop::runStep(quint64 generation)
 {
     QPointer<PollLoop> self(this);
-    Step step = m_step;  // the loop may be restarted while this step runs
+    Step step = m_step; // the loop may be restarted while this step runs
     Verdict verdict = Verdict::Count;
     try {
         verdict = co_await step();

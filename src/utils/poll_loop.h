@@ -34,9 +34,9 @@ class PollLoop : public QObject
 
 public:
     enum class Verdict {
-        Continue,  // keep polling, does not count towards the limit
-        Count,     // keep polling, counts towards the limit
-        Stop,      // the poll is over
+        Continue, // keep polling, does not count towards the limit
+        Count,    // keep polling, counts towards the limit
+        Stop,     // the poll is over
     };
     enum class Pace { Overlap, OneAtATime };
     using Step = std::function<QCoro::Task<Verdict>()>;

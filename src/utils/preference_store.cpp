@@ -24,9 +24,9 @@ std::unique_ptr<PreferenceStore> g_owned;
 struct PreferenceStore::Shared {
     QMutex mutex;
     QString path;
-    QByteArray latest;       // newest snapshot to be written
-    quint64 latestSeq = 0;   // its sequence number
-    quint64 writtenSeq = 0;  // newest snapshot that reached the file
+    QByteArray latest;      // newest snapshot to be written
+    quint64 latestSeq = 0;  // its sequence number
+    quint64 writtenSeq = 0; // newest snapshot that reached the file
 };
 
 PreferenceStore::PreferenceStore(const QString &filePath, QObject *parent)
@@ -54,8 +54,7 @@ PreferenceStore::PreferenceStore(const QString &filePath, QObject *parent)
         return;
     }
     // Damaged: keep it for inspection, never overwrite it with our writes.
-    const QString target = filePath + QStringLiteral(".corrupt-")
-        + QString::number(Clock::instance().monotonicMs());
+    const QString target = filePath + QStringLiteral(".corrupt-") + QString::number(Clock::instance().monotonicMs());
     QFile::remove(target);
     if (QFile::rename(filePath, target))
         m_movedAsideTo = target;
@@ -215,7 +214,7 @@ QCoro::Task<void> PreferenceStore::persist()
         {
             QMutexLocker lock(&shared->mutex);
             if (shared->writtenSeq >= seq)
-                return {};  // a newer snapshot already reached the file
+                return {}; // a newer snapshot already reached the file
             bytes = shared->latest;
             newest = shared->latestSeq;
         }

@@ -61,10 +61,7 @@ public:
 
     bool boolOr(const QString &key, bool fallback) const { return getBool(key).value_or(fallback); }
     qint64 intOr(const QString &key, qint64 fallback) const { return getInt(key).value_or(fallback); }
-    QString stringOr(const QString &key, const QString &fallback) const
-    {
-        return getString(key).value_or(fallback);
-    }
+    QString stringOr(const QString &key, const QString &fallback) const { return getString(key).value_or(fallback); }
 
     QCoro::Task<void> setBool(const QString &key, bool value);
     QCoro::Task<void> setInt(const QString &key, qint64 value);

@@ -23,7 +23,7 @@ namespace bm {
 class RowSync
 {
 public:
-    template <class Model, class Row, class IdOf>
+    template<class Model, class Row, class IdOf>
     static void apply(Model &model, QList<Row> &rows, const QList<Row> &next, IdOf idOf)
     {
         using Id = std::decay_t<decltype(idOf(next.front()))>;

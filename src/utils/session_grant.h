@@ -12,7 +12,7 @@ struct SessionGrant {
     qint64 userId = 0;
     QString token;
     QString refreshToken;
-    std::optional<QString> role;  // "USER" when absent
+    std::optional<QString> role; // "USER" when absent
     std::optional<QString> uid;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/token_vault.h"
 #include "utils/preference_store.h"
 
-
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -110,8 +109,8 @@ void StorageUtil::tellAccount(const std::optional<QString> &account)
     // A listener may add or remove listeners while it is told: walk a copy.
     const std::vector<Listener> listeners = g_listeners;
     for (const Listener &listener : listeners) {
-        const bool stillThere = std::any_of(g_listeners.begin(), g_listeners.end(),
-                                            [&](const Listener &l) { return l.id == listener.id; });
+        const bool stillThere =
+            std::any_of(g_listeners.begin(), g_listeners.end(), [&](const Listener &l) { return l.id == listener.id; });
         if (stillThere)
             listener.call(account);
     }
@@ -125,7 +124,7 @@ void StorageUtil::notifyAccount()
 QCoro::Task<void> StorageUtil::init()
 {
     g_ready = false;
-    prefs();  // opens the store
+    prefs(); // opens the store
     g_accessToken = co_await readVault(kAccessTokenKey);
     g_refreshToken = co_await readVault(kRefreshTokenKey);
     g_accessToken = co_await migrateLegacy(kAccessTokenKey, g_accessToken);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include "utils/session_grant.h"
+#include <QString>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -59,7 +59,7 @@ public:
     static std::optional<QString> role();
     static bool isAdmin();
     static std::optional<QString> uid();
-    static QString cetStage();  // "BASIC" when unset
+    static QString cetStage(); // "BASIC" when unset
     static QCoro::Task<void> setCetStage(QString stage);
 
     // Makes `grant` the session. The stored values change at once; the

@@ -192,8 +192,7 @@ qsizetype find(QStringView text, QStringView needle, qsizetype from)
     return -1;
 }
 
-struct Passage
-{
+struct Passage {
     qsizetype start;
     qsizetype end;
     QString term;

@@ -6,11 +6,10 @@
 namespace bm {
 
 // The open file's text as it goes into the assistant's prompt.
-struct WorkspaceContextCompression
-{
-    QString text;                // what to send
-    qsizetype sourceLength = 0;  // length of the text passed in
-    bool compressed = false;     // `text` differs from the text passed in
+struct WorkspaceContextCompression {
+    QString text;               // what to send
+    qsizetype sourceLength = 0; // length of the text passed in
+    bool compressed = false;    // `text` differs from the text passed in
 };
 
 namespace workspace_context {

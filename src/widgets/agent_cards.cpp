@@ -43,9 +43,9 @@ QCoro::Task<void> AgentCardActions::startReview()
     co_return;
 }
 
-void AgentCardActions::sendPreset(const QString &) {}
+void AgentCardActions::sendPreset(const QString &) { }
 
-void AgentCardActions::openPlans() {}
+void AgentCardActions::openPlans() { }
 
 bool AgentCardActions::canDecide(qint64) const
 {
@@ -198,7 +198,7 @@ QString ConfirmationCardState::validityLine() const
     if (!m_card.expiresAtMs || expired())
         return {};
     return QStringLiteral("确认前不会写入数据 · ") + agent_card_text::expiryText(*m_card.expiresAtMs)
-           + QStringLiteral(" 前有效");
+        + QStringLiteral(" 前有效");
 }
 
 QString ConfirmationCardState::confirmText() const
@@ -246,7 +246,8 @@ QCoro::Task<void> ConfirmationCardState::decideTask(bool approve)
         co_await actions->decide(actionId, approve);
     } catch (const std::exception &e) {
         if (alive) {
-            const QString fallback = approve ? QStringLiteral("确认失败，请重试") : QStringLiteral("未能取消操作，请重试");
+            const QString fallback =
+                approve ? QStringLiteral("确认失败，请重试") : QStringLiteral("未能取消操作，请重试");
             // A refusal is not an HTTP error: the card keeps its own text.
             const auto *apiError = dynamic_cast<const ApiError *>(&e);
             m_error = apiError && apiError->isRefused() ? fallback : AgentApi::errorMessage(e, fallback);

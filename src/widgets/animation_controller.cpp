@@ -187,7 +187,7 @@ void AnimationController::repeat(bool reverse)
     const bool down = reverse && m_status == Reverse;
     m_phase = down ? period + (1 - fraction) * period : fraction * period;
     if (reverse && !down && fraction >= 1)
-        m_phase = period;  // at the top: the next sweep runs down
+        m_phase = period; // at the top: the next sweep runs down
     setStatus(down || (reverse && fraction >= 1) ? Reverse : Forward);
     begin(Mode::Repeat);
 }

@@ -53,7 +53,7 @@ private:
     enum Kind { Critical, Over, Under };
     Kind m_kind;
     double m_end;
-    double m_r1 = 0, m_r2 = 0;  // roots (critical: r1 only; under: r = real part, w)
+    double m_r1 = 0, m_r2 = 0; // roots (critical: r1 only; under: r = real part, w)
     double m_c1 = 0, m_c2 = 0;
     double m_w = 0;
 };

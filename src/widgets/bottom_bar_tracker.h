@@ -46,8 +46,7 @@ class BottomBarRouteObserver : public QObject
 {
     Q_OBJECT
 public:
-    struct Route
-    {
+    struct Route {
         bool modal = false;
         bool opaque = true;
     };
@@ -57,7 +56,7 @@ public:
     void didPush(const Route &route) { track(route, true); }
     void didPop(const Route &route) { track(route, false); }
     void didRemove(const Route &route) { track(route, false); }
-    void didReplace(const Route &, const Route &) {}
+    void didReplace(const Route &, const Route &) { }
 
     // Follows a list of open dialogs (rows are dialogs, modal and not
     // opaque): each row added is a push, each row removed a pop.

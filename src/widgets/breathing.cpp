@@ -130,8 +130,8 @@ void WbBreathingState::setWindowFocused(bool focused)
 
 void WbBreathingState::synchronise()
 {
-    const bool allowed = m_resumed && m_focused && !MotionSettings::animationsDisabled()
-        && !MotionSettings::underTestBinding();
+    const bool allowed =
+        m_resumed && m_focused && !MotionSettings::animationsDisabled() && !MotionSettings::underTestBinding();
     if (allowed) {
         if (!m_ctrl.isAnimating())
             m_ctrl.repeat(true);

@@ -61,7 +61,7 @@ public:
     bool appResumed() const { return m_resumed; }
     bool windowFocused() const { return m_focused; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     // Lifecycle and focus notifications (also called by the platform's

@@ -9,8 +9,8 @@ ClockAnimation::ClockAnimation(QObject *parent)
 {
 }
 
-void ClockAnimation::run(double from, double to, qint64 durationMs, Cubic curve,
-                         std::function<void(double)> apply, std::function<void()> done)
+void ClockAnimation::run(double from, double to, qint64 durationMs, Cubic curve, std::function<void(double)> apply,
+                         std::function<void()> done)
 {
     stop();
     m_from = from;

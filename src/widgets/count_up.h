@@ -32,7 +32,7 @@ public:
     double shown() const;
     QString text() const;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -33,7 +33,7 @@ public:
     double progress() const { return m_ctrl.value(); }
     Phase phase() const;
 
-    void classBegin() override {}
+    void classBegin() override { }
     // Starts the wait (a zero wait ends on the next turn of the event loop).
     void componentComplete() override;
 
@@ -51,10 +51,9 @@ private:
 };
 
 // Where a FadeSlideIn stands at linear progress t.
-struct FadeSlideFrame
-{
+struct FadeSlideFrame {
     double opacity;
-    QPointF translate;  // logical pixels
+    QPointF translate; // logical pixels
 };
 
 // (Subclasses name this base in full: the QML type information links a

@@ -44,9 +44,9 @@ int FlightListModel::rowCount(const QModelIndex &parent) const
 QHash<int, QByteArray> FlightListModel::roleNames() const
 {
     return {
-        {FlightIdRole, "flightId"},     {ItemIdRole, "itemId"},       {CardWidthRole, "cardWidth"},
-        {CardHeightRole, "cardHeight"}, {CenterXRole, "centerX"},     {CenterYRole, "centerY"},
-        {OpacityRole, "flightOpacity"}, {ScaleRole, "flightScale"},   {RotationRole, "flightRotation"},
+        {FlightIdRole, "flightId"},     {ItemIdRole, "itemId"},     {CardWidthRole, "cardWidth"},
+        {CardHeightRole, "cardHeight"}, {CenterXRole, "centerX"},   {CenterYRole, "centerY"},
+        {OpacityRole, "flightOpacity"}, {ScaleRole, "flightScale"}, {RotationRole, "flightRotation"},
         {ProgressRole, "progress"},
     };
 }
@@ -58,21 +58,33 @@ QVariant FlightListModel::data(const QModelIndex &index, int role) const
     const Flight &flight = m_flights.at(index.row());
     const double t = flight.controller ? flight.controller->value() : 1.0;
     switch (role) {
-    case FlightIdRole: return flight.flightId;
-    case ItemIdRole: return flight.itemId;
-    case CardWidthRole: return flight.rect.width();
-    case CardHeightRole: return flight.rect.height();
-    case ProgressRole: return t;
-    default: break;
+    case FlightIdRole:
+        return flight.flightId;
+    case ItemIdRole:
+        return flight.itemId;
+    case CardWidthRole:
+        return flight.rect.width();
+    case CardHeightRole:
+        return flight.rect.height();
+    case ProgressRole:
+        return t;
+    default:
+        break;
     }
     const FlightFrame frame = FlyingCardMath::frame(flight.rect, flight.target, t);
     switch (role) {
-    case CenterXRole: return frame.center.x();
-    case CenterYRole: return frame.center.y();
-    case OpacityRole: return frame.opacity;
-    case ScaleRole: return frame.scale;
-    case RotationRole: return frame.rotationDegrees;
-    default: return {};
+    case CenterXRole:
+        return frame.center.x();
+    case CenterYRole:
+        return frame.center.y();
+    case OpacityRole:
+        return frame.opacity;
+    case ScaleRole:
+        return frame.scale;
+    case RotationRole:
+        return frame.rotationDegrees;
+    default:
+        return {};
     }
 }
 
@@ -133,8 +145,7 @@ bool FlightListModel::contains(qint64 itemId) const
 FlightFrame FlightListModel::frameAt(int row) const
 {
     const Flight &flight = m_flights.at(row);
-    return FlyingCardMath::frame(flight.rect, flight.target,
-                                 flight.controller ? flight.controller->value() : 1.0);
+    return FlyingCardMath::frame(flight.rect, flight.target, flight.controller ? flight.controller->value() : 1.0);
 }
 
 qint64 FlightListModel::itemIdAt(int row) const

@@ -21,12 +21,12 @@ struct FlightFrame {
     QPointF center;
     double opacity = 1;
     double scale = 1;
-    double rotationDegrees = 0;  // clockwise on screen
+    double rotationDegrees = 0; // clockwise on screen
 };
 
 struct FlyingCardMath {
     static constexpr int durationMs = 550;
-    static constexpr double arcLift = 80;  // control point above the midpoint
+    static constexpr double arcLift = 80; // control point above the midpoint
 
     // The control point: 80 px above the midpoint of start and target
     // (screen y grows downwards).

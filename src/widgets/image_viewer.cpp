@@ -8,8 +8,7 @@
 
 namespace bm {
 
-QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageUrls, int initialIndex,
-                                  double minZoom)
+QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageUrls, int initialIndex, double minZoom)
 {
     if (!context || !context->window())
         return nullptr;

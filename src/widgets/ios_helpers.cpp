@@ -47,8 +47,8 @@ QVariant ToastListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ToastListModel::roleNames() const
 {
-    return {{MessageRole, "message"},        {IsErrorRole, "isError"},  {BackgroundRole, "backgroundColor"},
-            {BorderRole, "borderColor"},     {DotRole, "dotColor"},     {TextColorRole, "textColor"}};
+    return {{MessageRole, "message"},    {IsErrorRole, "isError"}, {BackgroundRole, "backgroundColor"},
+            {BorderRole, "borderColor"}, {DotRole, "dotColor"},    {TextColorRole, "textColor"}};
 }
 
 void ToastListModel::append(const ToastEntry &entry)
@@ -119,8 +119,8 @@ void ToastOverlay::insert(const QString &message, bool isError, bool dark)
     e.message = message;
     e.isError = isError;
     e.background = QColor::fromRgba(colors::withOpacity(WorkbenchTokens::wRaised.pick(dark), 0.96));
-    e.border = QColor::fromRgba(isError ? colors::withOpacity(colors::errorRed, 0.45)
-                                        : WorkbenchTokens::wBorder.pick(dark));
+    e.border =
+        QColor::fromRgba(isError ? colors::withOpacity(colors::errorRed, 0.45) : WorkbenchTokens::wBorder.pick(dark));
     e.dot = QColor::fromRgba(isError ? colors::errorRed : WorkbenchTokens::wSuccess.pick(dark));
     e.text = QColor::fromRgba(WorkbenchTokens::wText.pick(dark));
     m_toasts.append(e);
@@ -199,8 +199,9 @@ QVariantList DialogRequest::items() const
     for (const ActionSheetItem &item : m_items) {
         QVariantMap entry{{QStringLiteral("label"), item.label}, {QStringLiteral("isDestructive"), item.isDestructive}};
         if (item.avatar) {
-            entry.insert(QStringLiteral("avatar"), QVariantMap{{QStringLiteral("nickname"), item.avatar->nickname},
-                                                               {QStringLiteral("avatarUrl"), item.avatar->avatarUrl}});
+            entry.insert(QStringLiteral("avatar"),
+                         QVariantMap{{QStringLiteral("nickname"), item.avatar->nickname},
+                                     {QStringLiteral("avatarUrl"), item.avatar->avatarUrl}});
         }
         list.append(entry);
     }
@@ -377,8 +378,8 @@ void DialogStack::alert(const QString &title, const QString &message)
     IOSDialog::alert(title, message);
 }
 
-QCoro::QmlTask DialogStack::confirm(const QString &title, const QString &message,
-                                    const QString &confirmText, bool isDestructive)
+QCoro::QmlTask DialogStack::confirm(const QString &title, const QString &message, const QString &confirmText,
+                                    bool isDestructive)
 {
     return answerAsVariant(IOSDialog::confirm(title, message, confirmText, isDestructive));
 }
@@ -388,8 +389,7 @@ QCoro::QmlTask DialogStack::confirmDelete(const QString &title, const QString &m
     return answerAsVariant(IOSDialog::confirmDelete(title, message));
 }
 
-QCoro::QmlTask DialogStack::actionSheet(const QJSValue &items, const QJSValue &title,
-                                        const QJSValue &message)
+QCoro::QmlTask DialogStack::actionSheet(const QJSValue &items, const QJSValue &title, const QJSValue &message)
 {
     QList<ActionSheetItem> list;
     const int n = items.property(QStringLiteral("length")).toInt();

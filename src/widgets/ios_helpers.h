@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
 #include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
 
 #include "widgets/overlay_stack.h"
 
@@ -24,8 +24,7 @@ class Timer;
 
 // One toast on screen. Its colours are fixed when it is shown, so it keeps
 // them when the user switches between light and dark meanwhile.
-struct ToastEntry
-{
+struct ToastEntry {
     quint64 id = 0;
     QString message;
     bool isError = false;
@@ -116,15 +115,13 @@ public:
 };
 
 // A person's avatar drawn before an entry's label.
-struct ActionSheetAvatar
-{
+struct ActionSheetAvatar {
     QString nickname;
-    QVariant avatarUrl;  // invalid: the nickname's initial
+    QVariant avatarUrl; // invalid: the nickname's initial
 };
 
 // One entry of an action sheet.
-struct ActionSheetItem
-{
+struct ActionSheetItem {
     QString label;
     std::function<void()> onPressed;
     bool isDestructive = false;
@@ -226,8 +223,7 @@ public:
     Q_INVOKABLE void alert(const QString &title, const QString &message);
     // Resolves to true, false, or undefined when closed without an answer.
     Q_INVOKABLE QCoro::QmlTask confirm(const QString &title, const QString &message,
-                                       const QString &confirmText = QStringLiteral("确定"),
-                                       bool isDestructive = false);
+                                       const QString &confirmText = QStringLiteral("确定"), bool isDestructive = false);
     Q_INVOKABLE QCoro::QmlTask confirmDelete(const QString &title, const QString &message);
     // `items`: [{label, isDestructive, onPressed}]; title and message are left
     // out when undefined.
@@ -260,8 +256,7 @@ public:
     static QCoro::Task<std::optional<bool>> confirmDelete(const QString &title, const QString &message);
     // Completes when the sheet closes; a chosen entry acts through its own
     // callback, right after the sheet is gone.
-    static QCoro::Task<void> actionSheet(QList<ActionSheetItem> items,
-                                         std::optional<QString> title = std::nullopt,
+    static QCoro::Task<void> actionSheet(QList<ActionSheetItem> items, std::optional<QString> title = std::nullopt,
                                          std::optional<QString> message = std::nullopt);
 };
 

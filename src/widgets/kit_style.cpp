@@ -26,7 +26,8 @@ QList<BandStop> shimmerBand(double v)
     // The gradient runs from x = 2.4v - 1.2 to x = 2.4v - 0.6 in alignment
     // units (-1 left, +1 right): in box fractions from 1.2v - 0.1 over 0.3.
     const double begin = 1.2 * v - 0.1;
-    const std::array<BandStop, 3> band{{{begin + 0.3 * 0.35, 0.0}, {begin + 0.3 * 0.5, 1.0}, {begin + 0.3 * 0.65, 0.0}}};
+    const std::array<BandStop, 3> band{
+        {{begin + 0.3 * 0.35, 0.0}, {begin + 0.3 * 0.5, 1.0}, {begin + 0.3 * 0.65, 0.0}}};
     // Opacity of the band at box fraction x (transparent beyond its ends).
     auto at = [&band](double x) {
         if (x <= band[0].position || x >= band[2].position)
@@ -156,10 +157,7 @@ QList<double> saturationMatrix(double s)
     const double b = 0.072;
     const double t = 1 - s;
     return {
-        r * t + s, g * t,     b * t,     0, 0,
-        r * t,     g * t + s, b * t,     0, 0,
-        r * t,     g * t,     b * t + s, 0, 0,
-        0,         0,         0,         1, 0,
+        r * t + s, g * t, b * t, 0, 0, r * t, g * t + s, b * t, 0, 0, r * t, g * t, b * t + s, 0, 0, 0, 0, 0, 1, 0,
     };
 }
 
@@ -237,8 +235,8 @@ QList<QRectF> ambientBlobRects(double u1, double u2, QSizeF area)
     const double d1 = 520;
     const double d2 = 430;
     const double d3 = 380;
-    const double right2 = -120 - 40 * u2;   // from the right side to the blob's right edge
-    const double bottom3 = 50 * u1 - 160;   // from the bottom side to the blob's bottom edge
+    const double right2 = -120 - 40 * u2; // from the right side to the blob's right edge
+    const double bottom3 = 50 * u1 - 160; // from the bottom side to the blob's bottom edge
     return {
         QRectF(50 * u1 - 80, 40 * u2 - 120, d1, d1),
         QRectF(area.width() - right2 - d2, 40 - 60 * u1, d2, d2),

@@ -19,8 +19,7 @@ namespace kit {
 
 // One stop of a gradient across a box: position 0..1 and opacity of the
 // stop's colour.
-struct BandStop
-{
+struct BandStop {
     double position;
     double opacity;
     bool operator==(const BandStop &) const = default;
@@ -29,8 +28,7 @@ struct BandStop
 // --- Motion ShimmerBox: base and highlight, and the white band that
 // crosses the box once per cycle (v from 0 to 1), as five stops clipped to
 // the box (the band's centre runs from -0.9 to 1.5 in alignment units).
-struct ShimmerColors
-{
+struct ShimmerColors {
     QRgb base;
     QRgb highlight;
 };
@@ -56,10 +54,9 @@ QRgb haloBase(bool dark);
 double haloSize(double shortestSide);
 // The halo set chosen by `variant` (a non-negative remainder of 3).
 int haloSet(int variant);
-struct Halo
-{
-    QRectF rect;   // within the background
-    QRgb color;    // at the centre; transparent at the edge
+struct Halo {
+    QRectF rect; // within the background
+    QRgb color;  // at the centre; transparent at the edge
     bool operator==(const Halo &) const = default;
 };
 QList<Halo> halos(int variant, bool dark, QSizeF area, double shortestSide);

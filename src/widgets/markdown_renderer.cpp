@@ -488,8 +488,8 @@ QList<PieceRange> pieceRanges(QStringView text)
             qsizetype next = i + 1;
             while (next < lines.size() && blank(line(next)))
                 ++next;
-            const bool continues = next < lines.size() && !line(next).isEmpty()
-                && (line(next).at(0) == u' ' || line(next).at(0) == u'\t');
+            const bool continues =
+                next < lines.size() && !line(next).isEmpty() && (line(next).at(0) == u' ' || line(next).at(0) == u'\t');
             if (!continues && first >= 0) {
                 out.append({lines.at(first).start, lines.at(last).end,
                             next < lines.size() ? lines.at(next).start : qsizetype(-1)});

@@ -89,9 +89,9 @@ public:
 
 private:
     MarkdownStyle m_style;
-    QString m_source;         // the last text
-    qsizetype m_checked = 0;  // how much of it the next text must repeat
-    qsizetype m_resume = 0;   // where the pieces after the kept ones begin
+    QString m_source;        // the last text
+    qsizetype m_checked = 0; // how much of it the next text must repeat
+    qsizetype m_resume = 0;  // where the pieces after the kept ones begin
     qsizetype m_keptBlocks = 0;
     qsizetype m_unchanged = 0;
     QList<MarkdownBlock> m_blocks;

@@ -40,8 +40,7 @@ QImage decode(const QByteArray &bytes, QSize requested, QString *error)
 }
 
 // One request between the image reader's thread and the loader.
-struct Job
-{
+struct Job {
     QMutex mutex;
     QImage image;
     QString error;
@@ -59,22 +58,25 @@ public:
         m_job->response = this;
         std::weak_ptr<Job> weak = m_job;
         // The loader lives in the main thread: start the request there.
-        QMetaObject::invokeMethod(&NetworkImageLoader::instance(), [weak, url, requested] {
-            const std::shared_ptr<Job> job = weak.lock();
-            if (!job)
-                return;
-            {
-                QMutexLocker lock(&job->mutex);
-                if (job->done)
+        QMetaObject::invokeMethod(
+            &NetworkImageLoader::instance(),
+            [weak, url, requested] {
+                const std::shared_ptr<Job> job = weak.lock();
+                if (!job)
                     return;
-            }
-            auto cancel = NetworkImageLoader::instance().fetch(url, requested, [weak](QImage image, QString error) {
-                if (const std::shared_ptr<Job> j = weak.lock())
-                    complete(*j, std::move(image), std::move(error));
-            });
-            QMutexLocker lock(&job->mutex);
-            job->cancel = std::move(cancel);
-        }, Qt::QueuedConnection);
+                {
+                    QMutexLocker lock(&job->mutex);
+                    if (job->done)
+                        return;
+                }
+                auto cancel = NetworkImageLoader::instance().fetch(url, requested, [weak](QImage image, QString error) {
+                    if (const std::shared_ptr<Job> j = weak.lock())
+                        complete(*j, std::move(image), std::move(error));
+                });
+                QMutexLocker lock(&job->mutex);
+                job->cancel = std::move(cancel);
+            },
+            Qt::QueuedConnection);
     }
 
     ~NetworkImageResponse() override
@@ -191,15 +193,18 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
                 }
                 // A damaged cache entry: dropped, and the picture fetched
                 // again.
-                QMetaObject::invokeMethod(self.data(), [self, url, requested, done] {
-                    if (!self) {
-                        done({}, QStringLiteral("cancelled"));
-                        return;
-                    }
-                    if (auto *c = qobject_cast<QNetworkDiskCache *>(self->m_network->cache()))
-                        c->remove(url);
-                    (void)self->fetch(url, requested, done);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, url, requested, done] {
+                        if (!self) {
+                            done({}, QStringLiteral("cancelled"));
+                            return;
+                        }
+                        if (auto *c = qobject_cast<QNetworkDiskCache *>(self->m_network->cache()))
+                            c->remove(url);
+                        (void)self->fetch(url, requested, done);
+                    },
+                    Qt::QueuedConnection);
             });
             return [] {};
         }
@@ -228,11 +233,14 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
                 done(std::move(image), std::move(error));
                 return;
             }
-            QMetaObject::invokeMethod(self.data(), [self, bytes, url, image, done] {
-                if (self)
-                    self->store(url, bytes);
-                done(image, QString());
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, bytes, url, image, done] {
+                    if (self)
+                        self->store(url, bytes);
+                    done(image, QString());
+                },
+                Qt::QueuedConnection);
         });
     });
     QPointer<QNetworkReply> guard(reply);

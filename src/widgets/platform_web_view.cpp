@@ -25,7 +25,7 @@ QString numberText(double value)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     if (value == 0)
-        return QStringLiteral("0");  // -0 too
+        return QStringLiteral("0"); // -0 too
     // Whole numbers below 1e21 print without exponent, as scripts print them.
     if (value == std::trunc(value) && std::abs(value) < 1e21)
         return QString::number(value, 'f', 0);
@@ -55,8 +55,7 @@ PlatformWebViewController::PlatformWebViewController(std::unique_ptr<WebViewBack
         m_currentUrl = url;
         Q_EMIT currentUrlChanged();
     });
-    connect(m_backend, &WebViewBackend::navigationCompleted, this,
-            &PlatformWebViewController::onNavigationCompleted);
+    connect(m_backend, &WebViewBackend::navigationCompleted, this, &PlatformWebViewController::onNavigationCompleted);
     connect(m_backend, &WebViewBackend::viewChanged, this, &PlatformWebViewController::viewChanged);
 }
 

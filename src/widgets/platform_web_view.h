@@ -85,7 +85,7 @@ Q_SIGNALS:
 private:
     void onNavigationCompleted();
 
-    WebViewBackend *m_backend;  // child of this controller, never replaced
+    WebViewBackend *m_backend; // child of this controller, never replaced
     PageFinished m_onPageFinished;
     bool m_unavailable = false;
     QString m_currentUrl;
@@ -99,8 +99,7 @@ class PlatformWebViewSurface : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bm::PlatformWebViewController *controller READ controller WRITE setController NOTIFY
-                   controllerChanged)
+    Q_PROPERTY(bm::PlatformWebViewController *controller READ controller WRITE setController NOTIFY controllerChanged)
 
 public:
     explicit PlatformWebViewSurface(QQuickItem *parent = nullptr);

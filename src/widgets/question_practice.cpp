@@ -49,7 +49,7 @@ QVariant PracticePageListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PracticePageListModel::roleNames() const
 {
-    return {{QuestionIdRole, "questionId"}, {StemRole, "stem"},         {KnowledgePointRole, "knowledgePoint"},
+    return {{QuestionIdRole, "questionId"}, {StemRole, "stem"},       {KnowledgePointRole, "knowledgePoint"},
             {MultipleRole, "multiple"},     {OptionsRole, "options"}, {CheckedRole, "checked"}};
 }
 
@@ -90,8 +90,7 @@ bool QuestionPracticeState::isCorrect(const BankQuestionModel &q) const
     return AnswerNormalizer::isCorrect(m_answers.value(q.id), q.answer, q.options, q.questionType == "JUDGE"_L1);
 }
 
-QList<PracticeOption> QuestionPracticeState::optionsFor(const BankQuestionModel &q, const QString &answer,
-                                                        bool checked)
+QList<PracticeOption> QuestionPracticeState::optionsFor(const BankQuestionModel &q, const QString &answer, bool checked)
 {
     const QString right = correctLettersOf(q);
     QList<PracticeOption> out;
@@ -402,8 +401,7 @@ QCoro::Task<void> QuestionPracticeState::leave()
     }
     auto alive = guard(this);
     m_leaving = true;
-    auto asking = IOSDialog::confirm(u"退出练习？"_s, u"本次作答进度将不会保存"_s, u"退出"_s, true,
-                                     u"继续做题"_s);
+    auto asking = IOSDialog::confirm(u"退出练习？"_s, u"本次作答进度将不会保存"_s, u"退出"_s, true, u"继续做题"_s);
     const std::optional<bool> quit = co_await std::move(asking);
     if (!alive)
         co_return;

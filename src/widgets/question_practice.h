@@ -61,7 +61,9 @@ public:
     };
 
     PracticePageListModel(const QList<BankQuestionModel> &questions, const Source &source, QObject *parent)
-        : QAbstractListModel(parent), m_questions(questions), m_source(source)
+        : QAbstractListModel(parent)
+        , m_questions(questions)
+        , m_source(source)
     {
     }
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -95,9 +95,10 @@ QStringList QuotaUpgradeState::steps() const
 {
     if (!m_order)
         return {};
-    return {QStringLiteral("1 打开支付宝扫一扫左侧收款码"),
-            QStringLiteral("2 支付 ¥%1，备注订单号 %2").arg(yuan(m_order->amountCents), QString::number(m_order->orderId)),
-            QStringLiteral("3 管理员核对到账后额度自动入账（本月有效）")};
+    return {
+        QStringLiteral("1 打开支付宝扫一扫左侧收款码"),
+        QStringLiteral("2 支付 ¥%1，备注订单号 %2").arg(yuan(m_order->amountCents), QString::number(m_order->orderId)),
+        QStringLiteral("3 管理员核对到账后额度自动入账（本月有效）")};
 }
 
 bool QuotaUpgradeState::polling() const

@@ -1,8 +1,8 @@
 #include "widgets/sheet_host.h"
 
 #include <QJSEngine>
-#include <QPointer>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "widgets/overlay_stack.h"
 #include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include "widgets/overlay_stack.h"
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>

@@ -15,8 +15,7 @@ class Timer;
 
 // Pointer samples of the last 80 ms (never fewer than two), oldest first:
 // positions in logical pixels, time stamps in microseconds.
-struct FingerVelocity
-{
+struct FingerVelocity {
     static constexpr qint64 windowUs = 80'000;
 
     QList<qint64> times;

@@ -278,8 +278,10 @@ private Q_SLOTS:
 
     void rejectionCodesAndRisk()
     {
-        QCOMPARE(approvalRejectionCode(ApprovalDecision::rejected), std::optional<QString>(QStringLiteral("user_rejected")));
-        QCOMPARE(approvalRejectionCode(ApprovalDecision::timeout), std::optional<QString>(QStringLiteral("client_timeout")));
+        QCOMPARE(approvalRejectionCode(ApprovalDecision::rejected),
+                 std::optional<QString>(QStringLiteral("user_rejected")));
+        QCOMPARE(approvalRejectionCode(ApprovalDecision::timeout),
+                 std::optional<QString>(QStringLiteral("client_timeout")));
         QCOMPARE(approvalRejectionCode(ApprovalDecision::approved), std::nullopt);
         QCOMPARE(approvalRejectionCode(ApprovalDecision::cancelled), std::nullopt);
         QCOMPARE(approvalDecisionName(ApprovalDecision::timeout), QStringLiteral("timeout"));

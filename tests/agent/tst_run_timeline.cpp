@@ -27,8 +27,9 @@ QStringList steps(const RunTimelineState &s)
 {
     QStringList out;
     for (const RunTimelineItem &item : s.items)
-        out << QStringLiteral("%1 %2 %3").arg(item.id, item.statusName(),
-                                              item.durationMs ? QString::number(*item.durationMs) : QStringLiteral("-"));
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(item.id, item.statusName(),
+                        item.durationMs ? QString::number(*item.durationMs) : QStringLiteral("-"));
     return out;
 }
 
@@ -38,18 +39,18 @@ QVariantMap json(const char *text)
 }
 
 // A run record as the endpoint layer parses it.
-struct Run
-{
+struct Run {
     qint64 id = 0;
     QString status;
     QList<QJsonObject> steps;
     std::optional<QString> errorCode;
 };
 
-QJsonObject serverStep(const char *tool, int seq, std::optional<int> latency = std::nullopt,
-                       const char *status = "OK", const char *createdAt = nullptr)
+QJsonObject serverStep(const char *tool, int seq, std::optional<int> latency = std::nullopt, const char *status = "OK",
+                       const char *createdAt = nullptr)
 {
-    QJsonObject o{{QStringLiteral("tool"), QString::fromUtf8(tool)}, {QStringLiteral("seq"), seq},
+    QJsonObject o{{QStringLiteral("tool"), QString::fromUtf8(tool)},
+                  {QStringLiteral("seq"), seq},
                   {QStringLiteral("status"), QString::fromUtf8(status)}};
     if (latency)
         o.insert(QStringLiteral("latencyMs"), *latency);
@@ -292,14 +293,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("progress");
-        QTest::newRow("approved, with path")
-            << "approved" << "a.py" << "已授权" << int(RunTimelineStatus::done) << "已授权，正在处理…";
-        QTest::newRow("approved, no path") << "approved" << "" << "已授权" << int(RunTimelineStatus::done) << "已授权，正在读取…";
-        QTest::newRow("timeout") << "timeout" << "a.py" << "授权已超时" << int(RunTimelineStatus::cancelled)
+        QTest::newRow("approved, with path") << "approved"
+                                             << "a.py"
+                                             << "已授权" << int(RunTimelineStatus::done) << "已授权，正在处理…";
+        QTest::newRow("approved, no path") << "approved"
+                                           << ""
+                                           << "已授权" << int(RunTimelineStatus::done) << "已授权，正在读取…";
+        QTest::newRow("timeout") << "timeout"
+                                 << "a.py"
+                                 << "授权已超时" << int(RunTimelineStatus::cancelled)
                                  << "授权已超时，阿澄会改用其他方式";
-        QTest::newRow("rejected") << "rejected" << "a.py" << "已拒绝授权" << int(RunTimelineStatus::cancelled)
+        QTest::newRow("rejected") << "rejected"
+                                  << "a.py"
+                                  << "已拒绝授权" << int(RunTimelineStatus::cancelled)
                                   << "已拒绝授权，阿澄会改用其他方式";
-        QTest::newRow("cancelled") << "cancelled" << "a.py" << "授权已取消" << int(RunTimelineStatus::cancelled)
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "a.py"
+                                   << "授权已取消" << int(RunTimelineStatus::cancelled)
                                    << "授权已取消，阿澄会改用其他方式";
     }
     void approvalResolved()
@@ -376,8 +386,8 @@ private Q_SLOTS:
         t.requestStop();
         const Run run{5,
                       QStringLiteral("completed"),
-                      {serverStep("fs.list", 1, 120), serverStep("fs.read", 2, 80, "error"), serverStep("fs.read", 3, 60),
-                       serverStep("", 4)},
+                      {serverStep("fs.list", 1, 120), serverStep("fs.read", 2, 80, "error"),
+                       serverStep("fs.read", 3, 60), serverStep("", 4)},
                       QStringLiteral("ignored")};
         t.syncSnapshot(run);
         QCOMPARE(steps(t.state()),
@@ -396,7 +406,8 @@ private Q_SLOTS:
     {
         RunTimelineNotifier t;
         t.beginRun(8);
-        t.syncSnapshot(Run{8, QStringLiteral("RUNNING"), {serverStep("fs.read", 1, 10), serverStep("fs.read", 2, 20)}, {}});
+        t.syncSnapshot(
+            Run{8, QStringLiteral("RUNNING"), {serverStep("fs.read", 1, 10), serverStep("fs.read", 2, 20)}, {}});
         QCOMPARE(steps(t.state()), (QStringList{"step:1:8:fs.read done 10", "step:2:8:fs.read done 20"}));
     }
 
@@ -445,8 +456,8 @@ private Q_SLOTS:
         QCOMPARE(t.state().currentStage(), std::optional<QString>(QStringLiteral("规划师")));
 
         m_clock->advance(4200);
-        t.applyTeamCard(json(R"({"type":"agent_team","status":"failed","stages":[{"label":"规划","status":"COMPLETED"}]})"),
-                        5);
+        t.applyTeamCard(
+            json(R"({"type":"agent_team","status":"failed","stages":[{"label":"规划","status":"COMPLETED"}]})"), 5);
         QCOMPARE(t.state().items.at(0).durationMs, std::optional<qint64>(4200));
         QCOMPARE(t.state().status, QStringLiteral("FAILED"));
         QCOMPARE(t.state().failureReason, QStringLiteral("团队阶段未全部完成"));
@@ -467,7 +478,8 @@ private Q_SLOTS:
         t.applyTeamCard(QJsonObject{{QStringLiteral("type"), QStringLiteral("agent_team")},
                                     {QStringLiteral("status"), QStringLiteral("failed")},
                                     {QStringLiteral("progressText"), QStringLiteral("编码失败")},
-                                    {QStringLiteral("stages"), QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("编码")}}, 7}}},
+                                    {QStringLiteral("stages"),
+                                     QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("编码")}}, 7}}},
                         12);
         QCOMPARE(t.state().runId, std::optional<qint64>(12));
         QCOMPARE(ids(t.state()), QStringList{"stage:12:0:编码"});
@@ -480,13 +492,15 @@ private Q_SLOTS:
         RunTimelineNotifier t;
         t.recordArtifacts({});
         QCOMPARE(t.state(), RunTimelineState());
-        t.recordArtifacts({{QStringLiteral("a.py"), QStringLiteral("src/a.py")}, {QStringLiteral("b.html"), QStringLiteral("b.html")}});
+        t.recordArtifacts({{QStringLiteral("a.py"), QStringLiteral("src/a.py")},
+                           {QStringLiteral("b.html"), QStringLiteral("b.html")}});
         QCOMPARE(t.state().status, QStringLiteral("COMPLETED"));
         QVERIFY(t.state().hasContent());
         m_clock->advance(1000);
         t.recordArtifacts({{QStringLiteral("a2.py"), QStringLiteral("src/a.py")}});
         QCOMPARE(t.state().artifacts,
-                 (QList<RunArtifact>{{QStringLiteral("b.html"), QStringLiteral("b.html")}, {QStringLiteral("a2.py"), QStringLiteral("src/a.py")}}));
+                 (QList<RunArtifact>{{QStringLiteral("b.html"), QStringLiteral("b.html")},
+                                     {QStringLiteral("a2.py"), QStringLiteral("src/a.py")}}));
         QCOMPARE(ids(t.state()), (QStringList{"artifact:src/a.py", "artifact:b.html"}));
         QCOMPARE(t.state().items.first().title, QStringLiteral("a2.py"));
         QCOMPARE(t.state().items.first().subtitle, QStringLiteral("已写入"));
@@ -552,17 +566,20 @@ private Q_SLOTS:
     void labels()
     {
         QString out;
-        const QList<std::optional<qint64>> values = {std::nullopt, -2000, -1, 0, 850, 999, 1000, 1050, 1150, 1250,
-                                                     1500, 59999, 60000, 61000, 75 * 60000 + 3000, 100 * 60000};
+        const QList<std::optional<qint64>> values = {
+            std::nullopt,      -2000,      -1, 0, 850, 999, 1000, 1050, 1150, 1250, 1500, 59999, 60000, 61000,
+            75 * 60000 + 3000, 100 * 60000};
         for (const std::optional<qint64> &v : values) {
             out += QStringLiteral("%1\telapsed \"%2\"\tduration %3\n")
                        .arg(v ? QString::number(*v) : QStringLiteral("none"), runElapsedLabel(v),
                             runDurationLabel(v) ? u'"' + *runDurationLabel(v) + u'"' : QStringLiteral("none"));
         }
-        for (const char *tool : {"study.profile.get", "tasks.list_today", "study.review.due", "wrong.list_recent",
-                                 "knowledge.search", "vision.image.analyze", "speech.tts", "tasks.create", "tasks.defer",
-                                 "study.exam.generate", "tasks.plan_today", "fs.list", "fs.read", "fs.write", ""})
-            out += QStringLiteral("tool \"%1\"\t%2\n").arg(QString::fromUtf8(tool), runToolLabel(QString::fromUtf8(tool)));
+        for (const char *tool :
+             {"study.profile.get", "tasks.list_today", "study.review.due", "wrong.list_recent", "knowledge.search",
+              "vision.image.analyze", "speech.tts", "tasks.create", "tasks.defer", "study.exam.generate",
+              "tasks.plan_today", "fs.list", "fs.read", "fs.write", ""})
+            out +=
+                QStringLiteral("tool \"%1\"\t%2\n").arg(QString::fromUtf8(tool), runToolLabel(QString::fromUtf8(tool)));
         BM_COMPARE_GOLDEN(out, "golden/labels.txt");
     }
 

@@ -175,7 +175,7 @@ inline QByteArray bodyCell(const FakeRequest &request)
     QList<QByteArray> cells;
     for (const RawFormPart &part : rawFormParts(request))
         cells << part.disposition("name") + '|' + part.disposition("filename") + '|' + part.contentType() + '|'
-                     + QByteArray::number(part.data.size());
+                + QByteArray::number(part.data.size());
     return cells.join(';');
 }
 

@@ -11,7 +11,6 @@ QString describe(const PlanGeneration &g)
 }
 } // namespace bm
 
-
 class TestAIApi : public QObject
 {
     Q_OBJECT
@@ -29,21 +28,33 @@ private Q_SLOTS:
             .add(QStringLiteral("dailyAvailableMinutes"), 90)
             .add(QStringLiteral("courseIds"), QJsonArray{1, 2});
         QTest::newRow("generatePlan sends the map as given")
-            << call([=] { return AIApi().generatePlan(JsonBody(plan)); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << plan.toJson() << QByteArray(R"({"planId":8,"rawResponse":"{}"})") << "8|{}";
+            << call([=] { return AIApi().generatePlan(JsonBody(plan)); }) << QByteArray("POST")
+            << QByteArray("/api/ai/generate-plan") << plan.toJson() << QByteArray(R"({"planId":8,"rawResponse":"{}"})")
+            << "8|{}";
         QTest::newRow("generatePlan: rawResponse null")
-            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"planId":8,"rawResponse":null})") << "8|-";
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST")
+            << QByteArray("/api/ai/generate-plan") << QByteArray("{}")
+            << QByteArray(R"({"planId":8,"rawResponse":null})") << "8|-";
         QTest::newRow("generatePlan: planId missing")
-            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"rawResponse":"x"})") << "ParseError";
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST")
+            << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"rawResponse":"x"})")
+            << "ParseError";
         QTest::newRow("generatePlan: rawResponse not text")
-            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"planId":8,"rawResponse":{}})") << "ParseError";
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST")
+            << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray(R"({"planId":8,"rawResponse":{}})")
+            << "ParseError";
         QTest::newRow("generatePlan: data a list")
-            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST") << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray("[]") << "ParseError";
-        QTest::newRow("recognizeImage")
-            << call([=] { return AIApi().recognizeImage(QByteArray("JPEGDATA"), QStringLiteral("板书.jpg")); }) << QByteArray("POST")
-            << QByteArray("/api/ai/recognize-image") << QByteArray("file|板书.jpg|image/jpeg|8")
-            << QByteArray(R"({"text":"牛顿第二定律"})") << R"({"text":"牛顿第二定律"})";
+            << call([=] { return AIApi().generatePlan(JsonBody(QJsonObject())); }) << QByteArray("POST")
+            << QByteArray("/api/ai/generate-plan") << QByteArray("{}") << QByteArray("[]") << "ParseError";
+        QTest::newRow("recognizeImage") << call([=] {
+            return AIApi().recognizeImage(QByteArray("JPEGDATA"), QStringLiteral("板书.jpg"));
+        }) << QByteArray("POST") << QByteArray("/api/ai/recognize-image")
+                                        << QByteArray("file|板书.jpg|image/jpeg|8")
+                                        << QByteArray(R"({"text":"牛顿第二定律"})") << R"({"text":"牛顿第二定律"})";
         QTest::newRow("speaking keeps its key order")
-            << call([=] { return AIApi().speaking(QStringLiteral("Hello"), QStringLiteral("interview"), QStringLiteral("s-1")); })
+            << call([=] {
+                   return AIApi().speaking(QStringLiteral("Hello"), QStringLiteral("interview"), QStringLiteral("s-1"));
+               })
             << QByteArray("POST") << QByteArray("/api/ai/speaking")
             << QByteArray(R"({"sessionId":"s-1","scenario":"interview","message":"Hello"})")
             << QByteArray(R"({"reply":"Hi"})") << R"({"reply":"Hi"})";
@@ -52,10 +63,7 @@ private Q_SLOTS:
             << QByteArray("POST") << QByteArray("/api/ai/speaking")
             << QByteArray(R"({"sessionId":"c","scenario":"b","message":"a"})") << QByteArray("null") << "none";
     }
-    void requests()
-    {
-        m_env.runRow();
-    }
+    void requests() { m_env.runRow(); }
 };
 
 QTEST_GUILESS_MAIN(TestAIApi)

@@ -11,7 +11,6 @@ QString describe(const PaymentOrderModel &o)
 }
 } // namespace bm
 
-
 class TestBillingApi : public QObject
 {
     Q_OBJECT
@@ -23,26 +22,29 @@ private Q_SLOTS:
     {
         addEndpointColumns();
         const QByteArray order = R"({"orderId":3,"plan":"PRO","amountCents":8000,"quota":4000,"status":"PENDING"})";
-        QTest::newRow("myOrders") << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET") << QByteArray("/api/billing/orders") << QByteArray() << QByteArray("[" + order + ","
-                                             R"({"orderId":2,"plan":"FLAGSHIP","planLabel":"旗舰版",)"
-                                             R"("amountCents":15000,"quota":10000,"status":"PAID"}])")
+        QTest::newRow("myOrders") << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET")
+                                  << QByteArray("/api/billing/orders") << QByteArray()
+                                  << QByteArray("[" + order
+                                                + ","
+                                                  R"({"orderId":2,"plan":"FLAGSHIP","planLabel":"旗舰版",)"
+                                                  R"("amountCents":15000,"quota":10000,"status":"PAID"}])")
                                   << "[#3 PRO 8000 paid=0,#2 旗舰版 15000 paid=1]";
-        QTest::newRow("myOrders: data a map") << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET")
-                                              << QByteArray("/api/billing/orders") << QByteArray() << order
-                                              << "ParseError";
+        QTest::newRow("myOrders: data a map")
+            << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET") << QByteArray("/api/billing/orders")
+            << QByteArray() << order << "ParseError";
         QTest::newRow("myOrders: an order without quota")
-            << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET") << QByteArray("/api/billing/orders") << QByteArray()
-            << QByteArray(R"([{"orderId":3,"plan":"PRO","amountCents":8000,"status":"PAID"}])") << "ParseError";
-        QTest::newRow("createOrder") << call([=] { return BillingApi().createOrder(QStringLiteral("PRO")); }) << QByteArray("POST")
-                                     << QByteArray("/api/billing/orders") << QByteArray(R"({"plan":"PRO"})") << order
-                                     << "#3 PRO 8000 paid=0";
+            << call([=] { return BillingApi().myOrders(); }) << QByteArray("GET") << QByteArray("/api/billing/orders")
+            << QByteArray() << QByteArray(R"([{"orderId":3,"plan":"PRO","amountCents":8000,"status":"PAID"}])")
+            << "ParseError";
+        QTest::newRow("createOrder") << call([=] { return BillingApi().createOrder(QStringLiteral("PRO")); })
+                                     << QByteArray("POST") << QByteArray("/api/billing/orders")
+                                     << QByteArray(R"({"plan":"PRO"})") << order << "#3 PRO 8000 paid=0";
         QTest::newRow("createOrder: data a list")
-            << call([=] { return BillingApi().createOrder(QStringLiteral("FLAGSHIP")); }) << QByteArray("POST") << QByteArray("/api/billing/orders") << QByteArray(R"({"plan":"FLAGSHIP"})") << QByteArray("[]") << "ParseError";
+            << call([=] { return BillingApi().createOrder(QStringLiteral("FLAGSHIP")); }) << QByteArray("POST")
+            << QByteArray("/api/billing/orders") << QByteArray(R"({"plan":"FLAGSHIP"})") << QByteArray("[]")
+            << "ParseError";
     }
-    void billing()
-    {
-        m_env.runRow();
-    }
+    void billing() { m_env.runRow(); }
 };
 
 QTEST_GUILESS_MAIN(TestBillingApi)

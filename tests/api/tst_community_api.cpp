@@ -17,7 +17,12 @@ QString describe(const CommunityProfile &p)
 }
 QString describe(const CommunityUserPost &p)
 {
-    return QStringLiteral("%1:%2 %3/%4 %5").arg(p.id).arg(p.content).arg(p.likeCount).arg(p.commentCount).arg(p.timeText());
+    return QStringLiteral("%1:%2 %3/%4 %5")
+        .arg(p.id)
+        .arg(p.content)
+        .arg(p.likeCount)
+        .arg(p.commentCount)
+        .arg(p.timeText());
 }
 QString describe(const FollowRow &r)
 {
@@ -81,10 +86,10 @@ void rows()
                 "[1:c 3/2 2025-03-01 08:05,2: 4/1 2025-03-01]");
     endpointRow("user's posts with a text for a count", call([] { return CommunityApi().getUserPosts(9); }), "GET",
                 "/api/community/users/9/posts?page=1&size=20", {}, R"({"items":[{"likeCount":"3"}]})", "ParseError");
-    endpointRow("profile", call([] { return CommunityApi().getUserProfile(9); }), "GET",
-                "/api/community/users/9/profile", {},
-                R"({"nickname":"n","studyGoal":"考研","following":true,"postCount":3,"followingCount":"12","followerCount":7})",
-                "n goal=考研 self=false following=true counts=3/12/7");
+    endpointRow(
+        "profile", call([] { return CommunityApi().getUserProfile(9); }), "GET", "/api/community/users/9/profile", {},
+        R"({"nickname":"n","studyGoal":"考研","following":true,"postCount":3,"followingCount":"12","followerCount":7})",
+        "n goal=考研 self=false following=true counts=3/12/7");
     endpointRow("empty profile", call([] { return CommunityApi().getUserProfile(9); }), "GET",
                 "/api/community/users/9/profile", {}, R"({"isSelf":"yes"})",
                 "用户 goal= self=false following=false counts=0/0/0");
@@ -150,9 +155,10 @@ void rows()
                 {}, "[]", "[]");
     endpointRow("following of a user", call([] { return CommunityApi().getFollowing(9); }), "GET",
                 "/api/community/following?userId=9", {}, "[]", "[]");
-    endpointRow("my followers", call([] { return CommunityApi().getFollowers(); }), "GET", "/api/community/followers",
-                {}, R"([{"userId":3,"nickname":"小林","following":true},{"id":1},{"userId":4.9,"nickname":8,"isSelf":true}])",
-                "[3 小林 self=false following=true,0? 用户? self=false following=false,4 8 self=true following=false]");
+    endpointRow(
+        "my followers", call([] { return CommunityApi().getFollowers(); }), "GET", "/api/community/followers", {},
+        R"([{"userId":3,"nickname":"小林","following":true},{"id":1},{"userId":4.9,"nickname":8,"isSelf":true}])",
+        "[3 小林 self=false following=true,0? 用户? self=false following=false,4 8 self=true following=false]");
     endpointRow("a follow row that is no object", call([] { return CommunityApi().getFollowers(); }), "GET",
                 "/api/community/followers", {}, R"([1])", "ParseError");
     endpointRow("followers of a user", call([] { return CommunityApi().getFollowers(9); }), "GET",

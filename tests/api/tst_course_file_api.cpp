@@ -22,15 +22,14 @@ QString describe(const OcrResultModel &o)
 }
 } // namespace bm
 
-
 class TestCourseFileApi : public QObject
 {
     Q_OBJECT
 private:
     SignedInEndpointFixture m_env;
 
-    static void row(const char *name, const EndpointCall &call, const char *verb, const char *path, const QByteArray &body,
-                    const QByteArray &data, const QString &result)
+    static void row(const char *name, const EndpointCall &call, const char *verb, const char *path,
+                    const QByteArray &body, const QByteArray &data, const QString &result)
     {
         QTest::newRow(name) << call << QByteArray(verb) << QByteArray(path) << body << data << result;
     }
@@ -46,32 +45,40 @@ private Q_SLOTS:
         row("getUserFiles", call([=] { return CourseFileApi().getUserFiles(); }), "GET", "/api/course-files", noBody,
             R"([{"id":1,"fileName":"课表.pdf","fileType":"PDF","fileSize":2048},{"id":2,"fileName":"a","fileType":"IMAGE"}])",
             "[1:课表.pdf:2.0 KB,2:a:0 B]");
-        row("getUserFiles: a map is no files", call([=] { return CourseFileApi().getUserFiles(); }), "GET", "/api/course-files",
-            noBody, "{}", "[]");
-        row("getUserFiles: a bad file", call([=] { return CourseFileApi().getUserFiles(); }), "GET", "/api/course-files", noBody,
-            R"([{"id":1,"fileName":"a"}])", error);
-        row("uploadFile", call([=] { return CourseFileApi().uploadFile(QStringLiteral("课表.xlsx"), QByteArray("PK\x03\x04zz"),
-                               ProgressCallback()); }),
+        row("getUserFiles: a map is no files", call([=] { return CourseFileApi().getUserFiles(); }), "GET",
+            "/api/course-files", noBody, "{}", "[]");
+        row("getUserFiles: a bad file", call([=] { return CourseFileApi().getUserFiles(); }), "GET",
+            "/api/course-files", noBody, R"([{"id":1,"fileName":"a"}])", error);
+        row("uploadFile", call([=] {
+                return CourseFileApi().uploadFile(QStringLiteral("课表.xlsx"), QByteArray("PK\x03\x04zz"),
+                                                  ProgressCallback());
+            }),
             "POST", "/api/course-files/upload",
             "file|课表.xlsx|application/vnd.openxmlformats-officedocument.spreadsheetml.sheet|6", uploaded,
             "4:课表.xlsx");
-        row("uploadFile: unknown extension", call([=] { return CourseFileApi().uploadFile(QStringLiteral("timetable.zzq"),
-                                                  QByteArray("abc"), ProgressCallback()); }),
+        row("uploadFile: unknown extension", call([=] {
+                return CourseFileApi().uploadFile(QStringLiteral("timetable.zzq"), QByteArray("abc"),
+                                                  ProgressCallback());
+            }),
             "POST", "/api/course-files/upload", "file|timetable.zzq|application/octet-stream|3", uploaded,
             "4:课表.xlsx");
-        row("uploadFile: answer without fileType",
-            call([=] { return CourseFileApi().uploadFile(QStringLiteral("a.pdf"), QByteArray("%PDF"), ProgressCallback()); }), "POST",
-            "/api/course-files/upload", "file|a.pdf|application/pdf|4", R"({"fileId":4,"fileName":"a.pdf"})", error);
-        row("recognizeOcr", call([=] { return CourseFileApi().recognizeOcr(qint64(4)); }), "POST", "/api/course-files/ocr/4", noBody,
-            R"({"ocrId":8,"rawText":"周一 1-2节 高数","fileId":4})", "8:COMPLETED:周一 1-2节 高数");
-        row("recognizeOcr: failed", call([=] { return CourseFileApi().recognizeOcr(qint64(4)); }), "POST", "/api/course-files/ocr/4",
-            noBody, R"({"status":"FAILED","error":"看不清"})", "-1:FAILED:");
+        row("uploadFile: answer without fileType", call([=] {
+                return CourseFileApi().uploadFile(QStringLiteral("a.pdf"), QByteArray("%PDF"), ProgressCallback());
+            }),
+            "POST", "/api/course-files/upload", "file|a.pdf|application/pdf|4", R"({"fileId":4,"fileName":"a.pdf"})",
+            error);
+        row("recognizeOcr", call([=] { return CourseFileApi().recognizeOcr(qint64(4)); }), "POST",
+            "/api/course-files/ocr/4", noBody, R"({"ocrId":8,"rawText":"周一 1-2节 高数","fileId":4})",
+            "8:COMPLETED:周一 1-2节 高数");
+        row("recognizeOcr: failed", call([=] { return CourseFileApi().recognizeOcr(qint64(4)); }), "POST",
+            "/api/course-files/ocr/4", noBody, R"({"status":"FAILED","error":"看不清"})", "-1:FAILED:");
         row("recognizeOcr: data a list", call([=] { return CourseFileApi().recognizeOcr(qint64(4)); }), "POST",
             "/api/course-files/ocr/4", noBody, "[]", error);
         row("startCourseGeneration", call([=] { return CourseFileApi().startCourseGeneration(qint64(8)); }), "POST",
             "/api/course-files/preview/8", noBody, R"({"status":"RUNNING","generationId":3})",
             R"({"generationId":3,"status":"RUNNING"})");
-        row("startCourseGeneration: data a text", call([=] { return CourseFileApi().startCourseGeneration(qint64(8)); }), "POST",
+        row("startCourseGeneration: data a text",
+            call([=] { return CourseFileApi().startCourseGeneration(qint64(8)); }), "POST",
             "/api/course-files/preview/8", noBody, R"("RUNNING")", error);
         row("getGenerationStatus", call([=] { return CourseFileApi().getGenerationStatus(qint64(3)); }), "GET",
             "/api/course-files/generation/3", noBody, R"({"status":"COMPLETED","courses":[{"name":"物理"}]})",
@@ -84,34 +91,38 @@ private Q_SLOTS:
             chemistry.name = QStringLiteral("化学");
             chemistry.schedules = QList<AiScheduleItem>{AiScheduleItem{}};
             const QList<AiCourseItem> kept{physics, chemistry};
-            row("confirmGeneration sends a bare list", call([=] { return CourseFileApi().confirmGeneration(qint64(3), kept); }),
-                "POST", "/api/course-files/confirm/3",
+            row("confirmGeneration sends a bare list",
+                call([=] { return CourseFileApi().confirmGeneration(qint64(3), kept); }), "POST",
+                "/api/course-files/confirm/3",
                 R"([{"name":"物理","credit":3.0},{"name":"化学","schedules":[{"dayOfWeek":1,"startTime":"08:00",)"
                 R"("endTime":"09:40"}]}])",
                 R"([{"id":1},{"id":2}])", R"([{"id":1},{"id":2}])");
-            row("confirmGeneration: a map is no courses", call([=] { return CourseFileApi().confirmGeneration(qint64(3), kept); }),
-                "POST", "/api/course-files/confirm/3",
+            row("confirmGeneration: a map is no courses",
+                call([=] { return CourseFileApi().confirmGeneration(qint64(3), kept); }), "POST",
+                "/api/course-files/confirm/3",
                 R"([{"name":"物理","credit":3.0},{"name":"化学","schedules":[{"dayOfWeek":1,"startTime":"08:00",)"
                 R"("endTime":"09:40"}]}])",
                 R"({"created":2})", "[]");
-            row("confirmGeneration of nothing", call([=] { return CourseFileApi().confirmGeneration(qint64(3), QList<AiCourseItem>()); }),
-                "POST", "/api/course-files/confirm/3", "[]", "[]", "[]");
+            row("confirmGeneration of nothing",
+                call([=] { return CourseFileApi().confirmGeneration(qint64(3), QList<AiCourseItem>()); }), "POST",
+                "/api/course-files/confirm/3", "[]", "[]", "[]");
         }
-        row("batchDeleteFiles sends a bare list", call([=] { return CourseFileApi().batchDeleteFiles(QList<qint64>{1, 2}); }), "POST",
-            "/api/course-files/batch-delete", "[1,2]", R"({"deletedCount":2})", R"({"deletedCount":2})");
+        row("batchDeleteFiles sends a bare list", call([=] {
+                return CourseFileApi().batchDeleteFiles(QList<qint64>{1, 2});
+            }),
+            "POST", "/api/course-files/batch-delete", "[1,2]", R"({"deletedCount":2})", R"({"deletedCount":2})");
     }
-    void requests()
-    {
-        m_env.runRow();
-    }
+    void requests() { m_env.runRow(); }
 
     void uploadReportsProgress()
     {
         m_env.answerWith(R"({"fileId":4,"fileName":"big.pdf","fileType":"PDF"})");
         const QByteArray bytes(300 * 1024, 'x');
         QList<std::pair<qint64, qint64>> seen;
-        const auto result = bm::test::waitFor(CourseFileApi().uploadFile(
-            QStringLiteral("big.pdf"), bytes, [&seen](qint64 sent, qint64 total) { seen.append({sent, total}); }));
+        const auto result = bm::test::waitFor(
+            CourseFileApi().uploadFile(QStringLiteral("big.pdf"), bytes, [&seen](qint64 sent, qint64 total) {
+                seen.append({sent, total});
+            }));
         QCOMPARE(result.data->fileId, qint64(4));
         QVERIFY(!seen.isEmpty());
         const qint64 total = m_env.server().last().body.size();

@@ -6,10 +6,10 @@
 #include "support/wait_for.h"
 
 #include <QDir>
-#include <memory>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace bm;
 using namespace bm::test;
@@ -40,7 +40,8 @@ private Q_SLOTS:
                    [big](const FakeRequest &, FakeResponder r) { r.send(200, big, "application/octet-stream"); });
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("a/b/讲义.docx"));
-        const qint64 written = bm::test::waitFor(ApiClient::shared().downloadToFile(QStringLiteral("/files/doc.docx"), target));
+        const qint64 written =
+            bm::test::waitFor(ApiClient::shared().downloadToFile(QStringLiteral("/files/doc.docx"), target));
         QCOMPARE(written, big.size());
         QCOMPARE(readFile(target), big);
         QCOMPARE(env.api.last().header("Authorization"), QByteArray("Bearer tok-7"));
@@ -109,7 +110,8 @@ private Q_SLOTS:
         bool raised = false;
         try {
             // A folder cannot be made where a file stands.
-            bm::test::waitFor(ApiClient::shared().downloadToFile(QStringLiteral("/doc"), dir.filePath(QStringLiteral("file/x"))));
+            bm::test::waitFor(
+                ApiClient::shared().downloadToFile(QStringLiteral("/doc"), dir.filePath(QStringLiteral("file/x"))));
         } catch (const FileWriteError &) {
             raised = true;
         }

@@ -35,8 +35,8 @@ void rows()
                 "[n7|t|c|高数]");
     endpointRow("note whose title is a number", call([] { return NoteApi().getNotes(); }), "GET",
                 "/api/notes?page=1&size=20", {}, R"({"items":[{"id":1,"title":5}]})", "ParseError");
-    endpointRow("note without an id", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20",
-                {}, R"({"items":[{"title":"t"}]})", "ParseError");
+    endpointRow("note without an id", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {},
+                R"({"items":[{"title":"t"}]})", "ParseError");
     endpointRow("notes as null", call([] { return NoteApi().getNotes(); }), "GET", "/api/notes?page=1&size=20", {},
                 "null", "none");
 

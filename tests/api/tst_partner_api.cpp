@@ -36,7 +36,8 @@ QString describe(const PartnerSearchResult &r)
 }
 QString describe(const PartnerRequest &r)
 {
-    return QStringLiteral("%1 nickname=%2 uid=%3 at=%4").arg(QString::number(r.id), text(r.nickname), r.uid, r.createdAt);
+    return QStringLiteral("%1 nickname=%2 uid=%3 at=%4")
+        .arg(QString::number(r.id), text(r.nickname), r.uid, r.createdAt);
 }
 QString describe(const PartnerConversation &c)
 {
@@ -58,11 +59,12 @@ namespace {
 
 void rows()
 {
-    endpointRow("buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
-                R"({"items":[{"partnerId":4,"displayName":"","remark":null,"nickname":"小林","groupName":"考研","isPinned":true},)"
-                R"({"partnerId":42.0,"isPinned":"true"}]})",
-                "[4 display= remark=- nickname=小林 avatar=- group=考研 pinned=1,"
-                "42 display=- remark=- nickname=- avatar=- group=- pinned=0]");
+    endpointRow(
+        "buddies", call([] { return PartnerApi().getPartners(); }), "GET", "/api/partners?page=1&size=20", {},
+        R"({"items":[{"partnerId":4,"displayName":"","remark":null,"nickname":"小林","groupName":"考研","isPinned":true},)"
+        R"({"partnerId":42.0,"isPinned":"true"}]})",
+        "[4 display= remark=- nickname=小林 avatar=- group=考研 pinned=1,"
+        "42 display=- remark=- nickname=- avatar=- group=- pinned=0]");
     endpointRow("a buddy without an id", call([] { return PartnerApi().getPartners(); }), "GET",
                 "/api/partners?page=1&size=20", {}, R"({"items":[{"id":1}]})", "ParseError");
     endpointRow("buddies, 100", call([] { return PartnerApi().getPartners(100); }), "GET",
@@ -70,7 +72,8 @@ void rows()
     endpointRow("buddies without items", call([] { return PartnerApi().getPartners(); }), "GET",
                 "/api/partners?page=1&size=20", {}, "{}", "ParseError");
     endpointRow("request a buddy", call([] { return PartnerApi().addPartner(u"u-42"_s, u"一起学习"_s); }), "POST",
-                "/api/partners", R"({"uid":"u-42","message":"一起学习"})", R"({"autoAccepted":true})", "autoAccepted=1");
+                "/api/partners", R"({"uid":"u-42","message":"一起学习"})", R"({"autoAccepted":true})",
+                "autoAccepted=1");
     endpointRow("request a buddy without a message", call([] { return PartnerApi().addPartner(u"u-42"_s); }), "POST",
                 "/api/partners", R"({"uid":"u-42"})", R"({"id":3})", "autoAccepted=0");
     endpointRow("remove", call([] { return PartnerApi().removePartner(3); }), "DELETE", "/api/partners/3", {}, "",

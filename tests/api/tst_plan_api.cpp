@@ -10,14 +10,15 @@ namespace bm {
 QString describe(const StudyPlanSummary &p)
 {
     const auto t = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("-")); };
-    return QString::number(p.id) + u'|' + t(p.goal) + u'|' + t(p.status) + u'|' + t(p.startDate) + u'|'
-        + t(p.endDate) + u'|' + t(p.dailyAvailableMinutes);
+    return QString::number(p.id) + u'|' + t(p.goal) + u'|' + t(p.status) + u'|' + t(p.startDate) + u'|' + t(p.endDate)
+        + u'|' + t(p.dailyAvailableMinutes);
 }
 QString describe(const PlanDetailRecord &p)
 {
     QStringList tasks;
     for (const PlanDetailTask &task : p.tasks)
-        tasks << task.scheduledDate.value_or(QStringLiteral("-")) + u'/' + task.taskTitle + (task.done ? u"/done"_s : u""_s);
+        tasks << task.scheduledDate.value_or(QStringLiteral("-")) + u'/' + task.taskTitle
+                + (task.done ? u"/done"_s : u""_s);
     return p.goal.value_or(QStringLiteral("-")) + u'|' + p.title.value_or(QStringLiteral("-")) + u'|'
         + p.aiGeneratedContent.value_or(QStringLiteral("-")) + u"|["_s + tasks.join(u',') + u']';
 }
@@ -28,9 +29,10 @@ namespace {
 void rows()
 {
     const auto plans = call([] { return PlanApi().getPlans(); });
-    endpointRow("plans, first page", plans, "GET", "/api/plans?page=1&size=20",
-                R"({"items":[{"id":1,"goal":"期末冲刺","status":"ACTIVE","startDate":"2024-05-01","dailyAvailableMinutes":90},{"id":2,"goal":7}],"total":2})",
-                "[1|期末冲刺|ACTIVE|2024-05-01|-|90,2|7|-|-|-|-]");
+    endpointRow(
+        "plans, first page", plans, "GET", "/api/plans?page=1&size=20",
+        R"({"items":[{"id":1,"goal":"期末冲刺","status":"ACTIVE","startDate":"2024-05-01","dailyAvailableMinutes":90},{"id":2,"goal":7}],"total":2})",
+        "[1|期末冲刺|ACTIVE|2024-05-01|-|90,2|7|-|-|-|-]");
     endpointRow("plans without an id", plans, "GET", "/api/plans?page=1&size=20", R"({"items":[{"goal":"x"}]})",
                 "ParseError");
     endpointRow("plans with a text element", plans, "GET", "/api/plans?page=1&size=20", R"({"items":[{"id":1},"x"]})",
@@ -38,9 +40,10 @@ void rows()
     endpointRow("plans without items", plans, "GET", "/api/plans?page=1&size=20", R"({"list":[]})", "ParseError");
     endpointRow("plans as null", plans, "GET", "/api/plans?page=1&size=20", "null", "none");
 
-    endpointRow("plan", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4",
-                R"({"id":4,"title":"冲刺","aiGeneratedContent":"x","tasks":[{"scheduledDate":"2024-05-01","taskTitle":"复习","taskStatus":"DONE"},{}]})",
-                "-|冲刺|x|[2024-05-01/复习/done,-/]");
+    endpointRow(
+        "plan", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4",
+        R"({"id":4,"title":"冲刺","aiGeneratedContent":"x","tasks":[{"scheduledDate":"2024-05-01","taskTitle":"复习","taskStatus":"DONE"},{}]})",
+        "-|冲刺|x|[2024-05-01/复习/done,-/]");
     endpointRow("plan without tasks", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4", R"({"id":4})",
                 "-|-|-|[]");
     endpointRow("plan with tasks not a list", call([] { return PlanApi().getPlan(4); }), "GET", "/api/plans/4",

@@ -15,7 +15,6 @@ QString describe(const QuotaModel &q)
 }
 } // namespace bm
 
-
 class TestQuotaApi : public QObject
 {
     Q_OBJECT
@@ -27,8 +26,8 @@ private Q_SLOTS:
     {
         addEndpointColumns();
         const auto row = [](const char *name, const char *data, const char *result) {
-            QTest::newRow(name) << call([=] { return QuotaApi().fetch(); }) << QByteArray("GET") << QByteArray("/api/quota")
-                                << QByteArray() << QByteArray(data) << result;
+            QTest::newRow(name) << call([=] { return QuotaApi().fetch(); }) << QByteArray("GET")
+                                << QByteArray("/api/quota") << QByteArray() << QByteArray(data) << result;
         };
         row("quota", R"({"admin":false,"checkedInToday":true,"allowance":20,"remaining":4.5})",
             "admin=0 checkedIn=1 remaining=4 allowance=20");
@@ -37,10 +36,7 @@ private Q_SLOTS:
         row("data a list", "[]", "ParseError");
         row("admin as text", R"({"admin":"yes"})", "ParseError");
     }
-    void quota()
-    {
-        m_env.runRow();
-    }
+    void quota() { m_env.runRow(); }
 };
 
 QTEST_GUILESS_MAIN(TestQuotaApi)

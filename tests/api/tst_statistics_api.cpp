@@ -50,9 +50,10 @@ void rows()
     endpointRow("distribution keeps objects and the first two values", distribution, "GET", target,
                 R"([{"courseId":1,"courseName":"高数","totalMinutes":3},[2,"9",true],null,7])",
                 "[1:3,2:0,none:0,none:0]");
-    endpointRow("distribution minutes missing, null or fractional", distribution, "GET", target,
-                R"([{"courseId":1},{"courseId":2,"totalMinutes":null},{"courseId":"3","totalMinutes":0.5},{"courseId":4.5}])",
-                "[1:0,2:0,none:0.5,none:0]");
+    endpointRow(
+        "distribution minutes missing, null or fractional", distribution, "GET", target,
+        R"([{"courseId":1},{"courseId":2,"totalMinutes":null},{"courseId":"3","totalMinutes":0.5},{"courseId":4.5}])",
+        "[1:0,2:0,none:0.5,none:0]");
     endpointRow("distribution as an object", distribution, "GET", target, R"({"items":[]})", "ParseError");
     endpointRow("distribution as null", distribution, "GET", target, "null", "none");
 }

@@ -8,7 +8,8 @@ QString describe(const CetMainChapter &c)
 }
 QString describe(const CetSubChapter &s)
 {
-    return QStringLiteral("%1#%2:%3%4").arg(s.openable() ? QString::number(s.lessonId()) : QStringLiteral("-"))
+    return QStringLiteral("%1#%2:%3%4")
+        .arg(s.openable() ? QString::number(s.lessonId()) : QStringLiteral("-"))
         .arg(s.sortOrder)
         .arg(s.title, s.done ? QStringLiteral("!") : QString());
 }

@@ -2,16 +2,15 @@
 #include "endpoint_table.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace bm;
 using namespace bm::test;
-
 
 namespace {
 QByteArray encode(const QImage &image, const char *format,
@@ -67,27 +66,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QSize>("size");  // invalid: passed unchanged
+        QTest::addColumn<QSize>("size"); // invalid: passed unchanged
         QTest::addColumn<QString>("sentName");
 
-        QTest::newRow("large PNG is scaled") << largePng() << "photo.png" << QSize(1600, 1200)
-                                             << "photo.jpg";
-        QTest::newRow("small PNG is re-encoded") << picture(800, 600, "png") << "shot.PNG" << QSize(800, 600)
-                                                 << "shot.jpg";
+        QTest::newRow("large PNG is scaled") << largePng() << "photo.png" << QSize(1600, 1200) << "photo.jpg";
+        QTest::newRow("small PNG is re-encoded")
+            << picture(800, 600, "png") << "shot.PNG" << QSize(800, 600) << "shot.jpg";
         QTest::newRow("exactly 1600 wide") << picture(1600, 900, "bmp") << "a.bmp" << QSize(1600, 900) << "a.jpg";
         QTest::newRow("height rounds") << picture(1601, 1001, "png") << "b.png" << QSize(1600, 1000) << "b.jpg";
-        QTest::newRow("JPEG keeps its name") << picture(2000, 1000, "jpeg") << "c.jpeg" << QSize(1600, 800)
-                                             << "c.jpeg";
+        QTest::newRow("JPEG keeps its name") << picture(2000, 1000, "jpeg") << "c.jpeg" << QSize(1600, 800) << "c.jpeg";
         QTest::newRow("no extension") << picture(10, 10, "bmp") << "image" << QSize(10, 10) << "image.jpg";
         QTest::newRow("camera rotation applied")
-            << picture(40, 20, "jpeg", Qt::red, QImageIOHandler::TransformationRotate90) << "cam.jpg"
-            << QSize(20, 40) << "cam.jpg";
+            << picture(40, 20, "jpeg", Qt::red, QImageIOHandler::TransformationRotate90) << "cam.jpg" << QSize(20, 40)
+            << "cam.jpg";
         QTest::newRow("not an image") << QByteArray("课程笔记，不是图片") << "notes.png" << QSize() << "notes.png";
         QTest::newRow("empty") << QByteArray() << "e.png" << QSize() << "e.png";
         QTest::newRow("damaged PNG") << picture(300, 200, "png").left(60) << "d.png" << QSize() << "d.png";
-        QTest::newRow("vector drawing")
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << "v.svg"
-            << QSize() << "v.svg";
+        QTest::newRow("vector drawing") << QByteArray(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>")
+                                        << "v.svg" << QSize() << "v.svg";
     }
     void normalizeImage()
     {
@@ -118,27 +115,30 @@ private Q_SLOTS:
         addEndpointColumns();
         const QByteArray stored = R"({"url":"/files/u/1","name":"笔记.docx"})";
         row("uploadImage of bytes that are no image",
-            call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }), "/api/files/image",
-            "file|a.png|image/png|3", stored, "/files/u/1");
-        row("uploadImage: url missing", call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }),
+            call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }),
+            "/api/files/image", "file|a.png|image/png|3", stored, "/files/u/1");
+        row("uploadImage: url missing",
+            call([=] { return UploadApi::instance().uploadImage(QStringLiteral("a.png"), QByteArray("abc")); }),
             "/api/files/image", "file|a.png|image/png|3", R"({"name":"a"})", "ParseError");
-        row("uploadVideo", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
+        row("uploadVideo",
+            call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
             "/api/files/video", "file|clip.mp4|video/mp4|5", stored, "/files/u/1");
-        row("uploadVideo: url null", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
+        row("uploadVideo: url null",
+            call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("VIDEO")); }),
             "/api/files/video", "file|clip.mp4|video/mp4|5", R"({"url":null})", "ParseError");
-        row("uploadVideo: data a text", call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("V")); }),
+        row("uploadVideo: data a text",
+            call([=] { return UploadApi::instance().uploadVideo(QStringLiteral("clip.mp4"), QByteArray("V")); }),
             "/api/files/video", "file|clip.mp4|video/mp4|1", R"("/files/u/1")", "ParseError");
-        row("uploadDocument", call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("笔记.docx"), QByteArray("DOCX")); }),
+        row("uploadDocument",
+            call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("笔记.docx"), QByteArray("DOCX")); }),
             "/api/files/document",
             "file|笔记.docx|application/vnd.openxmlformats-officedocument.wordprocessingml.document|4", stored,
             R"({"name":"笔记.docx","url":"/files/u/1"})");
-        row("uploadDocument: data null", call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("a.txt"), QByteArray("t")); }),
+        row("uploadDocument: data null",
+            call([=] { return UploadApi::instance().uploadDocument(QStringLiteral("a.txt"), QByteArray("t")); }),
             "/api/files/document", "file|a.txt|text/plain|1", "null", "none");
     }
-    void requests()
-    {
-        m_env.runRow();
-    }
+    void requests() { m_env.runRow(); }
 
     // A re-encoded photo goes up as what it now is.
     void uploadImageSendsTheNormalisedJpeg()
@@ -201,10 +201,7 @@ private Q_SLOTS:
         QCOMPARE(int(m_env.server().requests().size()), before);
     }
 
-    void oneInstance()
-    {
-        QCOMPARE(&UploadApi::instance(), &UploadApi::instance());
-    }
+    void oneInstance() { QCOMPARE(&UploadApi::instance(), &UploadApi::instance()); }
 };
 
 QTEST_GUILESS_MAIN(TestUploadApi)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/routes.h"
 #include "platform/haptics.h"
+#include "shell/routes.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 
@@ -22,7 +22,7 @@ public:
     AuthWorld();
     ~AuthWorld();
 
-    FakeClock clock;  // outlives the requests that the server still holds
+    FakeClock clock; // outlives the requests that the server still holds
     SessionEnv env;
     AppRouter router;
     RecordingHaptics haptics;

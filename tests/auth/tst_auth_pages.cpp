@@ -28,8 +28,7 @@ using namespace bm::test;
 namespace {
 
 // One page in its own window.
-struct Page
-{
+struct Page {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -127,8 +126,8 @@ struct Page
         // The frame may be swapped on the render thread: the flag outlives
         // a late queued call.
         auto drawn = std::make_shared<bool>(false);
-        const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                                 [drawn] { *drawn = true; });
+        const auto connection =
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
         window.update();
         (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
         QObject::disconnect(connection);
@@ -178,7 +177,8 @@ void AuthPagesTest::routesOpenThePages_data()
     QTest::newRow("sign-in") << "/login" << QString();
     QTest::newRow("registration") << "/register" << QString();
     QTest::newRow("reset") << "/password-reset" << QString();
-    QTest::newRow("reset with a code") << "/password-reset?code=AB12" << "AB12";
+    QTest::newRow("reset with a code") << "/password-reset?code=AB12"
+                                       << "AB12";
 }
 
 // The router names each page by its component and hands over its
@@ -206,7 +206,7 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     page.screenshot(QStringLiteral("login-empty"));
     auto *state = page.state<LoginScreenState>();
     QVERIFY(state);
-    state->setReducedMotion(true);  // the form stands in place at once
+    state->setReducedMotion(true); // the form stands in place at once
     QQuickItem *label = page.withText(QStringLiteral("登  录"));
     QVERIFY(label);
     QCOMPARE(label->property("color").value<QColor>(), QColor(QStringLiteral("#A9A7A3")));
@@ -218,7 +218,7 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     QTest::keyClick(&page.window, Qt::Key_Return);
     page.click(label);
     QCoreApplication::processEvents();
-    QVERIFY(!state->loading());  // nothing started
+    QVERIFY(!state->loading()); // nothing started
     QCOMPARE(world.env.api.countTo(QStringLiteral("/api/auth/login")), 0);
 
     page.type(inputs.at(0), QStringLiteral("15926374859"));
@@ -229,7 +229,7 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
     QTest::keyClick(&page.window, Qt::Key_Return);
     world.held();
     QVERIFY(state->loading());
-    page.click(label);  // a second tap while loading
+    page.click(label); // a second tap while loading
     QCoreApplication::processEvents();
     QVERIFY(state->loading());
     QCOMPARE(world.env.api.countTo(QStringLiteral("/api/auth/login")), 1);
@@ -252,7 +252,7 @@ void AuthPagesTest::tabMovesToTheNextField()
     AuthWorld world;
     Page page(file);
     if (auto *login = page.state<LoginScreenState>())
-        login->setReducedMotion(true);  // the form stands in place at once
+        login->setReducedMotion(true); // the form stands in place at once
     const QList<QQuickItem *> inputs = page.inputs();
     QVERIFY(inputs.size() >= 2);
     page.click(inputs.at(0));
@@ -319,7 +319,7 @@ void AuthPagesTest::updateDialogs()
     page.click(page.withText(QStringLiteral("立即更新")));
     DownloadProgressState *download = VersionCheckService::instance()->download();
     QVERIFY(download);
-    QTRY_VERIFY(download->failed());  // no signature verifier on this system
+    QTRY_VERIFY(download->failed()); // no signature verifier on this system
     QVERIFY(page.withText(QStringLiteral("浏览器下载")));
     page.screenshot(QStringLiteral("update-failed"));
     VersionCheckService::instance()->closeAll();

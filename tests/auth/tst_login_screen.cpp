@@ -1,8 +1,8 @@
 #include "api/api_client.h"
 #include "auth_world.h"
+#include "platform/token_vault.h"
 #include "screens/auth/login_screen_state.h"
 #include "support/wait_for.h"
-#include "platform/token_vault.h"
 #include "utils/storage_util.h"
 
 #include <QJsonDocument>
@@ -78,11 +78,15 @@ void LoginScreenTest::nothingIsSentWithoutBothFields_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("canSubmit");
-    QTest::newRow("both empty") << "" << "" << false;
-    QTest::newRow("phone empty") << "" << "secret" << false;
-    QTest::newRow("password empty") << "13800138000" << "" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << false;
+    QTest::newRow("phone empty") << ""
+                                 << "secret" << false;
+    QTest::newRow("password empty") << "13800138000"
+                                    << "" << false;
     // Blanks count as typed text: the server judges them.
-    QTest::newRow("phone of blanks") << "   " << "secret" << true;
+    QTest::newRow("phone of blanks") << "   "
+                                     << "secret" << true;
 }
 
 void LoginScreenTest::nothingIsSentWithoutBothFields()
@@ -97,7 +101,7 @@ void LoginScreenTest::nothingIsSentWithoutBothFields()
     state.setPassword(password);
     QCOMPARE(state.canSubmit(), canSubmit);
 
-    state.submit();  // a tap and the password field's submit key alike
+    state.submit(); // a tap and the password field's submit key alike
     if (!canSubmit) {
         FakeClock::settle();
         QCOMPARE(world.env.api.countTo(kLoginPath), 0);
@@ -185,13 +189,13 @@ void LoginScreenTest::homeComesNoEarlierThanTheMinimum()
     const qint64 remaining = LoginScreenState::kMinimumLoadingMs - answerAfterMs;
     if (remaining > 0) {
         world.clock.advance(remaining - 1);
-        QCoreApplication::processEvents();  // whatever the clock let happen has happened
+        QCoreApplication::processEvents(); // whatever the clock let happen has happened
         QCOMPARE(world.router.location(), QStringLiteral("/login"));
         QVERIFY(state.loading());
         world.clock.advance(1);
     }
     QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
-    QVERIFY(state.loading());  // until the page is replaced
+    QVERIFY(state.loading()); // until the page is replaced
     QVERIFY(world.alerts().isEmpty());
 }
 
@@ -218,8 +222,9 @@ void LoginScreenTest::refusingKeyringPromptsOnceAndTellsOnce()
     bm::test::waitFor(world.env.prefs.store().flush());
     const QByteArray file = QJsonDocument(world.env.prefs.fileContents()).toJson();
     QVERIFY(!file.contains("access-7") && !file.contains("refresh-7"));
-    QCOMPARE(world.alerts(), QStringList({QStringLiteral("登录状态不会被记住|系统的密钥存储无法保存登录信息，"
-                                                         "本次登录只在应用运行期间有效，关闭应用后需要重新登录。")}));
+    QCOMPARE(world.alerts(),
+             QStringList({QStringLiteral("登录状态不会被记住|系统的密钥存储无法保存登录信息，"
+                                         "本次登录只在应用运行期间有效，关闭应用后需要重新登录。")}));
 
     // Signing out and in again in the same run asks nothing and says nothing
     // again.
@@ -244,35 +249,31 @@ void LoginScreenTest::failuresShowTheirAlert_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("alert");
-    QTest::newRow("code 200 without data")
-        << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 200, QStringLiteral("账号已冻结")); })
-        << QStringLiteral("登录失败|账号已冻结");
+    QTest::newRow("code 200 without data") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendEnvelope(QJsonValue(), 200, QStringLiteral("账号已冻结"));
+    }) << QStringLiteral("登录失败|账号已冻结");
     QTest::newRow("refused in the envelope")
         << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 401, QStringLiteral("密码错误")); })
         << QStringLiteral("登录失败|密码错误");
     QTest::newRow("refused without a message")
         << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 500, QString()); })
         << QStringLiteral("登录失败|登录失败，请稍后重试");
-    QTest::newRow("HTTP error with a message")
-        << Answer([](FakeResponder &r, AuthWorld &) {
-               r.sendJson(QJsonObject{{QStringLiteral("code"), 400}, {QStringLiteral("message"), QStringLiteral("手机号未注册")}},
-                          400);
-           })
-        << QStringLiteral("登录失败|手机号未注册");
+    QTest::newRow("HTTP error with a message") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendJson(
+            QJsonObject{{QStringLiteral("code"), 400}, {QStringLiteral("message"), QStringLiteral("手机号未注册")}},
+            400);
+    }) << QStringLiteral("登录失败|手机号未注册");
     QTest::newRow("HTTP error without a message")
         << Answer([](FakeResponder &r, AuthWorld &) { r.send(500, "oops", "text/plain"); })
         << QStringLiteral("登录失败|登录失败，请稍后重试");
-    QTest::newRow("malformed session")
-        << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonObject{{QStringLiteral("userId"), 7}}); })
-        << QStringLiteral("登录失败|登录失败，请稍后重试");
-    QTest::newRow("connection dropped")
-        << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
-        << QStringLiteral("登录失败|网络连接失败，请检查网络设置");
-    QTest::newRow("no answer in time")
-        << Answer([](FakeResponder &, AuthWorld &w) {
-               w.clock.advance(ApiClient::shared().connectTimeoutMs() + ApiClient::shared().receiveTimeoutMs() + 1000);
-           })
-        << QStringLiteral("登录失败|网络连接超时，请检查网络后重试");
+    QTest::newRow("malformed session") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendEnvelope(QJsonObject{{QStringLiteral("userId"), 7}});
+    }) << QStringLiteral("登录失败|登录失败，请稍后重试");
+    QTest::newRow("connection dropped") << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
+                                        << QStringLiteral("登录失败|网络连接失败，请检查网络设置");
+    QTest::newRow("no answer in time") << Answer([](FakeResponder &, AuthWorld &w) {
+        w.clock.advance(ApiClient::shared().connectTimeoutMs() + ApiClient::shared().receiveTimeoutMs() + 1000);
+    }) << QStringLiteral("登录失败|网络连接超时，请检查网络后重试");
 }
 
 void LoginScreenTest::failuresShowTheirAlert()
@@ -304,7 +305,7 @@ void LoginScreenTest::closedScreenKeepsTheSessionAndShowsNothing()
     answer.sendEnvelope(AuthWorld::authData(9));
     QTRY_VERIFY(StorageUtil::isLoggedIn());
     world.clock.advance(1000);
-    QCoreApplication::processEvents();  // whatever the clock let happen has happened
+    QCoreApplication::processEvents(); // whatever the clock let happen has happened
     QCOMPARE(world.router.location(), QStringLiteral("/login"));
     QVERIFY(world.alerts().isEmpty());
 }
@@ -324,7 +325,7 @@ void LoginScreenTest::entranceAndDotsFollowTheirFormulas()
         const double begin = 0.46 + 0.055 * i;
         QCOMPARE(state.rowProgress(begin, i), 0.0);
         QCOMPARE(state.rowProgress(begin + 0.32, i), 1.0);
-        QVERIFY(state.rowProgress(begin + 0.16, i) > 0.5);  // ease-out runs ahead
+        QVERIFY(state.rowProgress(begin + 0.16, i) > 0.5); // ease-out runs ahead
     }
     QCOMPARE(state.panelTop(600, 200), 0.255 * 800);
     // Still dots under reduced motion: both at 0.65.

@@ -54,7 +54,7 @@ void PasswordResetScreenTest::codeFromTheAddressIsPrefilled()
 
     withCode.backToLogin();
     QCOMPARE(world.router.location(), QStringLiteral("/login"));
-    QVERIFY(!world.router.canPop());  // replaced, not popped
+    QVERIFY(!world.router.canPop()); // replaced, not popped
 }
 
 void PasswordResetScreenTest::validatorsRunOnSubmitOnly_data()
@@ -62,16 +62,23 @@ void PasswordResetScreenTest::validatorsRunOnSubmitOnly_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
-    QTest::addColumn<QStringList>("errors");  // code, new password, confirmation
-    QTest::newRow("all empty") << "" << "" << ""
+    QTest::addColumn<QStringList>("errors"); // code, new password, confirmation
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
                                << QStringList{QStringLiteral("请输入重置码"), QStringLiteral("新密码至少需要8位"), {}};
-    QTest::newRow("code of blanks") << "   " << "12345678" << "12345678"
-                                    << QStringList{QStringLiteral("请输入重置码"), {}, {}};
-    QTest::newRow("7 characters") << "AB12" << "1234567" << "1234567"
-                                  << QStringList{{}, QStringLiteral("新密码至少需要8位"), {}};
-    QTest::newRow("confirmation differs") << "AB12" << "12345678" << "12345679"
-                                          << QStringList{{}, {}, QStringLiteral("两次输入的密码不一致")};
-    QTest::newRow("8 characters pass") << " AB12 " << "12345678" << "12345678" << QStringList{{}, {}, {}};
+    QTest::newRow("code of blanks") << "   "
+                                    << "12345678"
+                                    << "12345678" << QStringList{QStringLiteral("请输入重置码"), {}, {}};
+    QTest::newRow("7 characters") << "AB12"
+                                  << "1234567"
+                                  << "1234567" << QStringList{{}, QStringLiteral("新密码至少需要8位"), {}};
+    QTest::newRow("confirmation differs") << "AB12"
+                                          << "12345678"
+                                          << "12345679" << QStringList{{}, {}, QStringLiteral("两次输入的密码不一致")};
+    QTest::newRow("8 characters pass") << " AB12 "
+                                       << "12345678"
+                                       << "12345678" << QStringList{{}, {}, {}};
 }
 
 void PasswordResetScreenTest::validatorsRunOnSubmitOnly()
@@ -86,7 +93,7 @@ void PasswordResetScreenTest::validatorsRunOnSubmitOnly()
     state.open(code);
     state.setNewPassword(password);
     state.setConfirmation(confirmation);
-    QCOMPARE(state.codeError(), QString());  // nothing while typing
+    QCOMPARE(state.codeError(), QString()); // nothing while typing
     bm::test::waitFor(state.resetPassword());
     QCOMPARE((QStringList{state.codeError(), state.newPasswordError(), state.confirmationError()}), errors);
     const bool valid = errors == QStringList{{}, {}, {}};
@@ -130,7 +137,7 @@ void PasswordResetScreenTest::secondTapWhileLoadingSendsNothing()
     QVERIFY(state.loading());
     state.submit();
     QCoreApplication::processEvents();
-    QVERIFY(state.loading());  // the second tap was ignored at once
+    QVERIFY(state.loading()); // the second tap was ignored at once
     QCOMPARE(world.env.api.countTo(kResetPath), 1);
 }
 
@@ -138,20 +145,17 @@ void PasswordResetScreenTest::failuresShowTheirAlert_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("alert");
-    QTest::newRow("refused")
-        << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 400, QStringLiteral("重置码已过期")); })
-        << QStringLiteral("重置失败|重置码已过期");
-    QTest::newRow("HTTP error with a message")
-        << Answer([](FakeResponder &r, AuthWorld &) {
-               r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("重置码无效")}}, 404);
-           })
-        << QStringLiteral("重置失败|重置码无效");
+    QTest::newRow("refused") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendEnvelope(QJsonValue(), 400, QStringLiteral("重置码已过期"));
+    }) << QStringLiteral("重置失败|重置码已过期");
+    QTest::newRow("HTTP error with a message") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("重置码无效")}}, 404);
+    }) << QStringLiteral("重置失败|重置码无效");
     QTest::newRow("HTTP error without a message")
         << Answer([](FakeResponder &r, AuthWorld &) { r.send(500, "x", "text/plain"); })
         << QStringLiteral("重置失败|重置失败，请稍后重试");
-    QTest::newRow("connection dropped")
-        << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
-        << QStringLiteral("重置失败|网络连接失败，请检查网络设置");
+    QTest::newRow("connection dropped") << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
+                                        << QStringLiteral("重置失败|网络连接失败，请检查网络设置");
 }
 
 void PasswordResetScreenTest::failuresShowTheirAlert()

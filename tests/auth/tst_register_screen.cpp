@@ -46,16 +46,24 @@ private Q_SLOTS:
 void RegisterScreenTest::codeRequestChecksThePhone_data()
 {
     QTest::addColumn<QString>("phone");
-    QTest::addColumn<QString>("sent");  // empty: nothing sent, the alert shows
-    QTest::newRow("11 digits") << "13800138000" << "13800138000";
-    QTest::newRow("blanks around") << "  13800138000 " << "13800138000";
-    QTest::newRow("10 digits") << "1380013800" << "";
-    QTest::newRow("12 digits") << "138001380001" << "";
-    QTest::newRow("letter") << "1380013800a" << "";
-    QTest::newRow("sign") << "+3800138000" << "";
-    QTest::newRow("inner blank") << "138 0138000" << "";
+    QTest::addColumn<QString>("sent"); // empty: nothing sent, the alert shows
+    QTest::newRow("11 digits") << "13800138000"
+                               << "13800138000";
+    QTest::newRow("blanks around") << "  13800138000 "
+                                   << "13800138000";
+    QTest::newRow("10 digits") << "1380013800"
+                               << "";
+    QTest::newRow("12 digits") << "138001380001"
+                               << "";
+    QTest::newRow("letter") << "1380013800a"
+                            << "";
+    QTest::newRow("sign") << "+3800138000"
+                          << "";
+    QTest::newRow("inner blank") << "138 0138000"
+                                 << "";
     QTest::newRow("full-width digits") << QString::fromUtf8("１３８００１３８０００") << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void RegisterScreenTest::codeRequestChecksThePhone()
@@ -116,24 +124,20 @@ void RegisterScreenTest::failedCodeRequestsShowTheirAlert_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("alert");
-    QTest::newRow("HTTP error with a message")
-        << Answer([](FakeResponder &r, AuthWorld &) {
-               r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("发送过于频繁")}}, 429);
-           })
-        << QStringLiteral("发送失败|发送过于频繁");
-    QTest::newRow("HTTP error with a numeric message")
-        << Answer([](FakeResponder &r, AuthWorld &) { r.sendJson(QJsonObject{{QStringLiteral("message"), 42}}, 400); })
-        << QStringLiteral("发送失败|42");
+    QTest::newRow("HTTP error with a message") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("发送过于频繁")}}, 429);
+    }) << QStringLiteral("发送失败|发送过于频繁");
+    QTest::newRow("HTTP error with a numeric message") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendJson(QJsonObject{{QStringLiteral("message"), 42}}, 400);
+    }) << QStringLiteral("发送失败|42");
     QTest::newRow("HTTP error without a message")
         << Answer([](FakeResponder &r, AuthWorld &) { r.send(500, "down", "text/plain"); })
         << QStringLiteral("发送失败|发送失败");
-    QTest::newRow("connection dropped")
-        << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); }) << QStringLiteral("发送失败|发送失败");
-    QTest::newRow("refused in the envelope")
-        << Answer([](FakeResponder &r, AuthWorld &) {
-               r.sendEnvelope(QJsonValue(), 500, QStringLiteral("短信服务暂不可用"));
-           })
-        << QStringLiteral("发送失败|短信服务暂不可用");
+    QTest::newRow("connection dropped") << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
+                                        << QStringLiteral("发送失败|发送失败");
+    QTest::newRow("refused in the envelope") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendEnvelope(QJsonValue(), 500, QStringLiteral("短信服务暂不可用"));
+    }) << QStringLiteral("发送失败|短信服务暂不可用");
 }
 
 void RegisterScreenTest::failedCodeRequestsShowTheirAlert()
@@ -158,9 +162,11 @@ void RegisterScreenTest::registrationSendsWhatWasTyped_data()
     QTest::addColumn<QString>("nickname");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("empty code and nickname")
-        << "" << "" << QByteArray(R"({"phone":"13800138000","password":"secret-1","verificationCode":"","nickname":null})");
+        << ""
+        << "" << QByteArray(R"({"phone":"13800138000","password":"secret-1","verificationCode":"","nickname":null})");
     QTest::newRow("nickname of blanks")
-        << "123456" << "  "
+        << "123456"
+        << "  "
         << QByteArray(R"({"phone":"13800138000","password":"secret-1","verificationCode":"123456","nickname":"  "})");
     QTest::newRow("nickname")
         << "1" << QString::fromUtf8("小澄")
@@ -211,7 +217,7 @@ void RegisterScreenTest::secondTapWhileLoadingSendsNothing()
     QVERIFY(state.loading());
     state.submit();
     QCoreApplication::processEvents();
-    QVERIFY(state.loading());  // the second tap was ignored at once
+    QVERIFY(state.loading()); // the second tap was ignored at once
     QCOMPARE(world.env.api.countTo(kRegisterPath), 1);
 }
 
@@ -219,23 +225,20 @@ void RegisterScreenTest::failedRegistrationsShowTheirAlert_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("alert");
-    QTest::newRow("refused")
-        << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 409, QStringLiteral("手机号已注册")); })
-        << QStringLiteral("注册失败|手机号已注册");
+    QTest::newRow("refused") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendEnvelope(QJsonValue(), 409, QStringLiteral("手机号已注册"));
+    }) << QStringLiteral("注册失败|手机号已注册");
     QTest::newRow("code 200 without data")
         << Answer([](FakeResponder &r, AuthWorld &) { r.sendEnvelope(QJsonValue(), 200, QStringLiteral("稍后再试")); })
         << QStringLiteral("注册失败|稍后再试");
-    QTest::newRow("HTTP error with a message")
-        << Answer([](FakeResponder &r, AuthWorld &) {
-               r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("密码太简单")}}, 400);
-           })
-        << QStringLiteral("注册失败|密码太简单");
+    QTest::newRow("HTTP error with a message") << Answer([](FakeResponder &r, AuthWorld &) {
+        r.sendJson(QJsonObject{{QStringLiteral("message"), QStringLiteral("密码太简单")}}, 400);
+    }) << QStringLiteral("注册失败|密码太简单");
     QTest::newRow("HTTP error without a message")
         << Answer([](FakeResponder &r, AuthWorld &) { r.send(502, "", "text/plain"); })
         << QStringLiteral("注册失败|注册失败，请稍后重试");
-    QTest::newRow("connection dropped")
-        << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
-        << QStringLiteral("注册失败|网络连接失败，请检查网络设置");
+    QTest::newRow("connection dropped") << Answer([](FakeResponder &, AuthWorld &w) { w.dropHeld(); })
+                                        << QStringLiteral("注册失败|网络连接失败，请检查网络设置");
 }
 
 void RegisterScreenTest::failedRegistrationsShowTheirAlert()

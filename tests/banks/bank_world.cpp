@@ -48,9 +48,9 @@ QJsonObject BankWorld::bank(qint64 id, const QString &name, const QString &statu
 
 QJsonObject BankWorld::question(qint64 id, const QString &type, const QString &answer, const QStringList &options)
 {
-    const QStringList shown = options.isEmpty()
-        ? QStringList{QStringLiteral("A. 甲"), QStringLiteral("B. 乙"), QStringLiteral("C. 丙"), QStringLiteral("D. 丁")}
-        : options;
+    const QStringList shown = options.isEmpty() ? QStringList{QStringLiteral("A. 甲"), QStringLiteral("B. 乙"),
+                                                              QStringLiteral("C. 丙"), QStringLiteral("D. 丁")}
+                                                : options;
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("questionType"), type},
                        {QStringLiteral("stem"), QStringLiteral("题目 %1").arg(id)},

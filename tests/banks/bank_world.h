@@ -24,8 +24,7 @@ public:
     static QJsonObject bank(qint64 id, const QString &name, const QString &status = QStringLiteral("READY"),
                             const QString &source = QStringLiteral("COURSE"));
     // A question; `options` default to four labelled ones.
-    static QJsonObject question(qint64 id, const QString &type, const QString &answer,
-                                const QStringList &options = {});
+    static QJsonObject question(qint64 id, const QString &type, const QString &answer, const QStringList &options = {});
 };
 
 } // namespace bm::test

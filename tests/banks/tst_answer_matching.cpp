@@ -18,14 +18,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("lower with comma") << "a, c" << "AC";
-        QTest::newRow("spaced") << " A C " << "AC";
-        QTest::newRow("reversed") << "CA" << "AC";
-        QTest::newRow("fifth letter kept") << "e,b" << "BE";
-        QTest::newRow("beyond the options dropped") << "AF" << "A";
-        QTest::newRow("no letter at all") << "正确" << "";
-        QTest::newRow("full-width punctuation") << "Ａ、B；D" << "BD";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("lower with comma") << "a, c"
+                                          << "AC";
+        QTest::newRow("spaced") << " A C "
+                                << "AC";
+        QTest::newRow("reversed") << "CA"
+                                  << "AC";
+        QTest::newRow("fifth letter kept") << "e,b"
+                                           << "BE";
+        QTest::newRow("beyond the options dropped") << "AF"
+                                                    << "A";
+        QTest::newRow("no letter at all") << "正确"
+                                          << "";
+        QTest::newRow("full-width punctuation") << "Ａ、B；D"
+                                                << "BD";
     }
     void normalize()
     {
@@ -51,17 +59,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("correct");
         const QStringList four{"A. 甲", "B. 乙", "C. 丙", "D. 丁"};
         const QStringList judge{"正确", "错误"};
-        QTest::newRow("multiple, any order") << "MULTIPLE" << "a, c" << four << "AC" << true;
-        QTest::newRow("multiple, one missing") << "MULTIPLE" << "ACD" << four << "AC" << false;
-        QTest::newRow("single right") << "SINGLE" << "B" << four << "B" << true;
-        QTest::newRow("no pick") << "SINGLE" << "B" << four << "" << false;
-        QTest::newRow("judge written as text, right") << "JUDGE" << "错误" << judge << "B" << true;
-        QTest::newRow("judge written as text, wrong") << "JUDGE" << "错误" << judge << "A" << false;
-        QTest::newRow("judge with labelled options") << "JUDGE" << "对" << QStringList{"A. 对", "B. 错"} << "A" << true;
-        QTest::newRow("judge by letter") << "JUDGE" << "B" << judge << "B" << true;
-        QTest::newRow("single with a word answer stays unmatched") << "SINGLE" << "正确" << judge << "A" << false;
-        QTest::newRow("fifth option counts") << "MULTIPLE" << "ACE"
-                                             << QStringList{"A. 1", "B. 2", "C. 3", "D. 4", "E. 5"} << "ACE" << true;
+        QTest::newRow("multiple, any order") << "MULTIPLE"
+                                             << "a, c" << four << "AC" << true;
+        QTest::newRow("multiple, one missing") << "MULTIPLE"
+                                               << "ACD" << four << "AC" << false;
+        QTest::newRow("single right") << "SINGLE"
+                                      << "B" << four << "B" << true;
+        QTest::newRow("no pick") << "SINGLE"
+                                 << "B" << four << "" << false;
+        QTest::newRow("judge written as text, right") << "JUDGE"
+                                                      << "错误" << judge << "B" << true;
+        QTest::newRow("judge written as text, wrong") << "JUDGE"
+                                                      << "错误" << judge << "A" << false;
+        QTest::newRow("judge with labelled options") << "JUDGE"
+                                                     << "对" << QStringList{"A. 对", "B. 错"} << "A" << true;
+        QTest::newRow("judge by letter") << "JUDGE"
+                                         << "B" << judge << "B" << true;
+        QTest::newRow("single with a word answer stays unmatched") << "SINGLE"
+                                                                   << "正确" << judge << "A" << false;
+        QTest::newRow("fifth option counts")
+            << "MULTIPLE"
+            << "ACE" << QStringList{"A. 1", "B. 2", "C. 3", "D. 4", "E. 5"} << "ACE" << true;
     }
     void verdict()
     {
@@ -79,14 +97,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picked");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<QStringList>("marks");
-        QTest::newRow("picking") << "B" << "C" << false
-                                 << QStringList{"neutral", "neutral", "selected", "neutral", "neutral"};
-        QTest::newRow("checked wrong") << "B" << "C" << true
+        QTest::newRow("picking") << "B"
+                                 << "C" << false << QStringList{"neutral", "neutral", "selected", "neutral", "neutral"};
+        QTest::newRow("checked wrong") << "B"
+                                       << "C" << true
                                        << QStringList{"neutral", "correct", "wrong", "neutral", "neutral"};
         QTest::newRow("checked, right E marked though not picked")
-            << "AE" << "A" << true << QStringList{"correct", "neutral", "neutral", "neutral", "correct"};
-        QTest::newRow("word answer marks nothing") << "正确" << "A" << true
-                                                  << QStringList{"wrong", "neutral", "neutral", "neutral", "neutral"};
+            << "AE"
+            << "A" << true << QStringList{"correct", "neutral", "neutral", "neutral", "correct"};
+        QTest::newRow("word answer marks nothing")
+            << "正确"
+            << "A" << true << QStringList{"wrong", "neutral", "neutral", "neutral", "neutral"};
     }
     void tileMarks()
     {

@@ -23,8 +23,7 @@ QJsonArray threeBanks()
     QJsonObject generating = BankWorld::bank(2, "物理 AI 题库", "GENERATING");
     generating.insert("progress", 8);
     generating.insert("questionCount", 20);
-    return {BankWorld::bank(1, "高数 AI 题库"), generating,
-            BankWorld::bank(3, "第三章习题", "FAILED", "WORD")};
+    return {BankWorld::bank(1, "高数 AI 题库"), generating, BankWorld::bank(3, "第三章习题", "FAILED", "WORD")};
 }
 
 PickedFile file(const QString &name, qint64 size)
@@ -43,12 +42,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case docx") << "第三章习题.DOCX" << "第三章习题";
-        QTest::newRow("markdown") << "notes.md" << "notes";
-        QTest::newRow("only an extension") << ".md" << "";
-        QTest::newRow("only the last one") << "a.txt.doc" << "a.txt";
-        QTest::newRow("other kinds stay") << "scan.pdf" << "scan.pdf";
-        QTest::newRow("inside the name stays") << "a.docx.bak" << "a.docx.bak";
+        QTest::newRow("upper-case docx") << "第三章习题.DOCX"
+                                         << "第三章习题";
+        QTest::newRow("markdown") << "notes.md"
+                                  << "notes";
+        QTest::newRow("only an extension") << ".md"
+                                           << "";
+        QTest::newRow("only the last one") << "a.txt.doc"
+                                           << "a.txt";
+        QTest::newRow("other kinds stay") << "scan.pdf"
+                                          << "scan.pdf";
+        QTest::newRow("inside the name stays") << "a.docx.bak"
+                                               << "a.docx.bak";
     }
     void importName()
     {
@@ -170,7 +175,7 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", "/api/question-banks/all", threeBanks());
         QuestionBankCenterState state;
         bm::test::waitFor(state.load());
-        state.tapBank(2);  // generating: nothing
+        state.tapBank(2); // generating: nothing
         BankWorld::settle();
         QCOMPARE(BankWorld::openDialogText(), QString());
         state.showBankActions(2);
@@ -189,7 +194,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("bankId");
         QTest::addColumn<QString>("message");
-        QTest::newRow("course bank") << qint64(1) << "删除题库|「高数 AI 题库」将被删除，之后进入课程详情页会自动重新生成。";
+        QTest::newRow("course bank") << qint64(1)
+                                     << "删除题库|「高数 AI 题库」将被删除，之后进入课程详情页会自动重新生成。";
         QTest::newRow("imported bank") << qint64(3) << "删除题库|「第三章习题」将被删除，练习记录不再保留。";
     }
     void deleteTextsBySource()

@@ -31,8 +31,9 @@ private Q_SLOTS:
         QJsonObject ready = BankWorld::bank(1, "高数 AI 题库");
         world.api().replyEnvelope("GET", "/api/question-banks/all", QJsonArray{ready});
         QJsonObject withQuestions = ready;
-        withQuestions.insert("questions", QJsonArray{BankWorld::question(11, "MULTIPLE", "a, c"),
-                                                     BankWorld::question(12, "JUDGE", "错误", {"正确", "错误"})});
+        withQuestions.insert("questions",
+                             QJsonArray{BankWorld::question(11, "MULTIPLE", "a, c"),
+                                        BankWorld::question(12, "JUDGE", "错误", {"正确", "错误"})});
         world.api().replyEnvelope("GET", "/api/question-banks/1/questions", withQuestions);
         world.api().replyEnvelope("POST", "/api/question-banks/1/submit", QJsonObject{{"total", 2}, {"correct", 1}});
         world.api().replyEnvelope("POST", "/api/question-banks/1/questions/12/wrong-book", QJsonValue());
@@ -46,7 +47,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const std::unique_ptr<QObject> &root = w.root;
         const QStringList &warnings = w.warnings;
-        auto *state = root->property("page").value<QObject *>()->property("centerState").value<QuestionBankCenterState *>();
+        auto *state =
+            root->property("page").value<QObject *>()->property("centerState").value<QuestionBankCenterState *>();
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();
@@ -111,7 +113,8 @@ private Q_SLOTS:
         QQuickWindow &window = w.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const std::unique_ptr<QObject> &root = w.root;
-        auto *state = root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+        auto *state =
+            root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();

@@ -17,7 +17,7 @@ namespace {
 QJsonObject point(const QString &title, const QString &course, bool mastered = false, bool due = false)
 {
     return QJsonObject{{"title", title}, {"courseName", course}, {"correct", 3}, {"wrong", 1},
-                       {"accuracy", 75},  {"mastered", mastered}, {"due", due}};
+                       {"accuracy", 75}, {"mastered", mastered}, {"due", due}};
 }
 
 } // namespace
@@ -30,8 +30,8 @@ private Q_SLOTS:
     void groupsInOrderOfFirstPoint()
     {
         QList<MasteryPoint> points;
-        for (const QJsonObject &p : {point("导数", "A", true), point("力学", "B", false, true), point("积分", "A"),
-                                     point("长难句", "")})
+        for (const QJsonObject &p :
+             {point("导数", "A", true), point("力学", "B", false, true), point("积分", "A"), point("长难句", "")})
             points << MasteryPoint::fromJson(p);
         const QList<MasteryGroup> groups = MasteryGroup::groupsOf(points);
         QCOMPARE(groups.size(), 3);
@@ -66,8 +66,11 @@ private Q_SLOTS:
     void pageStatesAndRefresh()
     {
         BankWorld world(QStringLiteral("/mastery"));
-        const QJsonObject summary{{"total", 3}, {"mastered", 1}, {"dueReview", 0},
-                                  {"points", QJsonArray{point("导数", "A", true), point("力学", "B"), point("积分", "A")}}};
+        const QJsonObject summary{
+            {"total", 3},
+            {"mastered", 1},
+            {"dueReview", 0},
+            {"points", QJsonArray{point("导数", "A", true), point("力学", "B"), point("积分", "A")}}};
         world.api().stall("GET", "/api/statistics/mastery");
         MasteryViewState view;
         QCOMPARE(view.phase(), QStringLiteral("loading"));

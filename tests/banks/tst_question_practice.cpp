@@ -84,9 +84,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("single") << "SINGLE" << "请先选择答案 !";
-        QTest::newRow("judge") << "JUDGE" << "请先选择答案 !";
-        QTest::newRow("multiple") << "MULTIPLE" << "请选择所有正确选项 !";
+        QTest::newRow("single") << "SINGLE"
+                                << "请先选择答案 !";
+        QTest::newRow("judge") << "JUDGE"
+                               << "请先选择答案 !";
+        QTest::newRow("multiple") << "MULTIPLE"
+                                  << "请选择所有正确选项 !";
     }
     void confirmNeedsAPick()
     {
@@ -109,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(state.answerOf(1), QStringLiteral("B"));
         QCOMPARE(state.nextLabel(), QStringLiteral("下一题"));
         QSignalSpy advance(&state, &QuestionPracticeState::advanceRequested);
-        state.next();  // not checked yet
+        state.next(); // not checked yet
         QCOMPARE(advance.count(), 0);
         state.confirm();
         QVERIFY(state.answeredCorrectly());
@@ -117,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(advance.count(), 1);
         state.pageShown(1);
         QCOMPARE(state.counterText(), QStringLiteral("第 2 / 5 题"));
-        state.pageShown(0);  // no way back
+        state.pageShown(0); // no way back
         QCOMPARE(state.currentIndex(), 1);
         QVERIFY(!state.isChecked());
     }
@@ -129,7 +132,7 @@ private Q_SLOTS:
         QuestionPracticeState state(9, fiveQuestions());
         answer(state, "B");
         answer(state, "CA");
-        answer(state, "A");  // the judge answer is "错误", B
+        answer(state, "A"); // the judge answer is "错误", B
         answer(state, "D");
         QCOMPARE(state.nextLabel(), QStringLiteral("查看成绩"));
         for (const QChar c : QStringLiteral("C"))
@@ -155,7 +158,7 @@ private Q_SLOTS:
 
     void failedSubmitCountsLocally_data()
     {
-        QTest::addColumn<int>("mode");  // 0 refused, 1 no data, 2 transport
+        QTest::addColumn<int>("mode"); // 0 refused, 1 no data, 2 transport
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << 0 << "成绩上传失败，错题可能未同步错题本 !";
         QTest::newRow("no data") << 1 << "成绩上传失败，错题可能未同步错题本 !";
@@ -173,15 +176,15 @@ private Q_SLOTS:
             world.api().replyEnvelope("POST", path, QJsonValue());
         else
             world.api().dropOn("POST", path);
-        QuestionPracticeState state(9, questions({BankWorld::question(1, "SINGLE", "B"),
-                                                  BankWorld::question(2, "SINGLE", "C")}));
+        QuestionPracticeState state(
+            9, questions({BankWorld::question(1, "SINGLE", "B"), BankWorld::question(2, "SINGLE", "C")}));
         QSignalSpy toasts(&state, &QuestionPracticeState::toastShown);
         answer(state, "B");
         state.selectOption(0);
         state.confirm();
         state.next();
         QTRY_VERIFY(state.finished());
-        QVERIFY(!state.graded());  // no "答错的题已自动加入错题本"
+        QVERIFY(!state.graded()); // no "答错的题已自动加入错题本"
         QCOMPARE(state.resultLine(), QStringLiteral("答对 1 / 2 题"));
         QCOMPARE(state.resultRatio(), 0.5);
         QVERIFY2(BankWorld::toasts(toasts).last().startsWith(toast), qPrintable(BankWorld::toasts(toasts).join('|')));
@@ -212,7 +215,7 @@ private Q_SLOTS:
         QTRY_VERIFY(state.inWrongBook());
         QCOMPARE(BankWorld::toasts(toasts).last(), QStringLiteral("已加入错题本"));
         const int sent = int(world.paths("POST").size());
-        state.addCurrentToWrongBook();  // added: does nothing
+        state.addCurrentToWrongBook(); // added: does nothing
         BankWorld::settle();
         QCOMPARE(world.paths("POST").size(), sent);
     }

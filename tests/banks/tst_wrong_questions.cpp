@@ -71,7 +71,7 @@ private Q_SLOTS:
         state.setFilter("cet");
         QCOMPARE(state.cards()->ids(), (QList<qint64>{1, 2, 3, 4, 5}));
         state.setFilter("course");
-        QVERIFY(state.cards()->ids().contains(6));  // no source: a course entry
+        QVERIFY(state.cards()->ids().contains(6)); // no source: a course entry
 
         world.api().replyEnvelope("GET", kList, QJsonObject{{"items", QJsonArray{entry(6)}}});
         bm::test::waitFor(state.loadQuestions());
@@ -125,8 +125,8 @@ private Q_SLOTS:
         // Reloaded in another order, one reviewed, others gone, one new.
         QJsonObject reviewed = entry(8);
         reviewed.insert("reviewCount", 3);
-        world.api().replyEnvelope("GET", kList,
-                                  QJsonObject{{"items", QJsonArray{entry(13), reviewed, entry(2, "vu 四级"), entry(6)}}});
+        world.api().replyEnvelope(
+            "GET", kList, QJsonObject{{"items", QJsonArray{entry(13), reviewed, entry(2, "vu 四级"), entry(6)}}});
         bm::test::waitFor(state.loadQuestions());
         QCOMPARE(cards.ids(), (QList<qint64>{13, 8, 2, 6}));
         QCOMPARE(kept.row(), 1);
@@ -158,11 +158,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("concept") << "CONCEPT" << "CONCEPT" << "#f44336";
-        QTest::newRow("calculation") << "CALCULATION" << "CALCULATION" << "#ff9800";
-        QTest::newRow("careless") << "CARELESS" << "CARELESS" << "#2196f3";
-        QTest::newRow("vocabulary") << "VOCAB" << "词汇" << "#6b7fd7";
-        QTest::newRow("other") << "GRAMMAR" << "GRAMMAR" << "#9e9e9e";
+        QTest::newRow("concept") << "CONCEPT"
+                                 << "CONCEPT"
+                                 << "#f44336";
+        QTest::newRow("calculation") << "CALCULATION"
+                                     << "CALCULATION"
+                                     << "#ff9800";
+        QTest::newRow("careless") << "CARELESS"
+                                  << "CARELESS"
+                                  << "#2196f3";
+        QTest::newRow("vocabulary") << "VOCAB"
+                                    << "词汇"
+                                    << "#6b7fd7";
+        QTest::newRow("other") << "GRAMMAR"
+                               << "GRAMMAR"
+                               << "#9e9e9e";
     }
     void tagsAndColours()
     {
@@ -182,7 +192,7 @@ private Q_SLOTS:
 
     void reviewLabels_data()
     {
-        QTest::addColumn<QJsonValue>("offsetHours");  // null: absent
+        QTest::addColumn<QJsonValue>("offsetHours"); // null: absent
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("due");
         QTest::newRow("absent") << QJsonValue() << "待复习" << true;
@@ -199,7 +209,8 @@ private Q_SLOTS:
         BankWorld world(QStringLiteral("/wrong-questions"));
         QJsonObject e = entry(1);
         if (!offsetHours.isNull()) {
-            const QDateTime at = QDateTime::fromMSecsSinceEpoch(world.clock.nowMs()).addSecs(offsetHours.toInt() * 3600);
+            const QDateTime at =
+                QDateTime::fromMSecsSinceEpoch(world.clock.nowMs()).addSecs(offsetHours.toInt() * 3600);
             e.insert("nextReviewAt", at.toString(Qt::ISODate));
         }
         world.api().replyEnvelope("GET", kList, QJsonObject{{"items", QJsonArray{e}}});
@@ -212,18 +223,25 @@ private Q_SLOTS:
     void createdText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");  // "" for none
+        QTest::addColumn<QString>("expected"); // "" for none
         const QDateTime utc(QDate(2025, 11, 3), QTime(8, 5), QTimeZone::utc());
         const QString local = utc.toLocalTime().toString("MM-dd HH:mm");
         static const char *const week[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
         const QString localDay = QString::fromUtf8(week[utc.toLocalTime().date().dayOfWeek() - 1]);
-        QTest::newRow("as written") << "2025-11-03T08:05:00" << "收录 11-03 08:05 周一";
-        QTest::newRow("blank separator") << "2025-11-03 08:05" << "收录 11-03 08:05 周一";
-        QTest::newRow("zulu in local time") << "2025-11-03T08:05:00Z" << "收录 " + local + " " + localDay;
-        QTest::newRow("offset in local time") << "2025-11-03T16:05:00.123456+08:00" << "收录 " + local + " " + localDay;
-        QTest::newRow("not a time") << "yesterday" << "";
-        QTest::newRow("bad month") << "2025-13-03T08:05:00" << "";
-        QTest::newRow("bad offset") << "2025-11-03T08:05:00+25:00" << "";
+        QTest::newRow("as written") << "2025-11-03T08:05:00"
+                                    << "收录 11-03 08:05 周一";
+        QTest::newRow("blank separator") << "2025-11-03 08:05"
+                                         << "收录 11-03 08:05 周一";
+        QTest::newRow("zulu in local time") << "2025-11-03T08:05:00Z"
+                                            << "收录 " + local + " " + localDay;
+        QTest::newRow("offset in local time") << "2025-11-03T16:05:00.123456+08:00"
+                                              << "收录 " + local + " " + localDay;
+        QTest::newRow("not a time") << "yesterday"
+                                    << "";
+        QTest::newRow("bad month") << "2025-13-03T08:05:00"
+                                   << "";
+        QTest::newRow("bad offset") << "2025-11-03T08:05:00+25:00"
+                                    << "";
     }
     void createdText()
     {
@@ -266,8 +284,8 @@ private Q_SLOTS:
         QVERIFY(BankWorld::answerDialog(true));
         QTRY_COMPARE(alerts.count(), 1);
         QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("已删除 2 个错题"));
-        QCOMPARE(world.paths("DELETE"), (QStringList{"/api/wrong-questions/7", "/api/wrong-questions/9",
-                                                     "/api/wrong-questions/2"}));
+        QCOMPARE(world.paths("DELETE"),
+                 (QStringList{"/api/wrong-questions/7", "/api/wrong-questions/9", "/api/wrong-questions/2"}));
         QVERIFY(!state.selectMode());
         QCOMPARE(state.selectedCount(), 0);
     }
@@ -299,7 +317,7 @@ private Q_SLOTS:
 
     void swipeDeleteAnswers_data()
     {
-        QTest::addColumn<int>("mode");  // 0 ok, 1 refused, 2 dropped
+        QTest::addColumn<int>("mode"); // 0 ok, 1 refused, 2 dropped
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<int>("reloads");
         QTest::newRow("deleted") << 0 << QStringList{"已删除"} << 1;
@@ -342,7 +360,7 @@ private Q_SLOTS:
 
     void manualAddKeepsItsPopupUntilTaken_data()
     {
-        QTest::addColumn<int>("mode");  // 0 taken, 1 refused, 2 dropped
+        QTest::addColumn<int>("mode"); // 0 taken, 1 refused, 2 dropped
         QTest::addColumn<bool>("saved");
         QTest::newRow("taken") << 0 << true;
         QTest::newRow("refused") << 1 << false;
@@ -357,8 +375,8 @@ private Q_SLOTS:
         if (mode == 2)
             world.api().dropOn("POST", kList);
         else
-            world.api().replyEnvelope("POST", kList, mode == 0 ? QJsonValue(entry(99)) : QJsonValue(), mode == 0 ? 200 : 400,
-                                      mode == 0 ? "success" : "内容过长");
+            world.api().replyEnvelope("POST", kList, mode == 0 ? QJsonValue(entry(99)) : QJsonValue(),
+                                      mode == 0 ? 200 : 400, mode == 0 ? "success" : "内容过长");
         WrongQuestionsScreenState state;
         QSignalSpy closed(&state, &WrongQuestionsScreenState::manualSaved);
         QSignalSpy shown(&state, &WrongQuestionsScreenState::toastShown);

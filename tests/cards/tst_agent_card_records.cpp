@@ -36,14 +36,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("title");
-        QTest::newRow("unknown") << QByteArray(R"({"type":"nope"})") << "" << "";
-        QTest::newRow("no type") << QByteArray(R"({"atoms":[]})") << "" << "";
-        QTest::newRow("team") << QByteArray(R"({"type":"agent_team"})") << "" << "";
-        QTest::newRow("attachment") << QByteArray(R"({"type":"attachment"})") << "" << "";
+        QTest::newRow("unknown") << QByteArray(R"({"type":"nope"})") << ""
+                                 << "";
+        QTest::newRow("no type") << QByteArray(R"({"atoms":[]})") << ""
+                                 << "";
+        QTest::newRow("team") << QByteArray(R"({"type":"agent_team"})") << ""
+                              << "";
+        QTest::newRow("attachment") << QByteArray(R"({"type":"attachment"})") << ""
+                                    << "";
         QTest::newRow("atoms count all") << QByteArray(R"({"type":"study_atoms","atoms":[{"title":"a"},3,"x"]})")
-                                         << "atoms" << "收录 3 个知识点";
+                                         << "atoms"
+                                         << "收录 3 个知识点";
         QTest::newRow("sources count all")
-            << QByteArray(R"({"type":"knowledge_sources","sources":[1,{"title":"b"}]})") << "sources" << "引用 2 条资料";
+            << QByteArray(R"({"type":"knowledge_sources","sources":[1,{"title":"b"}]})") << "sources"
+            << "引用 2 条资料";
         QTest::newRow("weekly blank") << QByteArray(R"({"type":"study_weekly","title":"   "})") << "weekly"
                                       << "上周学习周报已送达";
         QTest::newRow("weekly titled") << QByteArray(R"({"type":"study_weekly","title":" 周报 "})") << "weekly"
@@ -53,28 +59,37 @@ private Q_SLOTS:
         QTest::newRow("review lead default") << QByteArray(R"({"type":"study_review_lead"})") << "reviewLead"
                                              << "0 个知识点到期该复习了";
         QTest::newRow("exam scope") << QByteArray(R"({"type":"study_exam","scope":"WEEK","questions":[{},{}]})")
-                                    << "exam" << "小阶段复习 · 2 题";
-        QTest::newRow("exam other scope") << QByteArray(R"({"type":"study_exam"})") << "exam" << "今晚考察 · 0 题";
-        QTest::newRow("exam graded")
-            << QByteArray(R"({"type":"study_exam","status":"graded","score":80,"correct":4,"total":5})") << "exam"
-            << "得分 80 · 对 4/5";
+                                    << "exam"
+                                    << "小阶段复习 · 2 题";
+        QTest::newRow("exam other scope") << QByteArray(R"({"type":"study_exam"})") << "exam"
+                                          << "今晚考察 · 0 题";
+        QTest::newRow("exam graded") << QByteArray(
+            R"({"type":"study_exam","status":"graded","score":80,"correct":4,"total":5})")
+                                     << "exam"
+                                     << "得分 80 · 对 4/5";
         QTest::newRow("tasks") << QByteArray(
             R"({"type":"today_tasks","tasks":[{"title":"a","minutes":25},{"title":"b","minutes":20.5},"x"]})")
-                               << "todayTasks" << "今日任务已排好 · 3 项 / 约 45 分钟";
+                               << "todayTasks"
+                               << "今日任务已排好 · 3 项 / 约 45 分钟";
         QTest::newRow("plan weeks from phases")
             << QByteArray(R"({"type":"study_plan","phases":[{"week":1},{"week":2},{"week":3}]})") << "studyPlan"
             << "学习计划 · 3 周";
-        QTest::newRow("plan weeks truncated") << QByteArray(R"({"type":"study_plan","title":"冲刺","weeks":4.7})")
-                                              << "studyPlan" << "冲刺 · 4 周";
-        QTest::newRow("ppt default") << QByteArray(R"({"type":"ppt"})") << "ppt" << "PPT";
+        QTest::newRow("plan weeks truncated")
+            << QByteArray(R"({"type":"study_plan","title":"冲刺","weeks":4.7})") << "studyPlan"
+            << "冲刺 · 4 周";
+        QTest::newRow("ppt default") << QByteArray(R"({"type":"ppt"})") << "ppt"
+                                     << "PPT";
         QTest::newRow("confirmation pending") << QByteArray(R"({"type":"agent_confirmation"})") << "confirmation"
                                               << "操作待确认";
         QTest::newRow("confirmation confirmed")
-            << QByteArray(R"({"type":"agent_confirmation","status":"CONFIRMED"})") << "confirmation" << "已确认";
+            << QByteArray(R"({"type":"agent_confirmation","status":"CONFIRMED"})") << "confirmation"
+            << "已确认";
         QTest::newRow("confirmation rejected")
-            << QByteArray(R"({"type":"agent_confirmation","status":"REJECTED"})") << "confirmation" << "已取消";
+            << QByteArray(R"({"type":"agent_confirmation","status":"REJECTED"})") << "confirmation"
+            << "已取消";
         QTest::newRow("confirmation other")
-            << QByteArray(R"({"type":"agent_confirmation","status":"EXPIRED"})") << "confirmation" << "EXPIRED";
+            << QByteArray(R"({"type":"agent_confirmation","status":"EXPIRED"})") << "confirmation"
+            << "EXPIRED";
     }
 
     void dispatchAndTitle()
@@ -109,17 +124,16 @@ private Q_SLOTS:
             << QByteArray(R"({"type":"today_tasks","tasks":[{"title":"a","minutes":25,"priority":"HIGH"},)"
                           R"({"title":"b","minutes":20.5,"priority":"LOW"},{"title":"c","priority":"X"},{}]})")
             << QStringList{"优先|a|25 分钟", "轻松|b|20.5 分钟", "常规|c|0 分钟", "常规||0 分钟"};
-        QTest::newRow("plan phases")
-            << QByteArray(R"({"type":"study_plan","phases":[{"week":1,"focus":"基础"},"x"]})")
-            << QStringList{"第1周|基础|"};
-        QTest::newRow("preview not an object") << QByteArray(R"({"type":"agent_confirmation","preview":[1]})")
-                                               << QStringList{};
+        QTest::newRow("plan phases") << QByteArray(R"({"type":"study_plan","phases":[{"week":1,"focus":"基础"},"x"]})")
+                                     << QStringList{"第1周|基础|"};
+        QTest::newRow("preview not an object")
+            << QByteArray(R"({"type":"agent_confirmation","preview":[1]})") << QStringList{};
         QTest::newRow("preview rows in order")
             << QByteArray(R"({"type":"agent_confirmation","preview":{"summary":" 新建任务 ","date":"2026-01-02",)"
                           R"("newPlannedDate":"2026-01-05","subject":"  ","estimatedMinutes":30,"description":"说明",)"
                           R"("tasks":[{"title":"背单词","minutes":20},{"estimatedMinutes":15},"x"]}})")
-            << QStringList{"操作|新建任务|",     "日期|2026-01-02|",  "改期|未安排 → 2026-01-05|",
-                           "时长|30 分钟|",      "说明|说明|",        "任务|背单词 · 20 分钟|",
+            << QStringList{"操作|新建任务|", "日期|2026-01-02|", "改期|未安排 → 2026-01-05|",
+                           "时长|30 分钟|",  "说明|说明|",       "任务|背单词 · 20 分钟|",
                            "任务|· 15 分钟|"};
         QTest::newRow("planned date wins")
             << QByteArray(R"({"type":"agent_confirmation","preview":{"plannedDate":"A","date":"B",)"
@@ -136,11 +150,13 @@ private Q_SLOTS:
 
     void lines()
     {
-        QCOMPARE(read(R"({"type":"ppt","subtitle":"第一章","slideCount":12})").line, QStringLiteral("第一章 · 共 12 页"));
+        QCOMPARE(read(R"({"type":"ppt","subtitle":"第一章","slideCount":12})").line,
+                 QStringLiteral("第一章 · 共 12 页"));
         QCOMPARE(read(R"({"type":"ppt","subtitle":""})").line, QStringLiteral("共 0 页"));
         QCOMPARE(read(R"({"type":"study_plan","dailyMinutes":60,"startDate":"1月1日","endDate":"2月1日"})").line,
                  QStringLiteral("60 分钟/天 · 1月1日 ~ 2月1日"));
-        QCOMPARE(read(R"({"type":"study_weekly","weekStart":"2026-01-05"})").line, QStringLiteral("2026-01-05 起的一周"));
+        QCOMPARE(read(R"({"type":"study_weekly","weekStart":"2026-01-05"})").line,
+                 QStringLiteral("2026-01-05 起的一周"));
         QCOMPARE(read(R"({"type":"today_tasks"})").footer, QStringLiteral("去首页「今日任务」就能完成打卡"));
     }
 
@@ -193,10 +209,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "高数" << "高数.pptx";
-        QTest::newRow("colon and slash") << "第1章: 极限/连续" << "第1章_ 极限_连续.pptx";
-        QTest::newRow("every reserved") << "a\\b/c:d*e?f\"g<h>i|j" << "a_b_c_d_e_f_g_h_i_j.pptx";
-        QTest::newRow("dots stay") << "../x" << ".._x.pptx";
+        QTest::newRow("plain") << "高数"
+                               << "高数.pptx";
+        QTest::newRow("colon and slash") << "第1章: 极限/连续"
+                                         << "第1章_ 极限_连续.pptx";
+        QTest::newRow("every reserved") << "a\\b/c:d*e?f\"g<h>i|j"
+                                        << "a_b_c_d_e_f_g_h_i_j.pptx";
+        QTest::newRow("dots stay") << "../x"
+                                   << ".._x.pptx";
     }
 
     void deckFileName()

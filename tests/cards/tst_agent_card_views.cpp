@@ -13,9 +13,9 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -45,7 +45,9 @@ public:
     QList<std::pair<qint64, bool>> decisions;
     bool failDecision = false;
     QSet<qint64> inFlight;
-    QByteArray deck = QByteArray("PK\x03\x04" "deck", 8);
+    QByteArray deck = QByteArray("PK\x03\x04"
+                                 "deck",
+                                 8);
     QList<qint64> decks;
 
     QCoro::Task<void> submitExam(qint64 examId, QList<int> answers) override
@@ -184,7 +186,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("title");
-        QTest::newRow("atoms") << QByteArray(R"({"type":"study_atoms","atoms":[{"title":"极限"}]})") << "收录 1 个知识点";
+        QTest::newRow("atoms") << QByteArray(R"({"type":"study_atoms","atoms":[{"title":"极限"}]})")
+                               << "收录 1 个知识点";
         QTest::newRow("sources") << QByteArray(R"({"type":"knowledge_sources","sources":[{"title":"教材"}]})")
                                  << "引用 1 条资料";
         QTest::newRow("weekly") << QByteArray(R"({"type":"study_weekly"})") << "上周学习周报已送达";
@@ -236,10 +239,10 @@ private Q_SLOTS:
         QCOMPARE(options.size(), 5);
         QQuickItem *submit = scene.one(QStringLiteral("submitExam"));
         QVERIFY(!submit->isEnabled());
-        scene.click(options.at(1));     // question 0: B
+        scene.click(options.at(1)); // question 0: B
         QVERIFY(!submit->isEnabled());
-        scene.click(options.at(2));     // question 1: A
-        scene.click(options.at(4));     // question 1: C replaces A
+        scene.click(options.at(2)); // question 1: A
+        scene.click(options.at(4)); // question 1: C replaces A
         QVERIFY(submit->isEnabled());
         scene.click(submit);
         scene.click(submit);
@@ -455,8 +458,9 @@ private Q_SLOTS:
         window.resize(460, 200);
         auto make = [&](qreal x) {
             QQmlComponent component(&engine);
-            component.setData("import QtQuick\nimport Brenmoor\nAgentImageView { path: \"/uploads/agent-images/a.png\" }",
-                              QUrl(QStringLiteral("qrc:/Brenmoor/ImageProbe.qml")));
+            component.setData(
+                "import QtQuick\nimport Brenmoor\nAgentImageView { path: \"/uploads/agent-images/a.png\" }",
+                QUrl(QStringLiteral("qrc:/Brenmoor/ImageProbe.qml")));
             auto *item = qobject_cast<QQuickItem *>(component.create());
             item->setParentItem(window.contentItem());
             item->setX(x);

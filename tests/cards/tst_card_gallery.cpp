@@ -134,11 +134,12 @@ private Q_SLOTS:
         for (const char *json : kCards)
             cards.append(QVariant::fromValue(AgentCard::fromJson(QJsonDocument::fromJson(json).object())));
         const qint64 now = clock.nowMs();
-        QVariantList runs{QVariant::fromValue(runOf(QStringLiteral("RUNNING"), now, 0, QStringLiteral("正在写入 index.html"))),
-                          QVariant::fromValue(runOf(QStringLiteral("PAUSED"), now, 0)),
-                          QVariant::fromValue(runOf(QStringLiteral("COMPLETED"), now, 3)),
-                          QVariant::fromValue(runOf(QStringLiteral("FAILED"), now, 0)),
-                          QVariant::fromValue(runOf(QStringLiteral("CANCELLED"), now, 0))};
+        QVariantList runs{
+            QVariant::fromValue(runOf(QStringLiteral("RUNNING"), now, 0, QStringLiteral("正在写入 index.html"))),
+            QVariant::fromValue(runOf(QStringLiteral("PAUSED"), now, 0)),
+            QVariant::fromValue(runOf(QStringLiteral("COMPLETED"), now, 3)),
+            QVariant::fromValue(runOf(QStringLiteral("FAILED"), now, 0)),
+            QVariant::fromValue(runOf(QStringLiteral("CANCELLED"), now, 0))};
         RunTimelineState timeline = runOf(QStringLiteral("COMPLETED"), now, 3);
         auto item = [](const char *id, RunTimelineStatus st, RunTimelineKind kind, const char *title, const char *sub,
                        std::optional<qint64> d, const char *detail = "", std::optional<QString> path = {}) {
@@ -178,7 +179,8 @@ private Q_SLOTS:
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             const QImage shot = window.grabWindow();
-            QVERIFY(shot.save(QDir(dir).filePath(dark ? QStringLiteral("cards-dark.png") : QStringLiteral("cards-light.png"))));
+            QVERIFY(shot.save(
+                QDir(dir).filePath(dark ? QStringLiteral("cards-dark.png") : QStringLiteral("cards-light.png"))));
         }
         if (theme)
             theme->setProperty("dark", false);

@@ -75,7 +75,8 @@ public:
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         m_window.resize(size);
         QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Brenmoor\n" + body, QUrl(QStringLiteral("qrc:/Brenmoor/RunProbe.qml")));
+        component.setData("import QtQuick\nimport Brenmoor\n" + body,
+                          QUrl(QStringLiteral("qrc:/Brenmoor/RunProbe.qml")));
         m_root.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!m_root) {
             qWarning() << component.errorString();
@@ -133,11 +134,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("tone");
-        QTest::newRow("failed") << "FAILED" << "" << "处理未完成，已确认操作不会重复执行" << "error" << "danger";
-        QTest::newRow("cancelled") << "CANCELLED" << "" << "已停止这次处理" << "stop" << "tertiary";
-        QTest::newRow("paused") << "PAUSED" << "" << "正在处理…" << "shield" << "accent";
-        QTest::newRow("running with progress") << "RUNNING" << "读取文件" << "读取文件" << "spinner" << "accent";
-        QTest::newRow("queued") << "QUEUED" << "" << "正在处理…" << "spinner" << "accent";
+        QTest::newRow("failed") << "FAILED"
+                                << ""
+                                << "处理未完成，已确认操作不会重复执行"
+                                << "error"
+                                << "danger";
+        QTest::newRow("cancelled") << "CANCELLED"
+                                   << ""
+                                   << "已停止这次处理"
+                                   << "stop"
+                                   << "tertiary";
+        QTest::newRow("paused") << "PAUSED"
+                                << ""
+                                << "正在处理…"
+                                << "shield"
+                                << "accent";
+        QTest::newRow("running with progress") << "RUNNING"
+                                               << "读取文件"
+                                               << "读取文件"
+                                               << "spinner"
+                                               << "accent";
+        QTest::newRow("queued") << "QUEUED"
+                                << ""
+                                << "正在处理…"
+                                << "spinner"
+                                << "accent";
     }
 
     void statusCardTexts()
@@ -364,8 +385,8 @@ private Q_SLOTS:
         }
         QVERIFY(list);
         auto atEnd = [&] {
-            const double end = list->property("contentHeight").toDouble() + list->property("originY").toDouble()
-                               - list->height();
+            const double end =
+                list->property("contentHeight").toDouble() + list->property("originY").toDouble() - list->height();
             return end - list->property("contentY").toDouble() <= 40.0;
         };
         QTRY_VERIFY(atEnd());

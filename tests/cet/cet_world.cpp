@@ -18,10 +18,10 @@ CetWorld::CetWorld(qint64 startMs)
     Haptics::setInstance(&haptics);
     DialogStack::instance()->attachPresenter();
     // Shared holders the course invalidates.
-    api().replyEnvelope("GET", QStringLiteral("/api/words/stages"),
-                        QJsonArray{QJsonObject{{QStringLiteral("level"), QStringLiteral("CET4")},
-                                               {QStringLiteral("learnedCount"), 12}},
-                                   QJsonObject{{QStringLiteral("learnedCount"), 3}}});
+    api().replyEnvelope(
+        "GET", QStringLiteral("/api/words/stages"),
+        QJsonArray{QJsonObject{{QStringLiteral("level"), QStringLiteral("CET4")}, {QStringLiteral("learnedCount"), 12}},
+                   QJsonObject{{QStringLiteral("learnedCount"), 3}}});
     api().replyEnvelope("GET", QStringLiteral("/api/statistics/overview"),
                         QJsonObject{{QStringLiteral("todayStudyMinutes"), 0},
                                     {QStringLiteral("weeklyStudyMinutes"), 0},
@@ -79,15 +79,16 @@ void CetWorld::serveChapters()
     api().on("GET", QStringLiteral("/api/study/main-chapters"), [](const FakeRequest &request, FakeResponder r) {
         QJsonObject first = chapter(QStringLiteral("WORDS"), 100, 0, QStringLiteral("词"));
         first.insert(QStringLiteral("name"), request.query.queryItemValue(QStringLiteral("level")));
-        r.sendEnvelope(QJsonArray{first, chapter(QStringLiteral("GRAMMAR"), 5, 2), chapter(QStringLiteral("TENSE"), 4, 4)});
+        r.sendEnvelope(
+            QJsonArray{first, chapter(QStringLiteral("GRAMMAR"), 5, 2), chapter(QStringLiteral("TENSE"), 4, 4)});
     });
 }
 
 void CetWorld::serveLessons()
 {
-    api().replyEnvelope("GET", QStringLiteral("/api/study/sub-chapters"),
-                        QJsonArray{lesson(101, 1, QStringLiteral("主谓一致"), true),
-                                   lesson(102, 2, QStringLiteral("定语从句"))});
+    api().replyEnvelope(
+        "GET", QStringLiteral("/api/study/sub-chapters"),
+        QJsonArray{lesson(101, 1, QStringLiteral("主谓一致"), true), lesson(102, 2, QStringLiteral("定语从句"))});
 }
 
 void CetWorld::serveCourse()

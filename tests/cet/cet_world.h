@@ -6,8 +6,8 @@
 // stack answered by the test. The fake host serves a small course unless a
 // test answers otherwise.
 
-#include "shell/routes.h"
 #include "platform/haptics.h"
+#include "shell/routes.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 

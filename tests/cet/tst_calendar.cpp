@@ -20,16 +20,16 @@ private Q_SLOTS:
         QTest::newRow("KA in November") << "KA" << QDate(2033, 11, 1) << QDate(2033, 12, 24) << qint64(53);
         QTest::newRow("CET4 in November") << "CET4" << QDate(2029, 11, 1) << QDate(2029, 12, 8) << qint64(37);
         QTest::newRow("March aims at December") << "CET6" << QDate(2026, 3, 10) << QDate(2026, 12, 12) << qint64(277);
-        QTest::newRow("the day before December's exam") << "BASIC" << QDate(2026, 12, 11) << QDate(2026, 12, 12)
-                                                        << qint64(1);
-        QTest::newRow("on December's exam day: next June") << "CET4" << QDate(2026, 12, 12) << QDate(2027, 6, 12)
-                                                           << qint64(182);
+        QTest::newRow("the day before December's exam")
+            << "BASIC" << QDate(2026, 12, 11) << QDate(2026, 12, 12) << qint64(1);
+        QTest::newRow("on December's exam day: next June")
+            << "CET4" << QDate(2026, 12, 12) << QDate(2027, 6, 12) << qint64(182);
         QTest::newRow("after December's exam") << "CET6" << QDate(2026, 12, 20) << QDate(2027, 6, 12) << qint64(174);
         QTest::newRow("June is never a target") << "CET4" << QDate(2026, 6, 1) << QDate(2026, 12, 12) << qint64(194);
         QTest::newRow("KA on its exam day") << "KA" << QDate(2026, 12, 19) << QDate(2026, 12, 19) << qint64(0);
         QTest::newRow("KA the day after") << "KA" << QDate(2026, 12, 20) << QDate(2027, 12, 18) << qint64(363);
-        QTest::newRow("an unknown code counts like CET") << "XYZ" << QDate(2029, 11, 1) << QDate(2029, 12, 8)
-                                                         << qint64(37);
+        QTest::newRow("an unknown code counts like CET")
+            << "XYZ" << QDate(2029, 11, 1) << QDate(2029, 12, 8) << qint64(37);
     }
     void nextExam()
     {
@@ -69,12 +69,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("index");
-        QTest::newRow("BASIC") << "BASIC" << "基础" << "基础稳步走，过级不迷路" << 0;
-        QTest::newRow("CET4") << "CET4" << "四级" << "距离 CET-4 还有" << 1;
-        QTest::newRow("CET6") << "CET6" << "六级" << "距离 CET-6 还有" << 2;
-        QTest::newRow("KA") << "KA" << "考研" << "距离 考研初试 还有" << 3;
-        QTest::newRow("XYZ") << "XYZ" << "六级" << "距离 CET-6 还有" << -1;
-        QTest::newRow("lower case") << "cet4" << "六级" << "距离 CET-6 还有" << -1;
+        QTest::newRow("BASIC") << "BASIC"
+                               << "基础"
+                               << "基础稳步走，过级不迷路" << 0;
+        QTest::newRow("CET4") << "CET4"
+                              << "四级"
+                              << "距离 CET-4 还有" << 1;
+        QTest::newRow("CET6") << "CET6"
+                              << "六级"
+                              << "距离 CET-6 还有" << 2;
+        QTest::newRow("KA") << "KA"
+                            << "考研"
+                            << "距离 考研初试 还有" << 3;
+        QTest::newRow("XYZ") << "XYZ"
+                             << "六级"
+                             << "距离 CET-6 还有" << -1;
+        QTest::newRow("lower case") << "cet4"
+                                    << "六级"
+                                    << "距离 CET-6 还有" << -1;
     }
     void stages()
     {

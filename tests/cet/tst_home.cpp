@@ -43,7 +43,7 @@ private Q_SLOTS:
         setStage(QStringLiteral("CET4"));
         CetHomeController home;
         QVERIFY(home.loading());
-        QVERIFY(home.todayDone());  // nothing yet: counts 0
+        QVERIFY(home.todayDone()); // nothing yet: counts 0
         startAndLoad(home);
         QCOMPARE(home.level(), QStringLiteral("CET4"));
         QCOMPARE(home.newCount(), 2);
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(home.selectedSegment(), -1);
         QCOMPARE(home.stageLabel(), QStringLiteral("六级"));
         QCOMPARE(home.caption(), QStringLiteral("距离 CET-6 还有"));
-        QCOMPARE(home.dayCount(), 37);  // to 2029-12-08
+        QCOMPARE(home.dayCount(), 37); // to 2029-12-08
         QCOMPARE(world.levelsSentTo(QStringLiteral("/api/words/today")), QStringList{"XYZ"});
     }
 
@@ -86,8 +86,8 @@ private Q_SLOTS:
         setStage(QStringLiteral("KA"));
         CetHomeController home;
         home.start();
-        QCOMPARE(home.dayCount(), 53);  // to 2033-12-24
-        world.clock.advance(60 * 60 * 1000);  // past midnight
+        QCOMPARE(home.dayCount(), 53);       // to 2033-12-24
+        world.clock.advance(60 * 60 * 1000); // past midnight
         QCOMPARE(home.dayCount(), 52);
     }
 
@@ -106,7 +106,8 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         CetWorld world;
         world.serveCourse();
-        const QString path = todayFails ? QStringLiteral("/api/words/today") : QStringLiteral("/api/study/main-chapters");
+        const QString path =
+            todayFails ? QStringLiteral("/api/words/today") : QStringLiteral("/api/study/main-chapters");
         if (refused) {
             world.api().on("GET", path, [](const FakeRequest &, FakeResponder r) {
                 r.sendEnvelope(QJsonValue(), 500, QStringLiteral("服务繁忙"));
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(home.newCount(), todayFails ? 0 : 2);
         QCOMPARE(home.todayDone(), todayFails);
         QCOMPARE(home.chapterList().isEmpty(), !todayFails);
-        QCOMPARE(toasts.size(), 0);  // no message
+        QCOMPARE(toasts.size(), 0); // no message
     }
 
     void switchingStageStoresItAndReloads()
@@ -134,12 +135,12 @@ private Q_SLOTS:
         QTRY_VERIFY(home.expandedLoaded());
         world.api().clearRequests();
 
-        bm::test::waitFor(home.switchStage(QStringLiteral("CET4")));  // the selected one: nothing
+        bm::test::waitFor(home.switchStage(QStringLiteral("CET4"))); // the selected one: nothing
         QCOMPARE(world.api().requests().size(), 0);
         QCOMPARE(home.expandedKey(), QStringLiteral("GRAMMAR"));
 
         auto run = home.switchStage(QStringLiteral("KA"));
-        QCOMPARE(home.level(), QStringLiteral("KA"));  // at once
+        QCOMPARE(home.level(), QStringLiteral("KA")); // at once
         QCOMPARE(home.selectedSegment(), 3);
         bm::test::waitFor(std::move(run));
         QCOMPARE(StorageUtil::cetStage(), QStringLiteral("KA"));
@@ -195,13 +196,15 @@ private Q_SLOTS:
         home.tapChapter(QStringLiteral("GRAMMAR"));
         QTRY_VERIFY(home.expandedLoaded());
         QCOMPARE(home.expandedLessons().size(), 2);
-        home.tapChapter(QStringLiteral("GRAMMAR"));  // collapse: no request
+        home.tapChapter(QStringLiteral("GRAMMAR")); // collapse: no request
         QVERIFY(!home.hasExpanded());
         home.tapChapter(QStringLiteral("GRAMMAR"));
         QVERIFY(home.expandedLoaded());
         QCOMPARE(world.count(QStringLiteral("/api/study/sub-chapters")), 1);
-        QCOMPARE(world.api().requestsTo(QStringLiteral("/api/study/sub-chapters")).at(0).query.queryItemValue(
-                     QStringLiteral("category")),
+        QCOMPARE(world.api()
+                     .requestsTo(QStringLiteral("/api/study/sub-chapters"))
+                     .at(0)
+                     .query.queryItemValue(QStringLiteral("category")),
                  QStringLiteral("GRAMMAR"));
 
         // Opening another chapter closes this one.
@@ -323,7 +326,7 @@ private Q_SLOTS:
         const int todayBefore = world.count(QStringLiteral("/api/words/today"));
 
         home.startTodayTask();
-        home.startTodayTask();  // a second tap while it opens: ignored
+        home.startTodayTask(); // a second tap while it opens: ignored
         QCOMPARE(world.router.stack().size(), 2);
         const RouteEntry &top = world.router.stack().last();
         QCOMPARE(top.location, QStringLiteral("/cet/practice"));
@@ -390,14 +393,14 @@ private Q_SLOTS:
         QJsonArray pool;
         for (int i = 0; i < words; ++i)
             pool.append(CetWorld::word(i + 1, QStringLiteral("w%1").arg(i)));
-        world.api().on("GET", QStringLiteral("/api/words/quiz-pool"), [pool, code](const FakeRequest &, FakeResponder r) {
-            r.sendEnvelope(pool, code, QStringLiteral("x"));
-        });
+        world.api().on(
+            "GET", QStringLiteral("/api/words/quiz-pool"),
+            [pool, code](const FakeRequest &, FakeResponder r) { r.sendEnvelope(pool, code, QStringLiteral("x")); });
         CetHomeController home;
         QSignalSpy toasts(&home, &CetHomeController::toastShown);
         startAndLoad(home);
         home.openMixedQuiz();
-        home.openMixedQuiz();  // ignored while the first opens
+        home.openMixedQuiz(); // ignored while the first opens
         if (pushed) {
             QTRY_COMPARE(world.router.stack().size(), 2);
             const QVariantMap extra = world.router.stack().last().state.extra.toMap();
@@ -451,7 +454,7 @@ private Q_SLOTS:
         const int todayBefore = world.count(QStringLiteral("/api/words/today"));
 
         home.openLesson(1);
-        home.openLesson(0);  // ignored while the first opens
+        home.openLesson(0); // ignored while the first opens
         QCOMPARE(world.router.stack().size(), 2);
         QCOMPARE(world.router.stack().last().location, QStringLiteral("/cet/lesson/102"));
         world.router.pop(result);

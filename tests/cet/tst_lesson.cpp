@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(!lesson.done());
 
         lesson.markComplete();
-        lesson.markComplete();  // a second tap while the first runs
+        lesson.markComplete(); // a second tap while the first runs
         QVERIFY(lesson.completing());
         QTRY_VERIFY(lesson.done());
         QVERIFY(!lesson.completing());
@@ -141,7 +141,7 @@ private Q_SLOTS:
         bm::test::waitFor(std::move(waiter));
         QCOMPARE(closedWith, QVariant(true));
 
-        lesson.markComplete();  // learnt: nothing more
+        lesson.markComplete(); // learnt: nothing more
         QCOMPARE(world.count(QStringLiteral("/api/study/lesson/5/complete")), 1);
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         CetWorld world;
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/lesson/5"), lessonJson(false));
         world.api().replyEnvelope("POST", QStringLiteral("/api/study/lesson/5/complete"), QJsonObject{});
-        world.router.pushPage(QStringLiteral("/cet/lesson/4"));  // one page more beneath
+        world.router.pushPage(QStringLiteral("/cet/lesson/4")); // one page more beneath
         openLessonPage(world, 5);
         CetLessonController lesson;
         lesson.setLessonId(5);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         lesson.back();
         QCOMPARE(world.router.stack().size(), 2);
         world.clock.advance(600);
-        QCOMPARE(world.router.stack().size(), 2);  // the delayed close did nothing
+        QCOMPARE(world.router.stack().size(), 2); // the delayed close did nothing
     }
 
     void markFailures_data()
@@ -178,8 +178,9 @@ private Q_SLOTS:
         if (drop) {
             world.api().dropOn("POST", QStringLiteral("/api/study/lesson/5/complete"));
         } else {
-            world.api().on("POST", QStringLiteral("/api/study/lesson/5/complete"),
-                           [](const FakeRequest &, FakeResponder r) { r.sendEnvelope(QJsonValue(), 500, QStringLiteral("x")); });
+            world.api().on(
+                "POST", QStringLiteral("/api/study/lesson/5/complete"),
+                [](const FakeRequest &, FakeResponder r) { r.sendEnvelope(QJsonValue(), 500, QStringLiteral("x")); });
         }
         openLessonPage(world, 5);
         CetLessonController lesson;

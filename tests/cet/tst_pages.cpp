@@ -31,8 +31,7 @@ using namespace bm::test;
 namespace {
 
 // One page in its own window.
-struct Page
-{
+struct Page {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -143,7 +142,7 @@ private Q_SLOTS:
         CetHomeController *home = page.state<CetHomeController>();
         QVERIFY(home);
         QTRY_VERIFY(!home->loading());
-        world.clock.advance(2000);  // entrances run out
+        world.clock.advance(2000); // entrances run out
         QTRY_VERIFY(page.named(QStringLiteral("cetChapter_GRAMMAR")));
         QVERIFY(page.named(QStringLiteral("cetWideLayout")));
         QVERIFY(page.named(QStringLiteral("cetPracticeCard_speaking")));
@@ -272,15 +271,16 @@ private Q_SLOTS:
     void lessonPageByPointer()
     {
         CetWorld world;
-        QJsonObject lesson{{QStringLiteral("title"), QStringLiteral("定语从句")},
-                           {QStringLiteral("category"), QStringLiteral("GRAMMAR")},
-                           {QStringLiteral("content"),
-                            QJsonObject{{QStringLiteral("intro"), QStringLiteral("定语从句修饰名词。")},
-                                        {QStringLiteral("points"), QJsonArray{QStringLiteral("先行词是物用 which")}},
-                                        {QStringLiteral("examples"),
-                                         QJsonArray{QJsonObject{{QStringLiteral("en"), QStringLiteral("The book that I read.")},
-                                                                {QStringLiteral("cn"), QStringLiteral("我读的书。")}}}},
-                                        {QStringLiteral("tip"), QStringLiteral("逗号后不用 that。")}}}};
+        QJsonObject lesson{
+            {QStringLiteral("title"), QStringLiteral("定语从句")},
+            {QStringLiteral("category"), QStringLiteral("GRAMMAR")},
+            {QStringLiteral("content"),
+             QJsonObject{{QStringLiteral("intro"), QStringLiteral("定语从句修饰名词。")},
+                         {QStringLiteral("points"), QJsonArray{QStringLiteral("先行词是物用 which")}},
+                         {QStringLiteral("examples"),
+                          QJsonArray{QJsonObject{{QStringLiteral("en"), QStringLiteral("The book that I read.")},
+                                                 {QStringLiteral("cn"), QStringLiteral("我读的书。")}}}},
+                         {QStringLiteral("tip"), QStringLiteral("逗号后不用 that。")}}}};
         world.api().replyEnvelope("GET", QStringLiteral("/api/study/lesson/102"), lesson);
         world.api().replyEnvelope("POST", QStringLiteral("/api/study/lesson/102/complete"), QJsonObject{});
         world.router.pushPage(QStringLiteral("/cet/lesson/102"));

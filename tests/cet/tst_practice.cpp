@@ -69,7 +69,8 @@ private Q_SLOTS:
         QTest::newRow("four") << "CET4" << QVariant() << 3 << "vu · 四级 · 1/3";
         QTest::newRow("graduate") << "KA" << QVariant() << 3 << "vu · 考研 · 1/3";
         QTest::newRow("unknown code") << "XYZ" << QVariant() << 3 << "vu · 六级 · 1/3";
-        QTest::newRow("route title") << "CET4" << QVariant(QStringLiteral("四级·今日任务")) << 2 << "四级·今日任务 · 1/2";
+        QTest::newRow("route title") << "CET4" << QVariant(QStringLiteral("四级·今日任务")) << 2
+                                     << "四级·今日任务 · 1/2";
     }
     void title()
     {
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(quiz.progress(), 0.1);
         QCOMPARE(quiz.titleText(), QStringLiteral("vu · 四级 · 2/10"));
         QCOMPARE(world.haptics.events, (QStringList{"light", "selection"}));
-        quiz.next();  // not answered yet: no skipping
+        quiz.next(); // not answered yet: no skipping
         QCOMPARE(quiz.index(), 1);
     }
 
@@ -114,13 +115,13 @@ private Q_SLOTS:
         quiz.choose(wrong);
         QCOMPARE(quiz.selected(), wrong);
         QVERIFY(!quiz.lastAnswerRight());
-        quiz.choose(right);  // a second tap changes nothing
+        quiz.choose(right); // a second tap changes nothing
         QCOMPARE(quiz.selected(), wrong);
         QCOMPARE(quiz.answers().size(), 1);
         QCOMPARE(quiz.answers().at(0).toObject(),
                  (QJsonObject{{"wordId", quiz.quizWords().at(quiz.items().at(0).wordIndex).value("id").toInt()},
                               {"correct", false}}));
-        quiz.submitFill();  // not a typed item
+        quiz.submitFill(); // not a typed item
         QCOMPARE(quiz.answers().size(), 1);
     }
 
@@ -149,7 +150,7 @@ private Q_SLOTS:
         }
         QCOMPARE(quiz.item().type, QStringLiteral("spell"));
         quiz.setInput(QStringLiteral("   "));
-        quiz.submitFill();  // blank: nothing
+        quiz.submitFill(); // blank: nothing
         QVERIFY(!quiz.answered());
         quiz.spellHint();
         quiz.setInput(input);
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(quiz.answers().last().toObject().value("typed").toString(), typed);
         QCOMPARE(quiz.nextLabel(), QStringLiteral("完成学习"));
         quiz.setInput(QStringLiteral("wordd"));
-        quiz.submitFill();  // answered already
+        quiz.submitFill(); // answered already
         QCOMPARE(quiz.answers().size(), 4);
     }
 
@@ -168,9 +169,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("accepted") << "" << "";
-        QTest::newRow("refused") << "refused" << "提交失败：词库维护中";
-        QTest::newRow("server error") << "status" << "网络不稳定，提交失败，请点击按钮重试";
+        QTest::newRow("accepted") << ""
+                                  << "";
+        QTest::newRow("refused") << "refused"
+                                 << "提交失败：词库维护中";
+        QTest::newRow("server error") << "status"
+                                      << "网络不稳定，提交失败，请点击按钮重试";
     }
     void finishing()
     {
@@ -198,13 +202,13 @@ private Q_SLOTS:
         QCOMPARE(quiz.nextLabel(), QStringLiteral("完成学习"));
         quiz.next();
         QVERIFY(quiz.submitting());
-        quiz.next();  // a tap during the submission
+        quiz.next(); // a tap during the submission
         QTRY_VERIFY(quiz.resultOpen() || !quiz.submitting());
         if (!failure.isEmpty()) {
             QVERIFY(!quiz.resultOpen());
             QCOMPARE(toasts.size(), 1);
             QCOMPARE(toasts.at(0).at(0).toString(), toast);
-            quiz.next();  // the same button again
+            quiz.next(); // the same button again
             QTRY_VERIFY(quiz.resultOpen());
             const auto sent = world.api().requestsTo(kAnswers);
             QCOMPARE(sent.size(), 2);
@@ -214,7 +218,7 @@ private Q_SLOTS:
         const QJsonArray answers = sent.last().json().toObject().value("answers").toArray();
         QCOMPARE(answers.size(), 10);
         QCOMPARE(answers, quiz.answers());
-        QVERIFY(quiz.submitting());  // stays a spinner while the dialog shows
+        QVERIFY(quiz.submitting()); // stays a spinner while the dialog shows
         QCOMPARE(quiz.correctCount(), 7);
         QCOMPARE(quiz.resultMessage(), QStringLiteral("答对 7 / 10 词\n答错的词明天会安排复习，坚持打卡效果最好"));
         QCOMPARE(world.router.stack().size(), 2);
@@ -234,7 +238,7 @@ private Q_SLOTS:
         answer(quiz, true);
         quiz.back();
         QCOMPARE(world.router.stack().size(), 1);
-        quiz.next();  // closed: nothing more
+        quiz.next(); // closed: nothing more
         CetWorld::settle();
         QCOMPARE(world.count(kAnswers), 0);
     }
@@ -269,7 +273,7 @@ private Q_SLOTS:
         startChoices(quiz, 3);
         quiz.fillExample();
         QVERIFY(quiz.exampleLoading());
-        quiz.fillExample();  // one fetch at a time
+        quiz.fillExample(); // one fetch at a time
         QVERIFY(world.api().waitForRequests(1));
         CetWorld::settle();
         QCOMPARE(world.count(kExample), 1);
@@ -285,13 +289,13 @@ private Q_SLOTS:
         if (served) {
             QCOMPARE(quiz.item().example, QStringLiteral("A worda is here."));
             QCOMPARE(quiz.item().exampleCn, QStringLiteral("这里有一个词。"));
-            quiz.fillExample();  // has one now: no request
+            quiz.fillExample(); // has one now: no request
             CetWorld::settle();
             QCOMPARE(world.count(kExample), 1);
         } else {
             QVERIFY(quiz.item().example.isEmpty());
             world.api().replyEnvelope("GET", kExample, QJsonObject{});
-            bm::test::waitFor(quiz.runFillExample(quiz.items().at(0).wordIndex));  // a later tap tries again
+            bm::test::waitFor(quiz.runFillExample(quiz.items().at(0).wordIndex)); // a later tap tries again
             QCOMPARE(world.count(kExample), 2);
         }
     }
@@ -314,13 +318,13 @@ private Q_SLOTS:
             button.setText(QStringLiteral("worda"));
             auto first = button.runTap();
             QVERIFY(button.busy());
-            button.tap();  // busy: ignored
+            button.tap(); // busy: ignored
             bm::test::waitFor(std::move(first));
             QVERIFY(!button.busy());
             QCOMPARE(actions, 1);
             QCOMPARE(world.count(QStringLiteral("/api/ai/speech")), 1);
             QVERIFY(audio.playing);
-            quiz.reset();  // the page goes
+            quiz.reset(); // the page goes
             CetWorld::settle();
             QVERIFY(!audio.playing);
         }

@@ -23,8 +23,7 @@ using namespace bm::test;
 
 namespace {
 
-struct QuizPage
-{
+struct QuizPage {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -142,11 +141,13 @@ private Q_SLOTS:
         QQuickItem *check = page.named("cetOptionCheck");
         QQuickItem *cross = page.named("cetOptionCross");
         QVERIFY(check && cross);
-        QCOMPARE(check->parentItem()->parentItem()->parentItem()->objectName(), QStringLiteral("cetOption_%1").arg(right));
-        QCOMPARE(cross->parentItem()->parentItem()->parentItem()->objectName(), QStringLiteral("cetOption_%1").arg(wrong));
+        QCOMPARE(check->parentItem()->parentItem()->parentItem()->objectName(),
+                 QStringLiteral("cetOption_%1").arg(right));
+        QCOMPARE(cross->parentItem()->parentItem()->parentItem()->objectName(),
+                 QStringLiteral("cetOption_%1").arg(wrong));
         QVERIFY(page.named("cetRevealCard"));
         page.shot(QStringLiteral("quiz-choice-wrong"));
-        QVERIFY(page.click(QStringLiteral("cetOption_%1").arg(right)));  // answered: nothing
+        QVERIFY(page.click(QStringLiteral("cetOption_%1").arg(right))); // answered: nothing
         QCOMPARE(quiz->answers().size(), 1);
 
         // The sentence choice.

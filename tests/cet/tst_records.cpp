@@ -32,17 +32,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("action");
         QTest::newRow("part done") << QByteArray(R"({"key":"GRAMMAR","itemCount":12,"doneCount":3})") << 0.25 << false
-                                   << "3 / 12 讲" << "继续";
+                                   << "3 / 12 讲"
+                                   << "继续";
         QTest::newRow("no items") << QByteArray(R"({"key":"TENSE","itemCount":0,"doneCount":0,"unitLabel":"课"})")
-                                  << 0.0 << false << "0 / 0 课" << "开始";
+                                  << 0.0 << false << "0 / 0 课"
+                                  << "开始";
         QTest::newRow("all done") << QByteArray(R"({"key":"TENSE","itemCount":4,"doneCount":4})") << 1.0 << true
-                                  << "已全部完成" << "继续";
-        QTest::newRow("more done than items") << QByteArray(R"({"itemCount":2,"doneCount":5})") << 1.0 << true
-                                              << "已全部完成" << "继续";
-        QTest::newRow("counts of the wrong kind") << QByteArray(R"({"itemCount":"4","doneCount":null})") << 0.0
-                                                  << false << "0 / 0 讲" << "开始";
-        QTest::newRow("real counts truncated") << QByteArray(R"({"itemCount":10.9,"doneCount":1.5,"unitLabel":"词"})")
-                                               << 0.1 << false << "1 / 10 词" << "继续";
+                                  << "已全部完成"
+                                  << "继续";
+        QTest::newRow("more done than items")
+            << QByteArray(R"({"itemCount":2,"doneCount":5})") << 1.0 << true << "已全部完成"
+            << "继续";
+        QTest::newRow("counts of the wrong kind")
+            << QByteArray(R"({"itemCount":"4","doneCount":null})") << 0.0 << false << "0 / 0 讲"
+            << "开始";
+        QTest::newRow("real counts truncated")
+            << QByteArray(R"({"itemCount":10.9,"doneCount":1.5,"unitLabel":"词"})") << 0.1 << false << "1 / 10 词"
+            << "继续";
     }
     void chapter()
     {
@@ -78,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(list[0].lessonId(), 7);
         QCOMPARE(list[0].sortOrder, 2);
         QVERIFY(list[0].done);
-        QVERIFY(!list[1].openable());  // a text id cannot be opened
+        QVERIFY(!list[1].openable()); // a text id cannot be opened
         QCOMPARE(list[1].title, QStringLiteral("5"));
         QVERIFY(!list[1].done);
         QCOMPARE(list[2].sortOrder, 0);
@@ -98,17 +104,17 @@ private Q_SLOTS:
         QTest::newRow("whole") << QByteArray(
             R"({"title":"现在完成时","category":"TENSE","done":true,"content":{"intro":"i","points":["a",2],"examples":[{"en":"e","cn":"c"},{"en":"f"}],"tip":"t"}})")
                                << "现在完成时" << true << true << QStringList{"a", "2"} << 2 << true << true;
-        QTest::newRow("no content") << QByteArray(R"({"title":"倒装句"})") << "倒装句" << false << false << QStringList{}
-                                    << 0 << false << false;
+        QTest::newRow("no content") << QByteArray(R"({"title":"倒装句"})") << "倒装句" << false << false
+                                    << QStringList{} << 0 << false << false;
         QTest::newRow("empty intro and tip still show") << QByteArray(R"({"content":{"intro":"","tip":""}})") << ""
                                                         << false << true << QStringList{} << 0 << true << false;
         QTest::newRow("null intro") << QByteArray(R"({"content":{"intro":null,"points":[]}})") << "" << false << false
                                     << QStringList{} << 0 << false << false;
         QTest::newRow("content not an object") << QByteArray(R"({"title":3,"category":"X","content":[1]})") << "3"
                                                << false << false << QStringList{} << 0 << false << false;
-        QTest::newRow("parts of the wrong kind") << QByteArray(
-            R"({"done":"true","content":{"points":"a","examples":[1,"x",{"cn":"只有中文"}]}})")
-                                                 << "" << false << false << QStringList{} << 1 << false << false;
+        QTest::newRow("parts of the wrong kind")
+            << QByteArray(R"({"done":"true","content":{"points":"a","examples":[1,"x",{"cn":"只有中文"}]}})") << ""
+            << false << false << QStringList{} << 1 << false << false;
     }
     void lessonPage()
     {

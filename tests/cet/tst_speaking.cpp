@@ -4,9 +4,9 @@
 // driven with the pointer and the keyboard.
 
 #include "cet_world.h"
+#include "design/motion.h"
 #include "screens/cet/speaking_controller.h"
 #include "support/quick_items.h"
-#include "design/motion.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -39,8 +39,7 @@ void serve(CetWorld &world, const QJsonObject &data)
 }
 
 // The speaking page as QML in a window of the given size.
-struct SpeakingPage
-{
+struct SpeakingPage {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -93,7 +92,9 @@ class FurthestScroll : public QObject
 {
     Q_OBJECT
 public:
-    explicit FurthestScroll(QQuickItem *list) : m_list(list), m_furthest(contentY())
+    explicit FurthestScroll(QQuickItem *list)
+        : m_list(list)
+        , m_furthest(contentY())
     {
         QObject::connect(list, SIGNAL(contentYChanged()), this, SLOT(seen()));
     }
@@ -154,7 +155,9 @@ private Q_SLOTS:
             page.enterScenario(scenario);
             QCOMPARE(page.title(), SpeakingScenario::all().at(scenario).title);
             QVERIFY(page.sessionId().startsWith(prefix));
-            QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$")).match(page.sessionId().mid(prefix.size())).hasMatch());
+            QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$"))
+                        .match(page.sessionId().mid(prefix.size()))
+                        .hasMatch());
             ids << page.sessionId();
             QTRY_VERIFY(!page.sending());
         }
@@ -170,7 +173,7 @@ private Q_SLOTS:
         page.setLevel(QStringLiteral("CET6"));
         page.enterScenario(1);
         QVERIFY(page.sending());
-        QVERIFY(page.messages().isEmpty());  // the opening adds no student line
+        QVERIFY(page.messages().isEmpty()); // the opening adds no student line
         QVERIFY(page.showStarters());
         QVERIFY(world.api().waitForRequests(1));
         const QJsonObject body = world.api().requestsTo(kSpeaking).at(0).json().toObject();
@@ -178,9 +181,9 @@ private Q_SLOTS:
         QCOMPARE(body.value("scenario").toString(), SpeakingScenario::all().at(1).description);
         QCOMPARE(body.value("sessionId").toString(), page.sessionId());
 
-        page.send(QStringLiteral("Hi, I would like a latte, please."));  // waiting: ignored
+        page.send(QStringLiteral("Hi, I would like a latte, please.")); // waiting: ignored
         page.setInput(QStringLiteral("  How much is it?  "));
-        page.submitInput();  // waiting: ignored, the text stays
+        page.submitInput(); // waiting: ignored, the text stays
         QCOMPARE(page.input(), QStringLiteral("  How much is it?  "));
         CetWorld::settle();
         QCOMPARE(world.count(kSpeaking), 1);
@@ -192,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!opening.isUser());
         QCOMPARE(opening.reply, QStringLiteral("Welcome!"));
         QVERIFY(!opening.showsCorrection());
-        QVERIFY(page.showStarters());  // still offered until the student's first line
+        QVERIFY(page.showStarters()); // still offered until the student's first line
 
         serve(world, replyJson("Sure.", "Say \"How much is it?\"", ""));
         page.submitInput();
@@ -219,7 +222,7 @@ private Q_SLOTS:
         CetWorld world;
         serve(world, replyJson("Hi"));
         SpeakingController page;
-        page.send(QStringLiteral("Hello"));  // no scenario yet: nothing
+        page.send(QStringLiteral("Hello")); // no scenario yet: nothing
         CetWorld::settle();
         QCOMPARE(world.count(kSpeaking), 0);
         page.enterScenario(0);
@@ -357,7 +360,7 @@ private Q_SLOTS:
             QVERIFY2(end > 100, qPrintable(QStringLiteral("the conversation is taller than the list: %1").arg(end)));
             QCOMPARE(scroller->property("to").toReal(), end + 80);
             QVERIFY(seen.furthest() < end + 80.5);
-            QTRY_COMPARE(seen.contentY(), end);  // settled back on the end
+            QTRY_COMPARE(seen.contentY(), end); // settled back on the end
         }
     }
 };

@@ -84,26 +84,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("example");
         QTest::addColumn<bool>("usable");
         QTest::addColumn<QString>("blank");
-        QTest::newRow("inside another word") << "art" << "We had a party." << false << "";
-        QTest::newRow("one letter") << "a" << "a cat and a dog" << false << "";
-        QTest::newRow("any case") << "apple" << "An Apple a day" << true << "An _____ a day";
-        QTest::newRow("first match only") << "run" << "Run, run!" << true << "_____, run!";
-        QTest::newRow("dot taken literally") << "c.t" << "a cat sat" << false << "";
-        QTest::newRow("dot literal match") << "c.t" << "the c.t scan" << true << "the _____ scan";
-        QTest::newRow("brackets and stars") << "(a)*" << "x (a)* y" << false << "";
-        QTest::newRow("phrase") << "look after" << "Please look after it." << true << "Please _____ it.";
-        QTest::newRow("ascii boundaries") << "café" << "un café noir" << false << "";
-        QTest::newRow("letter next to non-ascii") << "cafe" << "écafe" << true << "é_____";
-        QTest::newRow("underscore is a word character") << "cat" << "my_cat here" << false << "";
-        QTest::newRow("empty example") << "apple" << "" << false << "";
-        QTest::newRow("starts with a non-word character") << "-ing" << "x-ing y" << true << "x_____ y";
-        QTest::newRow("non-word start after a blank") << "-ing" << "a -ing" << false << "";
-        QTest::newRow("word at the very end") << "day" << "one DAY" << true << "one _____";
+        QTest::newRow("inside another word") << "art"
+                                             << "We had a party." << false << "";
+        QTest::newRow("one letter") << "a"
+                                    << "a cat and a dog" << false << "";
+        QTest::newRow("any case") << "apple"
+                                  << "An Apple a day" << true << "An _____ a day";
+        QTest::newRow("first match only") << "run"
+                                          << "Run, run!" << true << "_____, run!";
+        QTest::newRow("dot taken literally") << "c.t"
+                                             << "a cat sat" << false << "";
+        QTest::newRow("dot literal match") << "c.t"
+                                           << "the c.t scan" << true << "the _____ scan";
+        QTest::newRow("brackets and stars") << "(a)*"
+                                            << "x (a)* y" << false << "";
+        QTest::newRow("phrase") << "look after"
+                                << "Please look after it." << true << "Please _____ it.";
+        QTest::newRow("ascii boundaries") << "café"
+                                          << "un café noir" << false << "";
+        QTest::newRow("letter next to non-ascii") << "cafe"
+                                                  << "écafe" << true << "é_____";
+        QTest::newRow("underscore is a word character") << "cat"
+                                                        << "my_cat here" << false << "";
+        QTest::newRow("empty example") << "apple"
+                                       << "" << false << "";
+        QTest::newRow("starts with a non-word character") << "-ing"
+                                                          << "x-ing y" << true << "x_____ y";
+        QTest::newRow("non-word start after a blank") << "-ing"
+                                                      << "a -ing" << false << "";
+        QTest::newRow("word at the very end") << "day"
+                                              << "one DAY" << true << "one _____";
         // Case is ASCII case: look-alike letters elsewhere do not match.
         QTest::newRow("kelvin sign is not a k") << "kelvin" << u"the \u212Aelvin scale"_s << false << "";
         QTest::newRow("long s is not an s") << "sun" << u"the \u017Fun"_s << false << "";
-        QTest::newRow("non-ascii example, ascii match") << "cafe" << u"the cafe, not the café"_s << true
-                                                        << u"the _____, not the café"_s;
+        QTest::newRow("non-ascii example, ascii match")
+            << "cafe" << u"the cafe, not the café"_s << true << u"the _____, not the café"_s;
     }
     void usableExample()
     {
@@ -120,11 +135,11 @@ private Q_SLOTS:
     // match, whatever the characters.
     void scanAgreesWithThePattern()
     {
-        const QStringList words{"run", "Run", "a", "c++", "(a)*", "-ing", "x_y", "9am", "look after", "", " ", "é",
-                                u"\u212Aelvin"_s, "kelvin"};
-        const QStringList examples{"Run, run!",  "c++ and c+++", "(a)* (a)*", "x-ing -ing", "x_y x_yz",   "at 9am.",
-                                   "look  after", "",            " ",         "café é",     "KELVIN kelvin", "a",
-                                   u"\u212Aelvin"_s};
+        const QStringList words{"run", "Run",        "a", "c++", "(a)*", "-ing",           "x_y",
+                                "9am", "look after", "",  " ",   "é",    u"\u212Aelvin"_s, "kelvin"};
+        const QStringList examples{
+            "Run, run!", "c++ and c+++", "(a)* (a)*",     "x-ing -ing", "x_y x_yz",      "at 9am.", "look  after", "",
+            " ",         "café é",       "KELVIN kelvin", "a",          u"\u212Aelvin"_s};
         for (const QString &w : words) {
             for (const QString &e : examples) {
                 const QRegularExpressionMatch m = WordQuizBuilder::wordPattern(w).match(e);
@@ -203,7 +218,7 @@ private Q_SLOTS:
             QCOMPARE(first.at(i).options, second.at(i).options);
             positions.insert(first.at(i).answerIndex);
         }
-        QVERIFY(positions.size() > 1);  // the right meaning is not always first
+        QVERIFY(positions.size() > 1); // the right meaning is not always first
     }
 
     void wordsWithoutANumericIdAreLeftOut()
@@ -271,9 +286,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("word") << "apple" << "提示：A 开头，共 5 个字母";
-        QTest::newRow("phrase") << "look-after it" << "提示：L 开头，共 13 个字母";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("word") << "apple"
+                              << "提示：A 开头，共 5 个字母";
+        QTest::newRow("phrase") << "look-after it"
+                                << "提示：L 开头，共 13 个字母";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void spellHint()
     {

@@ -28,7 +28,8 @@ public:
     static QString submitPath(int chapter);
 
     static QJsonObject chapter(int index, const QString &status, const QString &title = {});
-    static QJsonObject overview(const QJsonArray &chapters, double percent = 0, const QString &materialStatus = "READY");
+    static QJsonObject overview(const QJsonArray &chapters, double percent = 0,
+                                const QString &materialStatus = "READY");
 
     // Answers GET of the chapter list with `next(n)`, n counting the
     // requests from 1; an undefined value answers {"code":200,"data":null}.

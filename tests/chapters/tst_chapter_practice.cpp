@@ -63,14 +63,22 @@ private Q_SLOTS:
         doneNoCounts.insert("done", true);
         QJsonObject counted = ChapterWorld::chapter(4, "READY");
         counted.insert("questionCount", 10);
-        QTest::newRow("no status") << ChapterWorld::chapter(1, "") << "1" << "未生成" << false;
-        QTest::newRow("ready without count") << ChapterWorld::chapter(5, "READY") << "5" << "12 道题 · 未开始" << true;
-        QTest::newRow("ready with count") << counted << "4" << "10 道题 · 未开始" << true;
-        QTest::newRow("done") << done << "9/12" << "已完成 · 正确 9/12" << true;
-        QTest::newRow("done without counts") << doneNoCounts << "✓" << "已完成" << true;
-        QTest::newRow("generating") << ChapterWorld::chapter(6, "GENERATING") << "6" << "题库生成中…" << false;
-        QTest::newRow("failed") << ChapterWorld::chapter(7, "FAILED") << "7" << "生成失败，请重新生成" << false;
-        QTest::newRow("other") << ChapterWorld::chapter(8, "QUEUED") << "8" << "未生成" << false;
+        QTest::newRow("no status") << ChapterWorld::chapter(1, "") << "1"
+                                   << "未生成" << false;
+        QTest::newRow("ready without count") << ChapterWorld::chapter(5, "READY") << "5"
+                                             << "12 道题 · 未开始" << true;
+        QTest::newRow("ready with count") << counted << "4"
+                                          << "10 道题 · 未开始" << true;
+        QTest::newRow("done") << done << "9/12"
+                              << "已完成 · 正确 9/12" << true;
+        QTest::newRow("done without counts") << doneNoCounts << "✓"
+                                             << "已完成" << true;
+        QTest::newRow("generating") << ChapterWorld::chapter(6, "GENERATING") << "6"
+                                    << "题库生成中…" << false;
+        QTest::newRow("failed") << ChapterWorld::chapter(7, "FAILED") << "7"
+                                << "生成失败，请重新生成" << false;
+        QTest::newRow("other") << ChapterWorld::chapter(8, "QUEUED") << "8"
+                               << "未生成" << false;
     }
     void rows()
     {
@@ -92,12 +100,11 @@ private Q_SLOTS:
     void generateControlAndTaps()
     {
         ChapterWorld world;
-        world.api().replyEnvelope("GET", ChapterWorld::practicePath(),
-                                  ChapterWorld::overview({ChapterWorld::chapter(1, ""),
-                                                          ChapterWorld::chapter(2, "GENERATING"),
-                                                          ChapterWorld::chapter(3, "FAILED"),
-                                                          ChapterWorld::chapter(4, "READY")},
-                                                         140));
+        world.api().replyEnvelope(
+            "GET", ChapterWorld::practicePath(),
+            ChapterWorld::overview({ChapterWorld::chapter(1, ""), ChapterWorld::chapter(2, "GENERATING"),
+                                    ChapterWorld::chapter(3, "FAILED"), ChapterWorld::chapter(4, "READY")},
+                                   140));
         auto state = started(world);
         QVERIFY(state->materialReady());
         QVERIFY(state->showGenerate());
@@ -106,7 +113,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             state->tapChapter(i);
         QCOMPARE(ScreenWorld::toasts(toasts),
-                 (QStringList{"先点右上角「生成题库」", "该章节题库正在生成，请稍候", "生成失败，点右上角「生成题库」重试"}));
+                 (QStringList{"先点右上角「生成题库」", "该章节题库正在生成，请稍候",
+                              "生成失败，点右上角「生成题库」重试"}));
         QVERIFY(!state->quiz());
         state->tapChapter(3);
         QVERIFY(state->quiz());
@@ -121,9 +129,9 @@ private Q_SLOTS:
     void noGenerateControlWhenAllReadyOrGenerating()
     {
         ChapterWorld world;
-        world.api().replyEnvelope("GET", ChapterWorld::practicePath(),
-                                  ChapterWorld::overview({ChapterWorld::chapter(1, "READY"),
-                                                          ChapterWorld::chapter(2, "GENERATING")}));
+        world.api().replyEnvelope(
+            "GET", ChapterWorld::practicePath(),
+            ChapterWorld::overview({ChapterWorld::chapter(1, "READY"), ChapterWorld::chapter(2, "GENERATING")}));
         auto state = started(world);
         QVERIFY(!state->showGenerate());
     }
@@ -173,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(world.api().countTo(ChapterWorld::practicePath()), 1);
         QVERIFY(world.poll(ChapterWorld::practicePath()));
         QCOMPARE(rowsOf(*state).at(0).statusLine, QStringLiteral("题库生成中…"));
-        QVERIFY(state->materialReady());  // this flow leaves it as it was
+        QVERIFY(state->materialReady()); // this flow leaves it as it was
         QVERIFY(world.poll(ChapterWorld::practicePath()));
         QVERIFY(world.poll(ChapterWorld::practicePath()));
         QVERIFY(!state->generating());
@@ -227,9 +235,9 @@ private Q_SLOTS:
             if (n == 1)
                 return ChapterWorld::overview({ChapterWorld::chapter(1, "NONE"), ChapterWorld::chapter(2, "NONE")}, 30);
             if (n == 2)
-                return QJsonValue(QJsonValue::Undefined);  // data null
+                return QJsonValue(QJsonValue::Undefined); // data null
             if (n == 3)
-                return QJsonObject{{"chapters", QJsonArray{1}}};  // unreadable
+                return QJsonObject{{"chapters", QJsonArray{1}}}; // unreadable
             return ChapterWorld::overview({ChapterWorld::chapter(1, "READY"), ChapterWorld::chapter(2, "READY")}, 30);
         });
         world.api().replyEnvelope("POST", ChapterWorld::generatePath(), QJsonObject{});
@@ -327,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(!state->generating());
         world.clock.advance(30000);
         QVERIFY(ChapterWorld::idle());
-        QCOMPARE(world.api().countTo(ChapterWorld::notesPath()), 3 + 1);  // the POST shares the path
+        QCOMPARE(world.api().countTo(ChapterWorld::notesPath()), 3 + 1); // the POST shares the path
         QCOMPARE(world.api().countTo(ChapterWorld::generatePath()), 0);
         QCOMPARE(ScreenWorld::toasts(toasts), QStringList{"讲义生成失败，请稍后重试 !"});
         QVERIFY(!state->materialReady());
@@ -361,7 +369,8 @@ private Q_SLOTS:
         QVERIFY(ChapterWorld::idle());
         QCOMPARE(world.api().countTo(ChapterWorld::practicePath()), 1);
         QCOMPARE(ScreenWorld::toasts(toasts),
-                 QStringList{notesRefused ? QStringLiteral("今日生成次数已用完 !") : QStringLiteral("生成失败，请稍后重试 !")});
+                 QStringList{notesRefused ? QStringLiteral("今日生成次数已用完 !")
+                                          : QStringLiteral("生成失败，请稍后重试 !")});
     }
 
     // A bank phase still generating after its 60th poll ends without the
@@ -422,8 +431,9 @@ private Q_SLOTS:
             }
             return ChapterWorld::overview({c}, n > 1 ? 25 : 0);
         });
-        world.api().replyEnvelope("GET", ChapterWorld::questionsPath(1),
-                                  QJsonObject{{"questions", QJsonArray{QJsonObject{{"stem", "q"}, {"options", QJsonArray{"a", "b"}}}}}});
+        world.api().replyEnvelope(
+            "GET", ChapterWorld::questionsPath(1),
+            QJsonObject{{"questions", QJsonArray{QJsonObject{{"stem", "q"}, {"options", QJsonArray{"a", "b"}}}}}});
         world.api().replyEnvelope("POST", ChapterWorld::submitPath(1),
                                   QJsonObject{{"correctCount", 1}, {"totalCount", 1}, {"coursePercent", 25}});
         auto state = started(world);

@@ -60,7 +60,7 @@ private Q_SLOTS:
         quiz->submit();
         QCOMPARE(quiz->submitting(), false);
         quiz->choose(0, 3);
-        quiz->choose(1, 0);  // a changed choice keeps its place
+        quiz->choose(1, 0); // a changed choice keeps its place
         QCOMPARE(quiz->submitLabel(), QStringLiteral("提交（12/12）"));
         QVERIFY(quiz->canSubmit());
         QCOMPARE(quiz->selections().at(1), QStringLiteral("A"));
@@ -94,10 +94,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("correct");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("score");
-        QTest::newRow("10 of 12") << 10 << "太棒了！" << "正确 10 / 12（83%）";
-        QTest::newRow("9 of 12") << 9 << "不错哦" << "正确 9 / 12（75%）";
-        QTest::newRow("7 of 12") << 7 << "再接再厉" << "正确 7 / 12（58%）";
-        QTest::newRow("12 of 12") << 12 << "太棒了！" << "正确 12 / 12（100%）";
+        QTest::newRow("10 of 12") << 10 << "太棒了！"
+                                  << "正确 10 / 12（83%）";
+        QTest::newRow("9 of 12") << 9 << "不错哦"
+                                 << "正确 9 / 12（75%）";
+        QTest::newRow("7 of 12") << 7 << "再接再厉"
+                                 << "正确 7 / 12（58%）";
+        QTest::newRow("12 of 12") << 12 << "太棒了！"
+                                  << "正确 12 / 12（100%）";
     }
     void verdicts()
     {
@@ -121,11 +125,13 @@ private Q_SLOTS:
         auto quiz = loaded(world, 1);
         world.api().replyEnvelope(
             "POST", ChapterWorld::submitPath(3),
-            QJsonObject{{"correctCount", 0},
-                        {"totalCount", 1},
-                        {"wrong", QJsonArray{QJsonObject{{"stem", "s1"}, {"yourAnswer", "A"}, {"correctAnswer", "C"},
-                                                         {"analysis", "看定义"}},
-                                             QJsonObject{{"stem", "s2"}, {"analysis", ""}}}}});
+            QJsonObject{
+                {"correctCount", 0},
+                {"totalCount", 1},
+                {"wrong",
+                 QJsonArray{
+                     QJsonObject{{"stem", "s1"}, {"yourAnswer", "A"}, {"correctAnswer", "C"}, {"analysis", "看定义"}},
+                     QJsonObject{{"stem", "s2"}, {"analysis", ""}}}}});
         quiz->choose(0, 0);
         quiz->submit();
         QTRY_VERIFY(quiz->hasResult());
@@ -143,9 +149,10 @@ private Q_SLOTS:
         ChapterWorld world;
         world.api().replyEnvelope(
             "GET", ChapterWorld::questionsPath(3),
-            QJsonObject{{"questions", QJsonArray{QJsonObject{
-                                          {"stem", "s"},
-                                          {"options", QJsonArray{"A.一", "B、 词组", "C．三", "D. 四", "E. 五"}}}}}});
+            QJsonObject{
+                {"questions",
+                 QJsonArray{QJsonObject{{"stem", "s"},
+                                        {"options", QJsonArray{"A.一", "B、 词组", "C．三", "D. 四", "E. 五"}}}}}});
         auto quiz = std::make_unique<ChapterQuestionScreenState>(ChapterWorld::kCourse, 3, QStringLiteral("导数"));
         quiz->start();
         QTRY_VERIFY(!quiz->loading());
@@ -190,7 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toast");
         QTest::newRow("no data") << 200 << QByteArray(R"({"code":200,"message":"ok","data":null})") << false;
         QTest::newRow("refused") << 200 << QByteArray(R"({"code":400,"message":"未生成","data":null})") << true;
-        QTest::newRow("unreadable") << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"questions":[3]}})") << true;
+        QTest::newRow("unreadable") << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"questions":[3]}})")
+                                    << true;
         QTest::newRow("down") << 500 << QByteArray() << true;
     }
     void questionsFail()

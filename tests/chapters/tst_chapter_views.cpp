@@ -57,7 +57,10 @@ private:
         page.window.show();
         if (!QTest::qWaitForWindowExposed(&page.window))
             return false;
-        page.state = page.root->property("page").value<QObject *>()->property("practiceState").value<ChapterPracticeScreenState *>();
+        page.state = page.root->property("page")
+                         .value<QObject *>()
+                         ->property("practiceState")
+                         .value<ChapterPracticeScreenState *>();
         return page.state && QTest::qWaitFor([&] { return !page.state->loading(); }, 5000);
     }
 
@@ -69,25 +72,28 @@ private Q_SLOTS:
         done.insert("done", true);
         done.insert("correctCount", 10);
         done.insert("totalQuestions", 12);
-        world.api().replyEnvelope("GET", ChapterWorld::practicePath(),
-                                  ChapterWorld::overview({done, ChapterWorld::chapter(2, "READY", "导数"),
-                                                          ChapterWorld::chapter(3, "")},
-                                                         37.9));
+        world.api().replyEnvelope(
+            "GET", ChapterWorld::practicePath(),
+            ChapterWorld::overview({done, ChapterWorld::chapter(2, "READY", "导数"), ChapterWorld::chapter(3, "")},
+                                   37.9));
         world.api().replyEnvelope(
             "GET", ChapterWorld::questionsPath(2),
-            QJsonObject{{"questions", QJsonArray{QJsonObject{{"stem", "一"}, {"options", QJsonArray{"A. 甲", "B、 乙"}}},
-                                                 QJsonObject{{"stem", "二"}, {"options", QJsonArray{"丙", "丁"}}}}}});
+            QJsonObject{{"questions",
+                         QJsonArray{QJsonObject{{"stem", "一"}, {"options", QJsonArray{"A. 甲", "B、 乙"}}},
+                                    QJsonObject{{"stem", "二"}, {"options", QJsonArray{"丙", "丁"}}}}}});
         world.api().replyEnvelope(
             "POST", ChapterWorld::submitPath(2),
-            QJsonObject{{"correctCount", 1},
-                        {"totalCount", 2},
-                        {"coursePercent", 40},
-                        {"wrong", QJsonArray{QJsonObject{{"stem", "二"}, {"yourAnswer", "A"}, {"correctAnswer", "B"}}}}});
+            QJsonObject{
+                {"correctCount", 1},
+                {"totalCount", 2},
+                {"coursePercent", 40},
+                {"wrong", QJsonArray{QJsonObject{{"stem", "二"}, {"yourAnswer", "A"}, {"correctAnswer", "B"}}}}});
         Page page;
         QVERIFY(open(page));
         QQuickItem *content = page.window.contentItem();
         QTRY_VERIFY(findItem(content, QStringLiteral("chapterList"), Visibility::VisibleOnly));
-        QTRY_COMPARE(findItem(content, QStringLiteral("progressPercent"))->property("text").toString(), QStringLiteral("37%"));
+        QTRY_COMPARE(findItem(content, QStringLiteral("progressPercent"))->property("text").toString(),
+                     QStringLiteral("37%"));
         QVERIFY(findItem(content, QStringLiteral("generatePill"), Visibility::VisibleOnly));
 
         QQuickItem *row = nullptr;
@@ -97,7 +103,8 @@ private Q_SLOTS:
         ChapterQuestionScreenState *quiz = page.state->quiz();
         QTRY_VERIFY(!quiz->loading());
         QTRY_VERIFY(findItem(content, QStringLiteral("quizOption_0_B"), Visibility::VisibleOnly));
-        QCOMPARE(findItem(content, QStringLiteral("quizSubmitLabel"))->property("text").toString(), QStringLiteral("提交（0/2）"));
+        QCOMPARE(findItem(content, QStringLiteral("quizSubmitLabel"))->property("text").toString(),
+                 QStringLiteral("提交（0/2）"));
         // The submit button stands under the cards, on their left edge and as wide.
         {
             QQuickItem *list = findItem(content, QStringLiteral("quizQuestions"));
@@ -112,12 +119,15 @@ private Q_SLOTS:
         QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizSubmit"))));
         QCOMPARE(world.api().countTo(ChapterWorld::submitPath(2)), 0);
         QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizOption_1_A"))));
-        QTRY_COMPARE(findItem(content, QStringLiteral("quizSubmitLabel"))->property("text").toString(), QStringLiteral("提交（2/2）"));
+        QTRY_COMPARE(findItem(content, QStringLiteral("quizSubmitLabel"))->property("text").toString(),
+                     QStringLiteral("提交（2/2）"));
         QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizSubmit"))));
         QTRY_VERIFY(quiz->hasResult());
         QTRY_VERIFY(findItem(content, QStringLiteral("quizResult"), Visibility::VisibleOnly));
-        QCOMPARE(findItem(content, QStringLiteral("quizVerdict"))->property("text").toString(), QStringLiteral("再接再厉"));
-        QCOMPARE(findItem(content, QStringLiteral("quizScore"))->property("text").toString(), QStringLiteral("正确 1 / 2（50%）"));
+        QCOMPARE(findItem(content, QStringLiteral("quizVerdict"))->property("text").toString(),
+                 QStringLiteral("再接再厉"));
+        QCOMPARE(findItem(content, QStringLiteral("quizScore"))->property("text").toString(),
+                 QStringLiteral("正确 1 / 2（50%）"));
         QVERIFY(!findItem(content, QStringLiteral("quizAnalysis"), Visibility::VisibleOnly));
         QTRY_COMPARE(world.api().countTo(ChapterWorld::practicePath()), 2);
         QVERIFY(findItem(content, QStringLiteral("quizDone"), Visibility::VisibleOnly));
@@ -137,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(open(page));
         QQuickItem *content = page.window.contentItem();
         QQuickItem *button = nullptr;
-        QTRY_VERIFY((button = findItem(content, QStringLiteral("generateAllButton"), Visibility::VisibleOnly)) != nullptr);
+        QTRY_VERIFY((button = findItem(content, QStringLiteral("generateAllButton"), Visibility::VisibleOnly))
+                    != nullptr);
         QCOMPARE(findItem(content, QStringLiteral("generateAllLabel"))->property("text").toString(),
                  QStringLiteral("一键生成讲义 + 章节题库"));
         QVERIFY(clickItem(page.window, button));

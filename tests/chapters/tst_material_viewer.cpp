@@ -98,10 +98,10 @@ private Q_SLOTS:
             for (const QQmlError &e : list)
                 warnings << e.toString();
         });
-        const QVariantMap args =
-            AppRouter::resolve(QStringLiteral("/courses/material/7"),
-                               QVariantMap{{QStringLiteral("courseName"), QString()}, {QStringLiteral("tab"), QStringLiteral("ppt")}})
-                .page.args;
+        const QVariantMap args = AppRouter::resolve(QStringLiteral("/courses/material/7"),
+                                                    QVariantMap{{QStringLiteral("courseName"), QString()},
+                                                                {QStringLiteral("tab"), QStringLiteral("ppt")}})
+                                     .page.args;
         QCOMPARE(args.value(QStringLiteral("courseName")).toString(), QString());
         QVERIFY(args.value(QStringLiteral("openPpt")).toBool());
 
@@ -155,7 +155,8 @@ private Q_SLOTS:
         QQuickItem *empty = nullptr;
         QTRY_VERIFY((empty = findItem(content, QStringLiteral("viewerEmpty"), Visibility::VisibleOnly)) != nullptr);
         QCOMPARE(empty->property("text").toString(), QStringLiteral("讲义尚未生成或生成中，请稍后再试"));
-        QCOMPARE(findItem(content, QStringLiteral("viewerTitle"))->property("text").toString(), QStringLiteral("智能讲义"));
+        QCOMPARE(findItem(content, QStringLiteral("viewerTitle"))->property("text").toString(),
+                 QStringLiteral("智能讲义"));
         QVERIFY(findItem(content, QStringLiteral("tab_lecture")));
     }
 };

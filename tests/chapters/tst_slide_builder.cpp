@@ -149,10 +149,10 @@ private Q_SLOTS:
 
     void practiceOverview()
     {
-        const ChapterPracticeOverview o = ChapterPracticeOverview::fromJson(parse(
-            R"({"percent":37.9,"materialStatus":"READY","chapters":[{"chapterIndex":1,"title":"一"},)"
-            R"({"chapterIndex":2,"status":"READY","done":true,"correctCount":9,"totalQuestions":12},)"
-            R"({"chapterIndex":3,"status":"GENERATING","questionCount":"many"}]})"));
+        const ChapterPracticeOverview o = ChapterPracticeOverview::fromJson(
+            parse(R"({"percent":37.9,"materialStatus":"READY","chapters":[{"chapterIndex":1,"title":"一"},)"
+                  R"({"chapterIndex":2,"status":"READY","done":true,"correctCount":9,"totalQuestions":12},)"
+                  R"({"chapterIndex":3,"status":"GENERATING","questionCount":"many"}]})"));
         QCOMPARE(o.percent, 37);
         QVERIFY(o.materialReady);
         QCOMPARE(o.chapters.size(), 3);

@@ -4,10 +4,10 @@
 // container, virtual time, and a prompter that records toasts and answers
 // questions.
 
-#include "support/fake_clock.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
+#include "support/fake_clock.h"
 #include "support/session_env.h"
 
 #include <QJsonArray>

@@ -48,8 +48,7 @@ private Q_SLOTS:
     {
         ChatWorld w;
         bootInto4(w);
-        w.api().replyEnvelope("POST", kSubmit,
-                              QJsonObject{{"score", 80}, {"correct", 4}, {"total", 5}});
+        w.api().replyEnvelope("POST", kSubmit, QJsonObject{{"score", 80}, {"correct", 4}, {"total", 5}});
         w.serveMessages(4, {ChatWorld::message(60, QStringLiteral("agent"), QStringLiteral("判完了"))});
         const int listsBefore = countOf(w, "GET", QStringLiteral("/api/agent/sessions/4/messages"));
         bm::test::waitFor(w.chat->submitExam(31, {1, 0, 2}));
@@ -106,8 +105,7 @@ private Q_SLOTS:
                 posts.append(r);
         }
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().json().toObject(),
-                 (QJsonObject{{"sessionId", 4}, {"scope", "REVIEW"}}));
+        QCOMPARE(posts.first().json().toObject(), (QJsonObject{{"sessionId", 4}, {"scope", "REVIEW"}}));
         QVERIFY(w.chat->waitingReply());
         QVERIFY(w.core().watchdog->isActive());
     }

@@ -17,18 +17,19 @@ using namespace bm::test;
 
 namespace {
 
-const QString kPage = QStringLiteral("页面如下：\n\n```html index.html\n<h1>hi</h1>\n```\n\n```css style.css\nh1{}\n```\n");
+const QString kPage =
+    QStringLiteral("页面如下：\n\n```html index.html\n<h1>hi</h1>\n```\n\n```css style.css\nh1{}\n```\n");
 const QString kOneBlock = QStringLiteral("改好了：\n\n```html login.html\n<form></form>\n```\n");
 
 struct Saved {
-    QString path;                  // the block's path or ""
+    QString path; // the block's path or ""
     std::optional<QString> folder;
     std::optional<QString> overwrite;
 };
 
 struct DeliveryWorld : ChatWorld {
     QList<Saved> saves;
-    QList<int> refreshed;         // the number of files each refresh got
+    QList<int> refreshed; // the number of files each refresh got
     int previews = 0;
     QString installAnswer = QStringLiteral("none");
     bool failSaves = false;
@@ -207,11 +208,10 @@ private Q_SLOTS:
 
     void reopeningTheChatDeliversNothing()
     {
-        const QJsonArray history{
-            ChatWorld::message(60, QStringLiteral("user"), QStringLiteral("做个页面")),
-            ChatWorld::message(61, QStringLiteral("agent"), kPage, 50),
-            ChatWorld::message(62, QStringLiteral("user"), QStringLiteral("谢谢")),
-            ChatWorld::message(63, QStringLiteral("agent"), QStringLiteral("不客气"), 52)};
+        const QJsonArray history{ChatWorld::message(60, QStringLiteral("user"), QStringLiteral("做个页面")),
+                                 ChatWorld::message(61, QStringLiteral("agent"), kPage, 50),
+                                 ChatWorld::message(62, QStringLiteral("user"), QStringLiteral("谢谢")),
+                                 ChatWorld::message(63, QStringLiteral("agent"), QStringLiteral("不客气"), 52)};
         DeliveryWorld w(history);
         w.chat->setWorkspaceRoot(QStringLiteral("/w/demo"));
         // The newest reply with code is handed over after the history loads.

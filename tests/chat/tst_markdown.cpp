@@ -49,16 +49,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("markdown");
-        QTest::newRow("headings") << "headings" << "# 一级\n\n## 二级\n\n### 三级\n\n正文 **粗** *斜*";
-        QTest::newRow("nested lists") << "lists" << "- 一\n  - 一.一\n  - 一.二\n- 二\n\n1. a\n2. b\n   1. b1";
-        QTest::newRow("table") << "table" << "| 名称 | 数量 |\n|:---|---:|\n| 苹果 | 3 |\n| `a.py` | 4 |";
-        QTest::newRow("quote") << "quote" << "> 引用一行\n> 第二行 **重点**";
-        QTest::newRow("code with language") << "code_lang" << "```python\nprint(\"<hi>\")\n```";
-        QTest::newRow("code without language") << "code_plain" << "```\na ~~b~~ c\n```";
-        QTest::newRow("inline chips") << "chips" << "打开 `index.html`，再看 `a b.txt` 和 `src/app/main.cpp`、`x`";
-        QTest::newRow("links") << "links" << "见 [文档](https://example.com/x) 和 https://example.com/y";
-        QTest::newRow("raw html and tildes")
-            << "html_tildes" << "<script>alert(1)</script> <b>x</b>\n\n~~删掉~~ 1~3 喵~ ~~~三~~~";
+        QTest::newRow("headings") << "headings"
+                                  << "# 一级\n\n## 二级\n\n### 三级\n\n正文 **粗** *斜*";
+        QTest::newRow("nested lists") << "lists"
+                                      << "- 一\n  - 一.一\n  - 一.二\n- 二\n\n1. a\n2. b\n   1. b1";
+        QTest::newRow("table") << "table"
+                               << "| 名称 | 数量 |\n|:---|---:|\n| 苹果 | 3 |\n| `a.py` | 4 |";
+        QTest::newRow("quote") << "quote"
+                               << "> 引用一行\n> 第二行 **重点**";
+        QTest::newRow("code with language") << "code_lang"
+                                            << "```python\nprint(\"<hi>\")\n```";
+        QTest::newRow("code without language") << "code_plain"
+                                               << "```\na ~~b~~ c\n```";
+        QTest::newRow("inline chips") << "chips"
+                                      << "打开 `index.html`，再看 `a b.txt` 和 `src/app/main.cpp`、`x`";
+        QTest::newRow("links") << "links"
+                               << "见 [文档](https://example.com/x) 和 https://example.com/y";
+        QTest::newRow("raw html and tildes") << "html_tildes"
+                                             << "<script>alert(1)</script> <b>x</b>\n\n~~删掉~~ 1~3 喵~ ~~~三~~~";
     }
 
     void golden()
@@ -109,12 +117,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("mustNotContain");
-        QTest::newRow("script") << "<script>x</script>" << "<script";
-        QTest::newRow("image tag") << "<img src=x onerror=y>" << "<img";
-        QTest::newRow("markdown image") << "![alt](http://e.x/p.png)" << "<img";
-        QTest::newRow("link target") << "[a](javascript:alert(1))" << "javascript";
-        QTest::newRow("html block") << "<div>\nhi\n</div>" << "<div";
-        QTest::newRow("anchor") << "[t](https://e.x)" << "href";
+        QTest::newRow("script") << "<script>x</script>"
+                                << "<script";
+        QTest::newRow("image tag") << "<img src=x onerror=y>"
+                                   << "<img";
+        QTest::newRow("markdown image") << "![alt](http://e.x/p.png)"
+                                        << "<img";
+        QTest::newRow("link target") << "[a](javascript:alert(1))"
+                                     << "javascript";
+        QTest::newRow("html block") << "<div>\nhi\n</div>"
+                                    << "<div";
+        QTest::newRow("anchor") << "[t](https://e.x)"
+                                << "href";
     }
 
     void everythingIsText()
@@ -167,10 +181,11 @@ private Q_SLOTS:
         QTest::newRow("lists with continuation")
             << "- 单调有界\n- 夹逼准则\n  - 两边同极限\n\n  续写的一段\n\n1. 一\n2. 二\n\n结束";
         QTest::newRow("quote and rule") << "> 引用一行\n> 第二行\n\n---\n\n正文";
-        QTest::newRow("chinese paragraphs") << "第一段，学习上的事交给我。\n\n第二段：**重点**是夹逼。\n\n第三段 `index.html`。";
+        QTest::newRow("chinese paragraphs")
+            << "第一段，学习上的事交给我。\n\n第二段：**重点**是夹逼。\n\n第三段 `index.html`。";
         QTest::newRow("emoji split between tokens") << "😀 开始\n\n第二段 😺😺\n\n- 𝔸 列表\n\n完";
-        QTest::newRow("maths across lines")
-            << "设 $\\frac{a\n+1}{b}$ 与 \\sqrt{x\n\ny}\n\n再看 \\overline{\\frac{a}}{b}\n\n\\bar{AB\n\n} 完\n\n$x$ \\times y";
+        QTest::newRow("maths across lines") << "设 $\\frac{a\n+1}{b}$ 与 \\sqrt{x\n\ny}\n\n再看 "
+                                               "\\overline{\\frac{a}}{b}\n\n\\bar{AB\n\n} 完\n\n$x$ \\times y";
         QTest::newRow("fraction groups across lines") << "\\frac{1}\n{2}\n\n\\frac{1}{\n\n2}\n\n结尾";
         QTest::newRow("open brace in prose") << "集合 {1, 2\n\n下一段\n\n\\sqrt{2\n\n再一段\n\n}";
         QTest::newRow("blank runs and dollars") << "\n\n  开头\n\n\n\n\n中间\n$\n\n\\\n\n末尾  \n\n";
@@ -205,7 +220,8 @@ private Q_SLOTS:
     {
         QString reply;
         for (int i = 1; i <= 40; ++i)
-            reply += QStringLiteral("## 第 %1 节\n\n$x \\to 0$ 时，**重点**。\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n").arg(i);
+            reply += QStringLiteral("## 第 %1 节\n\n$x \\to 0$ 时，**重点**。\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n")
+                         .arg(i);
         reply += QStringLiteral("最后一段还在写");
         chat_text::AiTextStream clean;
         MarkdownStream stream;

@@ -80,7 +80,8 @@ private Q_SLOTS:
         QJsonObject team = ChatWorld::message(12, QStringLiteral("agent"), QStringLiteral("做好了"));
         team.insert(QStringLiteral("card"), teamCard());
         f.bootInto4({ChatWorld::message(10, QStringLiteral("USER"), QStringLiteral("你好")), emptyTeam, team});
-        QAbstractItemModelTester tester(f.controller.messages(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.controller.messages(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.controller.messages()->count(), 2);
         QCOMPARE(f.controller.messages()->index(1, 0).data(MessageListModel::IdRole).toLongLong(), 12);
         QVERIFY(f.controller.showList());
@@ -134,7 +135,8 @@ private Q_SLOTS:
         Fixture f;
         f.bootInto4();
         f.w.api().replyEnvelope("POST", QStringLiteral("/api/agent/sessions/4/messages"),
-                                QJsonObject{{QStringLiteral("agentMessageId"), 51}, {QStringLiteral("mode"), "ACTIVE"},
+                                QJsonObject{{QStringLiteral("agentMessageId"), 51},
+                                            {QStringLiteral("mode"), "ACTIVE"},
                                             {QStringLiteral("runId"), 50}});
         f.w.chat->setComposerText(QStringLiteral("解释一下"));
         QVERIFY(!f.controller.composerKey(Qt::Key_Return, Qt::ShiftModifier, false));
@@ -207,9 +209,9 @@ private Q_SLOTS:
         QCOMPARE(f.w.chat->hasAttachment(), uploaded);
         QVERIFY(!f.w.chat->uploading());
         QCOMPARE(f.w.prompter.messages(),
-                 QStringList{uploaded ? QStringLiteral("文档已附上，发送后我按内容生成 PPT") : QStringLiteral("文档最大 10MB")});
-        QCOMPARE(f.dialogs.asked.first().extensions,
-                 (QStringList{"txt", "md", "docx", "doc", "pdf", "csv"}));
+                 QStringList{uploaded ? QStringLiteral("文档已附上，发送后我按内容生成 PPT")
+                                      : QStringLiteral("文档最大 10MB")});
+        QCOMPARE(f.dialogs.asked.first().extensions, (QStringList{"txt", "md", "docx", "doc", "pdf", "csv"}));
         if (uploaded) {
             QCOMPARE(f.controller.attachmentLine(), QStringLiteral("讲义.pdf · 发送后生成 PPT"));
             QVERIFY(!f.w.chat->attachment().isPhoto());

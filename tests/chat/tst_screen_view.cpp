@@ -157,7 +157,8 @@ private Q_SLOTS:
     {
         Screen s({message(9, QStringLiteral("USER"), QStringLiteral("表格")),
                   message(10, QStringLiteral("agent"),
-                          QStringLiteral("## 结果\n\n| 名称 | 值 |\n|---|---|\n| `main.py` | 1 |\n\n```python\nprint(1)\n```"))});
+                          QStringLiteral(
+                              "## 结果\n\n| 名称 | 值 |\n|---|---|\n| `main.py` | 1 |\n\n```python\nprint(1)\n```"))});
         QTRY_VERIFY(s.named(QStringLiteral("replyCode")));
         bool table = false;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
@@ -183,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(clickItem(s.window, tile));
         QTRY_COMPARE(s.sends(), 1);
         QVERIFY(!s.controller->panelOpen());
-        QCOMPARE(s.env.api.requestsTo(kSend).last().json().toObject().value("text").toString(), QStringLiteral("考考我"));
+        QCOMPARE(s.env.api.requestsTo(kSend).last().json().toObject().value("text").toString(),
+                 QStringLiteral("考考我"));
     }
 
     void sessionSheet()

@@ -67,10 +67,10 @@ private Q_SLOTS:
         bootInto4(w);
         w.api().replyEnvelope("POST", kSend, sendAnswer(50, 51));
         w.chat->setComposerText(QStringLiteral("  你好  "));
-        w.chat->setAttachment(
-            AgentAttachment::fromJson(QJsonObject{{QStringLiteral("url"), QStringLiteral("/uploads/agent-images/a.png")},
-                                                  {QStringLiteral("name"), QStringLiteral("a.png")}}),
-            QStringLiteral("/tmp/a.png"));
+        w.chat->setAttachment(AgentAttachment::fromJson(
+                                  QJsonObject{{QStringLiteral("url"), QStringLiteral("/uploads/agent-images/a.png")},
+                                              {QStringLiteral("name"), QStringLiteral("a.png")}}),
+                              QStringLiteral("/tmp/a.png"));
         bm::test::waitFor(w.chat->runsPart().sendMessage());
         const QByteArray body = w.sends().first().body;
         const qsizetype text = body.indexOf("\"text\""), id = body.indexOf("\"clientMsgId\""),

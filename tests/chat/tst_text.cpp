@@ -28,14 +28,14 @@ private Q_SLOTS:
             << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << false << KeyAction::ConsumeSend;
         QTest::newRow("ctrl+enter sends")
             << true << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false << KeyAction::ConsumeSend;
-        QTest::newRow("alt+enter sends")
-            << true << int(Qt::Key_Return) << int(Qt::AltModifier) << false << false << KeyAction::ConsumeSend;
+        QTest::newRow("alt+enter sends") << true << int(Qt::Key_Return) << int(Qt::AltModifier) << false << false
+                                         << KeyAction::ConsumeSend;
         QTest::newRow("shift+enter breaks the line")
             << true << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false << KeyAction::Pass;
-        QTest::newRow("shift+keypad enter")
-            << true << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false << false
-            << KeyAction::Pass;
-        QTest::newRow("composition confirms") << true << int(Qt::Key_Return) << none << true << false << KeyAction::Pass;
+        QTest::newRow("shift+keypad enter") << true << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier)
+                                            << false << false << KeyAction::Pass;
+        QTest::newRow("composition confirms")
+            << true << int(Qt::Key_Return) << none << true << false << KeyAction::Pass;
         QTest::newRow("busy eats it") << true << int(Qt::Key_Return) << none << false << true << KeyAction::Consume;
         QTest::newRow("key up passes") << false << int(Qt::Key_Return) << none << false << false << KeyAction::Pass;
         QTest::newRow("other key") << true << int(Qt::Key_A) << none << false << false << KeyAction::Pass;
@@ -85,18 +85,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("symbols") << "$a \\times b \\div c \\cdot d$" << "a × b ÷ c · d";
-        QTest::newRow("leq before le") << "x \\leq y \\le z \\geq w \\ge v \\neq u" << "x ≤ y ≤ z ≥ w ≥ v ≠ u";
-        QTest::newRow("arrows") << "a \\rightarrow b \\to c, \\infty, \\pm1" << "a → b → c, ∞, ±1";
-        QTest::newRow("inside a longer command") << "\\timesx \\leqslant" << "×x ≤slant";
-        QTest::newRow("fraction") << "\\frac{a+1}{b}" << "(a+1)/(b)";
-        QTest::newRow("root") << "\\sqrt{x^2}" << "√(x^2)";
-        QTest::newRow("overline") << "\\overline{AB} and \\bar{x}"
-                                  << QStringLiteral("AB\u0305 and x\u0305");
-        QTest::newRow("dollars and stray backslashes") << "$$x$$ \\alpha" << "x alpha";
-        QTest::newRow("line feeds collapse") << "a\n\n\n\nb\n\nc" << "a\n\nb\n\nc";
-        QTest::newRow("trimmed") << "  \n hi \n\n" << "hi";
-        QTest::newRow("unclosed fraction stays") << "\\frac{a}{b" << "frac{a}{b"; // no pattern: only the backslash goes
+        QTest::newRow("symbols") << "$a \\times b \\div c \\cdot d$"
+                                 << "a × b ÷ c · d";
+        QTest::newRow("leq before le") << "x \\leq y \\le z \\geq w \\ge v \\neq u"
+                                       << "x ≤ y ≤ z ≥ w ≥ v ≠ u";
+        QTest::newRow("arrows") << "a \\rightarrow b \\to c, \\infty, \\pm1"
+                                << "a → b → c, ∞, ±1";
+        QTest::newRow("inside a longer command") << "\\timesx \\leqslant"
+                                                 << "×x ≤slant";
+        QTest::newRow("fraction") << "\\frac{a+1}{b}"
+                                  << "(a+1)/(b)";
+        QTest::newRow("root") << "\\sqrt{x^2}"
+                              << "√(x^2)";
+        QTest::newRow("overline") << "\\overline{AB} and \\bar{x}" << QStringLiteral("AB\u0305 and x\u0305");
+        QTest::newRow("dollars and stray backslashes") << "$$x$$ \\alpha"
+                                                       << "x alpha";
+        QTest::newRow("line feeds collapse") << "a\n\n\n\nb\n\nc"
+                                             << "a\n\nb\n\nc";
+        QTest::newRow("trimmed") << "  \n hi \n\n"
+                                 << "hi";
+        QTest::newRow("unclosed fraction stays") << "\\frac{a}{b"
+                                                 << "frac{a}{b"; // no pattern: only the backslash goes
     }
 
     void formatAiText()
@@ -125,10 +134,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("workspace");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("label");
-        QTest::newRow("both") << "demo" << "x" << "demo · a.py";
-        QTest::newRow("name only") << "demo" << "" << "demo";
-        QTest::newRow("content only") << "" << "x" << "a.py";
-        QTest::newRow("neither") << "" << "" << "工作区上下文";
+        QTest::newRow("both") << "demo"
+                              << "x"
+                              << "demo · a.py";
+        QTest::newRow("name only") << "demo"
+                                   << ""
+                                   << "demo";
+        QTest::newRow("content only") << ""
+                                      << "x"
+                                      << "a.py";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "工作区上下文";
     }
 
     void contextChip()

@@ -27,11 +27,12 @@ const QString kResults = QStringLiteral("/api/agent/runs/50/tool-results");
 
 SseEvent readRequest(const QString &callId, const QString &tool = QStringLiteral("fs.read"))
 {
-    QJsonObject payload{{QStringLiteral("sessionId"), 4},
-                        {QStringLiteral("runId"), 50},
-                        {QStringLiteral("toolCallId"), callId},
-                        {QStringLiteral("tool"), tool},
-                        {QStringLiteral("arguments"), QJsonObject{{QStringLiteral("path"), QStringLiteral("notes.txt")}}}};
+    QJsonObject payload{
+        {QStringLiteral("sessionId"), 4},
+        {QStringLiteral("runId"), 50},
+        {QStringLiteral("toolCallId"), callId},
+        {QStringLiteral("tool"), tool},
+        {QStringLiteral("arguments"), QJsonObject{{QStringLiteral("path"), QStringLiteral("notes.txt")}}}};
     SseEvent e;
     e.event = QStringLiteral("agent.tool.request");
     e.data = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
@@ -82,10 +83,7 @@ struct DialogWorld : ChatWorld {
         root.reset();
     }
 
-    QQuickItem *named(const QString &name)
-    {
-        return findItem(window.contentItem(), name, Visibility::VisibleOnly);
-    }
+    QQuickItem *named(const QString &name) { return findItem(window.contentItem(), name, Visibility::VisibleOnly); }
     // Lets the request reach the dialog and the dialog be drawn.
     QQuickItem *waitForDialog()
     {

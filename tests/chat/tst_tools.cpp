@@ -3,9 +3,9 @@
 // workspace.
 
 #include "chat_world.h"
-#include "support/wait_for.h"
 #include "providers/run_timeline_provider.h"
 #include "services/workbench_approvals.h"
+#include "support/wait_for.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +163,8 @@ private Q_SLOTS:
         w.settle();
         QCOMPARE(w.posts().size(), 1);
         const QJsonObject body = w.posts().first();
-        QCOMPARE(w.postedKeys(0), (QStringList{QStringLiteral("toolCallId"), QStringLiteral("ok"), QStringLiteral("data")}));
+        QCOMPARE(w.postedKeys(0),
+                 (QStringList{QStringLiteral("toolCallId"), QStringLiteral("ok"), QStringLiteral("data")}));
         QCOMPARE(body.value(QStringLiteral("toolCallId")).toString(), QStringLiteral("c1"));
         QVERIFY(body.value(QStringLiteral("ok")).toBool());
         QCOMPARE(body.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toString(),
@@ -185,8 +186,9 @@ private Q_SLOTS:
         QTRY_COMPARE(w.posts().size(), 1);
         QVERIFY(w.presenter.shown.isEmpty());
         const QJsonObject body = w.posts().first();
-        QCOMPARE(w.postedKeys(0), (QStringList{QStringLiteral("toolCallId"), QStringLiteral("ok"),
-                                               QStringLiteral("errorCode"), QStringLiteral("errorMessage")}));
+        QCOMPARE(w.postedKeys(0),
+                 (QStringList{QStringLiteral("toolCallId"), QStringLiteral("ok"), QStringLiteral("errorCode"),
+                              QStringLiteral("errorMessage")}));
         QCOMPARE(body.value(QStringLiteral("ok")), QJsonValue(false));
         QCOMPARE(body.value(QStringLiteral("errorCode")).toString(), QStringLiteral("workspace_unavailable"));
         QCOMPARE(body.value(QStringLiteral("errorMessage")).toString(), QStringLiteral("还没有选择工作区"));
@@ -200,8 +202,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("decision");
-        QTest::newRow("refused") << false << "user_rejected" << "用户拒绝读取" << "rejected";
-        QTest::newRow("60 s without an answer") << true << "client_timeout" << "用户未在 60 秒内确认" << "timeout";
+        QTest::newRow("refused") << false << "user_rejected"
+                                 << "用户拒绝读取"
+                                 << "rejected";
+        QTest::newRow("60 s without an answer") << true << "client_timeout"
+                                                << "用户未在 60 秒内确认"
+                                                << "timeout";
     }
     void refusalsPostTheirCode()
     {
@@ -338,11 +344,12 @@ private Q_SLOTS:
         root.replace(QStringLiteral("%1"), mine.path()).replace(QStringLiteral("%2"), theirs.path());
         ToolWorld w;
         w.chat->setWorkspaceFolders({mine.path()});
-        w.serveMessages(4, {ChatWorld::message(60, QStringLiteral("user"),
-                                               QStringLiteral("看看\n\n<workspace_file>\nroot: ") + root
-                                                   + QStringLiteral("\n--- content ---\n\n--- end content ---\n"
-                                                                    "</workspace_file>")),
-                            ChatWorld::message(61, QStringLiteral("agent"), QStringLiteral("好的"), 50)});
+        w.serveMessages(4,
+                        {ChatWorld::message(60, QStringLiteral("user"),
+                                            QStringLiteral("看看\n\n<workspace_file>\nroot: ") + root
+                                                + QStringLiteral("\n--- content ---\n\n--- end content ---\n"
+                                                                 "</workspace_file>")),
+                         ChatWorld::message(61, QStringLiteral("agent"), QStringLiteral("好的"), 50)});
         bm::test::waitFor(w.chat->sessionsPart().reloadMessages());
         QVERIFY(!w.core().runWorkspaceRoots.contains(50));
         QVERIFY(!w.core().messageWorkspaceRoots.contains(61));
@@ -360,12 +367,13 @@ private Q_SLOTS:
         QDir(mine.path()).mkdir(QStringLiteral("site"));
         ToolWorld w;
         w.chat->setWorkspaceFolders({mine.path()});
-        w.serveMessages(4, {ChatWorld::message(60, QStringLiteral("user"),
-                                               QStringLiteral("做个页面\n\n<workspace_file>\nworkspace: 站点\nroot: ")
-                                                   + mine.filePath(QStringLiteral("site"))
-                                                   + QStringLiteral("\n--- content ---\n\n--- end content ---\n"
-                                                                    "</workspace_file>")),
-                            ChatWorld::message(61, QStringLiteral("agent"), QStringLiteral("好的"), 50)});
+        w.serveMessages(4,
+                        {ChatWorld::message(60, QStringLiteral("user"),
+                                            QStringLiteral("做个页面\n\n<workspace_file>\nworkspace: 站点\nroot: ")
+                                                + mine.filePath(QStringLiteral("site"))
+                                                + QStringLiteral("\n--- content ---\n\n--- end content ---\n"
+                                                                 "</workspace_file>")),
+                         ChatWorld::message(61, QStringLiteral("agent"), QStringLiteral("好的"), 50)});
         bm::test::waitFor(w.chat->sessionsPart().reloadMessages());
         QCOMPARE(w.core().runWorkspaceRoots.value(50), mine.filePath(QStringLiteral("site")));
         QCOMPARE(w.core().messageWorkspaceNames.value(61), QStringLiteral("站点"));

@@ -34,13 +34,14 @@ private Q_SLOTS:
     void promptBlockLines()
     {
         const QString block = loginContext().promptBlockFor(QStringLiteral("美化"));
-        QCOMPARE(block,
-                 QStringLiteral("<workspace_file>\nworkspace: demo\nworkspaceRoot: D:\\work\\demo\n"
-                                "root: D:\\work\\demo\\src\\login.html\nfiles: index.html, src/login.html\n"
-                                "instruction: 当前文件内容已提供，不要要求用户粘贴或重新整理。生成完整可运行项目时多文件"
-                                "使用独立代码块；修改当前文件时使用原文件名输出完整替换代码。代码围栏标注语言与文件名，"
-                                "例如 ```html index.html。\n--- content ---\n<form></form>\n--- end content ---\n"
-                                "</workspace_file>"));
+        QCOMPARE(
+            block,
+            QStringLiteral("<workspace_file>\nworkspace: demo\nworkspaceRoot: D:\\work\\demo\n"
+                           "root: D:\\work\\demo\\src\\login.html\nfiles: index.html, src/login.html\n"
+                           "instruction: 当前文件内容已提供，不要要求用户粘贴或重新整理。生成完整可运行项目时多文件"
+                           "使用独立代码块；修改当前文件时使用原文件名输出完整替换代码。代码围栏标注语言与文件名，"
+                           "例如 ```html index.html。\n--- content ---\n<form></form>\n--- end content ---\n"
+                           "</workspace_file>"));
     }
 
     void emptyContentWithARoot()
@@ -121,12 +122,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("target");
-        QTest::newRow("inside, other case") << "D:\\Work\\Demo\\" << "d:\\work\\demo\\src\\Login.html"
-                                            << "Login.html" << "src/Login.html";
-        QTest::newRow("the root itself") << "/home/u/demo" << "/home/u/demo" << "demo" << "<none>";
-        QTest::newRow("outside, with a dot") << "/home/u/demo" << "/tmp/x/page.html" << "page.html" << "page.html";
-        QTest::newRow("outside, no dot") << "/home/u/demo" << "/tmp/x/Makefile" << "Makefile" << "<none>";
-        QTest::newRow("no root") << "" << "/tmp/x/page.html" << "page.html" << "<none>";
+        QTest::newRow("inside, other case") << "D:\\Work\\Demo\\"
+                                            << "d:\\work\\demo\\src\\Login.html"
+                                            << "Login.html"
+                                            << "src/Login.html";
+        QTest::newRow("the root itself") << "/home/u/demo"
+                                         << "/home/u/demo"
+                                         << "demo"
+                                         << "<none>";
+        QTest::newRow("outside, with a dot") << "/home/u/demo"
+                                             << "/tmp/x/page.html"
+                                             << "page.html"
+                                             << "page.html";
+        QTest::newRow("outside, no dot") << "/home/u/demo"
+                                         << "/tmp/x/Makefile"
+                                         << "Makefile"
+                                         << "<none>";
+        QTest::newRow("no root") << ""
+                                 << "/tmp/x/page.html"
+                                 << "page.html"
+                                 << "<none>";
     }
     void editTargets()
     {

@@ -47,7 +47,7 @@ namespace {
 // Whether a picture under `item` is still on its way.
 bool pictureLoading(QQuickItem *item)
 {
-    constexpr int loading = 2;  // QQuickImageBase::Loading
+    constexpr int loading = 2; // QQuickImageBase::Loading
     if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
         return true;
     const auto children = item->childItems();

@@ -188,7 +188,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("subTab");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("posts") << 0 << QStringLiteral("/api/community/posts/mine") << QStringLiteral("你还没有发布过帖子");
+        QTest::newRow("posts") << 0 << QStringLiteral("/api/community/posts/mine")
+                               << QStringLiteral("你还没有发布过帖子");
         QTest::newRow("following") << 1 << QStringLiteral("/api/community/feed") << QStringLiteral("关注动态还是空的");
         QTest::newRow("likes") << 2 << QStringLiteral("/api/community/likes") << QStringLiteral("你还没有点过赞");
         QTest::newRow("comments") << 3 << QStringLiteral("/api/community/comments/mine")
@@ -248,10 +249,11 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         CommunityWorld world;
         world.api().replyEnvelope("GET", kPosts, page(2));
-        world.api().on("POST", QStringLiteral("/api/community/posts/1/like"), [=](const FakeRequest &, FakeResponder r) {
-            r.sendEnvelope(QJsonObject{{QStringLiteral("liked"), false}, {QStringLiteral("likesCount"), 0}}, code,
-                           QStringLiteral("不行"), status);
-        });
+        world.api().on(
+            "POST", QStringLiteral("/api/community/posts/1/like"), [=](const FakeRequest &, FakeResponder r) {
+                r.sendEnvelope(QJsonObject{{QStringLiteral("liked"), false}, {QStringLiteral("likesCount"), 0}}, code,
+                               QStringLiteral("不行"), status);
+            });
         CommunityWindow w(QString::fromUtf8(kScreen));
         auto *state = loaded(w);
         QTRY_VERIFY(w.named(QStringLiteral("postCard_1")));
@@ -343,7 +345,7 @@ private Q_SLOTS:
         auto *state = loaded(w);
         QVERIFY(w.click(QStringLiteral("postMenuButton")));
         QTRY_VERIFY(DialogStack::instance()->top());
-        DialogStack::instance()->top()->choose(3);  // 删除
+        DialogStack::instance()->top()->choose(3); // 删除
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/community/posts/1")), 1);
         if (toast.isEmpty()) {
             QTRY_COMPARE(state->posts()->rowCount(), 1);
@@ -365,7 +367,8 @@ private Q_SLOTS:
         withVideo.insert(QStringLiteral("videoUrls"), QStringLiteral("/files/video/clip.avi"));
         withVideo.insert(QStringLiteral("videoCoverUrl"), QStringLiteral("/files/image/cover.png"));
         withVideo.insert(QStringLiteral("imageUrls"), QStringLiteral("/files/image/a.png"));
-        world.api().replyEnvelope("GET", kPosts, QJsonObject{{QStringLiteral("items"), QJsonArray{withVideo, post(2)}}});
+        world.api().replyEnvelope("GET", kPosts,
+                                  QJsonObject{{QStringLiteral("items"), QJsonArray{withVideo, post(2)}}});
         world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
                              [](const FakeRequest &, FakeResponder r) { r.send(404, QByteArray()); });
         {
@@ -462,7 +465,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("likes");
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("selected");
-        QTest::newRow("never loaded") << QVariantMap{{QStringLiteral("liked"), false}, {QStringLiteral("likes"), 0},
+        QTest::newRow("never loaded") << QVariantMap{{QStringLiteral("liked"), false},
+                                                     {QStringLiteral("likes"), 0},
                                                      {QStringLiteral("bookmarked"), false},
                                                      {QStringLiteral("comments"), 0},
                                                      {QStringLiteral("post"), QVariantMap()}}

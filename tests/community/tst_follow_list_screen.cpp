@@ -57,12 +57,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("emptyText");
-        QTest::newRow("no extra: my following") << "" << kFollowing << "" << "关注" << "还没有关注任何人";
+        QTest::newRow("no extra: my following") << "" << kFollowing << ""
+                                                << "关注"
+                                                << "还没有关注任何人";
         QTest::newRow("a member's following") << "type: \"following\"; userId: 9" << kFollowing << "userId=9"
-                                              << "关注" << "还没有关注任何人";
-        QTest::newRow("followers") << "type: \"followers\"; userId: 9" << kFollowers << "userId=9" << "粉丝"
+                                              << "关注"
+                                              << "还没有关注任何人";
+        QTest::newRow("followers") << "type: \"followers\"; userId: 9" << kFollowers << "userId=9"
+                                   << "粉丝"
                                    << "还没有粉丝";
-        QTest::newRow("any other type: followers") << "type: \"Following\"" << kFollowers << "" << "粉丝"
+        QTest::newRow("any other type: followers") << "type: \"Following\"" << kFollowers << ""
+                                                   << "粉丝"
                                                    << "还没有粉丝";
     }
     void titleAndEmptyState()

@@ -33,8 +33,8 @@ const QString kMessages = QStringLiteral("/api/partners/42/messages");
 const QString kStream = QStringLiteral("/api/partners/stream");
 const QString kRead = QStringLiteral("/api/partners/42/read");
 
-const QString kPage = QStringLiteral(
-    "PartnerChatScreen { anchors.fill: parent; partnerId: 42; nickname: \"小林\"; uid: \"2403217\" }");
+const QString kPage =
+    QStringLiteral("PartnerChatScreen { anchors.fill: parent; partnerId: 42; nickname: \"小林\"; uid: \"2403217\" }");
 
 DialogRequest *topDialog()
 {
@@ -106,11 +106,15 @@ public:
             }
             out.sendEnvelope(QJsonObject{{QStringLiteral("items"), pageOf(page, size)}});
         });
-        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/online"), QJsonObject{{QStringLiteral("online"), true}});
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/online"),
+                          QJsonObject{{QStringLiteral("online"), true}});
         api.replyEnvelope("GET", QStringLiteral("/api/partners/42/status"),
-                          QJsonObject{{QStringLiteral("todayMinutes"), 25.7}, {QStringLiteral("weekMinutes"), 180},
-                                      {QStringLiteral("streakDays"), 6}, {QStringLiteral("checkedInToday"), true}});
-        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/profile"), QJsonObject{{QStringLiteral("remark"), QString()}});
+                          QJsonObject{{QStringLiteral("todayMinutes"), 25.7},
+                                      {QStringLiteral("weekMinutes"), 180},
+                                      {QStringLiteral("streakDays"), 6},
+                                      {QStringLiteral("checkedInToday"), true}});
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/profile"),
+                          QJsonObject{{QStringLiteral("remark"), QString()}});
         api.replyEnvelope("PUT", kRead, QJsonValue::Null);
         // No stream unless a test opens one.
         api.stall("GET", kStream);
@@ -254,7 +258,7 @@ private Q_SLOTS:
         int pageRequests = 0;
         for (const FakeRequest &r : world.api().requestsTo(kMessages))
             pageRequests += r.query.queryItemValue(QStringLiteral("size")) == u"30" ? 1 : 0;
-        QCOMPARE(pageRequests, 4);  // 1, the failed 2, 2 again, 3; nothing for the ignored taps
+        QCOMPARE(pageRequests, 4); // 1, the failed 2, 2 again, 3; nothing for the ignored taps
     }
 
     void sendsTrimmedText()
@@ -302,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(chat.window.click(QStringLiteral("sendButton")));
         CommunityWorld::settle();
         QVERIFY(!state->canSend());
-        QCOMPARE(world.api().requestsTo(kMessages).size(), 1);  // the first page only
+        QCOMPARE(world.api().requestsTo(kMessages).size(), 1); // the first page only
     }
 
     void failedSendKeepsTextAndQuote_data()
@@ -336,8 +340,9 @@ private Q_SLOTS:
         QVERIFY(!state->sending());
         QCOMPARE(state->inputText(), QStringLiteral("晚上见"));
         QCOMPARE(state->replyToId(), std::optional<qint64>(2));
-        QCOMPARE(world.api().requestsTo(kMessages).last().json().toObject().value(QStringLiteral("replyToId")).toInteger(),
-                 2);
+        QCOMPARE(
+            world.api().requestsTo(kMessages).last().json().toObject().value(QStringLiteral("replyToId")).toInteger(),
+            2);
         QCOMPARE(state->messages()->count(), 3);
     }
 
@@ -366,9 +371,10 @@ private Q_SLOTS:
         QTRY_VERIFY(chat.window.named(QStringLiteral("liveBolt")));
         QVERIFY(chat.window.named(QStringLiteral("titleAvatar"))->property("online").toBool());
 
-        state->quote(2);  // message 3, the buddy's
+        state->quote(2); // message 3, the buddy's
         const int reads = int(world.api().requestsTo(kRead).size());
-        streams.first().sendEvent("message", QJsonDocument(server.now(50, false, QStringLiteral("在的"))).toJson(QJsonDocument::Compact));
+        streams.first().sendEvent(
+            "message", QJsonDocument(server.now(50, false, QStringLiteral("在的"))).toJson(QJsonDocument::Compact));
         QJsonObject own = server.now(51, true);
         own.insert(QStringLiteral("senderId"), 10001);
         streams.first().sendEvent("message", QJsonDocument(own).toJson(QJsonDocument::Compact));
@@ -399,9 +405,8 @@ private Q_SLOTS:
     {
         static QStringList output;
         output.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-            output << m;
-        });
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { output << m; });
         {
             CommunityWorld world(QStringLiteral("/dazi"));
             ChatServer server(world);
@@ -437,7 +442,9 @@ private Q_SLOTS:
             QTRY_COMPARE(streams.size(), 2);
             QCOMPARE(world.api().requestsTo(kStream).last().query.queryItemValue(QStringLiteral("token")),
                      QStringLiteral("tok-3"));
-            streams.last().sendEvent("message", QJsonDocument(server.now(9, false, QStringLiteral("又连上了"))).toJson(QJsonDocument::Compact));
+            streams.last().sendEvent(
+                "message",
+                QJsonDocument(server.now(9, false, QStringLiteral("又连上了"))).toJson(QJsonDocument::Compact));
             QTRY_VERIFY(chat.window.withText(QStringLiteral("又连上了")));
         }
         qInstallMessageHandler(previous);
@@ -450,7 +457,7 @@ private Q_SLOTS:
     {
         CommunityWorld world(QStringLiteral("/dazi"));
         ChatServer server(world);
-        server.seed(4);  // 2 and 4 are the user's
+        server.seed(4); // 2 and 4 are the user's
         Chat chat(world);
         PartnerChatState *state = chat.state();
         QTRY_VERIFY(!state->loading());
@@ -491,14 +498,16 @@ private Q_SLOTS:
         QFETCH(QStringList, labels);
         CommunityWorld world(QStringLiteral("/dazi"));
         ChatServer server(world);
-        QJsonObject m = server.message(7, mine, QDateTime::fromMSecsSinceEpoch(world.clock.nowMs() - ageSeconds * 1000LL));
+        QJsonObject m =
+            server.message(7, mine, QDateTime::fromMSecsSinceEpoch(world.clock.nowMs() - ageSeconds * 1000LL));
         m.insert(QStringLiteral("messageType"), type);
         if (type == QLatin1String("IMAGE")) {
             // A picture the row can draw, so its load ends the same way
             // however busy the machine is.
             m.insert(QStringLiteral("content"), QStringLiteral("/files/image/m7.png"));
-            world.api().onPrefix("GET", QStringLiteral("/api/files/image/"),
-                                 [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+            world.api().onPrefix(
+                "GET", QStringLiteral("/api/files/image/"),
+                [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
         }
         server.history.append(m);
         Chat chat(world);
@@ -507,14 +516,14 @@ private Q_SLOTS:
         state->showMessageMenu(0);
         QTRY_VERIFY(topDialog());
         QCOMPARE(sheetLabels().mid(0, labels.size()), labels);
-        QVERIFY(sheetLabels().size() <= labels.size() + 1);  // and "取消"
+        QVERIFY(sheetLabels().size() <= labels.size() + 1); // and "取消"
         QVERIFY(world.haptics.events.contains(QStringLiteral("medium")));
         topDialog()->dismiss();
     }
 
     void recallAsksFirst_data()
     {
-        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<int>("code"); // 0: no answer
         QTest::addColumn<QString>("toast");
         QTest::newRow("accepted") << 200 << "";
         QTest::newRow("too late") << 400 << "消息发送超过 2 分钟，无法撤回";
@@ -659,25 +668,46 @@ private Q_SLOTS:
     void picturesAndFilesGoUpThenOut_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("upload");  // "ok", "no name", "refused", "lost"
-        QTest::addColumn<QString>("send");    // "ok", "refused", "lost"
+        QTest::addColumn<QString>("upload"); // "ok", "no name", "refused", "lost"
+        QTest::addColumn<QString>("send");   // "ok", "refused", "lost"
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("toast");
         const QString picture = QStringLiteral("/api/files/image/10001-p1.png");
         const QString file = QStringLiteral(R"({"url":"/uploads/documents/d1.pdf","name":"讲义.pdf"})");
-        QTest::newRow("picture") << "picture" << "ok" << "ok" << picture << QString();
-        QTest::newRow("picture, upload refused") << "picture" << "refused" << "" << QString() << "图片不能超过 10MB";
-        QTest::newRow("picture, upload lost") << "picture" << "lost" << "" << QString() << "图片发送失败";
-        QTest::newRow("picture, send refused") << "picture" << "ok" << "refused" << picture << "你们已不是搭子";
-        QTest::newRow("picture, send lost") << "picture" << "ok" << "lost" << picture << "图片发送失败";
-        QTest::newRow("file") << "file" << "ok" << "ok" << file << QString();
+        QTest::newRow("picture") << "picture"
+                                 << "ok"
+                                 << "ok" << picture << QString();
+        QTest::newRow("picture, upload refused") << "picture"
+                                                 << "refused"
+                                                 << "" << QString() << "图片不能超过 10MB";
+        QTest::newRow("picture, upload lost") << "picture"
+                                              << "lost"
+                                              << "" << QString() << "图片发送失败";
+        QTest::newRow("picture, send refused") << "picture"
+                                               << "ok"
+                                               << "refused" << picture << "你们已不是搭子";
+        QTest::newRow("picture, send lost") << "picture"
+                                            << "ok"
+                                            << "lost" << picture << "图片发送失败";
+        QTest::newRow("file") << "file"
+                              << "ok"
+                              << "ok" << file << QString();
         QTest::newRow("file, answer without a name")
-            << "file" << "no name" << "ok" << QStringLiteral(R"({"url":"/uploads/documents/d1.pdf","name":"notes.pdf"})")
-            << QString();
-        QTest::newRow("file, upload refused") << "file" << "refused" << "" << QString() << "不支持的文档格式";
-        QTest::newRow("file, upload lost") << "file" << "lost" << "" << QString() << "文件发送失败";
-        QTest::newRow("file, send refused") << "file" << "ok" << "refused" << file << "你们已不是搭子";
-        QTest::newRow("file, send lost") << "file" << "ok" << "lost" << file << "文件发送失败";
+            << "file"
+            << "no name"
+            << "ok" << QStringLiteral(R"({"url":"/uploads/documents/d1.pdf","name":"notes.pdf"})") << QString();
+        QTest::newRow("file, upload refused") << "file"
+                                              << "refused"
+                                              << "" << QString() << "不支持的文档格式";
+        QTest::newRow("file, upload lost") << "file"
+                                           << "lost"
+                                           << "" << QString() << "文件发送失败";
+        QTest::newRow("file, send refused") << "file"
+                                            << "ok"
+                                            << "refused" << file << "你们已不是搭子";
+        QTest::newRow("file, send lost") << "file"
+                                         << "ok"
+                                         << "lost" << file << "文件发送失败";
     }
     void picturesAndFilesGoUpThenOut()
     {
@@ -698,9 +728,11 @@ private Q_SLOTS:
             api.on("POST", uploadPath, [&](const FakeRequest &, FakeResponder out) {
                 if (upload == QStringLiteral("refused")) {
                     out.sendEnvelope(QJsonValue::Null, 400,
-                                     picture ? QStringLiteral("图片不能超过 10MB") : QStringLiteral("不支持的文档格式"));
+                                     picture ? QStringLiteral("图片不能超过 10MB")
+                                             : QStringLiteral("不支持的文档格式"));
                 } else if (picture) {
-                    out.sendEnvelope(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/image/10001-p1.png")}});
+                    out.sendEnvelope(
+                        QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/image/10001-p1.png")}});
                 } else {
                     QJsonObject stored{{QStringLiteral("url"), QStringLiteral("/uploads/documents/d1.pdf")}};
                     if (upload == QStringLiteral("ok"))
@@ -738,7 +770,8 @@ private Q_SLOTS:
             QVERIFY(chat.window.click(QStringLiteral("plusButton")));
             QTRY_VERIFY(topDialog());
             QCOMPARE(sheetLabels().mid(0, 3),
-                     (QStringList{QStringLiteral("从相册发送图片"), QStringLiteral("拍摄并发送"), QStringLiteral("发送文件")}));
+                     (QStringList{QStringLiteral("从相册发送图片"), QStringLiteral("拍摄并发送"),
+                                  QStringLiteral("发送文件")}));
             topDialog()->choose(picture ? 0 : 2);
             QTRY_VERIFY(!api.requestsTo(uploadPath).isEmpty());
             const std::optional<FormPart> part = api.requestsTo(uploadPath).first().formPart(QStringLiteral("file"));
@@ -825,10 +858,10 @@ private Q_SLOTS:
             QCOMPARE(dialogs.asked.size(), row == 1 ? 0 : 1);
             QCOMPARE(world.api().requestsTo(QStringLiteral("/api/files/image")).size(), 0);
             QCOMPARE(world.api().requestsTo(QStringLiteral("/api/files/document")).size(), 0);
-            QCOMPARE(world.api().requestsTo(kMessages).size(), 1);  // the first page only
+            QCOMPARE(world.api().requestsTo(kMessages).size(), 1); // the first page only
             if (toast.isEmpty())
-                QVERIFY(!chat.window.withText(QStringLiteral("文件发送失败")) &&
-                        !chat.window.withText(QStringLiteral("图片发送失败")));
+                QVERIFY(!chat.window.withText(QStringLiteral("文件发送失败"))
+                        && !chat.window.withText(QStringLiteral("图片发送失败")));
             // The plus menu opens again.
             QVERIFY(chat.window.click(QStringLiteral("plusButton")));
             QTRY_VERIFY(topDialog());
@@ -901,14 +934,14 @@ private Q_SLOTS:
                 {QStringLiteral("id"), id},
                 {QStringLiteral("isMine"), id % 3 == 0},
                 {QStringLiteral("messageType"), picture ? QStringLiteral("IMAGE") : QStringLiteral("TEXT")},
-                {QStringLiteral("content"), picture ? QStringLiteral("/files/image/p%1.png").arg(id)
-                                                    : QStringLiteral("文字%1").arg(id)},
+                {QStringLiteral("content"),
+                 picture ? QStringLiteral("/files/image/p%1.png").arg(id) : QStringLiteral("文字%1").arg(id)},
                 {QStringLiteral("createdAt"), start.addSecs(id * 97).toString(Qt::ISODate)}}));
         }
         model.resetTo(messages);
-        CommunityWindow w(QStringLiteral(
-            "ListView { objectName: \"rows\"; anchors.fill: parent; cacheBuffer: 600; reuseItems: true;"
-            " delegate: PartnerMessageRow { width: 900 } }"));
+        CommunityWindow w(
+            QStringLiteral("ListView { objectName: \"rows\"; anchors.fill: parent; cacheBuffer: 600; reuseItems: true;"
+                           " delegate: PartnerMessageRow { width: 900 } }"));
         QQuickItem *list = w.named(QStringLiteral("rows"));
         QVERIFY(list);
         list->setProperty("model", QVariant::fromValue(&model));
@@ -942,9 +975,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QVariant>("avatarUrl");
         QTest::newRow("named, with a picture")
-            << R"(nickname: "小林"; uid: "2403217"; avatarUrl: "/api/files/image/lin.png")" << "小林"
-            << QVariant(QStringLiteral("/api/files/image/lin.png"));
-        QTest::newRow("no name, no picture") << "" << "?" << QVariant();
+            << R"(nickname: "小林"; uid: "2403217"; avatarUrl: "/api/files/image/lin.png")"
+            << "小林" << QVariant(QStringLiteral("/api/files/image/lin.png"));
+        QTest::newRow("no name, no picture") << ""
+                                             << "?" << QVariant();
     }
     void chatMenuLeadsWithTheBuddysAvatar()
     {

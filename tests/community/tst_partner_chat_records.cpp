@@ -4,9 +4,9 @@
 
 #include "models/partner_message.h"
 #include "screens/partner/partner_chat_state.h"
-#include "services/sse_client_io.h"
 #include "screens/partner/partner_chat_texts.h"
 #include "screens/partner/partner_message_model.h"
+#include "services/sse_client_io.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -83,15 +83,18 @@ private Q_SLOTS:
 
     void keysAreReadWithDefaults()
     {
-        const auto m = PartnerMessage::fromJson(QJsonDocument::fromJson(
-            "{\"id\":1,\"messageType\":null,\"content\":5,\"isRecalled\":\"true\",\"isMine\":1,\"extra\":\"kept\"}").object());
+        const auto m = PartnerMessage::fromJson(
+            QJsonDocument::fromJson(
+                "{\"id\":1,\"messageType\":null,\"content\":5,\"isRecalled\":\"true\",\"isMine\":1,\"extra\":\"kept\"}")
+                .object());
         QVERIFY(m);
         QCOMPARE(m->messageType(), QStringLiteral("TEXT"));
         QCOMPARE(m->content(), QString());
         QVERIFY(!m->isRecalled());
         QVERIFY(!m->isMine());
         QCOMPARE(m->json().value(QStringLiteral("extra")).toString(), QStringLiteral("kept"));
-        const auto odd = PartnerMessage::fromJson(QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("messageType"), QStringLiteral("VOICE")}});
+        const auto odd = PartnerMessage::fromJson(
+            QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("messageType"), QStringLiteral("VOICE")}});
         QCOMPARE(odd->kind(), QStringLiteral("TEXT"));
         QCOMPARE(odd->messageType(), QStringLiteral("VOICE"));
     }
@@ -100,11 +103,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("name");  // "-": none
-        QTest::newRow("object") << "{\"url\":\"/u/a.pdf\",\"name\":\"提纲.pdf\"}" << "/u/a.pdf" << "提纲.pdf";
-        QTest::newRow("bare url") << "https://x.example/a.zip" << "https://x.example/a.zip" << "-";
-        QTest::newRow("name not text") << "{\"url\":\"/u/a\",\"name\":3}" << "/u/a" << "-";
-        QTest::newRow("array") << "[1]" << "[1]" << "-";
+        QTest::addColumn<QString>("name"); // "-": none
+        QTest::newRow("object") << "{\"url\":\"/u/a.pdf\",\"name\":\"提纲.pdf\"}"
+                                << "/u/a.pdf"
+                                << "提纲.pdf";
+        QTest::newRow("bare url") << "https://x.example/a.zip"
+                                  << "https://x.example/a.zip"
+                                  << "-";
+        QTest::newRow("name not text") << "{\"url\":\"/u/a\",\"name\":3}"
+                                       << "/u/a"
+                                       << "-";
+        QTest::newRow("array") << "[1]"
+                               << "[1]"
+                               << "-";
     }
     void fileContent()
     {
@@ -132,17 +143,24 @@ private Q_SLOTS:
     void shareCard_data()
     {
         QTest::addColumn<QString>("content");
-        QTest::addColumn<qint64>("postId");  // 0: none, the card is inert
+        QTest::addColumn<qint64>("postId"); // 0: none, the card is inert
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("text");
-        QTest::newRow("post 42") << "{\"postId\":42,\"author\":\"小林\",\"content\":\"路线\",\"imageUrl\":\"/p.png\"}" << qint64(42)
-                                 << "小林" << "路线";
-        QTest::newRow("digits as text") << "{\"postId\":\"42\"}" << qint64(42) << "" << "";
-        QTest::newRow("negative") << "{\"postId\":-3}" << qint64(0) << "" << "";
-        QTest::newRow("fraction") << "{\"postId\":4.5}" << qint64(0) << "" << "";
-        QTest::newRow("path in text") << "{\"postId\":\"42/../../admin\"}" << qint64(0) << "" << "";
-        QTest::newRow("not json") << "看看这个" << qint64(0) << "" << "";
-        QTest::newRow("author a number") << "{\"postId\":1,\"author\":7}" << qint64(1) << "7" << "";
+        QTest::newRow("post 42") << "{\"postId\":42,\"author\":\"小林\",\"content\":\"路线\",\"imageUrl\":\"/p.png\"}"
+                                 << qint64(42) << "小林"
+                                 << "路线";
+        QTest::newRow("digits as text") << "{\"postId\":\"42\"}" << qint64(42) << ""
+                                        << "";
+        QTest::newRow("negative") << "{\"postId\":-3}" << qint64(0) << ""
+                                  << "";
+        QTest::newRow("fraction") << "{\"postId\":4.5}" << qint64(0) << ""
+                                  << "";
+        QTest::newRow("path in text") << "{\"postId\":\"42/../../admin\"}" << qint64(0) << ""
+                                      << "";
+        QTest::newRow("not json") << "看看这个" << qint64(0) << ""
+                                  << "";
+        QTest::newRow("author a number") << "{\"postId\":1,\"author\":7}" << qint64(1) << "7"
+                                         << "";
     }
     void shareCard()
     {
@@ -161,11 +179,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("quoted");
         QTest::addColumn<QString>("preview");
         QTest::newRow("text") << QJsonObject{{QStringLiteral("content"), QStringLiteral("你好")}} << "你好";
-        QTest::newRow("recalled") << QJsonObject{{QStringLiteral("content"), QStringLiteral("x")}, {QStringLiteral("recalled"), true}}
+        QTest::newRow("recalled") << QJsonObject{{QStringLiteral("content"), QStringLiteral("x")},
+                                                 {QStringLiteral("recalled"), true}}
                                   << "[消息已撤回]";
-        QTest::newRow("listed recalled image")
-            << QJsonObject{{QStringLiteral("messageType"), QStringLiteral("IMAGE")}, {QStringLiteral("isRecalled"), true}}
-            << "[消息已撤回]";
+        QTest::newRow("listed recalled image") << QJsonObject{{QStringLiteral("messageType"), QStringLiteral("IMAGE")},
+                                                              {QStringLiteral("isRecalled"), true}}
+                                               << "[消息已撤回]";
         QTest::newRow("image") << QJsonObject{{QStringLiteral("messageType"), QStringLiteral("IMAGE")}} << "[图片]";
         QTest::newRow("file") << QJsonObject{{QStringLiteral("messageType"), QStringLiteral("FILE")}} << "[文件]";
         QTest::newRow("share") << QJsonObject{{QStringLiteral("messageType"), QStringLiteral("SHARE")}} << "[社区帖子]";
@@ -183,15 +202,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("kind");
-        QTest::newRow("connected") << "connected" << "" << int(PartnerStreamEvent::Kind::Connected);
-        QTest::newRow("ping") << "ping" << "{}" << int(PartnerStreamEvent::Kind::Ignored);
-        QTest::newRow("recall") << "recall" << "{\"id\":5}" << int(PartnerStreamEvent::Kind::Recall);
-        QTest::newRow("recall without id") << "recall" << "{\"x\":5}" << int(PartnerStreamEvent::Kind::Ignored);
-        QTest::newRow("buddy's message") << "message" << "{\"id\":9,\"senderId\":42}" << int(PartnerStreamEvent::Kind::Message);
-        QTest::newRow("own message") << "message" << "{\"id\":9,\"senderId\":1}" << int(PartnerStreamEvent::Kind::Ignored);
-        QTest::newRow("sender as text") << "message" << "{\"id\":9,\"senderId\":\"42\"}" << int(PartnerStreamEvent::Kind::Ignored);
-        QTest::newRow("broken json") << "message" << "{\"id\":9," << int(PartnerStreamEvent::Kind::Ignored);
-        QTest::newRow("unknown event") << "typing" << "{\"id\":9,\"senderId\":42}" << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("connected") << "connected"
+                                   << "" << int(PartnerStreamEvent::Kind::Connected);
+        QTest::newRow("ping") << "ping"
+                              << "{}" << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("recall") << "recall"
+                                << "{\"id\":5}" << int(PartnerStreamEvent::Kind::Recall);
+        QTest::newRow("recall without id") << "recall"
+                                           << "{\"x\":5}" << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("buddy's message") << "message"
+                                         << "{\"id\":9,\"senderId\":42}" << int(PartnerStreamEvent::Kind::Message);
+        QTest::newRow("own message") << "message"
+                                     << "{\"id\":9,\"senderId\":1}" << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("sender as text") << "message"
+                                        << "{\"id\":9,\"senderId\":\"42\"}" << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("broken json") << "message"
+                                     << "{\"id\":9," << int(PartnerStreamEvent::Kind::Ignored);
+        QTest::newRow("unknown event") << "typing"
+                                       << "{\"id\":9,\"senderId\":42}" << int(PartnerStreamEvent::Kind::Ignored);
     }
     void streamEvents()
     {
@@ -211,20 +239,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("label");
         // Seen on 2025-03-12 at 10:00.
-        QTest::newRow("today") << "2025-03-12T08:05:00" << "08:05";
-        QTest::newRow("yesterday late") << "2025-03-11T22:00:00" << "昨天 22:00";
-        QTest::newRow("yesterday morning") << "2025-03-11T09:00:00" << "昨天 09:00";
+        QTest::newRow("today") << "2025-03-12T08:05:00"
+                               << "08:05";
+        QTest::newRow("yesterday late") << "2025-03-11T22:00:00"
+                                        << "昨天 22:00";
+        QTest::newRow("yesterday morning") << "2025-03-11T09:00:00"
+                                           << "昨天 09:00";
         // The previous calendar day, even less than 24 hours back.
-        QTest::newRow("yesterday within a day") << "2025-03-11T23:59:00" << "昨天 23:59";
-        QTest::newRow("two days") << "2025-03-10T23:00:00" << "2天前";
-        QTest::newRow("three days") << "2025-03-09T09:00:00" << "3天前";
-        QTest::newRow("six days") << "2025-03-06T09:00:00" << "6天前";
-        QTest::newRow("seven days") << "2025-03-05T09:00:00" << "3/5 09:00";
-        QTest::newRow("a later day") << "2025-03-14T09:00:00" << "3/14 09:00";
-        QTest::newRow("zoned: as written") << "2025-03-12T08:05:00Z" << "08:05";
-        QTest::newRow("space form") << "2025-03-12 07:30" << "07:30";
-        QTest::newRow("unreadable") << "昨天" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("yesterday within a day") << "2025-03-11T23:59:00"
+                                                << "昨天 23:59";
+        QTest::newRow("two days") << "2025-03-10T23:00:00"
+                                  << "2天前";
+        QTest::newRow("three days") << "2025-03-09T09:00:00"
+                                    << "3天前";
+        QTest::newRow("six days") << "2025-03-06T09:00:00"
+                                  << "6天前";
+        QTest::newRow("seven days") << "2025-03-05T09:00:00"
+                                    << "3/5 09:00";
+        QTest::newRow("a later day") << "2025-03-14T09:00:00"
+                                     << "3/14 09:00";
+        QTest::newRow("zoned: as written") << "2025-03-12T08:05:00Z"
+                                           << "08:05";
+        QTest::newRow("space form") << "2025-03-12 07:30"
+                                    << "07:30";
+        QTest::newRow("unreadable") << "昨天"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void timeLabels()
     {
@@ -239,10 +280,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("5:59") << "2025-03-12T08:00:00" << "2025-03-12T08:05:59" << false;
-        QTest::newRow("6:00") << "2025-03-12T08:00:00" << "2025-03-12T08:06:00" << true;
-        QTest::newRow("earlier") << "2025-03-12T09:00:00" << "2025-03-12T08:00:00" << false;
-        QTest::newRow("unreadable") << "x" << "2025-03-12T08:00:00" << false;
+        QTest::newRow("5:59") << "2025-03-12T08:00:00"
+                              << "2025-03-12T08:05:59" << false;
+        QTest::newRow("6:00") << "2025-03-12T08:00:00"
+                              << "2025-03-12T08:06:00" << true;
+        QTest::newRow("earlier") << "2025-03-12T09:00:00"
+                                 << "2025-03-12T08:00:00" << false;
+        QTest::newRow("unreadable") << "x"
+                                    << "2025-03-12T08:00:00" << false;
     }
     void timeLabelGaps()
     {
@@ -343,8 +388,9 @@ private Q_SLOTS:
         model.setNowSource([] { return QDateTime(QDate(2025, 3, 12), QTime(10, 0)); });
         QJsonObject quoted = msg(2);
         quoted.insert(QStringLiteral("messageType"), QStringLiteral("IMAGE"));
-        quoted.insert(QStringLiteral("replyTo"), QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
-                                                             {QStringLiteral("messageType"), QStringLiteral("IMAGE")}});
+        quoted.insert(QStringLiteral("replyTo"),
+                      QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
+                                  {QStringLiteral("messageType"), QStringLiteral("IMAGE")}});
         QJsonObject file = msg(3, false, QStringLiteral("2025-03-12T08:05:59"));
         file.insert(QStringLiteral("messageType"), QStringLiteral("FILE"));
         file.insert(QStringLiteral("content"), QStringLiteral("https://x.example/a.zip"));
@@ -358,7 +404,8 @@ private Q_SLOTS:
         QCOMPARE(at(2, PartnerMessageModel::FileUrlRole).toString(), QStringLiteral("https://x.example/a.zip"));
         // Only a live picture message has a picture address.
         QCOMPARE(at(0, PartnerMessageModel::PictureUrlRole).toString(), QString());
-        QCOMPARE(at(1, PartnerMessageModel::PictureUrlRole).toString(), at(1, PartnerMessageModel::ContentRole).toString());
+        QCOMPARE(at(1, PartnerMessageModel::PictureUrlRole).toString(),
+                 at(1, PartnerMessageModel::ContentRole).toString());
         QVERIFY(!at(1, PartnerMessageModel::PictureUrlRole).toString().isEmpty());
         QCOMPARE(at(2, PartnerMessageModel::PictureUrlRole).toString(), QString());
         QJsonObject recalled = msg(4, false, QStringLiteral("2025-03-12T08:06:00"));

@@ -5,8 +5,8 @@
 // mouse in its narrow and wide layouts.
 
 #include "community_screen.h"
-#include "support/wait_for.h"
 #include "screens/partner/partner_home_state.h"
+#include "support/wait_for.h"
 #include "utils/iso_date_time.h"
 #include "widgets/ios_helpers.h"
 
@@ -123,25 +123,43 @@ private Q_SLOTS:
     void isoReader_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("utc");  // empty: unreadable
-        QTest::newRow("T, no zone: local") << "2025-03-09T08:05:00" << "2025-03-09T00:05:00.000Z";
-        QTest::newRow("space") << "2025-03-09 08:05:00" << "2025-03-09T00:05:00.000Z";
-        QTest::newRow("no seconds") << "2025-03-09 08:05" << "2025-03-09T00:05:00.000Z";
-        QTest::newRow("long fraction") << "2025-03-09T08:05:00.123456789" << "2025-03-09T00:05:00.123Z";
-        QTest::newRow("short fraction") << "2025-03-09T08:05:00.5" << "2025-03-09T00:05:00.500Z";
-        QTest::newRow("Z") << "2025-03-09T08:05:00Z" << "2025-03-09T08:05:00.000Z";
-        QTest::newRow("offset") << "2025-03-09T08:05:00+02:00" << "2025-03-09T06:05:00.000Z";
-        QTest::newRow("offset without colon") << "2025-03-09T08:05:00.25-0130" << "2025-03-09T09:35:00.250Z";
-        QTest::newRow("hours-only offset") << "2025-03-09 08:05:00+08" << "2025-03-09T00:05:00.000Z";
-        QTest::newRow("date only") << "2025-03-09" << "2025-03-08T16:00:00.000Z";
-        QTest::newRow("blanks around") << "  2025-03-09T08:05:00Z " << "2025-03-09T08:05:00.000Z";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no day of that month") << "2025-02-30T08:00:00" << "";
-        QTest::newRow("hour 25") << "2025-03-09T25:00:00" << "";
-        QTest::newRow("one-digit month") << "2025-3-9 08:05:00" << "";
-        QTest::newRow("two spaces") << "2025-03-09  08:05:00" << "";
-        QTest::newRow("text") << "昨天" << "";
-        QTest::newRow("zone without time") << "2025-03-09Z" << "";
+        QTest::addColumn<QString>("utc"); // empty: unreadable
+        QTest::newRow("T, no zone: local") << "2025-03-09T08:05:00"
+                                           << "2025-03-09T00:05:00.000Z";
+        QTest::newRow("space") << "2025-03-09 08:05:00"
+                               << "2025-03-09T00:05:00.000Z";
+        QTest::newRow("no seconds") << "2025-03-09 08:05"
+                                    << "2025-03-09T00:05:00.000Z";
+        QTest::newRow("long fraction") << "2025-03-09T08:05:00.123456789"
+                                       << "2025-03-09T00:05:00.123Z";
+        QTest::newRow("short fraction") << "2025-03-09T08:05:00.5"
+                                        << "2025-03-09T00:05:00.500Z";
+        QTest::newRow("Z") << "2025-03-09T08:05:00Z"
+                           << "2025-03-09T08:05:00.000Z";
+        QTest::newRow("offset") << "2025-03-09T08:05:00+02:00"
+                                << "2025-03-09T06:05:00.000Z";
+        QTest::newRow("offset without colon") << "2025-03-09T08:05:00.25-0130"
+                                              << "2025-03-09T09:35:00.250Z";
+        QTest::newRow("hours-only offset") << "2025-03-09 08:05:00+08"
+                                           << "2025-03-09T00:05:00.000Z";
+        QTest::newRow("date only") << "2025-03-09"
+                                   << "2025-03-08T16:00:00.000Z";
+        QTest::newRow("blanks around") << "  2025-03-09T08:05:00Z "
+                                       << "2025-03-09T08:05:00.000Z";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no day of that month") << "2025-02-30T08:00:00"
+                                              << "";
+        QTest::newRow("hour 25") << "2025-03-09T25:00:00"
+                                 << "";
+        QTest::newRow("one-digit month") << "2025-3-9 08:05:00"
+                                         << "";
+        QTest::newRow("two spaces") << "2025-03-09  08:05:00"
+                                    << "";
+        QTest::newRow("text") << "昨天"
+                              << "";
+        QTest::newRow("zone without time") << "2025-03-09Z"
+                                           << "";
     }
     void isoReader()
     {
@@ -203,20 +221,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("label");
         QJsonObject c = conversation(1, QStringLiteral("小林"), 3);
-        QTest::newRow("nickname") << c << "小林" << "在吗" << "3" << "小林，3 条未读消息，在吗";
+        QTest::newRow("nickname") << c << "小林"
+                                  << "在吗"
+                                  << "3"
+                                  << "小林，3 条未读消息，在吗";
         c.insert(QStringLiteral("remark"), QStringLiteral("同桌"));
-        QTest::newRow("remark wins over nickname") << c << "同桌" << "在吗" << "3" << "同桌，3 条未读消息，在吗";
+        QTest::newRow("remark wins over nickname") << c << "同桌"
+                                                   << "在吗"
+                                                   << "3"
+                                                   << "同桌，3 条未读消息，在吗";
         c.insert(QStringLiteral("displayName"), 7);
-        QTest::newRow("display name as text") << c << "7" << "在吗" << "3" << "7，3 条未读消息，在吗";
+        QTest::newRow("display name as text") << c << "7"
+                                              << "在吗"
+                                              << "3"
+                                              << "7，3 条未读消息，在吗";
         QJsonObject mine = conversation(1, QStringLiteral("小林"), 0);
         mine.insert(QStringLiteral("lastMessage"), QStringLiteral("好"));
         mine.insert(QStringLiteral("isSender"), true);
-        QTest::newRow("sent by me") << mine << "小林" << "我：好" << "0" << "小林，我：好";
+        QTest::newRow("sent by me") << mine << "小林"
+                                    << "我：好"
+                                    << "0"
+                                    << "小林，我：好";
         QJsonObject blank = conversation(1, QStringLiteral("小林"), 99);
         blank.insert(QStringLiteral("lastMessage"), QStringLiteral("   "));
-        QTest::newRow("blank message") << blank << "小林" << "开始聊聊吧" << "99" << "小林，99 条未读消息，开始聊聊吧";
+        QTest::newRow("blank message") << blank << "小林"
+                                       << "开始聊聊吧"
+                                       << "99"
+                                       << "小林，99 条未读消息，开始聊聊吧";
         QJsonObject none{{QStringLiteral("partnerId"), 1}, {QStringLiteral("unreadCount"), 100}};
-        QTest::newRow("nothing named, 100 unread") << none << "未命名" << "开始聊聊吧" << "99+"
+        QTest::newRow("nothing named, 100 unread") << none << "未命名"
+                                                   << "开始聊聊吧"
+                                                   << "99+"
                                                    << "未命名，100 条未读消息，开始聊聊吧";
     }
     void rowTexts()
@@ -381,19 +416,18 @@ private Q_SLOTS:
         h.world.clock.advance(5000);
         QTRY_COMPARE(h.world.api().requestsTo(kConversations).size(), 2);
         QTRY_COMPARE(h.world.api().requestsTo(kRequests).size(), 2);
-        QCOMPARE(h.world.api().requestsTo(kRecommend).size(), 1);  // recommendations are not polled
+        QCOMPARE(h.world.api().requestsTo(kRecommend).size(), 1); // recommendations are not polled
     }
 
     void newRequestsAreAnnouncedOncePerPoll()
     {
         HomeWorld h;
         QJsonArray answer{request(1, QStringLiteral("顾南星"))};
-        h.world.api().on("GET", kRequests,
-                         [&answer](const FakeRequest &, FakeResponder r) { r.sendEnvelope(answer); });
+        h.world.api().on("GET", kRequests, [&answer](const FakeRequest &, FakeResponder r) { r.sendEnvelope(answer); });
         PartnerHomeState state;
         state.start();
         QTRY_COMPARE(state.requestCount(), 1);
-        QVERIFY(toastsOf(h.overlay).isEmpty());  // the first answer announces nothing
+        QVERIFY(toastsOf(h.overlay).isEmpty()); // the first answer announces nothing
 
         const auto poll = [&] {
             const auto before = h.world.api().requestsTo(kRequests).size();
@@ -470,7 +504,7 @@ private Q_SLOTS:
         PartnerHomeState state;
         state.start();
         QTRY_COMPARE(h.world.api().requestsTo(kConversations).size(), 1);
-        h.world.clock.advance(5000);  // the poll's silent load is dropped
+        h.world.clock.advance(5000); // the poll's silent load is dropped
         state.loadConversations(false);
         state.loadConversations(false);
         CommunityWorld::settle();
@@ -486,7 +520,7 @@ private Q_SLOTS:
     void acceptOrReject_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<int>("code"); // 0: no answer
         QTest::addColumn<QString>("toast");
         QTest::newRow("accept") << true << 200 << "已通过，顾南星 成为你的搭子";
         QTest::newRow("reject") << false << 200 << "已拒绝该申请";
@@ -508,7 +542,7 @@ private Q_SLOTS:
         const auto conversationsBefore = h.world.api().requestsTo(kConversations).size();
         state.handleRequest(0, accept);
         QCOMPARE(state.handlingRequestId(), std::optional<qint64>(801));
-        state.handleRequest(0, !accept);  // one at a time
+        state.handleRequest(0, !accept); // one at a time
         QTRY_COMPARE(h.world.api().requestsTo(path).size(), 1);
         QCOMPARE(h.world.api().requestsTo(path).at(0).json().toObject(),
                  (QJsonObject{{QStringLiteral("accept"), accept}}));
@@ -518,8 +552,7 @@ private Q_SLOTS:
         if (code == 0) {
             h.world.api().dropOn("PUT", path);
             held.drop();
-        }
-        else
+        } else
             held.sendEnvelope(QJsonObject{}, code, QStringLiteral("该申请已处理"));
         QTRY_VERIFY(!state.handlingRequestId());
         QCOMPARE(toastsOf(h.overlay), QStringList{toast});
@@ -544,9 +577,10 @@ private Q_SLOTS:
     void recommendations_data()
     {
         QTest::addColumn<QJsonObject>("recommendation");
-        QTest::addColumn<int>("code");  // -1: nothing sent
+        QTest::addColumn<int>("code"); // -1: nothing sent
         QTest::addColumn<QString>("toast");
-        const QJsonObject someone{{QStringLiteral("uid"), 3101027}, {QStringLiteral("nickname"), QStringLiteral("唐果")}};
+        const QJsonObject someone{{QStringLiteral("uid"), 3101027},
+                                  {QStringLiteral("nickname"), QStringLiteral("唐果")}};
         QTest::newRow("sent") << someone << 200 << "已发送搭子申请";
         QTest::newRow("refused") << someone << 400 << "已经发送过申请";
         QTest::newRow("no answer") << someone << 0 << "发送失败，请重试";
@@ -581,8 +615,9 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(toastsOf(h.overlay), QStringList{toast});
         const QJsonObject body = h.world.api().requestsTo(path).at(0).json().toObject();
-        QCOMPARE(body, (QJsonObject{{QStringLiteral("uid"), QStringLiteral("3101027")},
-                                    {QStringLiteral("message"), QStringLiteral("看到我们有相似的学习习惯，一起加油？")}}));
+        QCOMPARE(body,
+                 (QJsonObject{{QStringLiteral("uid"), QStringLiteral("3101027")},
+                              {QStringLiteral("message"), QStringLiteral("看到我们有相似的学习习惯，一起加油？")}}));
         if (code == 200)
             QTRY_COMPARE(h.world.api().requestsTo(kRecommend).size(), 2);
     }
@@ -652,15 +687,15 @@ private Q_SLOTS:
         w.window.resize(1200, 900);
         w.rootItem()->setSize(QSizeF(1200, 900));
         QTRY_VERIFY(w.named(QStringLiteral("sideColumn")));
-        w.settle();  // the columns lay out before the next frame
+        w.settle(); // the columns lay out before the next frame
         QQuickItem *empty = w.named(QStringLiteral("emptyState"));
         QVERIFY(empty);
         QQuickItem *requests = w.named(QStringLiteral("requestsSection"));
         QQuickItem *uid = w.named(QStringLiteral("uidCard"));
         const QPointF emptyAt = empty->mapToScene(QPointF(0, 0));
         const QPointF requestsAt = requests->mapToScene(QPointF(0, 0));
-        QVERIFY(requestsAt.x() > emptyAt.x() + empty->width());  // the right column
-        QVERIFY(requestsAt.y() > uid->mapToScene(QPointF(0, 0)).y());  // below the UID card
+        QVERIFY(requestsAt.x() > emptyAt.x() + empty->width());       // the right column
+        QVERIFY(requestsAt.y() > uid->mapToScene(QPointF(0, 0)).y()); // below the UID card
         // Both columns start below the head line and scroll with the list.
         QQuickItem *head = w.named(QStringLiteral("headLine"));
         QVERIFY(uid->mapToScene(QPointF(0, 0)).y() >= head->mapToScene(QPointF(0, head->height())).y());

@@ -53,25 +53,34 @@ private Q_SLOTS:
 
     void shownValues_data()
     {
-        QTest::addColumn<QJsonObject>("profile");  // empty: none loaded
+        QTest::addColumn<QJsonObject>("profile"); // empty: none loaded
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("nicknameLine");
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QString>("remark");
         QTest::addColumn<QString>("since");
         QTest::newRow("remark and nickname")
-            << QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")}, {QStringLiteral("remark"), QStringLiteral("小王")},
+            << QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
+                           {QStringLiteral("remark"), QStringLiteral("小王")},
                            {QStringLiteral("uid"), QStringLiteral("1234567")},
                            {QStringLiteral("friendSince"), QStringLiteral("2024-02-05T10:00:00")}}
-            << "小王" << true << "UID: 1234567" << "小王" << "2024年2月5日";
-        QTest::newRow("empty remark")
-            << QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")}, {QStringLiteral("remark"), QString()},
-                           {QStringLiteral("friendSince"), QStringLiteral("2024-02-05T01:00:00+08:00")}}
-            << "Wang" << false << "UID: 2403217" << "" << "2024年2月4日";
+            << "小王" << true << "UID: 1234567"
+            << "小王"
+            << "2024年2月5日";
+        QTest::newRow("empty remark") << QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
+                                                     {QStringLiteral("remark"), QString()},
+                                                     {QStringLiteral("friendSince"),
+                                                      QStringLiteral("2024-02-05T01:00:00+08:00")}}
+                                      << "Wang" << false << "UID: 2403217"
+                                      << ""
+                                      << "2024年2月4日";
         QTest::newRow("nothing but an unreadable date")
             << QJsonObject{{QStringLiteral("friendSince"), QStringLiteral("去年")}} << "小林" << false << "UID: 2403217"
-            << "" << "";
-        QTest::newRow("refused: the route's values") << QJsonObject{} << "小林" << false << "UID: 2403217" << "" << "";
+            << ""
+            << "";
+        QTest::newRow("refused: the route's values") << QJsonObject{} << "小林" << false << "UID: 2403217"
+                                                     << ""
+                                                     << "";
     }
     void shownValues()
     {
@@ -104,7 +113,7 @@ private Q_SLOTS:
     void remarkDialog_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<int>("code"); // 0: no answer
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
         QTest::newRow("saved") << " 阿林 " << 200 << QByteArray(R"({"remark":"阿林"})") << "";
@@ -119,8 +128,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
         CommunityWorld world;
-        world.api().replyEnvelope("GET", kProfile, QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
-                                                              {QStringLiteral("remark"), QStringLiteral("小王")}});
+        world.api().replyEnvelope("GET", kProfile,
+                                  QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
+                                              {QStringLiteral("remark"), QStringLiteral("小王")}});
         if (code == 0)
             world.api().dropOn("PUT", kMeta);
         else
@@ -148,7 +158,7 @@ private Q_SLOTS:
             QCOMPARE(sent.body, body);
         QVERIFY(!state->remarkDialogOpen());
         if (toast.isEmpty()) {
-            QTRY_COMPARE(world.api().requestsTo(kProfile).size(), 2);  // loaded again
+            QTRY_COMPARE(world.api().requestsTo(kProfile).size(), 2); // loaded again
             QCOMPARE(world.haptics.events.last(), QStringLiteral("light"));
         } else {
             QTRY_VERIFY(w.withText(toast));
@@ -181,8 +191,9 @@ private Q_SLOTS:
         CommunityWorld world(QStringLiteral("/dazi"));
         world.router.pushPage(QStringLiteral("/partner-chat/42"));
         world.router.pushPage(QStringLiteral("/partner-profile/42"));
-        world.api().replyEnvelope("GET", kProfile, QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
-                                                              {QStringLiteral("remark"), QStringLiteral("小王")}});
+        world.api().replyEnvelope("GET", kProfile,
+                                  QJsonObject{{QStringLiteral("nickname"), QStringLiteral("Wang")},
+                                              {QStringLiteral("remark"), QStringLiteral("小王")}});
         world.api().stall("DELETE", kRemove);
         CommunityWindow w(kPage);
         auto *state = w.state<PartnerProfileScreenState>();
@@ -249,7 +260,7 @@ private Q_SLOTS:
         QTRY_COMPARE(world.api().requestsTo(kRemove).size(), 1);
         QTRY_COMPARE(world.haptics.events.last(), QStringLiteral("light"));
         QCOMPARE(world.router.location(), QStringLiteral("/partner-profile/42"));
-        QVERIFY(state->deleting());  // stays set
+        QVERIFY(state->deleting()); // stays set
     }
 
     void manageSheet()

@@ -108,8 +108,8 @@ private Q_SLOTS:
         QTest::newRow("a letter") << "12345a7" << false;
         QTest::newRow("eight") << "12345678" << false;
         QTest::newRow("full-width digits") << QStringLiteral("１２３４５６７") << false;
-        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662\u0663\u0664\u0665\u0666\u0667")
-                                             << false;
+        QTest::newRow("Arabic-Indic digits")
+            << QString::fromUtf8("\u0661\u0662\u0663\u0664\u0665\u0666\u0667") << false;
     }
     void uidRule()
     {
@@ -144,9 +144,9 @@ private Q_SLOTS:
     void searchThenAddAcceptedAtOnce()
     {
         SheetWorld s;
-        s.world.api().replyEnvelope("GET", kSearch,
-                                    QJsonObject{{QStringLiteral("uid"), 3101024},
-                                                {QStringLiteral("nickname"), QStringLiteral("顾南星")}});
+        s.world.api().replyEnvelope(
+            "GET", kSearch,
+            QJsonObject{{QStringLiteral("uid"), 3101024}, {QStringLiteral("nickname"), QStringLiteral("顾南星")}});
         s.world.api().stall("POST", kPartners);
         AddPartnerController *ctl = s.openAdd();
         QVERIFY(ctl);
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QCOMPARE(s.world.api().requestsTo(kPartners).at(0).json().toObject(),
                  (QJsonObject{{QStringLiteral("uid"), QStringLiteral("3101024")}}));
 
-        s.world.api().replyEnvelope("GET", kConversations,
-                                    QJsonArray{conversation(42, QStringLiteral("小林")),
-                                               conversation(77, QStringLiteral("顾南星"))});
+        s.world.api().replyEnvelope(
+            "GET", kConversations,
+            QJsonArray{conversation(42, QStringLiteral("小林")), conversation(77, QStringLiteral("顾南星"))});
         const auto requestsBefore = s.world.api().requestsTo(kRequests).size();
         s.world.api().held().first().sendEnvelope(QJsonObject{{QStringLiteral("autoAccepted"), true}});
         QTRY_COMPARE(SheetHost::instance()->count(), 0);
@@ -191,7 +191,7 @@ private Q_SLOTS:
     void searchAndAddFailures_data()
     {
         QTest::addColumn<bool>("atSearch");
-        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<int>("code"); // 0: no answer
         QTest::addColumn<QString>("message");
         QTest::newRow("search refused") << true << 404 << "没有找到这个 UID 的用户";
         QTest::newRow("search without answer") << true << 0 << "搜索失败，请重试";
@@ -207,7 +207,8 @@ private Q_SLOTS:
         const QByteArray method = atSearch ? "GET" : "POST";
         const QString path = atSearch ? kSearch : kPartners;
         if (!atSearch)
-            s.world.api().replyEnvelope("GET", kSearch, QJsonObject{{QStringLiteral("uid"), QStringLiteral("3101024")}});
+            s.world.api().replyEnvelope("GET", kSearch,
+                                        QJsonObject{{QStringLiteral("uid"), QStringLiteral("3101024")}});
         if (code == 0)
             s.world.api().dropOn(method, path);
         else
@@ -223,7 +224,7 @@ private Q_SLOTS:
             QVERIFY(s.click(QStringLiteral("addAction")));
         }
         QTRY_VERIFY(s.w().withText(message));
-        QCOMPARE(SheetHost::instance()->count(), 1);  // the sheet stays
+        QCOMPARE(SheetHost::instance()->count(), 1); // the sheet stays
         QCOMPARE(ctl->hasFound(), !atSearch);
         QVERIFY(!ctl->searching());
         QVERIFY(!ctl->adding());
@@ -297,11 +298,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("group");
         QTest::addColumn<bool>("togglePin");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("unknown values, only the pin") << true << "" << "" << true << QByteArray(R"({"isPinned":true})");
-        QTest::newRow("unknown values, a remark") << true << " 阿林 " << "" << false << QByteArray(R"({"remark":"阿林"})");
-        QTest::newRow("unknown values, nothing changed") << true << "" << "" << false << QByteArray("{}");
-        QTest::newRow("known values, both cleared") << false << "" << "" << false
-                                                   << QByteArray(R"({"remark":"","groupName":"","isPinned":false})");
+        QTest::newRow("unknown values, only the pin") << true << ""
+                                                      << "" << true << QByteArray(R"({"isPinned":true})");
+        QTest::newRow("unknown values, a remark") << true << " 阿林 "
+                                                  << "" << false << QByteArray(R"({"remark":"阿林"})");
+        QTest::newRow("unknown values, nothing changed") << true << ""
+                                                         << "" << false << QByteArray("{}");
+        QTest::newRow("known values, both cleared")
+            << false << ""
+            << "" << false << QByteArray(R"({"remark":"","groupName":"","isPinned":false})");
     }
     void whatASaveSends()
     {
@@ -340,7 +345,7 @@ private Q_SLOTS:
 
     void saveFailures_data()
     {
-        QTest::addColumn<int>("code");  // 0: no answer
+        QTest::addColumn<int>("code"); // 0: no answer
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("haptics");
         QTest::newRow("refused: the server's text") << 400 << "备注名最多 20 个字" << QStringList{};

@@ -167,8 +167,8 @@ private Q_SLOTS:
         QVERIFY(w.click(QStringLiteral("composePublish")));
         QTRY_COMPARE(world.api().countTo(kPosts), 1);
         const FakeRequest sent = world.api().requestsTo(kPosts).first();
-        QCOMPARE(keyOrder(sent.body), (QStringList{QStringLiteral("content"), QStringLiteral("tag"),
-                                                   QStringLiteral("imageUrls")}));
+        QCOMPARE(keyOrder(sent.body),
+                 (QStringList{QStringLiteral("content"), QStringLiteral("tag"), QStringLiteral("imageUrls")}));
         QCOMPARE(sent.json()[QStringLiteral("content")].toString(), QString());
         QCOMPARE(sent.json()[QStringLiteral("tag")].toString(), QStringLiteral("其他"));
         QCOMPARE(sent.json()[QStringLiteral("imageUrls")].toString(), QStringLiteral("/api/files/image/p1.jpg"));
@@ -203,10 +203,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << "refused" << "内容包含敏感词";
-        QTest::newRow("accepted without data") << "empty" << "发布失败，请重试";
-        QTest::newRow("server error") << "500" << "发布失败，请重试";
-        QTest::newRow("no answer") << "drop" << "网络连接失败，请检查网络设置";
+        QTest::newRow("refused") << "refused"
+                                 << "内容包含敏感词";
+        QTest::newRow("accepted without data") << "empty"
+                                               << "发布失败，请重试";
+        QTest::newRow("server error") << "500"
+                                      << "发布失败，请重试";
+        QTest::newRow("no answer") << "drop"
+                                   << "网络连接失败，请检查网络设置";
     }
     void aFailedPublishKeepsTheInputAndToasts()
     {
@@ -247,11 +251,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("frame");
         QTest::addColumn<QString>("coverAnswer");
         QTest::addColumn<QString>("cover");
-        QTest::newRow("no frame") << false << "" << "";
-        QTest::newRow("cover up") << true << "ok" << "/api/files/image/cover.jpg";
-        QTest::newRow("cover refused") << true << "refused" << "";
-        QTest::newRow("cover upload fails") << true << "500" << "";
-        QTest::newRow("cover upload dropped") << true << "drop" << "";
+        QTest::newRow("no frame") << false << ""
+                                  << "";
+        QTest::newRow("cover up") << true << "ok"
+                                  << "/api/files/image/cover.jpg";
+        QTest::newRow("cover refused") << true << "refused"
+                                       << "";
+        QTest::newRow("cover upload fails") << true << "500"
+                                            << "";
+        QTest::newRow("cover upload dropped") << true << "drop"
+                                              << "";
     }
     void theVideoKeepsOrLacksItsCover()
     {
@@ -266,7 +275,8 @@ private Q_SLOTS:
         pick.dialogs.answers << path;
         if (frame)
             pick.thumbnailer.frame = pngBytes();
-        world.api().replyEnvelope("POST", kVideo, QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/video/l.mp4")}});
+        world.api().replyEnvelope("POST", kVideo,
+                                  QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/video/l.mp4")}});
         if (coverAnswer == QLatin1String("drop")) {
             world.api().dropOn("POST", kImage);
         } else {
@@ -314,12 +324,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("image refused") << "image" << "refused" << "图片不能超过 10MB";
-        QTest::newRow("image server error") << "image" << "500" << "上传失败，请重试";
-        QTest::newRow("image unreadable") << "image" << "unreadable" << "上传失败，请重试";
-        QTest::newRow("video refused") << "video" << "refused" << "不支持的视频格式";
-        QTest::newRow("video no answer") << "video" << "drop" << "网络连接失败，请检查网络设置";
-        QTest::newRow("video unreadable") << "video" << "unreadable" << "上传失败，请重试";
+        QTest::newRow("image refused") << "image"
+                                       << "refused"
+                                       << "图片不能超过 10MB";
+        QTest::newRow("image server error") << "image"
+                                            << "500"
+                                            << "上传失败，请重试";
+        QTest::newRow("image unreadable") << "image"
+                                          << "unreadable"
+                                          << "上传失败，请重试";
+        QTest::newRow("video refused") << "video"
+                                       << "refused"
+                                       << "不支持的视频格式";
+        QTest::newRow("video no answer") << "video"
+                                         << "drop"
+                                         << "网络连接失败，请检查网络设置";
+        QTest::newRow("video unreadable") << "video"
+                                          << "unreadable"
+                                          << "上传失败，请重试";
     }
     void aFailedUploadToastsAndAddsNothing()
     {
@@ -401,10 +423,11 @@ private Q_SLOTS:
         const QString path = kPosts + QStringLiteral("/5");
         // The server leaves out the text and the tag; they are taken from
         // what was sent.
-        world.api().replyEnvelope("PUT", path,
-                                  QJsonObject{{QStringLiteral("id"), 5},
-                                              {QStringLiteral("imageUrls"), QStringLiteral(" /api/files/image/a.jpg ,,")},
-                                              {QStringLiteral("videoUrls"), QStringLiteral("")}});
+        world.api().replyEnvelope(
+            "PUT", path,
+            QJsonObject{{QStringLiteral("id"), 5},
+                        {QStringLiteral("imageUrls"), QStringLiteral(" /api/files/image/a.jpg ,,")},
+                        {QStringLiteral("videoUrls"), QStringLiteral("")}});
         auto pushed = world.router.push(QStringLiteral("/community/compose"));
         CommunityWindow w(editPage(id));
         auto *state = w.state<PostComposeState>();
@@ -425,9 +448,9 @@ private Q_SLOTS:
         QVERIFY(w.click(QStringLiteral("composePublish")));
         QTRY_COMPARE(world.api().countTo(path), 1);
         const FakeRequest sent = world.api().requestsTo(path).first();
-        QCOMPARE(keyOrder(sent.body), (QStringList{QStringLiteral("content"), QStringLiteral("tag"),
-                                                   QStringLiteral("imageUrls"), QStringLiteral("videoUrls"),
-                                                   QStringLiteral("videoCoverUrl")}));
+        QCOMPARE(keyOrder(sent.body),
+                 (QStringList{QStringLiteral("content"), QStringLiteral("tag"), QStringLiteral("imageUrls"),
+                              QStringLiteral("videoUrls"), QStringLiteral("videoCoverUrl")}));
         const QJsonValue body = sent.json();
         QCOMPARE(body[QStringLiteral("content")].toString(), QStringLiteral("新的正文"));
         QCOMPARE(body[QStringLiteral("tag")].toString(), QStringLiteral("考研"));
@@ -476,11 +499,12 @@ private Q_SLOTS:
         servePictures(world.api());
         world.api().replyEnvelope(
             "GET", kFollowing,
-            QJsonArray{QJsonObject{{QStringLiteral("userId"), 12}, {QStringLiteral("nickname"), QStringLiteral("小林")}},
-                       QJsonObject{{QStringLiteral("userId"), 7.9}, {QStringLiteral("nickname"), QStringLiteral("阿青")}},
-                       QJsonObject{{QStringLiteral("nickname"), QStringLiteral("无编号")}},
-                       QJsonObject{{QStringLiteral("userId"), 30}},
-                       QJsonObject{{QStringLiteral("userId"), 12}, {QStringLiteral("nickname"), QStringLiteral("林同学")}}});
+            QJsonArray{
+                QJsonObject{{QStringLiteral("userId"), 12}, {QStringLiteral("nickname"), QStringLiteral("小林")}},
+                QJsonObject{{QStringLiteral("userId"), 7.9}, {QStringLiteral("nickname"), QStringLiteral("阿青")}},
+                QJsonObject{{QStringLiteral("nickname"), QStringLiteral("无编号")}},
+                QJsonObject{{QStringLiteral("userId"), 30}},
+                QJsonObject{{QStringLiteral("userId"), 12}, {QStringLiteral("nickname"), QStringLiteral("林同学")}}});
         world.api().replyEnvelope("POST", kPosts, post(40, QStringLiteral("x")));
         auto pushed = world.router.push(QStringLiteral("/community/compose"));
         CommunityWindow w(QString::fromUtf8(kNewPage));

@@ -13,12 +13,12 @@
 #include "utils/preference_store.h"
 #include "widgets/ios_helpers.h"
 
+#include "platform/video_backend.h"
+#include "widgets/post_video_player.h"
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "platform/video_backend.h"
-#include "widgets/post_video_player.h"
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -33,16 +33,17 @@ const QString kComments = QStringLiteral("/api/community/posts/7/comments");
 
 QJsonObject postJson(qint64 author = 20001, int likes = 5, int comments = 3)
 {
-    return QJsonObject{{QStringLiteral("id"), 7},
-                       {QStringLiteral("userId"), author},
-                       {QStringLiteral("nickname"), QStringLiteral("<b>林小满</b>")},
-                       {QStringLiteral("content"), QStringLiteral("今天把线代第三章刷完了，分享一下笔记和错题整理的方法")},
-                       {QStringLiteral("tag"), QStringLiteral("学习")},
-                       {QStringLiteral("imageUrls"), QStringLiteral("")},
-                       {QStringLiteral("likesCount"), likes},
-                       {QStringLiteral("commentsCount"), comments},
-                       {QStringLiteral("isLiked"), false},
-                       {QStringLiteral("isBookmarked"), false}};
+    return QJsonObject{
+        {QStringLiteral("id"), 7},
+        {QStringLiteral("userId"), author},
+        {QStringLiteral("nickname"), QStringLiteral("<b>林小满</b>")},
+        {QStringLiteral("content"), QStringLiteral("今天把线代第三章刷完了，分享一下笔记和错题整理的方法")},
+        {QStringLiteral("tag"), QStringLiteral("学习")},
+        {QStringLiteral("imageUrls"), QStringLiteral("")},
+        {QStringLiteral("likesCount"), likes},
+        {QStringLiteral("commentsCount"), comments},
+        {QStringLiteral("isLiked"), false},
+        {QStringLiteral("isBookmarked"), false}};
 }
 
 QJsonObject comment(int id, const QString &nickname, QJsonValue replies = QJsonValue::Undefined, int replyCount = 0,
@@ -168,8 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("more");
         QTest::newRow("absent id") << QByteArray(R"({"content":"x"})") << QStringLiteral("null")
                                    << QStringLiteral("匿名用户") << 0 << false;
-        QTest::newRow("no list, count 5") << QByteArray(R"({"id":4,"nickname":"","replyCount":5})")
-                                          << QStringLiteral("4") << QString() << 0 << false;
+        QTest::newRow("no list, count 5")
+            << QByteArray(R"({"id":4,"nickname":"","replyCount":5})") << QStringLiteral("4") << QString() << 0 << false;
         QTest::newRow("2 of 5") << QByteArray(R"({"id":"a","replies":[{"id":1},{"id":2}],"replyCount":5.9})")
                                 << QStringLiteral("a") << QStringLiteral("匿名用户") << 2 << true;
         QTest::newRow("all listed") << QByteArray(R"({"id":9,"replies":[{"id":1},{"id":2}],"replyCount":2})")
@@ -389,14 +390,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("like 500") << QStringLiteral("detailLike") << QStringLiteral("/api/community/posts/7/like")
                                   << 500 << 500 << QStringLiteral("点赞失败，请重试");
-        QTest::newRow("like refused") << QStringLiteral("detailLike")
-                                      << QStringLiteral("/api/community/posts/7/like") << 200 << 403
-                                      << QStringLiteral("点赞失败，请重试");
+        QTest::newRow("like refused") << QStringLiteral("detailLike") << QStringLiteral("/api/community/posts/7/like")
+                                      << 200 << 403 << QStringLiteral("点赞失败，请重试");
         QTest::newRow("bookmark 500") << QStringLiteral("detailBookmark")
                                       << QStringLiteral("/api/community/posts/7/bookmark") << 500 << 500
                                       << QStringLiteral("收藏操作失败，请重试");
-        QTest::newRow("like accepted") << QStringLiteral("detailLike")
-                                       << QStringLiteral("/api/community/posts/7/like") << 200 << 200 << QString();
+        QTest::newRow("like accepted") << QStringLiteral("detailLike") << QStringLiteral("/api/community/posts/7/like")
+                                       << 200 << 200 << QString();
     }
     void aFailedLikeOrBookmarkRestoresIt()
     {
@@ -434,17 +434,16 @@ private Q_SLOTS:
     void commentLikes_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QJsonValue>("answer");  // undefined: a 500
+        QTest::addColumn<QJsonValue>("answer"); // undefined: a 500
         QTest::addColumn<bool>("liked");
         QTest::addColumn<int>("count");
         // Comment 1 is liked with a count of 0: nothing goes below 0.
-        QTest::newRow("unlike at 0, answered") << QStringLiteral("1")
-                                               << QJsonValue(QJsonObject{{QStringLiteral("liked"), false}})
-                                               << false << 0;
-        QTest::newRow("like, server count") << QStringLiteral("2")
-                                            << QJsonValue(QJsonObject{{QStringLiteral("liked"), true},
-                                                                      {QStringLiteral("likesCount"), 10}})
-                                            << true << 10;
+        QTest::newRow("unlike at 0, answered")
+            << QStringLiteral("1") << QJsonValue(QJsonObject{{QStringLiteral("liked"), false}}) << false << 0;
+        QTest::newRow("like, server count")
+            << QStringLiteral("2")
+            << QJsonValue(QJsonObject{{QStringLiteral("liked"), true}, {QStringLiteral("likesCount"), 10}}) << true
+            << 10;
         QTest::newRow("like fails") << QStringLiteral("2") << QJsonValue(QJsonValue::Undefined) << false << 3;
         QTest::newRow("unlike fails") << QStringLiteral("1") << QJsonValue(QJsonValue::Undefined) << true << 1;
     }
@@ -539,8 +538,8 @@ private Q_SLOTS:
         shown(w);
         QVERIFY(w.click(QStringLiteral("detailActions")));
         QTRY_VERIFY(DialogStack::instance()->top());
-        DialogStack::instance()->top()->choose(1);  // 删除
-        QTRY_COMPARE(world.api().countTo(kPost), 2);  // the load, then the delete
+        DialogStack::instance()->top()->choose(1);   // 删除
+        QTRY_COMPARE(world.api().countTo(kPost), 2); // the load, then the delete
         if (toast.isEmpty()) {
             QTRY_COMPARE(closes.size(), 1);
             QCOMPARE(results.size(), 1);
@@ -635,7 +634,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.named(QStringLiteral("detailActions")));
         QVERIFY(w.click(QStringLiteral("detailActions")));
         QTRY_VERIFY(DialogStack::instance()->top());
-        DialogStack::instance()->top()->choose(1);  // 删除
+        DialogStack::instance()->top()->choose(1); // 删除
         QTRY_VERIFY(w.named(QStringLiteral("detailPlaceholder")));
         QCOMPARE(feed->posts()->rowCount(), 1);
         QVERIFY(!feed->posts()->find(QStringLiteral("7")));

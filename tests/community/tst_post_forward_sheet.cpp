@@ -18,10 +18,9 @@ using namespace bm::test;
 namespace {
 
 const QString kPartners = QStringLiteral("/api/partners");
-const QByteArray kSentPayload =
-    QByteArray("{\"postId\":42,\"author\":\"") + QStringLiteral("小林").toUtf8() + "\",\"content\":\""
-    + QStringLiteral("今天的笔记").toUtf8() + "\",\"tag\":\"" + QStringLiteral("学习打卡").toUtf8()
-    + "\",\"imageUrl\":\"/files/n.png\"}";
+const QByteArray kSentPayload = QByteArray("{\"postId\":42,\"author\":\"") + QStringLiteral("小林").toUtf8()
+    + "\",\"content\":\"" + QStringLiteral("今天的笔记").toUtf8() + "\",\"tag\":\""
+    + QStringLiteral("学习打卡").toUtf8() + "\",\"imageUrl\":\"/files/n.png\"}";
 
 QJsonObject buddy(qint64 id, const QJsonValue &display, const QJsonValue &remark, const QJsonValue &nickname)
 {
@@ -112,16 +111,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secondLine");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("toastName");
-        QTest::newRow("remark") << buddy(1, QStringLiteral("数学搭子"), QStringLiteral("数学搭子"), QStringLiteral("林小满"))
-                                << "数学搭子" << "昵称：林小满" << "数" << "数学搭子";
-        QTest::newRow("no display name") << buddy(1, QJsonValue::Undefined, QStringLiteral("阿林"), QStringLiteral("林小满"))
-                                         << "林小满" << "昵称：林小满" << "林" << "阿林";
+        QTest::newRow("remark") << buddy(1, QStringLiteral("数学搭子"), QStringLiteral("数学搭子"),
+                                         QStringLiteral("林小满"))
+                                << "数学搭子"
+                                << "昵称：林小满"
+                                << "数"
+                                << "数学搭子";
+        QTest::newRow("no display name") << buddy(1, QJsonValue::Undefined, QStringLiteral("阿林"),
+                                                  QStringLiteral("林小满"))
+                                         << "林小满"
+                                         << "昵称：林小满"
+                                         << "林"
+                                         << "阿林";
         QTest::newRow("blank remark") << buddy(1, QJsonValue::Null, QStringLiteral("  "), QStringLiteral("林小满"))
-                                      << "林小满" << "" << "林" << "  ";
-        QTest::newRow("empty display name") << buddy(1, QString(), QJsonValue::Undefined, QStringLiteral("林小满"))
-                                            << "" << "" << "?" << "";
+                                      << "林小满"
+                                      << ""
+                                      << "林"
+                                      << "  ";
+        QTest::newRow("empty display name")
+            << buddy(1, QString(), QJsonValue::Undefined, QStringLiteral("林小满")) << ""
+            << ""
+            << "?"
+            << "";
         QTest::newRow("nothing") << buddy(1, QJsonValue::Undefined, QJsonValue::Undefined, QJsonValue::Undefined)
-                                 << "好友" << "" << "好" << "好友";
+                                 << "好友"
+                                 << ""
+                                 << "好"
+                                 << "好友";
         QTest::newRow("emoji") << buddy(1, QString::fromUcs4(U"\U0001F468\u200D\U0001F393学霸"), QJsonValue::Undefined,
                                         QJsonValue::Undefined)
                                << QString::fromUcs4(U"\U0001F468\u200D\U0001F393学霸") << ""
@@ -211,8 +227,8 @@ private Q_SLOTS:
         QFETCH(bool, drop);
         QFETCH(QString, toast);
         CommunityWorld world;
-        world.api().replyEnvelope("GET", kPartners,
-                                  page({buddy(501, QStringLiteral("周雨晴"), QJsonValue::Null, QStringLiteral("周雨晴"))}));
+        world.api().replyEnvelope(
+            "GET", kPartners, page({buddy(501, QStringLiteral("周雨晴"), QJsonValue::Null, QStringLiteral("周雨晴"))}));
         const QString send = QStringLiteral("/api/partners/501/messages");
         if (drop)
             world.api().dropOn("POST", send);

@@ -58,7 +58,7 @@ private Q_SLOTS:
         auto *state = w.state<PostVideoPlayerState>();
         QVERIFY(state);
         QVERIFY(w.withText(QStringLiteral("点击播放")));
-        QCOMPARE(backend.fake.made.size(), 0);  // nothing loads before a tap
+        QCOMPARE(backend.fake.made.size(), 0); // nothing loads before a tap
         QVERIFY(w.click(QStringLiteral("videoCentre")));
         QTRY_COMPARE(backend.fake.made.size(), 1);
         QCOMPARE(backend.fake.last()->url, QUrl(world.api().url(QStringLiteral("/api/files/video/v.mp4"))));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(state.centreIcon(), QStringLiteral("replay"));
         changed.clear();
         clock.advance(PostVideoPlayerState::kTickMs * 4);
-        QCOMPARE(changed.size(), 0);  // no tick while stopped
+        QCOMPARE(changed.size(), 0); // no tick while stopped
         state.startPlay();
         QCOMPARE(c->seeks, QList<qint64>{0});
         QVERIFY(c->playing);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(state.currentText(), QStringLiteral("00:45"));
         QVERIFY(c->seeks.isEmpty());
         state.endDrag(0.5);
-        QCOMPARE(c->seeks, QList<qint64>{45'001});  // 45,000.5 rounded
+        QCOMPARE(c->seeks, QList<qint64>{45'001}); // 45,000.5 rounded
         QVERIFY(!state.dragging());
 
         state.openFullscreen();

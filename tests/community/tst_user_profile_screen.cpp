@@ -59,7 +59,7 @@ private Q_SLOTS:
         CommunityWindow w(QString::fromUtf8(kPage));
         auto *state = w.state<CommunityUserProfileState>();
         QVERIFY(state);
-        QCOMPARE(state->title(), QStringLiteral("用户"));  // while loading
+        QCOMPARE(state->title(), QStringLiteral("用户")); // while loading
         QTRY_VERIFY(!state->loading());
         QCOMPARE(state->title(), QStringLiteral("林小满"));
         // The profile was asked first, then the posts.
@@ -158,12 +158,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("date and time") << "2025-03-01T08:05:09" << "2025-03-01 08:05";
-        QTest::newRow("with milliseconds") << "2025-03-01T08:05:09.123Z" << "2025-03-01 08:05";
-        QTest::newRow("date alone") << "2025-03-01" << "2025-03-01";
-        QTest::newRow("fifteen characters") << "2025-03-01T08:0" << "2025-03-01T08:0";
-        QTest::newRow("blank already") << "2025-03-01 08:05:09" << "2025-03-01 08:05";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("date and time") << "2025-03-01T08:05:09"
+                                       << "2025-03-01 08:05";
+        QTest::newRow("with milliseconds") << "2025-03-01T08:05:09.123Z"
+                                           << "2025-03-01 08:05";
+        QTest::newRow("date alone") << "2025-03-01"
+                                    << "2025-03-01";
+        QTest::newRow("fifteen characters") << "2025-03-01T08:0"
+                                            << "2025-03-01T08:0";
+        QTest::newRow("blank already") << "2025-03-01 08:05:09"
+                                       << "2025-03-01 08:05";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void shownTime()
     {

@@ -28,8 +28,8 @@ QJsonArray threeCourses()
 {
     return {ImportWorld::course(QStringLiteral("高等数学"), {ImportWorld::slot(1), ImportWorld::slot(3)}),
             ImportWorld::course(QStringLiteral("大学英语")),
-            ImportWorld::course(QStringLiteral("数据结构"), {ImportWorld::slot(9, QStringLiteral("14:00"),
-                                                                          QStringLiteral("15:40"))})};
+            ImportWorld::course(QStringLiteral("数据结构"),
+                                {ImportWorld::slot(9, QStringLiteral("14:00"), QStringLiteral("15:40"))})};
 }
 
 QJsonObject completed(const QJsonArray &courses)
@@ -124,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("status a number") << QByteArray(R"({"status":3})") << false << 0;
         QTest::newRow("no status") << QByteArray(R"({"courses":[]})") << false << 0;
         QTest::newRow("course not an object") << QByteArray(R"({"status":"COMPLETED","courses":[1]})") << false << 0;
-        QTest::newRow("slot day a text") << QByteArray(R"({"status":"COMPLETED","courses":[{"schedules":[{"dayOfWeek":"一"}]}]})")
+        QTest::newRow("slot day a text") << QByteArray(
+            R"({"status":"COMPLETED","courses":[{"schedules":[{"dayOfWeek":"一"}]}]})")
                                          << false << 0;
         QTest::newRow("failed, reason a number") << QByteArray(R"({"status":"FAILED","error":5})") << false << 0;
     }
@@ -243,13 +244,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("error");
-        QTest::newRow("start refused") << "start-refused" << "识别记录不存在";
-        QTest::newRow("start failed") << "start-failed" << "解析失败";
-        QTest::newRow("start failed with reason") << "start-failed-reason" << "文本为空";
-        QTest::newRow("start without id") << "start-no-id" << "加载失败：";
-        QTest::newRow("start lost") << "start-drop" << "加载失败：";
-        QTest::newRow("poll failed") << "poll-failed" << "解析失败";
-        QTest::newRow("poll failed with reason") << "poll-failed-reason" << "没有课程表";
+        QTest::newRow("start refused") << "start-refused"
+                                       << "识别记录不存在";
+        QTest::newRow("start failed") << "start-failed"
+                                      << "解析失败";
+        QTest::newRow("start failed with reason") << "start-failed-reason"
+                                                  << "文本为空";
+        QTest::newRow("start without id") << "start-no-id"
+                                          << "加载失败：";
+        QTest::newRow("start lost") << "start-drop"
+                                    << "加载失败：";
+        QTest::newRow("poll failed") << "poll-failed"
+                                     << "解析失败";
+        QTest::newRow("poll failed with reason") << "poll-failed-reason"
+                                                 << "没有课程表";
     }
     void errorStates()
     {
@@ -263,7 +271,8 @@ private Q_SLOTS:
         else if (failure == QLatin1String("start-failed"))
             world.api().replyEnvelope("POST", kStart, QJsonObject{{"status", "FAILED"}});
         else if (failure == QLatin1String("start-failed-reason"))
-            world.api().replyEnvelope("POST", kStart, QJsonObject{{"status", "FAILED"}, {"error", QStringLiteral("文本为空")}});
+            world.api().replyEnvelope("POST", kStart,
+                                      QJsonObject{{"status", "FAILED"}, {"error", QStringLiteral("文本为空")}});
         else if (failure == QLatin1String("start-no-id"))
             world.api().replyEnvelope("POST", kStart, QJsonObject{{"status", "RUNNING"}});
         else if (failure == QLatin1String("start-drop"))
@@ -271,7 +280,8 @@ private Q_SLOTS:
         else if (failure == QLatin1String("poll-failed"))
             world.api().replyEnvelope("GET", kStatus, QJsonObject{{"status", "FAILED"}});
         else
-            world.api().replyEnvelope("GET", kStatus, QJsonObject{{"status", "FAILED"}, {"error", QStringLiteral("没有课程表")}});
+            world.api().replyEnvelope("GET", kStatus,
+                                      QJsonObject{{"status", "FAILED"}, {"error", QStringLiteral("没有课程表")}});
         bm::test::waitFor(state.loadPreview());
         if (failure.startsWith(QLatin1String("poll")))
             QVERIFY(pollOnce(world, state, 0));
@@ -387,7 +397,8 @@ private Q_SLOTS:
         QCOMPARE(world.api().countTo(kConfirm), 0);
         state.toggleCourse(2);
         bm::test::waitFor(state.runConfirm());
-        QVERIFY2(ScreenWorld::toasts(toasts).first().startsWith(toast), qPrintable(ScreenWorld::toasts(toasts).first()));
+        QVERIFY2(ScreenWorld::toasts(toasts).first().startsWith(toast),
+                 qPrintable(ScreenWorld::toasts(toasts).first()));
         QCOMPARE(state.selection().ids(), QList<qint64>{2});
         QCOMPARE(state.courseCount(), 3);
         QVERIFY(!state.confirming());
@@ -411,15 +422,15 @@ private Q_SLOTS:
 
         ImportWorld world(QStringLiteral("/courses/upload/ocr"));
         // "𝔸" lies outside the Basic Multilingual Plane: two UTF-16 units.
-        world.serveRecognition(5, QJsonObject{{"ocrId", 8}, {"rawText", QStringLiteral("课表𝔸\n") + thirty.join('\n')}});
+        world.serveRecognition(5,
+                               QJsonObject{{"ocrId", 8}, {"rawText", QStringLiteral("课表𝔸\n") + thirty.join('\n')}});
         OcrPreviewScreenState preview;
         preview.setFileIdValue(5);
         preview.setFileName(QStringLiteral("课表.xlsx"));
         bm::test::waitFor(preview.startOcr());
         QCOMPARE(world.haptics.events, QStringList{QStringLiteral("selection")});
         QVERIFY(preview.hasResult());
-        QCOMPARE(preview.lengthText(),
-                 QString::number(5 + thirty.join('\n').size()) + QStringLiteral(" 字"));
+        QCOMPARE(preview.lengthText(), QString::number(5 + thirty.join('\n').size()) + QStringLiteral(" 字"));
         QVERIFY(preview.textCut());
         QVERIFY(preview.shownText().endsWith(QStringLiteral("第19行…")));
         preview.goToPreview();
@@ -432,13 +443,18 @@ private Q_SLOTS:
     void previewOutcomes_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("error");  // "" for a result
+        QTest::addColumn<QString>("error"); // "" for a result
         QTest::addColumn<bool>("canGenerate");
-        QTest::newRow("empty text") << "empty" << "" << true;
-        QTest::newRow("no recognition id") << "no-id" << "" << false;
-        QTest::newRow("failed") << "failed" << "文件识别失败，请尝试使用其他格式的文件" << false;
-        QTest::newRow("refused") << "refused" << "文件不存在" << false;
-        QTest::newRow("lost") << "drop" << "识别失败: " << false;
+        QTest::newRow("empty text") << "empty"
+                                    << "" << true;
+        QTest::newRow("no recognition id") << "no-id"
+                                           << "" << false;
+        QTest::newRow("failed") << "failed"
+                                << "文件识别失败，请尝试使用其他格式的文件" << false;
+        QTest::newRow("refused") << "refused"
+                                 << "文件不存在" << false;
+        QTest::newRow("lost") << "drop"
+                              << "识别失败: " << false;
     }
     void previewOutcomes()
     {

@@ -47,16 +47,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("bmp") << "课表.bmp" << "课表.jpg";
-        QTest::newRow("upper-case PNG kept") << "SHOT.PNG" << "SHOT.PNG";
-        QTest::newRow("jpeg kept") << "a.jpeg" << "a.jpeg";
-        QTest::newRow("webp kept") << "a.WebP" << "a.WebP";
-        QTest::newRow("no dot") << "timetable" << "timetable.jpg";
-        QTest::newRow("only a leading dot") << ".hidden" << ".hidden.jpg";
-        QTest::newRow("last dot counts") << "a.b.gif" << "a.b.jpg";
-        QTest::newRow("trailing dot") << "a." << "a.jpg";
-        QTest::newRow("empty") << "" << ".jpg";
-        QTest::newRow("jpg inside the name") << "x.jpg.gif" << "x.jpg.jpg";
+        QTest::newRow("bmp") << "课表.bmp"
+                             << "课表.jpg";
+        QTest::newRow("upper-case PNG kept") << "SHOT.PNG"
+                                             << "SHOT.PNG";
+        QTest::newRow("jpeg kept") << "a.jpeg"
+                                   << "a.jpeg";
+        QTest::newRow("webp kept") << "a.WebP"
+                                   << "a.WebP";
+        QTest::newRow("no dot") << "timetable"
+                                << "timetable.jpg";
+        QTest::newRow("only a leading dot") << ".hidden"
+                                            << ".hidden.jpg";
+        QTest::newRow("last dot counts") << "a.b.gif"
+                                         << "a.b.jpg";
+        QTest::newRow("trailing dot") << "a."
+                                      << "a.jpg";
+        QTest::newRow("empty") << ""
+                               << ".jpg";
+        QTest::newRow("jpg inside the name") << "x.jpg.gif"
+                                             << "x.jpg.jpg";
     }
     void pictureName()
     {
@@ -90,8 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("no total") << false << qint64(5) << qint64(0) << 0.0 << "正在上传文件... 0%";
         QTest::newRow("37 of 100") << false << qint64(37) << qint64(100) << 0.148 << "正在上传文件... 37%";
-        QTest::newRow("picture, cut not rounded") << true << qint64(2) << qint64(3) << 0.4 * 2 / 3
-                                                  << "正在上传图片... 66%";
+        QTest::newRow("picture, cut not rounded")
+            << true << qint64(2) << qint64(3) << 0.4 * 2 / 3 << "正在上传图片... 66%";
         QTest::newRow("all sent") << true << qint64(9) << qint64(9) << 0.4 << "正在上传图片... 100%";
     }
     void progressLine()
@@ -120,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).toMap().value(QStringLiteral("label")).toString(),
                  QStringLiteral("选择文件（PDF / Word / Excel / CSV）"));
-        QCOMPARE(items.at(1).toMap().value(QStringLiteral("label")).toString(), QStringLiteral("选择图片（识别课程名称）"));
+        QCOMPARE(items.at(1).toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("选择图片（识别课程名称）"));
         // The picture entry: the dialog opens with the picture filter.
         sheet->choose(1);
         QTRY_COMPARE(world.dialogs.asked.size(), 1);
@@ -131,7 +142,7 @@ private Q_SLOTS:
     void documentChecks_data()
     {
         QTest::addColumn<qint64>("size");   // -1: a path that cannot be read
-        QTest::addColumn<QString>("toast");  // "" when it is uploaded
+        QTest::addColumn<QString>("toast"); // "" when it is uploaded
         QTest::newRow("unreadable") << qint64(-1) << "无法读取文件内容";
         QTest::newRow("empty") << qint64(0) << "无法读取文件内容";
         QTest::newRow("exactly 10 MiB") << qint64(10485760) << "";
@@ -207,16 +218,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("sentName");
         QTest::addColumn<QByteArray>("sentStart");
-        QTest::newRow("png as it is") << "课表.png" << ImportWorld::picture("PNG") << "" << "课表.png"
-                                      << QByteArray("\x89PNG");
-        QTest::newRow("bmp becomes jpeg") << "课表.bmp" << ImportWorld::picture("BMP") << "" << "课表.jpg"
-                                          << QByteArray("\xFF\xD8");
-        QTest::newRow("undecodable gif goes unchanged") << "坏图.gif" << QByteArray("GIF89a-broken") << "" << "坏图.jpg"
-                                                        << QByteArray("GIF89a");
-        QTest::newRow("empty") << "空.png" << QByteArray() << "图片内容为空" << "" << QByteArray();
-        QTest::newRow("over 10 MiB") << "大.png" << QByteArray(10485761, 'p') << "图片大小超过 10MB 限制" << ""
-                                     << QByteArray();
-        QTest::newRow("unreadable") << "" << QByteArray() << "无法读取图片内容" << "" << QByteArray();
+        QTest::newRow("png as it is") << "课表.png" << ImportWorld::picture("PNG") << ""
+                                      << "课表.png" << QByteArray("\x89PNG");
+        QTest::newRow("bmp becomes jpeg") << "课表.bmp" << ImportWorld::picture("BMP") << ""
+                                          << "课表.jpg" << QByteArray("\xFF\xD8");
+        QTest::newRow("undecodable gif goes unchanged") << "坏图.gif" << QByteArray("GIF89a-broken") << ""
+                                                        << "坏图.jpg" << QByteArray("GIF89a");
+        QTest::newRow("empty") << "空.png" << QByteArray() << "图片内容为空"
+                               << "" << QByteArray();
+        QTest::newRow("over 10 MiB") << "大.png" << QByteArray(10485761, 'p') << "图片大小超过 10MB 限制"
+                                     << "" << QByteArray();
+        QTest::newRow("unreadable") << "" << QByteArray() << "无法读取图片内容"
+                                    << "" << QByteArray();
     }
     void pictureImport()
     {
@@ -253,16 +266,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("picture");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("upload refused") << false << "upload-refused" << "文件格式不支持";
-        QTest::newRow("upload without data") << false << "upload-empty" << "上传未完成";
-        QTest::newRow("upload lost") << false << "upload-drop" << "处理失败: ";
-        QTest::newRow("recognition refused") << true << "ocr-refused" << "识别服务繁忙";
-        QTest::newRow("failed picture, no reason") << true << "ocr-failed" << "图片识别失败";
-        QTest::newRow("failed document, no reason") << false << "ocr-failed" << "文件解析失败";
-        QTest::newRow("failed with a reason") << false << "ocr-failed-reason" << "表格为空";
-        QTest::newRow("picture without recognition id") << true << "ocr-no-id" << "图片识别失败";
-        QTest::newRow("document without recognition id") << false << "ocr-no-id" << "文件解析失败";
-        QTest::newRow("unreadable recognition answer") << false << "ocr-bad" << "处理失败: ";
+        QTest::newRow("upload refused") << false << "upload-refused"
+                                        << "文件格式不支持";
+        QTest::newRow("upload without data") << false << "upload-empty"
+                                             << "上传未完成";
+        QTest::newRow("upload lost") << false << "upload-drop"
+                                     << "处理失败: ";
+        QTest::newRow("recognition refused") << true << "ocr-refused"
+                                             << "识别服务繁忙";
+        QTest::newRow("failed picture, no reason") << true << "ocr-failed"
+                                                   << "图片识别失败";
+        QTest::newRow("failed document, no reason") << false << "ocr-failed"
+                                                    << "文件解析失败";
+        QTest::newRow("failed with a reason") << false << "ocr-failed-reason"
+                                              << "表格为空";
+        QTest::newRow("picture without recognition id") << true << "ocr-no-id"
+                                                        << "图片识别失败";
+        QTest::newRow("document without recognition id") << false << "ocr-no-id"
+                                                         << "文件解析失败";
+        QTest::newRow("unreadable recognition answer") << false << "ocr-bad"
+                                                       << "处理失败: ";
     }
     void importFailures()
     {

@@ -75,14 +75,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("colour");  // "" for the secondary text colour
-        QTest::newRow("pdf uploaded") << "PDF" << "picture_as_pdf" << "UPLOADED" << "已上传" << "#6b7fd7";
-        QTest::newRow("word parsing") << "WORD" << "description" << "PARSING" << "解析中" << "#c75b5b";
-        QTest::newRow("excel parsed") << "EXCEL" << "table_chart" << "PARSED" << "已解析" << "#3e9b63";
-        QTest::newRow("csv failed") << "CSV" << "grid_on" << "FAILED" << "失败" << "#c75b5b";
-        QTest::newRow("image, unknown status") << "IMAGE" << "image" << "QUEUED" << "QUEUED" << "";
-        QTest::newRow("other") << "OTHER" << "insert_drive_file" << "UPLOADED" << "已上传" << "#6b7fd7";
-        QTest::newRow("unknown type, lower case status") << "pptx" << "insert_drive_file" << "parsed" << "parsed" << "";
+        QTest::addColumn<QString>("colour"); // "" for the secondary text colour
+        QTest::newRow("pdf uploaded") << "PDF"
+                                      << "picture_as_pdf"
+                                      << "UPLOADED"
+                                      << "已上传"
+                                      << "#6b7fd7";
+        QTest::newRow("word parsing") << "WORD"
+                                      << "description"
+                                      << "PARSING"
+                                      << "解析中"
+                                      << "#c75b5b";
+        QTest::newRow("excel parsed") << "EXCEL"
+                                      << "table_chart"
+                                      << "PARSED"
+                                      << "已解析"
+                                      << "#3e9b63";
+        QTest::newRow("csv failed") << "CSV"
+                                    << "grid_on"
+                                    << "FAILED"
+                                    << "失败"
+                                    << "#c75b5b";
+        QTest::newRow("image, unknown status") << "IMAGE"
+                                               << "image"
+                                               << "QUEUED"
+                                               << "QUEUED"
+                                               << "";
+        QTest::newRow("other") << "OTHER"
+                               << "insert_drive_file"
+                               << "UPLOADED"
+                               << "已上传"
+                               << "#6b7fd7";
+        QTest::newRow("unknown type, lower case status") << "pptx"
+                                                         << "insert_drive_file"
+                                                         << "parsed"
+                                                         << "parsed"
+                                                         << "";
     }
     void iconsAndChips()
     {
@@ -120,9 +148,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << "refused" << "文件服务维护中 !";
-        QTest::newRow("no data") << "empty" << "没有数据 !";
-        QTest::newRow("dropped") << "drop" << "加载文件列表失败: ";
+        QTest::newRow("refused") << "refused"
+                                 << "文件服务维护中 !";
+        QTest::newRow("no data") << "empty"
+                                 << "没有数据 !";
+        QTest::newRow("dropped") << "drop"
+                                 << "加载文件列表失败: ";
     }
     void loadFailuresKeepTheList()
     {
@@ -141,7 +172,8 @@ private Q_SLOTS:
             world.api().dropOn("GET", kList);
         bm::test::waitFor(state.loadFiles());
         QCOMPARE(toasts.size(), 1);
-        QVERIFY2(ScreenWorld::toasts(toasts).first().startsWith(toast), qPrintable(ScreenWorld::toasts(toasts).first()));
+        QVERIFY2(ScreenWorld::toasts(toasts).first().startsWith(toast),
+                 qPrintable(ScreenWorld::toasts(toasts).first()));
         QCOMPARE(state.files()->count(), 3);
         QVERIFY(!state.loading());
     }

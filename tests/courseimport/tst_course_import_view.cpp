@@ -58,7 +58,11 @@ public:
 
 QJsonObject file(qint64 id, const QString &name, const QString &status)
 {
-    return QJsonObject{{"id", id}, {"fileName", name}, {"fileType", "PDF"}, {"fileSize", 4096}, {"parseStatus", status}};
+    return QJsonObject{{"id", id},
+                       {"fileName", name},
+                       {"fileType", "PDF"},
+                       {"fileSize", 4096},
+                       {"parseStatus", status}};
 }
 
 } // namespace
@@ -96,7 +100,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->selectMode());
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/course-files")), 2);
         const QJsonArray body =
-            QJsonDocument::fromJson(world.api().requestsTo(QStringLiteral("/api/course-files/batch-delete")).first().body)
+            QJsonDocument::fromJson(
+                world.api().requestsTo(QStringLiteral("/api/course-files/batch-delete")).first().body)
                 .array();
         QCOMPARE(body, (QJsonArray{3, 1, 2}));
         QTRY_VERIFY(!state->loading());
@@ -127,8 +132,10 @@ private Q_SLOTS:
         QVERIFY(w.item(QStringLiteral("uploadBusy")));
         auto *name = w.item(QStringLiteral("uploadFileName"));
         QCOMPARE(name->property("text").toString(), QStringLiteral("课程大纲.pdf"));
-        QVERIFY(w.item(QStringLiteral("progressStatus"))->property("text").toString().startsWith(
-            QStringLiteral("正在上传文件...")));
+        QVERIFY(w.item(QStringLiteral("progressStatus"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("正在上传文件...")));
         // A picture of the page mid-upload for a person to judge.
         if (const QString dir = qEnvironmentVariable("BM_SHOT_DIR"); !dir.isEmpty()) {
             ScreenWorld::settle();
@@ -139,7 +146,8 @@ private Q_SLOTS:
         ScreenWorld::settle();
         QVERIFY(!DialogStack::instance()->top());
 
-        world.api().held().first().sendEnvelope(QJsonObject{{"fileId", 21}, {"fileName", "课程大纲.pdf"}, {"fileType", "PDF"}});
+        world.api().held().first().sendEnvelope(
+            QJsonObject{{"fileId", 21}, {"fileName", "课程大纲.pdf"}, {"fileType", "PDF"}});
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/upload/confirm"));
         QTRY_VERIFY(w.item(QStringLiteral("uploadIdle")));
         QVERIFY(w.item(QStringLiteral("progressPanel")));
@@ -158,7 +166,8 @@ private Q_SLOTS:
         QTRY_VERIFY(w.item(QStringLiteral("ocrResult")));
         QCOMPARE(w.item(QStringLiteral("ocrLength"))->property("text").toString(), QStringLiteral("7 字"));
         // The file card keeps its one fixed line beside the finished result.
-        QCOMPARE(w.item(QStringLiteral("ocrFileLine"))->property("text").toString(), QStringLiteral("正在分析文件内容..."));
+        QCOMPARE(w.item(QStringLiteral("ocrFileLine"))->property("text").toString(),
+                 QStringLiteral("正在分析文件内容..."));
         QVERIFY(clickItem(w.window, w.item(QStringLiteral("generateButton"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/upload/confirm"));
     }
@@ -166,12 +175,14 @@ private Q_SLOTS:
     void confirmationCardsAndImport()
     {
         ImportWorld world(QStringLiteral("/courses/upload/confirm"));
-        world.api().replyEnvelope("POST", QStringLiteral("/api/course-files/preview/7"), QJsonObject{{"generationId", 70}});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/course-files/preview/7"),
+                                  QJsonObject{{"generationId", 70}});
         world.api().replyEnvelope(
             "GET", QStringLiteral("/api/course-files/generation/70"),
             QJsonObject{{"status", "COMPLETED"},
-                        {"courses", QJsonArray{ImportWorld::course(QStringLiteral("高等数学"), {ImportWorld::slot(9)}),
-                                               ImportWorld::course(QStringLiteral("大学英语"))}}});
+                        {"courses",
+                         QJsonArray{ImportWorld::course(QStringLiteral("高等数学"), {ImportWorld::slot(9)}),
+                                    ImportWorld::course(QStringLiteral("大学英语"))}}});
         world.api().replyEnvelope("POST", QStringLiteral("/api/course-files/confirm/70"), QJsonValue());
         world.api().replyEnvelope("GET", QStringLiteral("/api/courses"), QJsonObject{{"items", QJsonArray{}}});
         PageWindow w(QStringLiteral("AiCourseConfirmScreen.qml"),

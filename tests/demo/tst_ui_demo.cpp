@@ -2,12 +2,12 @@
 // virtual time (skeleton cycle, check-in bounce and confetti, breathing with
 // its pause at the end of a breath, the chart's grow-and-rest loop).
 
-#include "shell/routes.h"
 #include "design/theme.h"
 #include "platform/haptics.h"
 #include "screens/demo/demo_animation.h"
 #include "screens/demo/ui_demo_screen.h"
 #include "screens/demo/ui_demo_states.h"
+#include "shell/routes.h"
 #include "support/fake_clock.h"
 #include "widgets/kit_style.h"
 
@@ -97,11 +97,12 @@ void UIDemoTest::tabsSelectByIndexAndKeepTheShownDemo()
         titles << demo.toMap().value(QStringLiteral("title")).toString();
         keys << demo.toMap().value(QStringLiteral("key")).toString();
     }
-    QCOMPARE(titles, (QStringList{QStringLiteral("骨架屏加载"), QStringLiteral("任务完成动画"),
-                                  QStringLiteral("打卡弹跳动画"), QStringLiteral("专注呼吸灯"),
-                                  QStringLiteral("空状态设计"), QStringLiteral("数据可视化")}));
-    QCOMPARE(keys, (QStringList{QStringLiteral("skeleton"), QStringLiteral("task"), QStringLiteral("checkin"),
-                                QStringLiteral("focus"), QStringLiteral("empty"), QStringLiteral("chart")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("骨架屏加载"), QStringLiteral("任务完成动画"), QStringLiteral("打卡弹跳动画"),
+                          QStringLiteral("专注呼吸灯"), QStringLiteral("空状态设计"), QStringLiteral("数据可视化")}));
+    QCOMPARE(keys,
+             (QStringList{QStringLiteral("skeleton"), QStringLiteral("task"), QStringLiteral("checkin"),
+                          QStringLiteral("focus"), QStringLiteral("empty"), QStringLiteral("chart")}));
     QCOMPARE(state.selected(), 0);
 
     QSignalSpy changed(&state, &UIDemoScreenState::selectedChanged);
@@ -132,8 +133,7 @@ void UIDemoTest::taskCounterFollowsTaps()
     QAbstractItemModelTester tester(&tasks, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(tasks.rowCount(), 5);
     QCOMPARE(state.counterText(), QStringLiteral("0/5"));
-    QCOMPARE(tasks.data(tasks.index(1), DemoTaskListModel::TitleRole).toString(),
-             QStringLiteral("复习英语单词 50 个"));
+    QCOMPARE(tasks.data(tasks.index(1), DemoTaskListModel::TitleRole).toString(), QStringLiteral("复习英语单词 50 个"));
 
     for (int row = 0; row < 5; ++row)
         state.toggle(row);
@@ -148,7 +148,7 @@ void UIDemoTest::taskCounterFollowsTaps()
     QCOMPARE(dataChanged.count(), 1);
     QCOMPARE(dataChanged.at(0).at(0).value<QModelIndex>().row(), 2);
 
-    state.toggle(5);  // no such task
+    state.toggle(5); // no such task
     QCOMPARE(state.counterText(), QStringLiteral("4/5"));
     QCOMPARE(m_haptics.events, QStringList(6, QStringLiteral("medium")));
 }
@@ -164,8 +164,7 @@ void UIDemoTest::taskTabOnThePageCountsDown()
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1000, 720);
-    QQmlComponent component(&engine,
-                            QUrl(QStringLiteral("qrc:/Brenmoor/%1.qml").arg(entry.page.component)));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/%1.qml").arg(entry.page.component)));
     std::unique_ptr<QObject> page(component.create());
     QVERIFY2(page, qPrintable(component.errorString()));
     qobject_cast<QQuickItem *>(page.get())->setParentItem(window.contentItem());
@@ -245,7 +244,9 @@ void UIDemoTest::everyTabDrawsWithItsTabHighlighted()
         QTRY_VERIFY(!stack->property("busy").toBool());
         const QImage image = window.grabWindow();
         if (!shots.isEmpty())
-            image.save(QStringLiteral("%1/ui_demo_%2_%3.png").arg(shots, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(tab));
+            image.save(QStringLiteral("%1/ui_demo_%2_%3.png")
+                           .arg(shots, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                           .arg(tab));
         // The selected tab is filled indigo: the middle of its left end,
         // in the 52-high strip 8 below the 52-high top bar.
         auto *strip = findInTree<QQuickItem>(page.get(), QStringLiteral("tabStrip"));
@@ -352,7 +353,7 @@ void UIDemoTest::checkInTapsAlternate()
     QCOMPARE(checkIn.circleScale(), 0.8);
     m_clock->advance(96);
     QVERIFY(checkIn.circleScale() > 1.0);
-    m_clock->advance(512);  // the first frame at or past 600 ms
+    m_clock->advance(512); // the first frame at or past 600 ms
     QCOMPARE(checkIn.circleScale(), 1.0);
     QVERIFY(!checkIn.bounce()->isAnimating());
     // The confetti runs on for two seconds.
@@ -388,14 +389,14 @@ void UIDemoTest::confettiDots_data()
     QTest::newRow("first dot at rest") << 0 << 0.0 << 40.0 << 0.0 << 1.0 << uint(0xFF6B7FD7);
     QTest::newRow("first dot at the end") << 0 << 1.0 << -100.0 << 30.0 << 0.0 << uint(0xFF6B7FD7);
     QTest::newRow("half way") << 0 << 0.5 << 0.0 << -55.0 << 0.5 << uint(0xFF6B7FD7);
-    QTest::newRow("second dot green") << 1 << 0.0 << 40 * std::cos(2 * pi / 7) << -40 * std::sin(2 * pi / 7)
-                                      << 1.0 << uint(0xFF3E9B63);
-    QTest::newRow("third dot red") << 2 << 0.0 << 40 * std::cos(4 * pi / 7) << -40 * std::sin(4 * pi / 7)
-                                   << 1.0 << uint(0xFFC75B5B);
+    QTest::newRow("second dot green") << 1 << 0.0 << 40 * std::cos(2 * pi / 7) << -40 * std::sin(2 * pi / 7) << 1.0
+                                      << uint(0xFF3E9B63);
+    QTest::newRow("third dot red") << 2 << 0.0 << 40 * std::cos(4 * pi / 7) << -40 * std::sin(4 * pi / 7) << 1.0
+                                   << uint(0xFFC75B5B);
     QTest::newRow("sixth dot wraps to indigo")
         << 5 << 0.0 << 40 * std::cos(10 * pi / 7) << -40 * std::sin(10 * pi / 7) << 1.0 << uint(0xFF6B7FD7);
-    QTest::newRow("seventh dot green") << 6 << 0.0 << 40 * std::cos(12 * pi / 7) << -40 * std::sin(12 * pi / 7)
-                                       << 1.0 << uint(0xFF3E9B63);
+    QTest::newRow("seventh dot green") << 6 << 0.0 << 40 * std::cos(12 * pi / 7) << -40 * std::sin(12 * pi / 7) << 1.0
+                                       << uint(0xFF3E9B63);
 }
 
 void UIDemoTest::confettiDots()

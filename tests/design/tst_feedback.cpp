@@ -248,14 +248,13 @@ void FeedbackTest::actionSheetRunsEntryAfterClosing()
     DialogStack *stack = DialogStack::instance();
     int openWhenRun = -1;
     QStringList ran;
-    QList<ActionSheetItem> items{
-        {QStringLiteral("重命名"), [&] { ran << QStringLiteral("rename"); }, false},
-        {QStringLiteral("删除题库"),
-         [&] {
-             openWhenRun = stack->count();
-             ran << QStringLiteral("delete");
-         },
-         true}};
+    QList<ActionSheetItem> items{{QStringLiteral("重命名"), [&] { ran << QStringLiteral("rename"); }, false},
+                                 {QStringLiteral("删除题库"),
+                                  [&] {
+                                      openWhenRun = stack->count();
+                                      ran << QStringLiteral("delete");
+                                  },
+                                  true}};
     auto task = IOSDialog::actionSheet(items, QStringLiteral("题库"));
     DialogRequest *request = stack->top();
     QVERIFY(request->hasTitle());

@@ -196,7 +196,8 @@ void ThemeRevealTest::revealSwallowsClicksUntilItEnds()
             property int clicks: 0
             MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
             CircularRevealItem { objectName: "reveal"; anchors.fill: parent }
-        })", QUrl());
+        })",
+                      QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *page = qobject_cast<QQuickItem *>(object.get());

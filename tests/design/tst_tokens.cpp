@@ -99,10 +99,9 @@ void TokensTest::textLadder_data()
     QTest::addColumn<double>("requested");
     QTest::addColumn<double>("ladder");
     const QList<std::pair<double, double>> cases{
-        {0, 0},      {-3, -3},    {10, 11},     {11, 11},     {11.25, 11.5}, {11.74, 11.5},
-        {11.75, 12}, {12.25, 12.5}, {12.75, 13}, {14, 13},     {14.25, 14.5}, {14.75, 15},
-        {15.5, 16},  {17, 16},    {17.5, 20},   {18, 20},     {21.5, 24},    {25.5, 28},
-        {31.9, 28},  {32, 32},    {40, 40}};
+        {0, 0},        {-3, -3},    {10, 11},   {11, 11},      {11.25, 11.5}, {11.74, 11.5}, {11.75, 12},
+        {12.25, 12.5}, {12.75, 13}, {14, 13},   {14.25, 14.5}, {14.75, 15},   {15.5, 16},    {17, 16},
+        {17.5, 20},    {18, 20},    {21.5, 24}, {25.5, 28},    {31.9, 28},    {32, 32},      {40, 40}};
     for (const auto &[in, out] : cases)
         QTest::addRow("%g", in) << in << out;
 }
@@ -136,21 +135,21 @@ void TokensTest::contextGetters_data()
     QTest::addColumn<uint>("dark");
     QTest::addColumn<uint>("light");
     const QList<std::tuple<const char *, uint, uint>> rows{
-        {"textTertiary", 0xFF918A90, 0xFF8E8E93},  {"textQuaternary", 0xFF636366, 0xFFAEAEB2},
-        {"accentColor", 0xFF8B9BE3, 0xFF6B7FD7},   {"cardColor", 0xFF29262A, 0xFFFFFFFF},
-        {"bgSecondary", 0xFF1E1C1F, 0xFFF7F4F1},   {"bgSurface", 0xFF141315, 0xFFF7F4F1},
-        {"inputBg", 0xDB1E1C1F, 0x8CFFFFFF},       {"cardBorderColor", 0x24FFFFFF, 0xCCFFFFFF},
+        {"textTertiary", 0xFF918A90, 0xFF8E8E93},    {"textQuaternary", 0xFF636366, 0xFFAEAEB2},
+        {"accentColor", 0xFF8B9BE3, 0xFF6B7FD7},     {"cardColor", 0xFF29262A, 0xFFFFFFFF},
+        {"bgSecondary", 0xFF1E1C1F, 0xFFF7F4F1},     {"bgSurface", 0xFF141315, 0xFFF7F4F1},
+        {"inputBg", 0xDB1E1C1F, 0x8CFFFFFF},         {"cardBorderColor", 0x24FFFFFF, 0xCCFFFFFF},
         {"surfaceElevated", 0xFF353136, 0xFFFFFFFF}, {"statusSuccess", 0xFF55C286, 0xFF3E9B63},
-        {"navBarTint", 0xFF1A181B, 0xFFFFFFFF},    {"iconStrong", 0xFFF2EFF1, 0xFF47474A},
-        {"wText", 0xFFF2EFF1, 0xFF3F3F43},         {"wTextSecondary", 0xFFC9C3C9, 0xFF6E6E73},
-        {"wTextTertiary", 0xFF9B949A, 0xFF8A8A8E}, {"wTextDisabled", 0xFF6E686D, 0xFFB3AEAA},
-        {"wAccentText", 0xFFA9B6EA, 0xFF5666C4},   {"wPaper", 0xFF141315, 0xFFF7F4F1},
-        {"wPanel", 0xFF1A181B, 0xFFFBF9F7},        {"wRaised", 0xFF29262A, 0xFFFFFDFB},
-        {"wInset", 0xFF211E22, 0xFFF1EDE9},        {"wEditor", 0xFF1E1C1F, 0xFFFFFEFC},
-        {"wSelected", 0x2E8B9BE3, 0x1A6B7FD7},     {"wBorder", 0x1AFFFFFF, 0x121A1A2E},
-        {"wBorderStrong", 0x29FFFFFF, 0x1F1A1A2E}, {"wSuccess", 0xFF55C286, 0xFF3E9B63},
-        {"wDanger", 0xFFE08A8A, 0xFFC75B5B},       {"hairline", 0x14FFFFFF, 0x0F1A1A2E},
-        {"primary", 0xFF8B9BE3, 0xFF6B7FD7},       {"errorColor", 0xFFE08A8A, 0xFFC75B5B}};
+        {"navBarTint", 0xFF1A181B, 0xFFFFFFFF},      {"iconStrong", 0xFFF2EFF1, 0xFF47474A},
+        {"wText", 0xFFF2EFF1, 0xFF3F3F43},           {"wTextSecondary", 0xFFC9C3C9, 0xFF6E6E73},
+        {"wTextTertiary", 0xFF9B949A, 0xFF8A8A8E},   {"wTextDisabled", 0xFF6E686D, 0xFFB3AEAA},
+        {"wAccentText", 0xFFA9B6EA, 0xFF5666C4},     {"wPaper", 0xFF141315, 0xFFF7F4F1},
+        {"wPanel", 0xFF1A181B, 0xFFFBF9F7},          {"wRaised", 0xFF29262A, 0xFFFFFDFB},
+        {"wInset", 0xFF211E22, 0xFFF1EDE9},          {"wEditor", 0xFF1E1C1F, 0xFFFFFEFC},
+        {"wSelected", 0x2E8B9BE3, 0x1A6B7FD7},       {"wBorder", 0x1AFFFFFF, 0x121A1A2E},
+        {"wBorderStrong", 0x29FFFFFF, 0x1F1A1A2E},   {"wSuccess", 0xFF55C286, 0xFF3E9B63},
+        {"wDanger", 0xFFE08A8A, 0xFFC75B5B},         {"hairline", 0x14FFFFFF, 0x0F1A1A2E},
+        {"primary", 0xFF8B9BE3, 0xFF6B7FD7},         {"errorColor", 0xFFE08A8A, 0xFFC75B5B}};
     for (const auto &[name, d, l] : rows)
         QTest::newRow(name) << QByteArray(name) << d << l;
 }
@@ -377,14 +376,22 @@ void TokensTest::iconGlyphs_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("sameAs");
-    QTest::newRow("material") << "info_outline" << "material" << QString(QChar(0xE88F));
-    QTest::newRow("material by default") << "info_outline" << "" << QString(QChar(0xE88F));
-    QTest::newRow("rounded variant") << "warning_amber_rounded" << "material" << QString(QChar(0xF083));
-    QTest::newRow("ios name") << "bolt_fill" << "" << QString(QChar(0xEA0B));
-    QTest::newRow("ios chevron") << "chevron_right" << "" << QString(QChar(0xE5CC));
-    QTest::newRow("ios arrow") << "arrow_right" << "" << QString(QChar(0xE5C8));
-    QTest::newRow("material arrow") << "arrow_right" << "material" << QString(QChar(0xE5DF));
-    QTest::newRow("unknown") << "no_such_icon" << "" << QString();
+    QTest::newRow("material") << "info_outline"
+                              << "material" << QString(QChar(0xE88F));
+    QTest::newRow("material by default") << "info_outline"
+                                         << "" << QString(QChar(0xE88F));
+    QTest::newRow("rounded variant") << "warning_amber_rounded"
+                                     << "material" << QString(QChar(0xF083));
+    QTest::newRow("ios name") << "bolt_fill"
+                              << "" << QString(QChar(0xEA0B));
+    QTest::newRow("ios chevron") << "chevron_right"
+                                 << "" << QString(QChar(0xE5CC));
+    QTest::newRow("ios arrow") << "arrow_right"
+                               << "" << QString(QChar(0xE5C8));
+    QTest::newRow("material arrow") << "arrow_right"
+                                    << "material" << QString(QChar(0xE5DF));
+    QTest::newRow("unknown") << "no_such_icon"
+                             << "" << QString();
 }
 
 void TokensTest::iconGlyphs()

@@ -10,7 +10,10 @@ namespace bm::test {
 class ExamWorld : public ScreenWorld
 {
 public:
-    ExamWorld() : ScreenWorld(QStringLiteral("/exams")) {}
+    ExamWorld()
+        : ScreenWorld(QStringLiteral("/exams"))
+    {
+    }
 
     // An exam as the server sends it.
     static QJsonObject exam(qint64 id, const QString &name, const QString &status = QStringLiteral("UPCOMING"),

@@ -77,7 +77,7 @@ private Q_SLOTS:
         form.setEditing(true);
         QCOMPARE(form.title(), QStringLiteral("编辑考试"));
         QCOMPARE(form.time(), QStringLiteral("09:00"));
-        form.setLocation(QString());       // cleared: no "location" key
+        form.setLocation(QString()); // cleared: no "location" key
         form.setTargetScore(QStringLiteral("85分"));
         form.setExamType(QStringLiteral("FINAL"));
         QSignalSpy toasts(&form, &ExamFormState::toastShown);
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         ExamWorld world;
         if (refused)
-            world.api().replyEnvelope("POST", QStringLiteral("/api/exams"), QJsonValue(), 409, QStringLiteral("名称重复"));
+            world.api().replyEnvelope("POST", QStringLiteral("/api/exams"), QJsonValue(), 409,
+                                      QStringLiteral("名称重复"));
         else
             world.api().dropOn("POST", QStringLiteral("/api/exams"));
         ExamFormState form;
@@ -174,14 +175,21 @@ private Q_SLOTS:
     void readings_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("opensOn");  // today is 2026-03-15
-        QTest::newRow("a date") << "2026-06-20" << "2026-06-20";
-        QTest::newRow("a date and time") << "2026-06-20T08:00:00" << "2026-06-20";
-        QTest::newRow("unreadable") << "下周五" << "2026-03-15";
-        QTest::newRow("empty") << "" << "2026-03-15";
-        QTest::newRow("no such day") << "2026-02-30" << "2026-03-15";
-        QTest::newRow("before the range") << "2019-05-01" << "2020-01-01";
-        QTest::newRow("after the range") << "2031-12-31" << "2030-01-01";
+        QTest::addColumn<QString>("opensOn"); // today is 2026-03-15
+        QTest::newRow("a date") << "2026-06-20"
+                                << "2026-06-20";
+        QTest::newRow("a date and time") << "2026-06-20T08:00:00"
+                                         << "2026-06-20";
+        QTest::newRow("unreadable") << "下周五"
+                                    << "2026-03-15";
+        QTest::newRow("empty") << ""
+                               << "2026-03-15";
+        QTest::newRow("no such day") << "2026-02-30"
+                                     << "2026-03-15";
+        QTest::newRow("before the range") << "2019-05-01"
+                                          << "2020-01-01";
+        QTest::newRow("after the range") << "2031-12-31"
+                                         << "2030-01-01";
     }
     void readings()
     {
@@ -193,7 +201,7 @@ private Q_SLOTS:
     void clockTimes_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("minutes");  // -1: not a clock time
+        QTest::addColumn<int>("minutes"); // -1: not a clock time
         QTest::newRow("11:00") << "11:00" << 660;
         QTest::newRow("with seconds") << "11:00:30" << 660;
         QTest::newRow("one digit") << "8:05" << -1;
@@ -227,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(form.endTimeOpenMinutes(), 11 * 60);
         form.pickEndTime(12, 0);
         QCOMPARE(form.endTime(), QStringLiteral("12:00"));
-        form.pickDate(2031, 1, 1);  // outside the range: ignored
+        form.pickDate(2031, 1, 1); // outside the range: ignored
         QCOMPARE(form.date(), QStringLiteral("2026-06-20"));
     }
 };

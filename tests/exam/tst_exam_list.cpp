@@ -42,18 +42,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QJsonValue>("days");
-        QTest::addColumn<QString>("colour");  // "" for the secondary text colour
+        QTest::addColumn<QString>("colour"); // "" for the secondary text colour
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("label");
-        QTest::newRow("upcoming in 7") << "UPCOMING" << QJsonValue(7) << "#c75b5b" << "7天后" << "即将到来";
-        QTest::newRow("upcoming in 8") << "UPCOMING" << QJsonValue(8) << "#6b7fd7" << "8天后" << "即将到来";
-        QTest::newRow("upcoming today") << "UPCOMING" << QJsonValue(0) << "#c75b5b" << "0天后" << "即将到来";
-        QTest::newRow("upcoming overdue") << "UPCOMING" << QJsonValue(-2) << "#c75b5b" << "-2天后" << "即将到来";
-        QTest::newRow("upcoming, no count") << "UPCOMING" << QJsonValue() << "#6b7fd7" << "" << "即将到来";
-        QTest::newRow("ongoing") << "ONGOING" << QJsonValue(3) << "#c75b5b" << "" << "进行中";
-        QTest::newRow("completed keeps no chip") << "COMPLETED" << QJsonValue(3) << "#3e9b63" << "" << "已完成";
-        QTest::newRow("cancelled") << "CANCELLED" << QJsonValue() << "" << "" << "已取消";
-        QTest::newRow("unknown code") << "POSTPONED" << QJsonValue() << "" << "" << "POSTPONED";
+        QTest::newRow("upcoming in 7") << "UPCOMING" << QJsonValue(7) << "#c75b5b"
+                                       << "7天后"
+                                       << "即将到来";
+        QTest::newRow("upcoming in 8") << "UPCOMING" << QJsonValue(8) << "#6b7fd7"
+                                       << "8天后"
+                                       << "即将到来";
+        QTest::newRow("upcoming today") << "UPCOMING" << QJsonValue(0) << "#c75b5b"
+                                        << "0天后"
+                                        << "即将到来";
+        QTest::newRow("upcoming overdue") << "UPCOMING" << QJsonValue(-2) << "#c75b5b"
+                                          << "-2天后"
+                                          << "即将到来";
+        QTest::newRow("upcoming, no count") << "UPCOMING" << QJsonValue() << "#6b7fd7"
+                                            << ""
+                                            << "即将到来";
+        QTest::newRow("ongoing") << "ONGOING" << QJsonValue(3) << "#c75b5b"
+                                 << ""
+                                 << "进行中";
+        QTest::newRow("completed keeps no chip") << "COMPLETED" << QJsonValue(3) << "#3e9b63"
+                                                 << ""
+                                                 << "已完成";
+        QTest::newRow("cancelled") << "CANCELLED" << QJsonValue() << ""
+                                   << ""
+                                   << "已取消";
+        QTest::newRow("unknown code") << "POSTPONED" << QJsonValue() << ""
+                                      << ""
+                                      << "POSTPONED";
     }
     void statusColourAndDaysChip()
     {
@@ -76,14 +94,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("target");
         QTest::newRow("start and end") << QJsonObject{{"examTime", "09:00"}, {"endTime", "11:00"}} << "09:00 - 11:00"
-                                       << "其他" << "";
-        QTest::newRow("start only") << QJsonObject{{"examTime", "09:00"}} << "09:00" << "其他" << "";
-        QTest::newRow("empty end") << QJsonObject{{"examTime", "09:00"}, {"endTime", ""}} << "09:00 - " << "其他"
+                                       << "其他"
+                                       << "";
+        QTest::newRow("start only") << QJsonObject{{"examTime", "09:00"}} << "09:00"
+                                    << "其他"
+                                    << "";
+        QTest::newRow("empty end") << QJsonObject{{"examTime", "09:00"}, {"endTime", ""}} << "09:00 - "
+                                   << "其他"
                                    << "";
-        QTest::newRow("end without start") << QJsonObject{{"endTime", "11:00"}} << "" << "其他" << "";
-        QTest::newRow("type outside the table") << QJsonObject{{"examType", "EXTRA"}} << "" << "EXTRA" << "";
-        QTest::newRow("final") << QJsonObject{{"examType", "FINAL"}} << "" << "期末考试" << "";
-        QTest::newRow("target") << QJsonObject{{"targetScore", "85"}} << "" << "其他" << "目标: 85";
+        QTest::newRow("end without start") << QJsonObject{{"endTime", "11:00"}} << ""
+                                           << "其他"
+                                           << "";
+        QTest::newRow("type outside the table") << QJsonObject{{"examType", "EXTRA"}} << ""
+                                                << "EXTRA"
+                                                << "";
+        QTest::newRow("final") << QJsonObject{{"examType", "FINAL"}} << ""
+                               << "期末考试"
+                               << "";
+        QTest::newRow("target") << QJsonObject{{"targetScore", "85"}} << ""
+                                << "其他"
+                                << "目标: 85";
     }
     void cardTexts()
     {
@@ -178,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(state.selection().ids(), (QList<qint64>{1, 5}));
         QCOMPARE(state.batchCountText(), QStringLiteral("已选 2/2"));
         QVERIFY(state.allSelected());
-        state.toggleSelectAll();  // "取消全选"
+        state.toggleSelectAll(); // "取消全选"
         QCOMPARE(state.selectedCount(), 0);
         state.toggleSelect(5);
         QCOMPARE(state.selectionTitle(), QStringLiteral("已选 1 项"));
@@ -221,9 +251,9 @@ private Q_SLOTS:
         QVERIFY(!state.selectMode());
         QVERIFY(!state.deleting());
         QStringList order = world.paths("DELETE");
-        order.removeDuplicates();  // the lost request may be sent twice
-        QCOMPARE(order, (QStringList{"/api/exams/3", "/api/exams/1", "/api/exams/2"}));  // in the order of selection
-        QCOMPARE(world.paths("GET").size(), 2);  // reloaded at the end
+        order.removeDuplicates(); // the lost request may be sent twice
+        QCOMPARE(order, (QStringList{"/api/exams/3", "/api/exams/1", "/api/exams/2"})); // in the order of selection
+        QCOMPARE(world.paths("GET").size(), 2);                                         // reloaded at the end
     }
 
     // A refused item counts as failed too.
@@ -231,7 +261,8 @@ private Q_SLOTS:
     {
         ExamWorld world;
         world.serveExams(mixedExams());
-        world.api().replyEnvelope("DELETE", QStringLiteral("/api/exams/1"), QJsonValue(), 403, QStringLiteral("不可删除"));
+        world.api().replyEnvelope("DELETE", QStringLiteral("/api/exams/1"), QJsonValue(), 403,
+                                  QStringLiteral("不可删除"));
         world.api().replyEnvelope("DELETE", QStringLiteral("/api/exams/2"), QJsonValue());
         ExamListScreenState state;
         QSignalSpy toast(&state, &ExamListScreenState::toastShown);
@@ -263,12 +294,15 @@ private Q_SLOTS:
 
     void swipeDelete_data()
     {
-        QTest::addColumn<QString>("answer");  // ok, refused, dropped
+        QTest::addColumn<QString>("answer"); // ok, refused, dropped
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("reloads");
-        QTest::newRow("accepted") << "ok" << "已删除「高数期中」" << 1;
-        QTest::newRow("refused") << "refused" << "删除失败 !" << 1;
-        QTest::newRow("lost") << "dropped" << "删除失败 !" << 0;
+        QTest::newRow("accepted") << "ok"
+                                  << "已删除「高数期中」" << 1;
+        QTest::newRow("refused") << "refused"
+                                 << "删除失败 !" << 1;
+        QTest::newRow("lost") << "dropped"
+                              << "删除失败 !" << 0;
     }
     void swipeDelete()
     {

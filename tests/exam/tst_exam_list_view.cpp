@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(click(window, findItem(sheet, QStringLiteral("examDateField"))));
         QQuickItem *day = nullptr;
         QTRY_VERIFY((day = findItem(window.contentItem(), QStringLiteral("datePickerDay_20"))) != nullptr);
-        QTRY_VERIFY(day->y() > 0 && day->width() > 0);  // the grid is laid out
+        QTRY_VERIFY(day->y() > 0 && day->width() > 0); // the grid is laid out
         QVERIFY(click(window, day));
         QTRY_COMPARE(form->date(), QStringLiteral("2026-03-20"));
 

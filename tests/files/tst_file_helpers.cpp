@@ -130,12 +130,11 @@ void FileHelpersTest::pickedImagesAreShrunkForUpload_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<QSize>("size");        // invalid: returned as picked
+    QTest::addColumn<QSize>("size"); // invalid: returned as picked
     QTest::addColumn<QByteArray>("outFormat");
     QTest::newRow("4000x3000 jpeg") << "photo.jpg" << 4000 << 3000 << QByteArray("JPEG") << QSize(1600, 1200)
                                     << QByteArray("jpeg");
-    QTest::newRow("1600x1600 stays") << "square.jpg" << 1600 << 1600 << QByteArray("JPEG") << QSize()
-                                     << QByteArray();
+    QTest::newRow("1600x1600 stays") << "square.jpg" << 1600 << 1600 << QByteArray("JPEG") << QSize() << QByteArray();
     QTest::newRow("1000x2000 png") << "tall.png" << 1000 << 2000 << QByteArray("PNG") << QSize(800, 1600)
                                    << QByteArray("png");
     QTest::newRow("upper-case PNG name") << "SHOT.PNG" << 3000 << 1001 << QByteArray("JPEG") << QSize(1600, 534)
@@ -195,11 +194,16 @@ void FileHelpersTest::imageBytesAreSavedByTheirSignature_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("baseName");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("png signature") << QByteArray("\x89PNG\r\n", 6) << "partner_1" << "partner_1.png";
-    QTest::newRow("png start, 4 bytes") << QByteArray("\x89PNG", 4) << "short" << "short.jpg";
-    QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0xx", 6) << "photo" << "photo.jpg";
-    QTest::newRow("empty") << QByteArray() << "empty" << "empty.jpg";
-    QTest::newRow("path in the name") << QByteArray("\xFF\xD8\xFF\xE0xx", 6) << "../../outside" << "outside.jpg";
+    QTest::newRow("png signature") << QByteArray("\x89PNG\r\n", 6) << "partner_1"
+                                   << "partner_1.png";
+    QTest::newRow("png start, 4 bytes") << QByteArray("\x89PNG", 4) << "short"
+                                        << "short.jpg";
+    QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0xx", 6) << "photo"
+                          << "photo.jpg";
+    QTest::newRow("empty") << QByteArray() << "empty"
+                           << "empty.jpg";
+    QTest::newRow("path in the name") << QByteArray("\xFF\xD8\xFF\xE0xx", 6) << "../../outside"
+                                      << "outside.jpg";
 }
 
 void FileHelpersTest::imageBytesAreSavedByTheirSignature()
@@ -256,12 +260,12 @@ void FileHelpersTest::savingFallsBackToDocumentsAndReportsFailures()
     FileWorld world;
     world.folders.downloadsPath.clear();
     const QString text = bm::test::waitFor(saveImageBytes(QByteArray("\xFF\xD8", 2), QStringLiteral("a")));
-    QCOMPARE(text, QStringLiteral("已保存到 ")
-                       + QDir::toNativeSeparators(QDir(world.folders.documentsPath).filePath(QStringLiteral("a.jpg"))));
+    QCOMPARE(text,
+             QStringLiteral("已保存到 ")
+                 + QDir::toNativeSeparators(QDir(world.folders.documentsPath).filePath(QStringLiteral("a.jpg"))));
 
     world.folders.documentsPath = world.dir.filePath(QStringLiteral("missing/deeper"));
-    QVERIFY_THROWS_EXCEPTION(FileHelperError,
-                             bm::test::waitFor(saveImageBytes(QByteArray("x"), QStringLiteral("b"))));
+    QVERIFY_THROWS_EXCEPTION(FileHelperError, bm::test::waitFor(saveImageBytes(QByteArray("x"), QStringLiteral("b"))));
 }
 
 void FileHelpersTest::videoCoverAsksForOneFrameOrGivesNone()
@@ -300,19 +304,30 @@ void FileHelpersTest::plainFileNames_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("plain") << "setup.exe" << "setup.exe";
-    QTest::newRow("unix path") << "/etc/../setup.exe" << "setup.exe";
-    QTest::newRow("windows path") << "C:\\Windows\\System32\\evil.dll" << "evil.dll";
-    QTest::newRow("parent only") << ".." << "fallback";
-    QTest::newRow("trailing separator") << "dir/" << "fallback";
-    QTest::newRow("empty") << "" << "fallback";
-    QTest::newRow("reserved characters") << "a<b>c:d\"e|f?g*h.png" << "abcdefgh.png";
+    QTest::newRow("plain") << "setup.exe"
+                           << "setup.exe";
+    QTest::newRow("unix path") << "/etc/../setup.exe"
+                               << "setup.exe";
+    QTest::newRow("windows path") << "C:\\Windows\\System32\\evil.dll"
+                                  << "evil.dll";
+    QTest::newRow("parent only") << ".."
+                                 << "fallback";
+    QTest::newRow("trailing separator") << "dir/"
+                                        << "fallback";
+    QTest::newRow("empty") << ""
+                           << "fallback";
+    QTest::newRow("reserved characters") << "a<b>c:d\"e|f?g*h.png"
+                                         << "abcdefgh.png";
     QTest::newRow("control characters") << QStringLiteral("a\nb\tc.png") << "abc.png";
-    QTest::newRow("dots and blanks at the ends") << " ..hidden.png. " << "hidden.png";
+    QTest::newRow("dots and blanks at the ends") << " ..hidden.png. "
+                                                 << "hidden.png";
     QTest::newRow("chinese") << QStringLiteral("截图 1.png") << QStringLiteral("截图 1.png");
-    QTest::newRow("device name") << "con.png" << "_con.png";
-    QTest::newRow("device name with a blank") << "NUL .jpg" << "_NUL .jpg";
-    QTest::newRow("device-like name") << "console.png" << "console.png";
+    QTest::newRow("device name") << "con.png"
+                                 << "_con.png";
+    QTest::newRow("device name with a blank") << "NUL .jpg"
+                                              << "_NUL .jpg";
+    QTest::newRow("device-like name") << "console.png"
+                                      << "console.png";
 }
 
 void FileHelpersTest::plainFileNames()

@@ -38,8 +38,7 @@ QJsonObject calendar(int streak, int total, const QJsonArray &checked = {}, cons
             {u"makeupQuotaLeft"_s, cards}};
 }
 
-struct Fixture
-{
+struct Fixture {
     FocusWorld world;
     std::unique_ptr<CheckInController> page;
     QStringList toasts;
@@ -336,7 +335,8 @@ private Q_SLOTS:
     void makeup()
     {
         Fixture f;
-        QAbstractItemModelTester dialogs(DialogStack::instance(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester dialogs(DialogStack::instance(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         DialogStack::instance()->attachPresenter();
         const auto detach = qScopeGuard([] { DialogStack::instance()->detachPresenter(); });
         f.world.api().replyEnvelope("POST", u"/api/check-in/makeup"_s, QJsonObject{{u"ok"_s, true}});

@@ -33,8 +33,7 @@ QJsonObject calendar(int streak, int total, const QJsonArray &checked, const QJs
             {u"makeupQuotaLeft"_s, cards}};
 }
 
-struct Screen : ScreenWindow
-{
+struct Screen : ScreenWindow {
     Screen()
         : ScreenWindow("CheckInScreen { anchors.fill: parent } DialogLayer {} ToastLayer {}", QSize(1100, 800))
     {

@@ -27,8 +27,7 @@ namespace {
 
 using Controller = FocusSessionController;
 
-struct Fixture
-{
+struct Fixture {
     FocusWorld world;
     std::unique_ptr<Controller> focus;
     QStringList toasts;
@@ -100,11 +99,10 @@ private Q_SLOTS:
         QTest::newRow("full") << FocusWorld::record(1, u"高等数学"_s, u"2026-01-07T14:30:00"_s, 25, true)
                               << u"高等数学"_s << u"14:30 | 25分钟"_s << true;
         QTest::newRow("no course, no minutes")
-            << FocusWorld::record(2, QJsonValue(), u"2026-01-07T08:05:12.000"_s, QJsonValue(), false)
-            << u"自由学习"_s << u"08:05 | 0分钟"_s << false;
-        QTest::newRow("short start time")
-            << FocusWorld::record(3, u"线代"_s, u"2026-01-07"_s, 30, QJsonValue()) << u"线代"_s
-            << u"--:-- | 30分钟"_s << false;
+            << FocusWorld::record(2, QJsonValue(), u"2026-01-07T08:05:12.000"_s, QJsonValue(), false) << u"自由学习"_s
+            << u"08:05 | 0分钟"_s << false;
+        QTest::newRow("short start time") << FocusWorld::record(3, u"线代"_s, u"2026-01-07"_s, 30, QJsonValue())
+                                          << u"线代"_s << u"--:-- | 30分钟"_s << false;
     }
     void recordCard()
     {
@@ -207,7 +205,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.world.ends(), 1);
         QTRY_VERIFY(!f.focus->isRunning());
         QCOMPARE(f.world.lastEndBody(),
-                 (QJsonObject{{u"sessionId"_s, u"s-1"_s}, {u"durationMinutes"_s, 25},
+                 (QJsonObject{{u"sessionId"_s, u"s-1"_s},
+                              {u"durationMinutes"_s, 25},
                               {u"contentSummary"_s, u"专注学习"_s}}));
         QCOMPARE(f.toasts, QStringList{u"专注完成！学习了25分钟"_s});
         QCOMPARE(f.focus->progress(), 1.0);

@@ -24,8 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Screen : ScreenWindow
-{
+struct Screen : ScreenWindow {
     Screen()
         : ScreenWindow("FocusScreen { anchors.fill: parent } DialogLayer {} ToastLayer {}", QSize(1100, 800))
     {

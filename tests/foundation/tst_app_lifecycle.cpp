@@ -42,7 +42,7 @@ private Q_SLOTS:
         QSignalSpy resumed(&fake, &AppLifecycle::resumed);
         QSignalSpy paused(&fake, &AppLifecycle::paused);
         QSignalSpy inactive(&fake, &AppLifecycle::inactive);
-        fake.moveTo(State::Resumed);  // already there
+        fake.moveTo(State::Resumed); // already there
         fake.moveTo(State::Inactive);
         fake.moveTo(State::Paused);
         fake.moveTo(State::Resumed);

@@ -31,8 +31,10 @@ private Q_SLOTS:
         std::unique_ptr<Timer> tick(clock.createTimer());
         std::unique_ptr<Timer> once(clock.createTimer());
         once->setSingleShot(true);
-        connect(tick.get(), &Timer::timeout, this, [&] { fired << QStringLiteral("tick@%1").arg(clock.monotonicMs() - t0); });
-        connect(once.get(), &Timer::timeout, this, [&] { fired << QStringLiteral("once@%1").arg(clock.monotonicMs() - t0); });
+        connect(tick.get(), &Timer::timeout, this,
+                [&] { fired << QStringLiteral("tick@%1").arg(clock.monotonicMs() - t0); });
+        connect(once.get(), &Timer::timeout, this,
+                [&] { fired << QStringLiteral("once@%1").arg(clock.monotonicMs() - t0); });
         tick->start(30000);
         once->start(45000);
         clock.advance(100000);
@@ -51,7 +53,7 @@ private Q_SLOTS:
         QSignalSpy spy(debounce.get(), &Timer::timeout);
         debounce->start(4000);
         clock.advance(3000);
-        debounce->start(4000);  // restarted: due 4 s from now
+        debounce->start(4000); // restarted: due 4 s from now
         clock.advance(3999);
         QCOMPARE(spy.count(), 0);
         clock.advance(1);

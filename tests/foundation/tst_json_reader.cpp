@@ -72,8 +72,9 @@ private Q_SLOTS:
     void orderedWriterKeepsOrder()
     {
         OrderedJsonWriter w;
-        w.add(QStringLiteral("z"), 1).add(QStringLiteral("a"), QStringLiteral("引号\"")).addOpt<QString>(
-            QStringLiteral("skip"), std::nullopt);
+        w.add(QStringLiteral("z"), 1)
+            .add(QStringLiteral("a"), QStringLiteral("引号\""))
+            .addOpt<QString>(QStringLiteral("skip"), std::nullopt);
         w.add(QStringLiteral("m"), QJsonArray{1, true});
         QCOMPARE(w.toJson(), QByteArray("{\"z\":1,\"a\":\"引号\\\"\",\"m\":[1,true]}"));
     }

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 using bm::PreferenceStore;
 using bm::PreferenceWriteError;
@@ -121,8 +121,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         PreferenceStore store(dir.filePath(QStringLiteral("blocker/shared_preferences.json")));
-        QVERIFY_THROWS_EXCEPTION(PreferenceWriteError,
-                                 bm::test::waitFor(store.setBool(QStringLiteral("a"), true)));
+        QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, bm::test::waitFor(store.setBool(QStringLiteral("a"), true)));
         // The in-memory value already holds the new state.
         QCOMPARE(store.getBool(QStringLiteral("a")), std::optional<bool>(true));
     }

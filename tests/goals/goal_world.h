@@ -9,7 +9,10 @@ namespace bm::test {
 class GoalWorld : public ScreenWorld
 {
 public:
-    GoalWorld() : ScreenWorld(QStringLiteral("/goal-library")) {}
+    GoalWorld()
+        : ScreenWorld(QStringLiteral("/goal-library"))
+    {
+    }
 };
 
 } // namespace bm::test

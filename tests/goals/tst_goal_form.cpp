@@ -74,8 +74,9 @@ private Q_SLOTS:
         QVERIFY(!form.manualCode());
         bm::test::waitFor(form.loadExamOptions());
         QVERIFY(form.catalogCode());
-        QCOMPARE(form.selectedSubjectsText(), QStringLiteral("英语一、数学一、数据结构、计算机组成原理、操作系统、计算机网络"));
-        QCOMPARE(form.subjects(), QStringLiteral("英语一、数学一"));  // left as stored
+        QCOMPARE(form.selectedSubjectsText(),
+                 QStringLiteral("英语一、数学一、数据结构、计算机组成原理、操作系统、计算机网络"));
+        QCOMPARE(form.subjects(), QStringLiteral("英语一、数学一")); // left as stored
         QCOMPARE(form.optionsMessage(), QString());
     }
 
@@ -178,14 +179,15 @@ private Q_SLOTS:
         GoalFormState form;
         form.setInitial(storedProfile(QStringLiteral("408")));
         form.setHasInitial(true);
-        form.setGoalType(QStringLiteral("EXAM_CERT"));  // keeps what was typed
+        form.setGoalType(QStringLiteral("EXAM_CERT")); // keeps what was typed
         form.setSubjects(QStringLiteral("英语一，数学二;英语一、 、教育学原理"));
         bm::test::waitFor(form.runSave());
         const QByteArray body = world.api().requests().last().body;
-        QCOMPARE(body, QByteArray(R"({"goalType":"EXAM_CERT","school":"清华大学","schoolCode":"","grade":"",)"
-                                  R"("currentGrade":"","targetYear":"2027","discipline":"计算机类",)"
-                                  R"("major":"计算机科学与技术","majorCode":"","examCode":"408",)"
-                                  R"("subjects":["英语一","数学二","教育学原理"]})"));
+        QCOMPARE(body,
+                 QByteArray(R"({"goalType":"EXAM_CERT","school":"清华大学","schoolCode":"","grade":"",)"
+                            R"("currentGrade":"","targetYear":"2027","discipline":"计算机类",)"
+                            R"("major":"计算机科学与技术","majorCode":"","examCode":"408",)"
+                            R"("subjects":["英语一","数学二","教育学原理"]})"));
     }
 
     void saveChecks_data()
@@ -193,9 +195,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("discipline");
         QTest::addColumn<QString>("subjects");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no discipline") << "  " << "英语一" << "考研目标要填学科门类，例如「计算机类」 !";
-        QTest::newRow("neither code nor subjects")
-            << "工学" << " 、" << "请选择初试代码或填写目标科目；其他专业请按院校考试科目填写 !";
+        QTest::newRow("no discipline") << "  "
+                                       << "英语一"
+                                       << "考研目标要填学科门类，例如「计算机类」 !";
+        QTest::newRow("neither code nor subjects") << "工学"
+                                                   << " 、"
+                                                   << "请选择初试代码或填写目标科目；其他专业请按院校考试科目填写 !";
     }
     void saveChecks()
     {
@@ -234,25 +239,29 @@ private Q_SLOTS:
     {
         GoalWorld world;
         const QString path = QStringLiteral("/api/study-profile/catalog/schools");
-        world.api().replyEnvelope("GET", path,
-                                  QJsonObject{{"schools", QJsonArray{QJsonObject{{"code", "10001"}, {"name", "北京大学"}}}},
-                                              {"catalogYear", 2026}});
+        world.api().replyEnvelope(
+            "GET", path,
+            QJsonObject{{"schools", QJsonArray{QJsonObject{{"code", "10001"}, {"name", "北京大学"}}}},
+                        {"catalogYear", 2026}});
         CatalogSearchState search;
         bm::test::waitFor(search.search());
         QCOMPARE(search.items().size(), 1);
-        QCOMPARE(search.sourceLine(), QStringLiteral("数据来源：中国研究生招生信息网 2026 年，以院校最新招生简章为准。"));
+        QCOMPARE(search.sourceLine(),
+                 QStringLiteral("数据来源：中国研究生招生信息网 2026 年，以院校最新招生简章为准。"));
         const int before = world.paths("GET").size();
-        for (const QString &q : {QStringLiteral("清"), QStringLiteral("清华"), QStringLiteral("清华大"), QStringLiteral("清华大学")}) {
+        for (const QString &q :
+             {QStringLiteral("清"), QStringLiteral("清华"), QStringLiteral("清华大"), QStringLiteral("清华大学")}) {
             search.setQuery(q);
             world.clock.advance(100);
         }
         GoalWorld::settle();
         QCOMPARE(world.paths("GET").size(), before);
-        world.clock.advance(250);  // 350 ms after the last keystroke
+        world.clock.advance(250); // 350 ms after the last keystroke
         QTRY_COMPARE(world.paths("GET").size(), before + 1);
-        QCOMPARE(world.api().requests().last().query.queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("清华大学"));
+        QCOMPARE(world.api().requests().last().query.queryItemValue("q", QUrl::FullyDecoded),
+                 QStringLiteral("清华大学"));
         QTRY_VERIFY(!search.searching());
-        QCOMPARE(search.items().size(), 1);  // kept until the answer, then the answer's
+        QCOMPARE(search.items().size(), 1); // kept until the answer, then the answer's
 
         // A held older search answers after a newer one: ignored.
         world.api().stall("GET", path);
@@ -273,9 +282,9 @@ private Q_SLOTS:
         GoalWorld world;
         const QString path = QStringLiteral("/api/study-profile/catalog/schools");
         const QJsonObject peking{{"code", "10001"}, {"name", "北京大学"}};
-        world.api().replyEnvelope("GET", path,
-                                  QJsonObject{{"schools", QJsonArray{peking, QJsonObject{{"code", "10003"},
-                                                                                          {"name", "清华大学"}}}}});
+        world.api().replyEnvelope(
+            "GET", path,
+            QJsonObject{{"schools", QJsonArray{peking, QJsonObject{{"code", "10003"}, {"name", "清华大学"}}}}});
         CatalogSearchState search;
         QSignalSpy rows(&search, &CatalogSearchState::resultsChanged);
         QSignalSpy fields(&search, &CatalogSearchState::changed);
@@ -291,7 +300,7 @@ private Q_SLOTS:
         QTRY_COMPARE(world.paths("GET").size(), before + 1);
         QTRY_VERIFY(!search.searching());
         QVERIFY(fields.size() > 3);
-        QCOMPARE(rows.size(), 1);  // the same two schools again
+        QCOMPARE(rows.size(), 1); // the same two schools again
         QCOMPARE(search.items().size(), 2);
 
         world.api().replyEnvelope("GET", path, QJsonObject{{"schools", QJsonArray{peking}}});
@@ -312,9 +321,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("region");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("code and details") << "10001" << "北京" << "工学" << "10001 · 北京 · 工学";
-        QTest::newRow("no code") << "" << "北京" << "" << "北京";
-        QTest::newRow("code only") << "10001" << "" << "" << "10001";
+        QTest::newRow("code and details") << "10001"
+                                          << "北京"
+                                          << "工学"
+                                          << "10001 · 北京 · 工学";
+        QTest::newRow("no code") << ""
+                                 << "北京"
+                                 << ""
+                                 << "北京";
+        QTest::newRow("code only") << "10001"
+                                   << ""
+                                   << ""
+                                   << "10001";
     }
     void subtitles()
     {

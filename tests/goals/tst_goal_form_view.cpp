@@ -53,10 +53,10 @@ private Q_SLOTS:
         world.api().replyEnvelope(
             "GET", QStringLiteral("/api/study-profile/catalog/schools"),
             catalog("schools", {QJsonObject{{"code", "10003"}, {"name", "清华大学"}, {"region", "北京"}}}));
-        world.api().replyEnvelope("GET", QStringLiteral("/api/study-profile/catalog/majors"),
-                                  catalog("majors", {QJsonObject{{"code", "081200"},
-                                                                 {"name", "计算机科学与技术"},
-                                                                 {"discipline", "计算机类"}}}));
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/study-profile/catalog/majors"),
+            catalog("majors",
+                    {QJsonObject{{"code", "081200"}, {"name", "计算机科学与技术"}, {"discipline", "计算机类"}}}));
         world.api().replyEnvelope(
             "GET", QStringLiteral("/api/study-profile/catalog/exam-options"),
             QJsonObject{{"examOptions",

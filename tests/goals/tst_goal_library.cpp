@@ -80,7 +80,7 @@ private Q_SLOTS:
     // the prompt that would let a new goal replace the stored one.
     void failedProfileIsAnError_data()
     {
-        QTest::addColumn<int>("how");  // 0: lost, 1: refused
+        QTest::addColumn<int>("how"); // 0: lost, 1: refused
         QTest::newRow("lost") << 0;
         QTest::newRow("refused") << 1;
     }
@@ -150,15 +150,29 @@ private Q_SLOTS:
     void badges_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("taskStatus");  // "": no task today
+        QTest::addColumn<QString>("taskStatus"); // "": no task today
         QTest::addColumn<QString>("badge");
-        QTest::newRow("done today, whatever its status") << "NEW" << "DONE" << "今日已完成";
-        QTest::newRow("a task not done") << "MASTERED" << "TODO" << "今日任务";
-        QTest::newRow("new") << "NEW" << "" << "新学";
-        QTest::newRow("learned") << "LEARNED" << "" << "已学";
-        QTest::newRow("mastered") << "MASTERED" << "" << "已掌握";
-        QTest::newRow("other") << "LEARNING" << "" << "未学";
-        QTest::newRow("missing") << "" << "" << "未学";
+        QTest::newRow("done today, whatever its status") << "NEW"
+                                                         << "DONE"
+                                                         << "今日已完成";
+        QTest::newRow("a task not done") << "MASTERED"
+                                         << "TODO"
+                                         << "今日任务";
+        QTest::newRow("new") << "NEW"
+                             << ""
+                             << "新学";
+        QTest::newRow("learned") << "LEARNED"
+                                 << ""
+                                 << "已学";
+        QTest::newRow("mastered") << "MASTERED"
+                                  << ""
+                                  << "已掌握";
+        QTest::newRow("other") << "LEARNING"
+                               << ""
+                               << "未学";
+        QTest::newRow("missing") << ""
+                                 << ""
+                                 << "未学";
     }
     void badges()
     {
@@ -194,7 +208,8 @@ private Q_SLOTS:
         QFETCH(int, learned);
         QFETCH(int, total);
         QFETCH(double, progress);
-        const CurriculumPlan plan = CurriculumPlan::fromJson(QJsonObject{{"learnedAtoms", learned}, {"totalAtoms", total}});
+        const CurriculumPlan plan =
+            CurriculumPlan::fromJson(QJsonObject{{"learnedAtoms", learned}, {"totalAtoms", total}});
         QCOMPARE(plan.progress(), progress);
         QFETCH(QString, count);
         QCOMPARE(plan.countLine(), count);
@@ -285,11 +300,16 @@ private Q_SLOTS:
         world.api().stall("POST", QStringLiteral("/api/study/curriculum/5/study-task"));
         lib.openAtom(0);
         QTRY_VERIFY(lib.opening());
-        lib.openAtom(1);  // ignored while the first opens
+        lib.openAtom(1); // ignored while the first opens
         QTRY_COMPARE(world.api().held().size(), 1);
         QCOMPARE(world.api().countTo(QStringLiteral("/api/study/curriculum/6/study-task")), 0);
-        world.api().held()[0].sendEnvelope(
-            QJsonObject{{"task", QJsonObject{{"id", 41}, {"title", "点5"}, {"status", "TODO"}, {"taskType", "STUDY"}, {"priority", "MEDIUM"}, {"curriculumAtomId", 5}}}});
+        world.api().held()[0].sendEnvelope(QJsonObject{{"task",
+                                                        QJsonObject{{"id", 41},
+                                                                    {"title", "点5"},
+                                                                    {"status", "TODO"},
+                                                                    {"taskType", "STUDY"},
+                                                                    {"priority", "MEDIUM"},
+                                                                    {"curriculumAtomId", 5}}}});
         QTRY_COMPARE(SheetHost::instance()->count(), 1);
         const int todayBefore = world.api().countTo(kToday);
         const int curriculumBefore = world.api().countTo(kCurriculum);

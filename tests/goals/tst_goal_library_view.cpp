@@ -37,9 +37,10 @@ private Q_SLOTS:
             "POST", QStringLiteral("/api/study/curriculum/today"),
             QJsonObject{{"plan", QJsonObject{{"totalAtoms", 4}, {"learnedAtoms", 1}, {"targetYear", 2027}}},
                         {"tasks", QJsonArray{}}});
-        world.api().replyEnvelope("GET", QStringLiteral("/api/study/curriculum"),
-                                  QJsonArray{QJsonObject{{"id", 7}, {"chapter", "第一章"}, {"title", "极限"}, {"status", "LEARNED"}},
-                                             QJsonObject{{"id", 8}, {"chapter", "第一章"}, {"title", "连续"}}});
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/study/curriculum"),
+            QJsonArray{QJsonObject{{"id", 7}, {"chapter", "第一章"}, {"title", "极限"}, {"status", "LEARNED"}},
+                       QJsonObject{{"id", 8}, {"chapter", "第一章"}, {"title", "连续"}}});
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -75,7 +76,12 @@ private Q_SLOTS:
 
         // An atom opens its study task in the study sheet.
         world.api().replyEnvelope("POST", QStringLiteral("/api/study/curriculum/8/study-task"),
-                                  QJsonObject{{"task", QJsonObject{{"id", 90}, {"title", "连续"}, {"status", "TODO"}, {"taskType", "STUDY"}, {"priority", "MEDIUM"}}}});
+                                  QJsonObject{{"task",
+                                               QJsonObject{{"id", 90},
+                                                           {"title", "连续"},
+                                                           {"status", "TODO"},
+                                                           {"taskType", "STUDY"},
+                                                           {"priority", "MEDIUM"}}}});
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = findItem(content, QStringLiteral("atomRow_8"), Visibility::VisibleOnly)) != nullptr);
         QVERIFY(clickItem(window, row));

@@ -71,8 +71,8 @@ void KitLookTest::gallery()
     QTRY_VERIFY(window.grabWindow().size().isValid());
     const QImage image = window.grabWindow();
     QVERIFY(!image.isNull());
-    const QString file = QDir::temp().filePath(dark ? QStringLiteral("kit_gallery_dark.png")
-                                                     : QStringLiteral("kit_gallery_light.png"));
+    const QString file =
+        QDir::temp().filePath(dark ? QStringLiteral("kit_gallery_dark.png") : QStringLiteral("kit_gallery_light.png"));
     QVERIFY(image.save(file));
     qInfo("kit gallery: %s", qPrintable(file));
 
@@ -85,7 +85,8 @@ void KitLookTest::gallery()
     auto *acheng = root->findChild<QQuickItem *>(QStringLiteral("acheng"));
     QVERIFY(acheng);
     const QPointF inside = acheng->mapToScene(QPointF(6, acheng->height() / 2));
-    const QColor edge(image.pixel(int(inside.x() * image.devicePixelRatio()), int(inside.y() * image.devicePixelRatio())));
+    const QColor edge(
+        image.pixel(int(inside.x() * image.devicePixelRatio()), int(inside.y() * image.devicePixelRatio())));
     QVERIFY2(edge.blue() > edge.red() + 40, qPrintable(edge.name()));
     // The text field and the drop-down show their outline on the elevated
     // surface: the edge differs from the ground beside it.
@@ -100,7 +101,8 @@ void KitLookTest::gallery()
         const QColor edge = pixel(0.5);
         const int contrast = std::max({std::abs(ground.red() - edge.red()), std::abs(ground.green() - edge.green()),
                                        std::abs(ground.blue() - edge.blue())});
-        QVERIFY2(contrast >= 20, qPrintable(QStringLiteral("%1: edge %2 on %3").arg(QLatin1String(name), edge.name(), ground.name())));
+        QVERIFY2(contrast >= 20,
+                 qPrintable(QStringLiteral("%1: edge %2 on %3").arg(QLatin1String(name), edge.name(), ground.name())));
     }
     QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
 }

@@ -325,11 +325,12 @@ void KitQmlTest::disabledActivatableIgnoresAll()
 void KitQmlTest::pressWithoutHandlerDoesNotShrink()
 {
     FakeClock clock;
-    Scene scene("Item {\n"
-                "  property int taps: 0\n"
-                "  SpringPress { objectName: \"silent\"; width: 100; height: 50 }\n"
-                "  DsPress { objectName: \"card\"; y: 60; width: 100; height: 50; tappable: false; onTap: parent.taps++ }\n"
-                "  SpringPress { objectName: \"live\"; y: 120; width: 100; height: 50; onTap: parent.taps++ } }");
+    Scene scene(
+        "Item {\n"
+        "  property int taps: 0\n"
+        "  SpringPress { objectName: \"silent\"; width: 100; height: 50 }\n"
+        "  DsPress { objectName: \"card\"; y: 60; width: 100; height: 50; tappable: false; onTap: parent.taps++ }\n"
+        "  SpringPress { objectName: \"live\"; y: 120; width: 100; height: 50; onTap: parent.taps++ } }");
     QVERIFY(scene.root());
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window()));
     const QStringList names{QStringLiteral("silent"), QStringLiteral("card"), QStringLiteral("live")};

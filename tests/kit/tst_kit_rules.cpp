@@ -15,7 +15,10 @@ using namespace bm;
 namespace {
 QString hex(QRgb c)
 {
-    return QStringLiteral("0x%1").arg(c, 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
+    return QStringLiteral("0x%1")
+        .arg(c, 8, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
 }
 } // namespace
 
@@ -73,7 +76,8 @@ void KitRulesTest::fixedColours_data()
     QTest::newRow("capsule light") << uint(kit::capsuleFill(false)) << 0xADFFFFFFu;
     QTest::newRow("chip selected") << uint(kit::capsuleForeground(true, true, 0xFF6B7FD7, 0xFF444444)) << 0xFFFFFFFFu;
     QTest::newRow("chip with icon") << uint(kit::capsuleForeground(false, true, 0xFF6B7FD7, 0xFF444444)) << 0xFF6B7FD7u;
-    QTest::newRow("chip without icon") << uint(kit::capsuleForeground(false, false, 0xFF6B7FD7, 0xFF444444)) << 0xFF444444u;
+    QTest::newRow("chip without icon") << uint(kit::capsuleForeground(false, false, 0xFF6B7FD7, 0xFF444444))
+                                       << 0xFF444444u;
     QTest::newRow("halo base dark") << uint(kit::haloBase(true)) << 0xFF141315u;
     QTest::newRow("halo base light") << uint(kit::haloBase(false)) << 0xFFF7F4F1u;
     QTest::newRow("veil dark top") << uint(kit::haloVeil(true).first) << 0xB3141315u;
@@ -81,7 +85,8 @@ void KitRulesTest::fixedColours_data()
     QTest::newRow("veil light") << uint(kit::haloVeil(false).first) << 0x33FFFFFFu;
     QTest::newRow("frosted dark start") << uint(kit::frostedTint(true, 0xFF1A181B, 0.45).first) << 0x631A181Bu;
     QTest::newRow("frosted dark end") << uint(kit::frostedTint(true, 0xFF1A181B, 0.45).second) << 0x731A181Bu;
-    QTest::newRow("frosted dark start floors at 0") << uint(kit::frostedTint(true, 0xFF1A181B, 0.04).first) << 0x001A181Bu;
+    QTest::newRow("frosted dark start floors at 0")
+        << uint(kit::frostedTint(true, 0xFF1A181B, 0.04).first) << 0x001A181Bu;
     QTest::newRow("frosted light start") << uint(kit::frostedTint(false, 0xFFFFFFFF, 0.2).first) << 0x24FFFFFFu;
     QTest::newRow("frosted light end") << uint(kit::frostedTint(false, 0xFFFFFFFF, 0.2).second) << 0x33FFFFFFu;
     QTest::newRow("frosted border dark") << uint(kit::frostedBorder(true)) << 0x24FFFFFFu;

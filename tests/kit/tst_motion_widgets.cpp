@@ -300,7 +300,8 @@ void MotionWidgetsTest::breathingRangeIsTheFirstOne()
     breath.setPeriod(1000);
     breath.componentComplete();
     breath.setMinScale(0.5);
-    const double lowest = minimumOver(clock, [&] { return breath.scale(); }, 2000);
+    const double lowest = minimumOver(
+        clock, [&] { return breath.scale(); }, 2000);
     QVERIFY(std::abs(lowest - 0.82) < 0.005);
 }
 

@@ -25,8 +25,7 @@ using bm::test::SessionEnv;
 
 namespace {
 
-struct Result
-{
+struct Result {
     QMutex mutex;
     bool done = false;
     QImage image;
@@ -245,7 +244,8 @@ void NetworkImageTest::networkImageInQml()
     auto *gone = root->property("gone").value<QObject *>();
     auto *odd = root->property("odd").value<QObject *>();
     ok->setProperty("url", server.url(QStringLiteral("/ok.png")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Error transferring|Error downloading|404|Not Found")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Error transferring|Error downloading|404|Not Found")));
     gone->setProperty("url", server.url(QStringLiteral("/gone.png")));
     odd->setProperty("url", QStringLiteral("file:///etc/hostname"));
     QTRY_VERIFY(ok->property("loaded").toBool());

@@ -9,8 +9,8 @@
 #include "widgets/swipe_trigger.h"
 
 #include <QQuickWindow>
-#include <QStyleHints>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <cmath>
@@ -21,8 +21,7 @@ using bm::test::sendMouse;
 
 namespace {
 
-struct HapticsScope
-{
+struct HapticsScope {
     RecordingHaptics recorder;
     HapticsScope() { Haptics::setInstance(&recorder); }
     ~HapticsScope() { Haptics::setInstance(nullptr); }
@@ -123,7 +122,10 @@ void PressSwipeTest::tapShrinksThenClicksThenCalls()
     HapticsScope haptics;
     SpringPressArea press;
     QStringList order;
-    connect(&press, &SpringPressArea::tap, &press, [&] { order = haptics.recorder.events; order << QStringLiteral("tap"); });
+    connect(&press, &SpringPressArea::tap, &press, [&] {
+        order = haptics.recorder.events;
+        order << QStringLiteral("tap");
+    });
     press.pointerDown(0, {10, 10});
     QVERIFY(press.pressed());
     clock.advance(400);
@@ -312,10 +314,10 @@ void PressSwipeTest::swipeWithoutLaidOutChildOnlyReturns()
     SpringSwipeArea swipe;
     QQuickItem child(&swipe);
     child.setSize({400, 60});
-    swipe.setChild(&child);  // not in a window: not laid out
+    swipe.setChild(&child); // not in a window: not laid out
     QSignalSpy spy(&swipe, &SpringSwipeArea::trigger);
     swipe.dragStart();
-    swipe.dragUpdate(0.5);  // the width stays 1 until measured
+    swipe.dragUpdate(0.5); // the width stays 1 until measured
     swipe.dragEnd(5000);
     QCOMPARE(spy.count(), 0);
     clock.advance(2000);
@@ -327,8 +329,8 @@ void PressSwipeTest::swipeByPointer_data()
     QTest::addColumn<int>("stepMs");
     QTest::addColumn<bool>("triggers");
     // 120 px (30 % of 400) in six steps of 20 px.
-    QTest::newRow("slow release") << 100 << false;      // 200 px/s
-    QTest::newRow("fling") << 10 << true;               // 2000 px/s
+    QTest::newRow("slow release") << 100 << false; // 200 px/s
+    QTest::newRow("fling") << 10 << true;          // 2000 px/s
 }
 
 void PressSwipeTest::swipeByPointer()

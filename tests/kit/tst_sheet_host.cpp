@@ -52,7 +52,7 @@ private Q_SLOTS:
     // it could run: the waiting code still resumes with the right value.
     void closedAndDeletedAtOnce_data()
     {
-        QTest::addColumn<int>("how");  // 0: close(42), 1: dismiss(), 2: delete while open
+        QTest::addColumn<int>("how"); // 0: close(42), 1: dismiss(), 2: delete while open
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("closed with a value") << 0 << QVariant(42);
         QTest::newRow("dismissed") << 1 << QVariant();
@@ -74,7 +74,7 @@ private Q_SLOTS:
         else
             delete request;
         deleteDeferredNow();
-        QVERIFY(!outcome->done);  // resumes from the event loop, not inside close()
+        QVERIFY(!outcome->done); // resumes from the event loop, not inside close()
         QCoreApplication::processEvents();
         QVERIFY(outcome->done);
         QCOMPARE(outcome->value.has_value(), expected.isValid());
@@ -89,7 +89,7 @@ private Q_SLOTS:
         SheetRequest *request = SheetHost::instance()->top();
         QVERIFY(request);
         QVERIFY(!request->dismissible());
-        request->userDismiss();  // a tap outside, Escape or a drag down
+        request->userDismiss(); // a tap outside, Escape or a drag down
         QCoreApplication::processEvents();
         QVERIFY(request->isOpen());
         QVERIFY(!outcome->done);

@@ -28,7 +28,9 @@ QByteArray readFile(const QString &path)
 
 void setModified(const QString &path, qint64 epochSeconds)
 {
-    struct utimbuf times{time_t(epochSeconds), time_t(epochSeconds)};
+    struct utimbuf times {
+        time_t(epochSeconds), time_t(epochSeconds)
+    };
     ::utime(QFile::encodeName(path).constData(), &times);
 }
 
@@ -41,8 +43,9 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(dir).relativeFilePath(info.filePath());
-        files.insert(rel, info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
-                                           : (info.isFile() ? readFile(info.filePath()) : QByteArray("dir")));
+        files.insert(rel,
+                     info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
+                                      : (info.isFile() ? readFile(info.filePath()) : QByteArray("dir")));
     }
     return files;
 }
@@ -92,7 +95,8 @@ LocalExecFixture::LocalExecFixture()
                      + "  echo pip output\n  exit ${BM_FAKE_PIP_EXIT:-0}\nfi\nexec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("node"), "exec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("npm"),
-                 log + "echo npm output\n[ -n \"$BM_FAKE_NPM_SLEEP\" ] && /bin/sleep \"$BM_FAKE_NPM_SLEEP\"\n"
+                 log
+                     + "echo npm output\n[ -n \"$BM_FAKE_NPM_SLEEP\" ] && /bin/sleep \"$BM_FAKE_NPM_SLEEP\"\n"
                        "exit ${BM_FAKE_NPM_EXIT:-0}\n");
     qputenv("PATH", binDir().toUtf8() + ':' + m_oldPath);
 

@@ -33,7 +33,7 @@ private Q_SLOTS:
         QVERIFY(f.exec().initialized());
         QVERIFY(f.exec().consent());
         QCOMPARE(changed.size(), 1);
-        sync(f.exec().init());  // nothing to do the second time
+        sync(f.exec().init()); // nothing to do the second time
         QCOMPARE(changed.size(), 1);
     }
 
@@ -60,9 +60,11 @@ private Q_SLOTS:
         LocalExecFixture f;
         f.prefs().reopenWith(prefsJson({
             {QStringLiteral("local_exec_consent_v1:1"), true},
-            {QStringLiteral("local_exec_dependency_installs_v1:1"), QStringLiteral("{\"__dependencies__/a\":\"sig-a\"}")},
+            {QStringLiteral("local_exec_dependency_installs_v1:1"),
+             QStringLiteral("{\"__dependencies__/a\":\"sig-a\"}")},
             {QStringLiteral("local_exec_consent_v1:2"), false},
-            {QStringLiteral("local_exec_dependency_installs_v1:2"), QStringLiteral("{\"__dependencies__/b\":\"sig-b\"}")},
+            {QStringLiteral("local_exec_dependency_installs_v1:2"),
+             QStringLiteral("{\"__dependencies__/b\":\"sig-b\"}")},
         }));
         std::optional<QString> account = QStringLiteral("1");
         f.exec().setAccountSource([&] { return account; });
@@ -88,7 +90,7 @@ private Q_SLOTS:
     void storedSignatures_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("expected");  // key=value, in order
+        QTest::addColumn<QStringList>("expected"); // key=value, in order
         QTest::newRow("order of the text kept")
             << QStringLiteral("{\"z\":\"1\",\"a\":\"2\",\"m\":\"3\"}")
             << QStringList{QStringLiteral("z=1"), QStringLiteral("a=2"), QStringLiteral("m=3")};
@@ -177,7 +179,7 @@ private Q_SLOTS:
             return LocalExec::StandardFolders{path + QStringLiteral("/Documents"), {}, {}, {}};
         });
         sync(exec.init());
-        QVERIFY(!exec.consent());  // nobody signed in: the "anon" key
+        QVERIFY(!exec.consent()); // nobody signed in: the "anon" key
 
         session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
         sync(exec.init());

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(!sync(f.exec().readText(f.workspace())));
         QVERIFY(!sync(f.exec().readText(f.at(QStringLiteral("missing.txt")))));
         QVERIFY(!sync(f.exec().writeText(fifo, QStringLiteral("x"), QString())));
-        QVERIFY(t.elapsed() < 5000);  // nothing waited for a writer
+        QVERIFY(t.elapsed() < 5000); // nothing waited for a writer
     }
 
     void readTextConfinedToAFolder()
@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QString sibling = writeFile(f.outside() + QStringLiteral("/ws2/x.txt"), "x");
         QVERIFY(!sync(f.exec().readText(sibling, f.outside() + QStringLiteral("/ws"))));
         QVERIFY(!sync(f.exec().readText(inside, f.at(QStringLiteral("missing-folder")))));
-        QCOMPARE(sync(f.exec().readText(link)), std::optional<QString>(QStringLiteral("outside")));  // unconfined
+        QCOMPARE(sync(f.exec().readText(link)), std::optional<QString>(QStringLiteral("outside"))); // unconfined
     }
 
     void writeTextOnlyOverTheExpectedText_data()
@@ -92,8 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("written");
         QTest::newRow("matches") << QByteArray("old 文本") << QStringLiteral("old 文本") << QStringLiteral("new")
                                  << true;
-        QTest::newRow("one character differs") << QByteArray("old text") << QStringLiteral("old texT")
-                                               << QStringLiteral("new") << false;
+        QTest::newRow("one character differs")
+            << QByteArray("old text") << QStringLiteral("old texT") << QStringLiteral("new") << false;
         QTest::newRow("file not UTF-8") << QByteArray("\xff") << QStringLiteral("\xff") << QStringLiteral("new")
                                         << false;
         QTest::newRow("new text over 2 MiB")
@@ -115,7 +115,7 @@ private Q_SLOTS:
         // The atomic replacement keeps the file's permissions.
         const QFile::Permissions ownerGroupOthers(0x7077);
         QCOMPARE(QFile::permissions(file) & ownerGroupOthers, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        QCOMPARE(QDir(f.workspace()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temp file left
+        QCOMPARE(QDir(f.workspace()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temp file left
     }
 
     void writeTextNeedsAnExistingFile()
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void createTextFileNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("created");  // "" when refused
+        QTest::addColumn<QString>("created"); // "" when refused
         QTest::newRow("blanks trimmed") << QStringLiteral("  notes.md \t") << QStringLiteral("notes.md");
         QTest::newRow("upper-case extension") << QStringLiteral("Main.PY") << QStringLiteral("Main.PY");
         QTest::newRow("qml is editable") << QStringLiteral("Page.qml") << QStringLiteral("Page.qml");
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target));
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("b.txt"), QString(), QStringLiteral("x"))));
         QVERIFY(!sync(f.exec().createTextFile(QStringLiteral("big.txt"), f.workspace(),
-                                                 QString(2 * 1024 * 1024 + 1, QLatin1Char('x')))));
+                                              QString(2 * 1024 * 1024 + 1, QLatin1Char('x')))));
         QVERIFY(!QFile::exists(f.at(QStringLiteral("big.txt"))));
     }
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
         const QString deep = f.at(QStringLiteral("a/b/c"));
         QVERIFY(!sync(f.exec().isDirectory(deep)));
         QVERIFY(sync(f.exec().createDir(deep)));
-        QVERIFY(sync(f.exec().createDir(deep)));  // already there
+        QVERIFY(sync(f.exec().createDir(deep))); // already there
         QVERIFY(sync(f.exec().isDirectory(deep)));
         const QString file = writeFile(f.at(QStringLiteral("f.txt")), "");
         QVERIFY(!sync(f.exec().createDir(file)));

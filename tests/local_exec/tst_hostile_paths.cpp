@@ -20,7 +20,7 @@ class TestHostilePaths : public QObject
 private Q_SLOTS:
     void refused_data()
     {
-        QTest::addColumn<QString>("name");  // "@out" is the outside folder's absolute path
+        QTest::addColumn<QString>("name"); // "@out" is the outside folder's absolute path
         // Whether saving under it as a block's name is refused; else it is
         // written inside the workspace, where the name means no more than a
         // folder of that name.
@@ -74,8 +74,8 @@ private Q_SLOTS:
         try {
             const LocalCodeFile saved =
                 sync(f.exec().saveCode({py, QStringLiteral("pwned"), std::nullopt}, f.workspace(), name));
-            QCOMPARE(saved.path, f.workspace() + QLatin1Char('/')
-                                     + (blockRefused ? QStringLiteral("acheng_generated.py") : name));
+            QCOMPARE(saved.path,
+                     f.workspace() + QLatin1Char('/') + (blockRefused ? QStringLiteral("acheng_generated.py") : name));
             QVERIFY(QFile::remove(saved.path));
             QDir(f.workspace()).rmdir(QFileInfo(name).path());
         } catch (const LocalExecError &e) {

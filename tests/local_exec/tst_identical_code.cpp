@@ -62,15 +62,15 @@ private Q_SLOTS:
             setModified(f.at(path), time++);
         }
         const auto before = snapshot(f.workspace());
-        const LocalCodeFile file = sync(
-            f.exec().saveCode({QStringLiteral(".py"), QString::fromUtf8(kCode), QStringLiteral("fresh.py")}, f.workspace()));
+        const LocalCodeFile file = sync(f.exec().saveCode(
+            {QStringLiteral(".py"), QString::fromUtf8(kCode), QStringLiteral("fresh.py")}, f.workspace()));
         QCOMPARE(file.name, saved);
         QCOMPARE(file.path, f.at(saved));
         QCOMPARE(readFile(file.path), kCode);
         auto after = snapshot(f.workspace());
         if (saved == QLatin1String("fresh.py"))
             after.remove(saved);
-        QCOMPARE(after, before);  // nothing else written
+        QCOMPARE(after, before); // nothing else written
     }
 
     // A skipped folder is not walked at all: the entries looked at are the
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const identicalcode::Search search =
             identicalcode::find(f.workspace(), QStringLiteral(".py"), QString::fromUtf8(kCode));
         QVERIFY(!search.file);
-        QCOMPARE(search.entriesSeen, qsizetype(3));  // main.py, node_modules, .venv
+        QCOMPARE(search.entriesSeen, qsizetype(3)); // main.py, node_modules, .venv
         QCOMPARE(search.foldersSkipped, qsizetype(2));
 
         // The folder searched may itself be one of those names.
@@ -118,9 +118,10 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             writeFile(f.at(QStringLiteral("src/m%1.py").arg(i)), QByteArray(kCode.size(), 'x'));
         bool served = false;
-        QMetaObject::invokeMethod(this, [&] { served = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { served = true; }, Qt::QueuedConnection);
         auto task = f.exec().saveCode({QStringLiteral(".py"), QString::fromUtf8(kCode), std::nullopt}, f.workspace());
-        QVERIFY(!served);  // nothing ran the event loop yet
+        QVERIFY(!served); // nothing ran the event loop yet
         const LocalCodeFile file = sync(std::move(task));
         QVERIFY(served);
         QCOMPARE(file.name, QStringLiteral("acheng_generated.py"));

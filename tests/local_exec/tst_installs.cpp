@@ -15,8 +15,7 @@ using namespace bm::test;
 namespace {
 
 const QString kNpmLine = QStringLiteral("$ npm install --no-audit --no-fund\n");
-const QString kPipLine =
-    QStringLiteral("$ python3 -m pip install --disable-pip-version-check -r requirements.txt\n");
+const QString kPipLine = QStringLiteral("$ python3 -m pip install --disable-pip-version-check -r requirements.txt\n");
 
 QString signaturesText(TempPrefs &prefs)
 {
@@ -43,7 +42,7 @@ private Q_SLOTS:
         LocalExecFixture f;
         QVERIFY(f.exec().dependencyInstalls(f.workspace()).isEmpty());
         QCOMPARE(f.exec().dependencyInstallSummary(f.workspace()), QString());
-        QDir(f.workspace()).mkdir(QStringLiteral("package.json"));  // a folder is no manifest
+        QDir(f.workspace()).mkdir(QStringLiteral("package.json")); // a folder is no manifest
         writeFile(f.workspace() + QStringLiteral("/requirements.txt"), "");
         QCOMPARE(f.exec().dependencyInstalls(f.workspace()).size(), 1);
         QDir(f.workspace()).rmdir(QStringLiteral("package.json"));
@@ -74,16 +73,16 @@ private Q_SLOTS:
         const QString npmCall = QStringLiteral("npm install --no-audit --no-fund");
         const QString pipCall =
             QStringLiteral("python3 -m pip install --disable-pip-version-check -r requirements.txt");
-        QTest::newRow("both succeed")
-            << 0 << 0 << true
-            << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut + QStringLiteral("[Python 依赖 退出码 0]\n")
-            << 0 << QStringList{npmCall, pipCall};
+        QTest::newRow("both succeed") << 0 << 0 << true
+                                      << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut
+                + QStringLiteral("[Python 依赖 退出码 0]\n")
+                                      << 0 << QStringList{npmCall, pipCall};
         QTest::newRow("npm fails, pip never runs")
             << 1 << 0 << false << npmOut + QStringLiteral("[Node.js 依赖 退出码 1]\n") << 1 << QStringList{npmCall};
-        QTest::newRow("pip fails")
-            << 0 << 2 << false
-            << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut + QStringLiteral("[Python 依赖 退出码 2]\n")
-            << 2 << QStringList{npmCall, pipCall};
+        QTest::newRow("pip fails") << 0 << 2 << false
+                                   << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut
+                + QStringLiteral("[Python 依赖 退出码 2]\n")
+                                   << 2 << QStringList{npmCall, pipCall};
     }
     void manualInstall()
     {
@@ -97,7 +96,7 @@ private Q_SLOTS:
         ScopedEnv npm("BM_FAKE_NPM_EXIT", QByteArray::number(npmExit));
         ScopedEnv pip("BM_FAKE_PIP_EXIT", QByteArray::number(pipExit));
         manifests(f, true, true);
-        QVERIFY(!sync(f.exec().installDependencies(f.workspace())));  // no consent yet
+        QVERIFY(!sync(f.exec().installDependencies(f.workspace()))); // no consent yet
         QVERIFY(f.exec().outputs().isEmpty());
         sync(f.exec().grant());
         QCOMPARE(sync(f.exec().installDependencies(f.workspace())), ok);
@@ -144,10 +143,12 @@ private Q_SLOTS:
         QVERIFY(!sync(f.exec().installDependencies(f.workspace())));
         clock.advance(LocalExec::kInstallLimitMs);
         QVERIFY(!sync(std::move(task)));
-        QCOMPARE(f.exec().outputs().value(key), kNpmLine + QStringLiteral("npm output\n\n[超过 10 分钟，已终止安装]"
-                                                                          "[Node.js 依赖 退出码 143]\n"));
+        QCOMPARE(f.exec().outputs().value(key),
+                 kNpmLine
+                     + QStringLiteral("npm output\n\n[超过 10 分钟，已终止安装]"
+                                      "[Node.js 依赖 退出码 143]\n"));
         QCOMPARE(f.exec().exitCodes().value(key), std::optional<int>(143));
-        QCOMPARE(f.loggedCalls().size(), 1);  // pip never ran
+        QCOMPARE(f.loggedCalls().size(), 1); // pip never ran
     }
 
     void automaticInstall()
@@ -186,17 +187,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("requirements");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("output");
-        const QString notice = QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或"
-                                              "网址），请检查后手动安装]\n");
+        const QString notice =
+            QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或"
+                           "网址），请检查后手动安装]\n");
         const QString npmCall = QStringLiteral("npm install --no-audit --no-fund --ignore-scripts");
-        QTest::newRow("source builds back on")
-            << false << QByteArray("requests\n--no-binary :all:\n") << QStringList()
-            << notice + QStringLiteral("  --no-binary :all:\n");
+        QTest::newRow("source builds back on") << false << QByteArray("requests\n--no-binary :all:\n") << QStringList()
+                                               << notice + QStringLiteral("  --no-binary :all:\n");
         QTest::newRow("path and url beside a node manifest")
-            << true << QByteArray("./vendor/pkg\nflask\npkg @ https://example.invalid/p.whl\n")
-            << QStringList{npmCall}
+            << true << QByteArray("./vendor/pkg\nflask\npkg @ https://example.invalid/p.whl\n") << QStringList{npmCall}
             << QStringLiteral("$ ") + npmCall + QStringLiteral("\nnpm output\n[Node.js 依赖 退出码 0]\n") + notice
-                   + QStringLiteral("  ./vendor/pkg\n  pkg @ https://example.invalid/p.whl\n");
+                + QStringLiteral("  ./vendor/pkg\n  pkg @ https://example.invalid/p.whl\n");
     }
     void automaticInstallLeavesUnusualRequirementsToTheUser()
     {
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
         const QList<std::pair<QString, QString>> sigs = f.exec().installSignatures();
         QCOMPARE(sigs.size(), 80);
-        QCOMPARE(sigs.first().first, QStringLiteral("__dependencies__/f79"));  // the first added went
+        QCOMPARE(sigs.first().first, QStringLiteral("__dependencies__/f79")); // the first added went
         const QString key = LocalExec::dependencyOutputKey(f.workspace());
         QCOMPARE(sigs.last().first, key);
         const QStringList parts = sigs.last().second.split(QLatin1Char('|'));

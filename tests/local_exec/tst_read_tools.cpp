@@ -42,7 +42,7 @@ class TestReadTools : public QObject
 private Q_SLOTS:
     void errors_data()
     {
-        QTest::addColumn<QString>("root");  // "@" is the workspace
+        QTest::addColumn<QString>("root"); // "@" is the workspace
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QJsonValue>("requested");
         QTest::addColumn<QString>("code");
@@ -59,8 +59,8 @@ private Q_SLOTS:
             << QStringLiteral("文件或目录不存在");
         QTest::newRow("empty read") << ws << read << QJsonValue(QStringLiteral("  ")) << QStringLiteral("invalid_path")
                                     << QStringLiteral("路径不能为空");
-        QTest::newRow("null read lists nothing") << ws << read << QJsonValue() << QStringLiteral("not_a_file")
-                                                 << QStringLiteral("该路径不是文件");
+        QTest::newRow("null read lists nothing")
+            << ws << read << QJsonValue() << QStringLiteral("not_a_file") << QStringLiteral("该路径不是文件");
         QTest::newRow("drive letter") << ws << read << QJsonValue(QStringLiteral("C:\\x.txt"))
                                       << QStringLiteral("invalid_path") << QStringLiteral("只允许工作区内的相对路径");
         QTest::newRow("slash") << ws << read << QJsonValue(QStringLiteral("/etc/passwd"))
@@ -73,28 +73,30 @@ private Q_SLOTS:
                                            << QStringLiteral("invalid_path") << QStringLiteral("路径包含非法字符");
         QTest::newRow("dot dot") << ws << read << QJsonValue(QStringLiteral("a/../x.txt"))
                                  << QStringLiteral("invalid_path") << QStringLiteral("路径不能越出工作区");
-        QTest::newRow("dot dot with backslash") << ws << list << QJsonValue(QStringLiteral("a\\.."))
-                                                << QStringLiteral("invalid_path") << QStringLiteral("路径不能越出工作区");
-        QTest::newRow("no workspace") << QStringLiteral("  ") << list << QJsonValue() << QStringLiteral("workspace_unavailable")
-                                      << QStringLiteral("还没有选择工作区");
-        QTest::newRow("workspace missing") << QStringLiteral("@/gone") << list << QJsonValue()
-                                           << QStringLiteral("workspace_unavailable") << QStringLiteral("工作区目录不存在");
+        QTest::newRow("dot dot with backslash")
+            << ws << list << QJsonValue(QStringLiteral("a\\..")) << QStringLiteral("invalid_path")
+            << QStringLiteral("路径不能越出工作区");
+        QTest::newRow("no workspace") << QStringLiteral("  ") << list << QJsonValue()
+                                      << QStringLiteral("workspace_unavailable") << QStringLiteral("还没有选择工作区");
+        QTest::newRow("workspace missing")
+            << QStringLiteral("@/gone") << list << QJsonValue() << QStringLiteral("workspace_unavailable")
+            << QStringLiteral("工作区目录不存在");
         QTest::newRow("missing file") << ws << read << QJsonValue(QStringLiteral("nope.txt"))
                                       << QStringLiteral("path_not_found") << QStringLiteral("文件或目录不存在");
         QTest::newRow("dangling link") << ws << read << QJsonValue(QStringLiteral("dangling"))
                                        << QStringLiteral("path_not_found") << QStringLiteral("文件或目录不存在");
-        QTest::newRow("link to a folder outside") << ws << list << QJsonValue(QStringLiteral("out"))
-                                                  << QStringLiteral("path_outside_workspace")
-                                                  << QStringLiteral("只能读取当前工作区内的文件");
-        QTest::newRow("file through a link outside") << ws << read << QJsonValue(QStringLiteral("out/secret.txt"))
-                                                     << QStringLiteral("path_outside_workspace")
-                                                     << QStringLiteral("只能读取当前工作区内的文件");
+        QTest::newRow("link to a folder outside")
+            << ws << list << QJsonValue(QStringLiteral("out")) << QStringLiteral("path_outside_workspace")
+            << QStringLiteral("只能读取当前工作区内的文件");
+        QTest::newRow("file through a link outside")
+            << ws << read << QJsonValue(QStringLiteral("out/secret.txt")) << QStringLiteral("path_outside_workspace")
+            << QStringLiteral("只能读取当前工作区内的文件");
         QTest::newRow("list a file") << ws << list << QJsonValue(QStringLiteral("a.txt"))
                                      << QStringLiteral("not_a_directory") << QStringLiteral("该路径不是目录");
         QTest::newRow("read a folder") << ws << read << QJsonValue(QStringLiteral("sub"))
                                        << QStringLiteral("not_a_file") << QStringLiteral("该路径不是文件");
-        QTest::newRow("read a FIFO") << ws << read << QJsonValue(QStringLiteral("pipe"))
-                                     << QStringLiteral("not_a_file") << QStringLiteral("该路径不是文件");
+        QTest::newRow("read a FIFO") << ws << read << QJsonValue(QStringLiteral("pipe")) << QStringLiteral("not_a_file")
+                                     << QStringLiteral("该路径不是文件");
         QTest::newRow("PNG picture") << ws << read << QJsonValue(QStringLiteral("pic.png"))
                                      << QStringLiteral("binary_file") << QStringLiteral("该文件不是文本文件");
     }
@@ -120,8 +122,9 @@ private Q_SLOTS:
         QCOMPARE(r.errorCode(), std::optional<QString>(code));
         QCOMPARE(r.errorMessage(), std::optional<QString>(message));
         QVERIFY(!r.data());
-        QCOMPARE(r.toJson(), QByteArray("{\"ok\":false,\"errorCode\":\"") + code.toUtf8()
-                                 + "\",\"errorMessage\":\"" + message.toUtf8() + "\"}");
+        QCOMPARE(r.toJson(),
+                 QByteArray("{\"ok\":false,\"errorCode\":\"") + code.toUtf8() + "\",\"errorMessage\":\""
+                     + message.toUtf8() + "\"}");
     }
 
     void listing()
@@ -136,15 +139,17 @@ private Q_SLOTS:
 
         const WorkspaceReadResult all = run(f.workspace(), QStringLiteral("fs.list"), {});
         QVERIFY(all.isOk());
-        QCOMPARE(all.dataJson(),
-                 QByteArray("{\"path\":\".\",\"entries\":[{\"name\":\"docs\",\"type\":\"dir\"},"
-                            "{\"name\":\"Zed\",\"type\":\"dir\"},{\"name\":\"a-link\",\"type\":\"link\"},"
-                            "{\"name\":\"A.md\",\"type\":\"file\",\"size\":1},{\"name\":\"b.txt\",\"type\":\"file\",\"size\":3}],"
-                            "\"total\":5,\"truncated\":false}"));
+        QCOMPARE(
+            all.dataJson(),
+            QByteArray(
+                "{\"path\":\".\",\"entries\":[{\"name\":\"docs\",\"type\":\"dir\"},"
+                "{\"name\":\"Zed\",\"type\":\"dir\"},{\"name\":\"a-link\",\"type\":\"link\"},"
+                "{\"name\":\"A.md\",\"type\":\"file\",\"size\":1},{\"name\":\"b.txt\",\"type\":\"file\",\"size\":3}],"
+                "\"total\":5,\"truncated\":false}"));
         QCOMPARE(all.toJson(), QByteArray("{\"ok\":true,\"data\":") + all.dataJson() + '}');
 
-        const WorkspaceReadResult sub = run(f.workspace(), QStringLiteral("fs.list"),
-                                            withPath(QStringLiteral("./docs//inner/.")));
+        const WorkspaceReadResult sub =
+            run(f.workspace(), QStringLiteral("fs.list"), withPath(QStringLiteral("./docs//inner/.")));
         QCOMPARE(sub.data()->value(QStringLiteral("path")).toString(), QStringLiteral("docs/inner"));
         QCOMPARE(names(sub), QStringList{QStringLiteral("deep.txt:file")});
         const WorkspaceReadResult empty = run(f.workspace(), QStringLiteral("fs.list"), withPath(QString()));
@@ -192,12 +197,14 @@ private Q_SLOTS:
         QTest::newRow("600 KiB of text") << QByteArray(600 * 1024, 'x') << 20000 << true;
         QTest::newRow("exactly 20,000 characters") << QByteArray(20000, 'y') << 20000 << false;
         QTest::newRow("20,001 characters") << QByteArray(20001, 'y') << 20000 << true;
-        QTest::newRow("malformed UTF-8 replaced") << QByteArray("a\xff" "b") << 3 << false;
+        QTest::newRow("malformed UTF-8 replaced") << QByteArray("a\xff"
+                                                                "b")
+                                                  << 3 << false;
         QTest::newRow("zero byte after 512 KiB is not looked at")
             << QByteArray(512 * 1024, 'z') + QByteArray(1, '\0') << 20000 << true;
         // 19,999 ASCII characters then a pair: the pair is not split.
-        QTest::newRow("surrogate pair at the cut") << QByteArray(19999, 'q') + QByteArray("\xf0\x9f\x98\x80") << 19999
-                                                   << true;
+        QTest::newRow("surrogate pair at the cut")
+            << QByteArray(19999, 'q') + QByteArray("\xf0\x9f\x98\x80") << 19999 << true;
     }
     void reading()
     {
@@ -215,8 +222,8 @@ private Q_SLOTS:
         QCOMPARE(data.value(QStringLiteral("size")).toInteger(), qint64(bytes.size()));
         QCOMPARE(data.value(QStringLiteral("truncated")).toBool(), truncated);
         QVERIFY(r.dataJson().startsWith("{\"path\":\"dir/file.txt\",\"content\":"));
-        QVERIFY(r.dataJson().endsWith(",\"size\":" + QByteArray::number(bytes.size()) + ",\"truncated\":"
-                                      + (truncated ? "true}" : "false}")));
+        QVERIFY(r.dataJson().endsWith(",\"size\":" + QByteArray::number(bytes.size())
+                                      + ",\"truncated\":" + (truncated ? "true}" : "false}")));
         if (bytes == "hello 澄屿")
             QCOMPARE(data.value(QStringLiteral("content")).toString(), QStringLiteral("hello 澄屿"));
     }
@@ -263,9 +270,9 @@ private Q_SLOTS:
         const WorkspaceReadResult r = run(f.workspace(), QStringLiteral("fs.read"), withPath(5));
         QVERIFY(r.isOk());
         QCOMPARE(r.data()->value(QStringLiteral("content")).toString(), QStringLiteral("five"));
-        QCOMPARE(run(f.workspace(), QStringLiteral("fs.read"), withPath(QJsonObject{{QStringLiteral("a"), 1}}))
-                     .errorCode(),
-                 std::optional<QString>(QStringLiteral("invalid_path")));
+        QCOMPARE(
+            run(f.workspace(), QStringLiteral("fs.read"), withPath(QJsonObject{{QStringLiteral("a"), 1}})).errorCode(),
+            std::optional<QString>(QStringLiteral("invalid_path")));
     }
 };
 

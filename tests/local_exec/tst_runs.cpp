@@ -17,8 +17,7 @@ namespace {
 LocalCodeFile script(const QString &path, const QByteArray &body)
 {
     writeFile(path, body);
-    return LocalCodeFile{QFileInfo(path).fileName(), path, QLatin1Char('.') + QFileInfo(path).suffix().toLower(), 0,
-                         0};
+    return LocalCodeFile{QFileInfo(path).fileName(), path, QLatin1Char('.') + QFileInfo(path).suffix().toLower(), 0, 0};
 }
 
 std::optional<int> exitCode(LocalExec &exec, const QString &key)
@@ -43,19 +42,18 @@ private Q_SLOTS:
             << QStringLiteral("hello.py") << QByteArray("echo out; echo err >&2; echo 你好; exit 3")
             << QStringLiteral("out\nerr\n你好\n") << 3;
         QTest::newRow("node") << QStringLiteral("main.js") << QByteArray("printf ok") << QStringLiteral("ok") << 0;
-        QTest::newRow("upper-case extension") << QStringLiteral("UP.PY") << QByteArray("echo up")
-                                              << QStringLiteral("up\n") << 0;
+        QTest::newRow("upper-case extension")
+            << QStringLiteral("UP.PY") << QByteArray("echo up") << QStringLiteral("up\n") << 0;
         QTest::newRow("runs in the script's folder")
             << QStringLiteral("sub dir/where.py") << QByteArray("pwd") << QStringLiteral("@folder\n") << 0;
-        QTest::newRow("no shell reads the path")
-            << QStringLiteral("a;touch pwned $(touch pwned2).py") << QByteArray("echo safe")
-            << QStringLiteral("safe\n") << 0;
+        QTest::newRow("no shell reads the path") << QStringLiteral("a;touch pwned $(touch pwned2).py")
+                                                 << QByteArray("echo safe") << QStringLiteral("safe\n") << 0;
         QTest::newRow("keeps the last 20,000 characters")
             << QStringLiteral("long.py")
             << QByteArray("head -c 10000 /dev/zero | tr '\\0' a; head -c 20000 /dev/zero | tr '\\0' b")
             << QString(20000, QLatin1Char('b')) << 0;
-        QTest::newRow("stdin reads nothing") << QStringLiteral("in.py") << QByteArray("read x; echo \"[$x]\"")
-                                             << QStringLiteral("[]\n") << 0;
+        QTest::newRow("stdin reads nothing")
+            << QStringLiteral("in.py") << QByteArray("read x; echo \"[$x]\"") << QStringLiteral("[]\n") << 0;
     }
     void runsCaptureOutputAndExitCode()
     {
@@ -73,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(exitCode));
         QVERIFY(f.exec().running().isEmpty());
         QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(file.path));
-        QVERIFY(changed.size() >= 2);  // started, output, ended
+        QVERIFY(changed.size() >= 2); // started, output, ended
         QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("pwned"))));
         QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("pwned2"))));
     }
@@ -100,13 +98,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("reason");  // "" for the system's
+        QTest::addColumn<QString>("reason"); // "" for the system's
         QTest::newRow("batch file") << QStringLiteral("x.bat") << QStringLiteral("cmd") << QString();
         QTest::newRow("command file") << QStringLiteral("x.cmd") << QStringLiteral("cmd") << QString();
         QTest::newRow("PowerShell") << QStringLiteral("x.ps1") << QStringLiteral("powershell") << QString();
         QTest::newRow("node missing") << QStringLiteral("x.js") << QStringLiteral("node") << QString();
         QTest::newRow("batch path that cmd would read as commands")
-            << QStringLiteral("a&calc %PATH%.bat") << QStringLiteral("cmd") << QStringLiteral("文件路径含有命令行特殊字符");
+            << QStringLiteral("a&calc %PATH%.bat") << QStringLiteral("cmd")
+            << QStringLiteral("文件路径含有命令行特殊字符");
     }
     void programThatCannotStart()
     {
@@ -121,7 +120,7 @@ private Q_SLOTS:
         const QString output = f.exec().outputs().value(file.path);
         QVERIFY2(output.startsWith(QStringLiteral("无法启动 ") + program + QStringLiteral("：")), qPrintable(output));
         if (reason.isEmpty())
-            QVERIFY(output.size() > QStringLiteral("无法启动 ：").size() + program.size());  // the system's reason
+            QVERIFY(output.size() > QStringLiteral("无法启动 ：").size() + program.size()); // the system's reason
         else
             QCOMPARE(output, QStringLiteral("无法启动 ") + program + QStringLiteral("：") + reason);
         QCOMPARE(::exitCode(f.exec(), file.path), std::nullopt);
@@ -137,7 +136,7 @@ private Q_SLOTS:
         auto first = f.exec().run(slow);
         QTRY_VERIFY(f.exec().outputs().value(slow.path).contains(QStringLiteral("started")));
         QCOMPARE(f.exec().runningKeys(), QStringList{slow.path});
-        sync(f.exec().run(slow));  // returns at once, changes nothing
+        sync(f.exec().run(slow)); // returns at once, changes nothing
         QCOMPARE(f.exec().outputs().value(slow.path), QStringLiteral("started\n"));
         // Another file runs beside it.
         const LocalCodeFile quick = script(f.at(QStringLiteral("quick.py")), "echo quick");
@@ -184,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(f.exec().outputs().value(file.path).endsWith(QStringLiteral("\n[超过 120 秒，已终止进程]")));
         if (graceMs > 0) {
             QCoreApplication::processEvents();
-            QVERIFY(f.exec().running().contains(file.path));  // still there until the grace ends
+            QVERIFY(f.exec().running().contains(file.path)); // still there until the grace ends
             clock.advance(graceMs);
         }
         sync(std::move(task));
@@ -206,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QVERIFY(!f.exec().outputs().contains(a.path));
         QVERIFY(!f.exec().exitCodes().contains(a.path));
-        QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(b.path));  // not the cleared key
+        QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(b.path)); // not the cleared key
         f.exec().clearOutput(b.path);
         QCOMPARE(f.exec().lastOutputKey(), std::nullopt);
         sync(f.exec().run(a));

@@ -42,7 +42,7 @@ private Q_SLOTS:
         const LocalCodeFile again =
             sync(f.exec().saveCode({py, QStringLiteral("print(1)\n"), QStringLiteral("other.py")}, f.workspace()));
         QCOMPARE(again.path, first.path);
-        QCOMPARE(again.modifiedMs, qint64(1700000000) * 1000);  // not written again
+        QCOMPARE(again.modifiedMs, qint64(1700000000) * 1000); // not written again
         QCOMPARE(QDir(f.workspace()).entryList(QDir::Files).size(), 1);
 
         // Different code under the same name: main_2.py, then main_3.py.
@@ -63,19 +63,18 @@ private Q_SLOTS:
     void namesAndFolders_data()
     {
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("blockPath");  // "-" for none
+        QTest::addColumn<QString>("blockPath"); // "-" for none
         QTest::addColumn<QString>("expectedName");
-        QTest::newRow("nested folders made") << QStringLiteral(".py") << QStringLiteral("a/b/main.py")
-                                             << QStringLiteral("a/b/main.py");
+        QTest::newRow("nested folders made")
+            << QStringLiteral(".py") << QStringLiteral("a/b/main.py") << QStringLiteral("a/b/main.py");
         QTest::newRow("no name") << QStringLiteral(".html") << QStringLiteral("-")
                                  << QStringLiteral("acheng_generated.html");
-        QTest::newRow("backslashes and ./") << QStringLiteral(".css") << QStringLiteral("./src\\style.css")
-                                            << QStringLiteral("src/style.css");
+        QTest::newRow("backslashes and ./")
+            << QStringLiteral(".css") << QStringLiteral("./src\\style.css") << QStringLiteral("src/style.css");
         QTest::newRow("upper-case extension written as the block's")
             << QStringLiteral(".py") << QStringLiteral("Main.PY") << QStringLiteral("Main.py");
-        QTest::newRow("name without a dot before the extension") << QStringLiteral(".txt")
-                                                                 << QStringLiteral("requirements.txt")
-                                                                 << QStringLiteral("requirements.txt");
+        QTest::newRow("name without a dot before the extension")
+            << QStringLiteral(".txt") << QStringLiteral("requirements.txt") << QStringLiteral("requirements.txt");
     }
     void namesAndFolders()
     {
@@ -112,18 +111,21 @@ private Q_SLOTS:
     {
         LocalExecFixture f;
         const QString target = writeFile(f.at(QStringLiteral("app/main.py")), "old");
-        const LocalCodeFile file = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("new"), QStringLiteral("other.py")}, f.workspace(),
-                                                          QStringLiteral("app\\main.py")));
+        const LocalCodeFile file =
+            sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("new"), QStringLiteral("other.py")},
+                                   f.workspace(), QStringLiteral("app\\main.py")));
         QCOMPARE(file.name, QStringLiteral("app/main.py"));
         QCOMPARE(file.path, target);
         QCOMPARE(readFile(target), QByteArray("new"));
         // With an overwrite name the identical file is not looked for.
         writeFile(f.at(QStringLiteral("same.py")), "same");
-        const LocalCodeFile over = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("same"), std::nullopt}, f.workspace(), QStringLiteral("fresh.py")));
+        const LocalCodeFile over = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("same"), std::nullopt},
+                                                          f.workspace(), QStringLiteral("fresh.py")));
         QCOMPARE(over.name, QStringLiteral("fresh.py"));
         // A refused overwrite name counts as none.
-        const LocalCodeFile refused = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("third"), QStringLiteral("main.py")}, f.workspace(),
-                                                             QStringLiteral("x.js")));
+        const LocalCodeFile refused =
+            sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("third"), QStringLiteral("main.py")},
+                                   f.workspace(), QStringLiteral("x.js")));
         QCOMPARE(refused.name, QStringLiteral("main.py"));
     }
 
@@ -135,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), QStringLiteral("junction/x.py"),
                          f.workspace()),
                  unsafe);
-        QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"),
-                         QStringLiteral("junction/deeper/x.py"), f.workspace()),
+        QCOMPARE(refusal(f.exec(), QStringLiteral(".py"), QStringLiteral("1"), QStringLiteral("junction/deeper/x.py"),
+                         f.workspace()),
                  unsafe);
         // An overwrite name that names a link.
         const QString secret = writeFile(f.outside() + QStringLiteral("/secret.py"), "secret");
@@ -149,11 +151,12 @@ private Q_SLOTS:
 
         // Without an overwrite name a link takes its name, and the next one
         // is used.
-        const LocalCodeFile next =
-            sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("link.py")}, f.workspace()));
+        const LocalCodeFile next = sync(
+            f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("link.py")}, f.workspace()));
         QCOMPARE(next.name, QStringLiteral("link_2.py"));
         QVERIFY(QFile::link(f.at(QStringLiteral("nowhere")), f.at(QStringLiteral("dangling.py"))));
-        const LocalCodeFile afterDangling = sync(f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("3"), QStringLiteral("dangling.py")}, f.workspace()));
+        const LocalCodeFile afterDangling = sync(f.exec().saveCode(
+            {QStringLiteral(".py"), QStringLiteral("3"), QStringLiteral("dangling.py")}, f.workspace()));
         QCOMPARE(afterDangling.name, QStringLiteral("dangling_2.py"));
         QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("nowhere"))));
 
@@ -175,13 +178,14 @@ private Q_SLOTS:
         LocalExecFixture f;
         const QString py = QStringLiteral(".py");
         bool served = false;
-        QMetaObject::invokeMethod(this, [&] { served = true; }, Qt::QueuedConnection);
-        auto first = f.exec().saveCode({py, QStringLiteral("one"), std::nullopt}, f.workspace(),
-                                       QStringLiteral("main.py"));
+        QMetaObject::invokeMethod(
+            this, [&] { served = true; }, Qt::QueuedConnection);
+        auto first =
+            f.exec().saveCode({py, QStringLiteral("one"), std::nullopt}, f.workspace(), QStringLiteral("main.py"));
         auto same = f.exec().saveCode({py, QStringLiteral("one"), QStringLiteral("copy.py")}, f.workspace());
-        auto last = f.exec().saveCode({py, QStringLiteral("three"), std::nullopt}, f.workspace(),
-                                      QStringLiteral("main.py"));
-        QVERIFY(!served);  // nothing ran the event loop yet
+        auto last =
+            f.exec().saveCode({py, QStringLiteral("three"), std::nullopt}, f.workspace(), QStringLiteral("main.py"));
+        QVERIFY(!served); // nothing ran the event loop yet
         QCOMPARE(sync(std::move(last)).name, QStringLiteral("main.py"));
         QVERIFY(served);
         QCOMPARE(sync(std::move(first)).name, QStringLiteral("main.py"));
@@ -198,8 +202,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(f.at(QStringLiteral("taken.py"))));
         auto refused = f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("1"), std::nullopt}, f.workspace(),
                                          QStringLiteral("taken.py"));
-        auto after = f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("after.py")},
-                                       f.workspace());
+        auto after =
+            f.exec().saveCode({QStringLiteral(".py"), QStringLiteral("2"), QStringLiteral("after.py")}, f.workspace());
         QString message;
         try {
             sync(std::move(refused));

@@ -32,20 +32,19 @@ private Q_SLOTS:
         QTest::newRow("full") << QByteArray(R"({"id":5,"role":"USER","content":"你好","runId":7,
             "card":{"type":"quiz"},"createdAt":"2024-05-01T10:00:00","intent":"chat"})")
                               << true << num(5) << "你好" << num(7) << true << true;
-        QTest::newRow("only role") << QByteArray(R"({"role":"agent"})")
-                                   << true << none << "" << none << false << false;
-        QTest::newRow("reals truncate") << QByteArray(R"({"id":5.9,"role":"user","runId":-7.5})")
-                                        << true << num(5) << "" << num(-7) << false << true;
+        QTest::newRow("only role") << QByteArray(R"({"role":"agent"})") << true << none << "" << none << false << false;
+        QTest::newRow("reals truncate") << QByteArray(R"({"id":5.9,"role":"user","runId":-7.5})") << true << num(5)
+                                        << "" << num(-7) << false << true;
         QTest::newRow("nulls take defaults")
             << QByteArray(R"({"id":null,"role":"USER","content":null,"runId":null,"card":null,
                 "createdAt":null,"intent":null})")
             << true << none << "" << none << false << true;
-        QTest::newRow("card as list") << QByteArray(R"({"role":"agent","card":[1]})")
-                                      << true << none << "" << none << false << false;
-        QTest::newRow("card as text") << QByteArray(R"({"role":"agent","card":"x"})")
-                                      << true << none << "" << none << false << false;
-        QTest::newRow("mixed-case role is the assistant") << QByteArray(R"({"role":"User"})")
-                                                          << true << none << "" << none << false << false;
+        QTest::newRow("card as list") << QByteArray(R"({"role":"agent","card":[1]})") << true << none << "" << none
+                                      << false << false;
+        QTest::newRow("card as text") << QByteArray(R"({"role":"agent","card":"x"})") << true << none << "" << none
+                                      << false << false;
+        QTest::newRow("mixed-case role is the assistant")
+            << QByteArray(R"({"role":"User"})") << true << none << "" << none << false << false;
 
         const auto bad = [](const char *name, const char *json) {
             QTest::newRow(name) << QByteArray(json) << false << none << "" << none << false << false;
@@ -91,18 +90,18 @@ private Q_SLOTS:
             "pendingConfirmation":{"id":3,"runId":9},"steps":[{"tool":"fs.read","seq":1},{"tool":"fs.list"}],
             "errorCode":null,"resultPreview":"好了","mode":"ACTIVE"})")
                               << true << qint64(9) << "PAUSED" << num(12) << 2 << num(3);
-        QTest::newRow("status missing is FAILED") << QByteArray(R"({"id":1})")
-                                                  << true << qint64(1) << "FAILED" << none << 0 << none;
-        QTest::newRow("status null is FAILED") << QByteArray(R"({"id":1,"status":null})")
-                                               << true << qint64(1) << "FAILED" << none << 0 << none;
-        QTest::newRow("ids as reals") << QByteArray(R"({"id":5.0,"agentMessageId":6.7})")
-                                      << true << qint64(5) << "FAILED" << num(6) << 0 << none;
-        QTest::newRow("steps keep maps only") << QByteArray(R"({"id":1,"steps":[3,{"tool":"t"},"x",null]})")
-                                              << true << qint64(1) << "FAILED" << none << 1 << none;
-        QTest::newRow("steps not a list") << QByteArray(R"({"id":1,"steps":{"tool":"t"}})")
-                                          << true << qint64(1) << "FAILED" << none << 0 << none;
-        QTest::newRow("confirmation not a map") << QByteArray(R"({"id":1,"pendingConfirmation":[1]})")
-                                                << true << qint64(1) << "FAILED" << none << 0 << none;
+        QTest::newRow("status missing is FAILED")
+            << QByteArray(R"({"id":1})") << true << qint64(1) << "FAILED" << none << 0 << none;
+        QTest::newRow("status null is FAILED")
+            << QByteArray(R"({"id":1,"status":null})") << true << qint64(1) << "FAILED" << none << 0 << none;
+        QTest::newRow("ids as reals") << QByteArray(R"({"id":5.0,"agentMessageId":6.7})") << true << qint64(5)
+                                      << "FAILED" << num(6) << 0 << none;
+        QTest::newRow("steps keep maps only") << QByteArray(R"({"id":1,"steps":[3,{"tool":"t"},"x",null]})") << true
+                                              << qint64(1) << "FAILED" << none << 1 << none;
+        QTest::newRow("steps not a list")
+            << QByteArray(R"({"id":1,"steps":{"tool":"t"}})") << true << qint64(1) << "FAILED" << none << 0 << none;
+        QTest::newRow("confirmation not a map") << QByteArray(R"({"id":1,"pendingConfirmation":[1]})") << true
+                                                << qint64(1) << "FAILED" << none << 0 << none;
 
         const auto bad = [](const char *name, const char *json) {
             QTest::newRow(name) << QByteArray(json) << false << qint64(0) << "" << none << 0 << none;
@@ -177,29 +176,35 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expiresAtEpochMillis");
 
         const QDateTime noTime;
-        QTest::newRow("minimal") << QByteArray(R"({"id":3,"runId":9})")
-                                 << true << "" << "PENDING" << 0 << noTime << none;
+        QTest::newRow("minimal") << QByteArray(R"({"id":3,"runId":9})") << true << ""
+                                 << "PENDING" << 0 << noTime << none;
         QTest::newRow("full") << QByteArray(R"({"id":3,"runId":9.0,"tool":"fs.write","status":"CONFIRMED",
             "preview":{"path":"a.py","lines":3},"expiresAt":"2024-05-01T10:00:00Z",
             "expiresAtEpochMillis":1714557600000,"decidedAt":"2024-05-01T09:59:00Z","errorCode":null,
             "result":{"ok":true}})")
-                              << true << "fs.write" << "CONFIRMED" << 2
-                              << QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC) << num(1714557600000);
+                              << true << "fs.write"
+                              << "CONFIRMED" << 2 << QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC)
+                              << num(1714557600000);
         QTest::newRow("with offset") << QByteArray(R"({"id":3,"runId":9,"expiresAt":"2024-05-01T18:00:00.250+08:00"})")
-                                     << true << "" << "PENDING" << 0
-                                     << QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250), Qt::UTC) << none;
+                                     << true << ""
+                                     << "PENDING" << 0 << QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250), Qt::UTC)
+                                     << none;
         QTest::newRow("nulls take defaults") << QByteArray(R"({"id":3,"runId":9,"tool":null,"status":null,
             "preview":null,"expiresAt":null,"expiresAtEpochMillis":null})")
-                                             << true << "" << "PENDING" << 0 << noTime << none;
+                                             << true << ""
+                                             << "PENDING" << 0 << noTime << none;
         QTest::newRow("unreadable times give none")
             << QByteArray(R"({"id":3,"runId":9,"expiresAt":"next tuesday","decidedAt":42,"result":[1],
                 "preview":[1,2]})")
-            << true << "" << "PENDING" << 0 << noTime << none;
-        QTest::newRow("expiresAt as number") << QByteArray(R"({"id":3,"runId":9,"expiresAt":1714557600000})")
-                                             << true << "" << "PENDING" << 0 << noTime << none;
+            << true << ""
+            << "PENDING" << 0 << noTime << none;
+        QTest::newRow("expiresAt as number")
+            << QByteArray(R"({"id":3,"runId":9,"expiresAt":1714557600000})") << true << ""
+            << "PENDING" << 0 << noTime << none;
 
         const auto bad = [&](const char *name, const char *json) {
-            QTest::newRow(name) << QByteArray(json) << false << "" << "" << 0 << noTime << none;
+            QTest::newRow(name) << QByteArray(json) << false << ""
+                                << "" << 0 << noTime << none;
         };
         bad("runId missing", R"({"id":3})");
         bad("id as text", R"({"id":"3","runId":9})");

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(p.videoCoverUrl, QString());
         QCOMPARE(p.likesCount, 3);
         QVERIFY(p.isLiked);
-        QVERIFY(!p.isBookmarked);  // only the literal true
+        QVERIFY(!p.isBookmarked); // only the literal true
         QCOMPARE(p.tag, QStringLiteral("考研"));
         QCOMPARE(p.avatarValue().toString(), QStringLiteral("/a.png"));
     }
@@ -85,8 +85,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("isLong");
-        QTest::newRow("88 characters on 3 lines") << QString(43, u'字') + u'\n' + QString(42, u'字') + QStringLiteral("\n字") << false;
-        QTest::newRow("89 characters on 3 lines") << QString(44, u'字') + u'\n' + QString(42, u'字') + QStringLiteral("\n字") << true;
+        QTest::newRow("88 characters on 3 lines")
+            << QString(43, u'字') + u'\n' + QString(42, u'字') + QStringLiteral("\n字") << false;
+        QTest::newRow("89 characters on 3 lines")
+            << QString(44, u'字') + u'\n' + QString(42, u'字') + QStringLiteral("\n字") << true;
         QTest::newRow("89 characters") << QString(89, u'字') << true;
         QTest::newRow("4 lines") << QStringLiteral("a\nb\nc\nd") << true;
         QTest::newRow("88 after trimming") << QStringLiteral("  ") + QString(88, u'字') + QStringLiteral("  ") << false;

@@ -29,11 +29,13 @@ void recordRows()
     const QByteArray fail;
     row("minimal", R"({"id":1,"title":"新评论","notificationType":"COMMENT","isRead":false})",
         R"({"id":1,"title":"新评论","notificationType":"COMMENT","isRead":false,"content":null,"createdAt":null})");
-    row("full", R"({"id":2,"title":"t","content":"c","notificationType":"LIKE","isRead":true,)"
-                R"("createdAt":"2026-01-01T08:00:00","referenceType":"POST","referenceId":12,"extra":{}})",
+    row("full",
+        R"({"id":2,"title":"t","content":"c","notificationType":"LIKE","isRead":true,)"
+        R"("createdAt":"2026-01-01T08:00:00","referenceType":"POST","referenceId":12,"extra":{}})",
         R"({"id":2,"content":"c","isRead":true,"createdAt":"2026-01-01T08:00:00"})");
-    row("reference keys null", R"({"id":2,"title":"t","notificationType":"LIKE","isRead":true,)"
-                               R"("referenceType":null,"referenceId":null})",
+    row("reference keys null",
+        R"({"id":2,"title":"t","notificationType":"LIKE","isRead":true,)"
+        R"("referenceType":null,"referenceId":null})",
         R"({"id":2})");
     row("isRead missing", R"({"id":1,"title":"t","notificationType":"LIKE"})", fail);
     row("isRead as text", R"({"id":1,"title":"t","notificationType":"LIKE","isRead":"true"})", fail);
@@ -41,10 +43,10 @@ void recordRows()
     row("title missing", R"({"id":1,"notificationType":"LIKE","isRead":true})", fail);
     row("type missing", R"({"id":1,"title":"t","isRead":true})", fail);
     row("content as number", R"({"id":1,"title":"t","notificationType":"LIKE","isRead":true,"content":1})", fail);
-    row("referenceId as text",
-        R"({"id":1,"title":"t","notificationType":"LIKE","isRead":true,"referenceId":"12"})", fail);
-    row("referenceType as number",
-        R"({"id":1,"title":"t","notificationType":"LIKE","isRead":true,"referenceType":3})", fail);
+    row("referenceId as text", R"({"id":1,"title":"t","notificationType":"LIKE","isRead":true,"referenceId":"12"})",
+        fail);
+    row("referenceType as number", R"({"id":1,"title":"t","notificationType":"LIKE","isRead":true,"referenceType":3})",
+        fail);
     row("not an object", "[]", fail);
 }
 

@@ -25,8 +25,8 @@ private Q_SLOTS:
         QTest::newRow("full") << QByteArray(R"({"id":1,"fileName":"课表.pdf","fileType":"PDF","fileSize":2048,
             "parseStatus":"PARSED","createdAt":"2024-09-01T08:00:00"})")
                               << true << qint64(2048) << "PARSED";
-        QTest::newRow("defaults") << QByteArray(R"({"id":1,"fileName":"a","fileType":"IMAGE"})")
-                                  << true << qint64(0) << "UPLOADED";
+        QTest::newRow("defaults") << QByteArray(R"({"id":1,"fileName":"a","fileType":"IMAGE"})") << true << qint64(0)
+                                  << "UPLOADED";
         QTest::newRow("nulls") << QByteArray(R"({"id":1,"fileName":"a","fileType":"IMAGE","fileSize":null,
             "parseStatus":null,"createdAt":null})")
                                << true << qint64(0) << "UPLOADED";
@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("ok");
         QTest::newRow("full") << QByteArray(R"({"fileId":4,"fileName":"a.pdf","fileType":"PDF","fileSize":3,
-            "status":"UPLOADED"})") << true;
+            "status":"UPLOADED"})")
+                              << true;
         QTest::newRow("required only") << QByteArray(R"({"fileId":4,"fileName":"a.pdf","fileType":"PDF"})") << true;
         QTest::newRow("fileType missing") << QByteArray(R"({"fileId":4,"fileName":"a.pdf"})") << false;
         QTest::newRow("fileType null") << QByteArray(R"({"fileId":4,"fileName":"a.pdf","fileType":null})") << false;
@@ -113,13 +114,17 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("error");
 
         QTest::newRow("full") << QByteArray(R"({"ocrId":8,"rawText":"周一 高数","status":"COMPLETED","error":null,
-            "fileId":4})") << true << QVariant(qint64(8)) << "周一 高数" << "COMPLETED" << none;
-        QTest::newRow("empty") << QByteArray("{}") << true << none << "" << "COMPLETED" << none;
-        QTest::newRow("failed") << QByteArray(R"({"status":"FAILED","error":"无法识别"})")
-                                << true << none << "" << "FAILED" << QVariant(QStringLiteral("无法识别"));
+            "fileId":4})") << true
+                              << QVariant(qint64(8)) << "周一 高数"
+                              << "COMPLETED" << none;
+        QTest::newRow("empty") << QByteArray("{}") << true << none << ""
+                               << "COMPLETED" << none;
+        QTest::newRow("failed") << QByteArray(R"({"status":"FAILED","error":"无法识别"})") << true << none << ""
+                                << "FAILED" << QVariant(QStringLiteral("无法识别"));
 
         const auto bad = [](const char *name, const char *json) {
-            QTest::newRow(name) << QByteArray(json) << false << none << "" << "" << none;
+            QTest::newRow(name) << QByteArray(json) << false << none << ""
+                                << "" << none;
         };
         bad("ocrId as text", R"({"ocrId":"8"})");
         bad("rawText as number", R"({"rawText":1})");
@@ -145,7 +150,7 @@ private Q_SLOTS:
     void aiCourseRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QByteArray>("body");  // empty: the parse must fail
+        QTest::addColumn<QByteArray>("body"); // empty: the parse must fail
 
         QTest::newRow("empty map") << QByteArray("{}") << QByteArray(R"({"name":""})");
         QTest::newRow("full")
@@ -154,8 +159,8 @@ private Q_SLOTS:
             << QByteArray(R"({"name":"大学物理","teacher":"李","semester":"2024秋","credit":4.0,"schedules":[)"
                           R"({"dayOfWeek":2,"startTime":"10:00","endTime":"11:40","location":"B2","weekRange":"1-16"},)"
                           R"({"dayOfWeek":1,"startTime":"08:00","endTime":"09:40"}]})");
-        QTest::newRow("empty schedules left out") << QByteArray(R"({"name":"x","schedules":[]})")
-                                                  << QByteArray(R"({"name":"x"})");
+        QTest::newRow("empty schedules left out")
+            << QByteArray(R"({"name":"x","schedules":[]})") << QByteArray(R"({"name":"x"})");
         QTest::newRow("nulls") << QByteArray(R"({"name":null,"teacher":null,"credit":null,"schedules":null})")
                                << QByteArray(R"({"name":""})");
         QTest::newRow("real credit") << QByteArray(R"({"name":"x","credit":1.5})")

@@ -15,20 +15,22 @@ private Q_SLOTS:
     void courseRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QByteArray>("body");  // empty: the parse must fail
+        QTest::addColumn<QByteArray>("body"); // empty: the parse must fail
         // '#' is written as \u0023 inside raw strings: moc reads raw strings as plain ones.
 
-        QTest::newRow("full")
-            << QByteArray(R"({"id":1,"name":"高等数学","teacher":"王老师","credit":3,"color":"\u00234F46E5",
+        QTest::newRow("full") << QByteArray(
+            R"({"id":1,"name":"高等数学","teacher":"王老师","credit":3,"color":"\u00234F46E5",
                 "icon":"calculate","semester":"2024秋","progress":40,"description":"必修",
                 "schedules":[{"dayOfWeek":1,"startTime":"08:00","endTime":"09:40","location":"A101",
                 "weekRange":"1-16周"}],"upcomingExam":{"id":2,"name":"期末","examDate":"2025-01-10",
                 "daysRemaining":5},"status":"ACTIVE","bankStatus":"READY","bankMastered":3,
                 "bankQuestionCount":10,"extra":[1]})")
-            << QByteArray(R"({"name":"高等数学","teacher":"王老师","credit":3.0,"color":)" "\"#4F46E5\","
-                          R"("icon":"calculate","semester":"2024秋","description":"必修","schedules":)"
-                          R"([{"dayOfWeek":1,"startTime":"08:00","endTime":"09:40","location":"A101",)"
-                          R"("weekRange":"1-16周"}]})");
+                              << QByteArray(
+                                     R"({"name":"高等数学","teacher":"王老师","credit":3.0,"color":)"
+                                     "\"#4F46E5\","
+                                     R"("icon":"calculate","semester":"2024秋","description":"必修","schedules":)"
+                                     R"([{"dayOfWeek":1,"startTime":"08:00","endTime":"09:40","location":"A101",)"
+                                     R"("weekRange":"1-16周"}]})");
         QTest::newRow("minimal") << QByteArray(R"({"id":1,"name":"英语"})") << QByteArray(R"({"name":"英语"})");
         QTest::newRow("nulls") << QByteArray(R"({"id":1,"name":"英语","teacher":null,"credit":null,"color":null,
             "schedules":null,"upcomingExam":null,"status":null,"bankMastered":null})")
@@ -37,8 +39,8 @@ private Q_SLOTS:
                                                   << QByteArray(R"({"name":"x","color":4283782629})");
         QTest::newRow("real credit") << QByteArray(R"({"id":1,"name":"x","credit":2.5})")
                                      << QByteArray(R"({"name":"x","credit":2.5})");
-        QTest::newRow("empty schedules still sent") << QByteArray(R"({"id":1,"name":"x","schedules":[]})")
-                                                    << QByteArray(R"({"name":"x","schedules":[]})");
+        QTest::newRow("empty schedules still sent")
+            << QByteArray(R"({"id":1,"name":"x","schedules":[]})") << QByteArray(R"({"name":"x","schedules":[]})");
         QTest::newRow("schedule without optionals")
             << QByteArray(R"({"id":1,"name":"x","schedules":[{"dayOfWeek":7,"startTime":"14:00","endTime":"15:40",
                 "location":null}]})")
@@ -117,10 +119,11 @@ private Q_SLOTS:
         c.progress = 80;
         c.upcomingExam = ExamBrief{1, QStringLiteral("期中"), QStringLiteral("2025-04-01"), 3};
         c.description = QStringLiteral("引号\"与换行\n");
-        c.schedules = QList<ScheduleModel>{{2, QStringLiteral("08:00"), QStringLiteral("09:40"), std::nullopt,
-                                            QStringLiteral("单周")}};
-        const QByteArray body = "{\"name\":\"线代\",\"description\":\"引号\\\"与换行\\n\",\"schedules\":"
-                                "[{\"dayOfWeek\":2,\"startTime\":\"08:00\",\"endTime\":\"09:40\",\"weekRange\":\"单周\"}]}";
+        c.schedules = QList<ScheduleModel>{
+            {2, QStringLiteral("08:00"), QStringLiteral("09:40"), std::nullopt, QStringLiteral("单周")}};
+        const QByteArray body =
+            "{\"name\":\"线代\",\"description\":\"引号\\\"与换行\\n\",\"schedules\":"
+            "[{\"dayOfWeek\":2,\"startTime\":\"08:00\",\"endTime\":\"09:40\",\"weekRange\":\"单周\"}]}";
         QCOMPARE(c.toJson().toJson(), body);
     }
 };

@@ -30,14 +30,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("array") << QByteArray(R"(["/a.png","/files/b.jpg"])")
-                               << QStringList{"/a.png", "/files/b.jpg"};
-        QTest::newRow("array, empty elements dropped") << QByteArray(R"(["", "/a.png", null, ""])")
-                                                       << QStringList{"/a.png"};
-        QTest::newRow("array of other values") << QByteArray(R"([3, true, {"u":1}])")
-                                               << QStringList{"3", "true", R"({"u":1})"};
-        QTest::newRow("JSON text of one address") << QByteArray("\"[\\\"/api/files/image/a.png\\\"]\"")
-                                                  << QStringList{"/api/files/image/a.png"};
+        QTest::newRow("array") << QByteArray(R"(["/a.png","/files/b.jpg"])") << QStringList{"/a.png", "/files/b.jpg"};
+        QTest::newRow("array, empty elements dropped")
+            << QByteArray(R"(["", "/a.png", null, ""])") << QStringList{"/a.png"};
+        QTest::newRow("array of other values")
+            << QByteArray(R"([3, true, {"u":1}])") << QStringList{"3", "true", R"({"u":1})"};
+        QTest::newRow("JSON text of one address")
+            << QByteArray("\"[\\\"/api/files/image/a.png\\\"]\"") << QStringList{"/api/files/image/a.png"};
         QTest::newRow("JSON text of an object") << QByteArray("\"{\\\"a\\\":1}\"") << QStringList{};
         QTest::newRow("text that is no JSON") << QByteArray(R"("/a.png")") << QStringList{};
         QTest::newRow("empty text") << QByteArray(R"("")") << QStringList{};
@@ -52,41 +51,41 @@ private Q_SLOTS:
         QCOMPARE(NoteImages::parse(parsed(value)), expected);
     }
 
-    void missingImagesAreNone()
-    {
-        QCOMPARE(NoteImages::parse(QJsonValue(QJsonValue::Undefined)), QStringList{});
-    }
+    void missingImagesAreNone() { QCOMPARE(NoteImages::parse(QJsonValue(QJsonValue::Undefined)), QStringList{}); }
 
     void keys_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("title");    // "<none>" for none
+        QTest::addColumn<QString>("title"); // "<none>" for none
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("pinned");
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("hasAtom");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("full") << QByteArray(R"({"id":1,"title":"极限","content":"ε","isPinned":true,"createdAt":"2026-03-04T10:00:00",)"
-                                         R"("curriculumAtomId":5,"curriculumSubject":"高数","curriculumTitle":"极限"})")
-                              << "极限" << "ε" << true << "2026-03-04" << true << "高数·极限";
-        QTest::newRow("missing title and content") << QByteArray(R"({"id":1})") << "<none>" << "" << false << ""
-                                                   << false << "·";
-        QTest::newRow("empty title stays empty") << QByteArray(R"({"id":1,"title":""})") << "" << "" << false << ""
-                                                 << false << "·";
-        QTest::newRow("null title is missing") << QByteArray(R"({"id":1,"title":null})") << "<none>" << "" << false
-                                               << "" << false << "·";
-        QTest::newRow("number title") << QByteArray(R"({"id":1,"title":5,"content":2.5})") << "5" << "2.5" << false
-                                      << "" << false << "·";
-        QTest::newRow("pinned as text") << QByteArray(R"({"id":1,"isPinned":"true"})") << "<none>" << "" << false
-                                        << "" << false << "·";
-        QTest::newRow("pinned as 1") << QByteArray(R"({"id":1,"isPinned":1})") << "<none>" << "" << false << ""
-                                     << false << "·";
-        QTest::newRow("short date") << QByteArray(R"({"id":1,"createdAt":"2026"})") << "<none>" << "" << false
-                                    << "2026" << false << "·";
-        QTest::newRow("atom without names") << QByteArray(R"({"id":1,"curriculumAtomId":9})") << "<none>" << ""
-                                            << false << "" << true << "·";
+        QTest::newRow("full") << QByteArray(
+            R"({"id":1,"title":"极限","content":"ε","isPinned":true,"createdAt":"2026-03-04T10:00:00",)"
+            R"("curriculumAtomId":5,"curriculumSubject":"高数","curriculumTitle":"极限"})")
+                              << "极限"
+                              << "ε" << true << "2026-03-04" << true << "高数·极限";
+        QTest::newRow("missing title and content") << QByteArray(R"({"id":1})") << "<none>"
+                                                   << "" << false << "" << false << "·";
+        QTest::newRow("empty title stays empty") << QByteArray(R"({"id":1,"title":""})") << ""
+                                                 << "" << false << "" << false << "·";
+        QTest::newRow("null title is missing") << QByteArray(R"({"id":1,"title":null})") << "<none>"
+                                               << "" << false << "" << false << "·";
+        QTest::newRow("number title") << QByteArray(R"({"id":1,"title":5,"content":2.5})") << "5"
+                                      << "2.5" << false << "" << false << "·";
+        QTest::newRow("pinned as text") << QByteArray(R"({"id":1,"isPinned":"true"})") << "<none>"
+                                        << "" << false << "" << false << "·";
+        QTest::newRow("pinned as 1") << QByteArray(R"({"id":1,"isPinned":1})") << "<none>"
+                                     << "" << false << "" << false << "·";
+        QTest::newRow("short date") << QByteArray(R"({"id":1,"createdAt":"2026"})") << "<none>"
+                                    << "" << false << "2026" << false << "·";
+        QTest::newRow("atom without names") << QByteArray(R"({"id":1,"curriculumAtomId":9})") << "<none>"
+                                            << "" << false << "" << true << "·";
         QTest::newRow("atom null") << QByteArray(R"({"id":1,"curriculumAtomId":null,"curriculumTitle":"x"})")
-                                   << "<none>" << "" << false << "" << false << "·x";
+                                   << "<none>"
+                                   << "" << false << "" << false << "·x";
     }
     void keys()
     {
@@ -107,8 +106,8 @@ private Q_SLOTS:
         QCOMPARE(note.id, 7);
         QCOMPARE(note.courseId, std::optional<qint64>(3));
         QCOMPARE(note.courseName, std::optional<QString>(QStringLiteral("高数")));
-        QVERIFY(note.hasAtom);                 // present, so the card shows its chip
-        QVERIFY(!note.curriculumAtomId);        // but it is no integer
+        QVERIFY(note.hasAtom);           // present, so the card shows its chip
+        QVERIFY(!note.curriculumAtomId); // but it is no integer
         QCOMPARE(note.tags, std::optional<QStringList>(QStringList{"a", "2", "null"}));
         QVERIFY(!NoteRecord::fromJson(parsed(R"({"id":1,"tags":"a"})")).tags);
         QVERIFY_THROWS_EXCEPTION(ParseError, NoteRecord::fromJson(parsed(R"({"id":"7"})")));
@@ -130,8 +129,10 @@ private Q_SLOTS:
     void bodyHasFiveKeysInOrder()
     {
         NoteBody body{QStringLiteral(" 标题 "), QStringLiteral("a\nb"), {QStringLiteral("/x.png")}, 3, std::nullopt};
-        QCOMPARE(body.toJson().toJson(),
-                 QByteArray(R"({"title":" 标题 ","content":"a\nb","images":["/x.png"],"courseId":3,"curriculumAtomId":null})"));
+        QCOMPARE(
+            body.toJson().toJson(),
+            QByteArray(
+                R"({"title":" 标题 ","content":"a\nb","images":["/x.png"],"courseId":3,"curriculumAtomId":null})"));
         NoteBody empty;
         QCOMPARE(empty.toJson().toJson(),
                  QByteArray(R"({"title":"","content":"","images":[],"courseId":null,"curriculumAtomId":null})"));
@@ -147,16 +148,23 @@ private Q_SLOTS:
     void curriculumPoint_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<qint64>("id");  // -1 for none
+        QTest::addColumn<qint64>("id"); // -1 for none
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("chapter");
-        QTest::addColumn<QString>("subject");  // "<none>" for none
+        QTest::addColumn<QString>("subject"); // "<none>" for none
         QTest::newRow("full") << QByteArray(R"({"id":5,"title":"极限","chapter":"第一章","subject":"高数"})")
-                              << qint64(5) << "极限" << "第一章" << "高数";
+                              << qint64(5) << "极限"
+                              << "第一章"
+                              << "高数";
         QTest::newRow("integer part") << QByteArray(R"({"id":5.9,"title":"t","chapter":3})") << qint64(5) << "t"
-                                      << "3" << "<none>";
-        QTest::newRow("nothing") << QByteArray("{}") << qint64(-1) << "" << "" << "<none>";
-        QTest::newRow("text id") << QByteArray(R"({"id":"5","title":7})") << qint64(-1) << "" << "" << "<none>";
+                                      << "3"
+                                      << "<none>";
+        QTest::newRow("nothing") << QByteArray("{}") << qint64(-1) << ""
+                                 << ""
+                                 << "<none>";
+        QTest::newRow("text id") << QByteArray(R"({"id":"5","title":7})") << qint64(-1) << ""
+                                 << ""
+                                 << "<none>";
     }
     void curriculumPoint()
     {

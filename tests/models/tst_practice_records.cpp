@@ -1,8 +1,8 @@
-#include "support/fake_clock.h"
 #include "models/mastery_summary.h"
 #include "models/question_bank_model.h"
 #include "models/wrong_question_model.h"
 #include "record_check.h"
+#include "support/fake_clock.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -34,9 +34,14 @@ QJsonObject wrongDump(const QJsonValue &json)
 
 QJsonObject questionDump(const BankQuestionModel &q)
 {
-    return {{"id", q.id},         {"questionType", q.questionType}, {"isMultiple", q.isMultiple()},
-            {"stem", q.stem},     {"options", jv(q.options)},       {"answer", q.answer},
-            {"analysis", q.analysis}, {"knowledgePoint", jv(q.knowledgePoint)}};
+    return {{"id", q.id},
+            {"questionType", q.questionType},
+            {"isMultiple", q.isMultiple()},
+            {"stem", q.stem},
+            {"options", jv(q.options)},
+            {"answer", q.answer},
+            {"analysis", q.analysis},
+            {"knowledgePoint", jv(q.knowledgePoint)}};
 }
 
 QJsonObject bankDump(const QJsonValue &json)
@@ -77,8 +82,12 @@ QJsonObject masteryDump(const QJsonValue &json)
     const MasterySummary s = MasterySummary::fromJson(json);
     QJsonArray points;
     for (const MasteryPoint &p : s.points)
-        points.append(QJsonObject{{"title", p.title}, {"courseName", p.courseName}, {"correct", p.correct},
-                                  {"wrong", p.wrong}, {"accuracy", p.accuracy}, {"mastered", p.mastered},
+        points.append(QJsonObject{{"title", p.title},
+                                  {"courseName", p.courseName},
+                                  {"correct", p.correct},
+                                  {"wrong", p.wrong},
+                                  {"accuracy", p.accuracy},
+                                  {"mastered", p.mastered},
                                   {"due", p.due}});
     return {{"total", s.total}, {"mastered", s.mastered}, {"dueReview", s.dueReview}, {"points", points}};
 }
@@ -104,16 +113,16 @@ void recordRows()
         R"("reviewCount":0,"courseName":null,"knowledgePoint":null,"userAnswer":null,"correctAnswer":null,)"
         R"("analysis":null,"nextReviewAt":null,"source":null,"imageUrls":null,"createdAt":null})");
     row("wrong full", "wrong",
-        wrong(R"(,"courseName":"高数","knowledgePoint":"极限","userAnswer":"3","correctAnswer":"2","analysis":"a",)"
-              R"("nextReviewAt":"2026-01-02T08:00:00","source":"QUIZ","imageUrls":"/a.png,/b.png",)"
-              R"("createdAt":"2025-12-30T10:00:00","courseId":5,"lastReviewAt":"2025-12-31T10:00:00","masteryLevel":5)"),
+        wrong(
+            R"(,"courseName":"高数","knowledgePoint":"极限","userAnswer":"3","correctAnswer":"2","analysis":"a",)"
+            R"("nextReviewAt":"2026-01-02T08:00:00","source":"QUIZ","imageUrls":"/a.png,/b.png",)"
+            R"("createdAt":"2025-12-30T10:00:00","courseId":5,"lastReviewAt":"2025-12-31T10:00:00","masteryLevel":5)"),
         R"({"courseName":"高数","knowledgePoint":"极限","userAnswer":"3","correctAnswer":"2","analysis":"a",)"
         R"("nextReviewAt":"2026-01-02T08:00:00","source":"QUIZ","imageUrls":"/a.png,/b.png",)"
         R"("createdAt":"2025-12-30T10:00:00","masteryLabel":"熟练度 5/5"})");
     row("wrong courseId as text", "wrong", wrong(R"(,"courseId":"5")"), fail);
     row("wrong lastReviewAt as number", "wrong", wrong(R"(,"lastReviewAt":1)"), fail);
-    row("wrong without errorType", "wrong",
-        R"({"id":3,"questionContent":"q","masteryLevel":2,"reviewCount":0})", fail);
+    row("wrong without errorType", "wrong", R"({"id":3,"questionContent":"q","masteryLevel":2,"reviewCount":0})", fail);
     row("wrong mastery null", "wrong", wrong(R"(,"masteryLevel":null)"), fail);
     row("wrong mastery with fraction", "wrong", wrong(R"(,"masteryLevel":2.5)"), fail);
     row("wrong review count as text", "wrong", wrong(R"(,"reviewCount":"0")"), fail);
@@ -180,7 +189,7 @@ void recordRows()
 }
 
 constexpr qint64 kHour = 3600 * 1000;
-constexpr qint64 kStart = 1767225600000;  // 2026-01-01T00:00:00Z, the fake clock's start
+constexpr qint64 kStart = 1767225600000; // 2026-01-01T00:00:00Z, the fake clock's start
 
 // The clock's start as ISO text: in UTC ("Z"), at +08:00, or as local time
 // without a zone designator.
@@ -244,8 +253,10 @@ private Q_SLOTS:
     }
     void parse()
     {
-        static const QHash<QString, RecordDump> dumps = {
-            {"wrong", wrongDump}, {"bank", bankDump}, {"result", resultDump}, {"mastery", masteryDump}};
+        static const QHash<QString, RecordDump> dumps = {{"wrong", wrongDump},
+                                                         {"bank", bankDump},
+                                                         {"result", resultDump},
+                                                         {"mastery", masteryDump}};
         checkRecordRow(dumps);
     }
 

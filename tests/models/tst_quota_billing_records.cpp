@@ -8,7 +8,7 @@ using namespace bm;
 using bm::test::tryParse;
 
 namespace {
-using Numbers = QList<qint64>;  // allowance, used, remaining, paidBalance, carry, baseQuota
+using Numbers = QList<qint64>; // allowance, used, remaining, paidBalance, carry, baseQuota
 
 Numbers numbersOf(const QuotaModel &q)
 {
@@ -31,13 +31,13 @@ private Q_SLOTS:
         QTest::newRow("full") << QByteArray(R"({"admin":false,"checkedInToday":true,"allowance":20,"used":5,
             "remaining":15,"paidBalance":4000,"carry":3,"baseQuota":10})")
                               << true << false << true << Numbers{20, 5, 15, 4000, 3, 10};
-        QTest::newRow("only remaining 3.9") << QByteArray(R"({"remaining":3.9})")
-                                            << true << false << false << Numbers{0, 0, 3, 0, 0, 0};
+        QTest::newRow("only remaining 3.9")
+            << QByteArray(R"({"remaining":3.9})") << true << false << false << Numbers{0, 0, 3, 0, 0, 0};
         QTest::newRow("empty object") << QByteArray("{}") << true << false << false << Numbers{0, 0, 0, 0, 0, 0};
-        QTest::newRow("nulls") << QByteArray(R"({"admin":null,"checkedInToday":null,"allowance":null})")
-                               << true << false << false << Numbers{0, 0, 0, 0, 0, 0};
-        QTest::newRow("admin, no limit") << QByteArray(R"({"admin":true,"allowance":-1.5,"used":12.0})")
-                                         << true << true << false << Numbers{-1, 12, 0, 0, 0, 0};
+        QTest::newRow("nulls") << QByteArray(R"({"admin":null,"checkedInToday":null,"allowance":null})") << true
+                               << false << false << Numbers{0, 0, 0, 0, 0, 0};
+        QTest::newRow("admin, no limit") << QByteArray(R"({"admin":true,"allowance":-1.5,"used":12.0})") << true << true
+                                         << false << Numbers{-1, 12, 0, 0, 0, 0};
 
         const auto bad = [](const char *name, const char *json) {
             QTest::newRow(name) << QByteArray(json) << false << false << false << Numbers{};
@@ -83,10 +83,10 @@ private Q_SLOTS:
         QTest::newRow("full") << QByteArray(R"({"orderId":41,"plan":"PRO","planLabel":"专业版","amountCents":8000,
             "quota":4000,"status":"PAID","provider":"MANUAL"})")
                               << true << qint64(41) << "专业版" << qint64(8000) << qint64(4000) << true;
-        QTest::newRow("label falls back to plan") << QByteArray(R"({"orderId":41,"plan":"FLAGSHIP",
+        QTest::newRow("label falls back to plan")
+            << QByteArray(R"({"orderId":41,"plan":"FLAGSHIP",
             "amountCents":15000,"quota":10000,"status":"PENDING"})")
-                                                  << true << qint64(41) << "FLAGSHIP" << qint64(15000)
-                                                  << qint64(10000) << false;
+            << true << qint64(41) << "FLAGSHIP" << qint64(15000) << qint64(10000) << false;
         QTest::newRow("null label falls back") << QByteArray(R"({"orderId":1,"plan":"PRO","planLabel":null,
             "amountCents":1,"quota":1,"status":"paid","provider":null})")
                                                << true << qint64(1) << "PRO" << qint64(1) << qint64(1) << false;
@@ -103,7 +103,8 @@ private Q_SLOTS:
         bad("orderId as text", R"({"orderId":"1","plan":"PRO","amountCents":1,"quota":1,"status":"PAID"})");
         bad("amount null", R"({"orderId":1,"plan":"PRO","amountCents":null,"quota":1,"status":"PAID"})");
         bad("label as number", R"({"orderId":1,"plan":"PRO","planLabel":2,"amountCents":1,"quota":1,"status":"PAID"})");
-        bad("provider as number", R"({"orderId":1,"plan":"PRO","amountCents":1,"quota":1,"status":"PAID","provider":1})");
+        bad("provider as number",
+            R"({"orderId":1,"plan":"PRO","amountCents":1,"quota":1,"status":"PAID","provider":1})");
     }
     void paymentOrder()
     {

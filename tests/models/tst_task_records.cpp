@@ -40,14 +40,16 @@ QJsonObject packDump(const QJsonValue &json)
         points.append(QJsonArray{s.title, s.detail, s.example, s.pitfall, s.memory});
     QJsonArray quiz;
     for (const StudyQuizItem &q : p.quiz)
-        quiz.append(QJsonObject{{"index", q.index}, {"stem", q.stem}, {"options", jv(q.options)},
-                                {"level", q.level}, {"isHard", q.isHard()}});
+        quiz.append(QJsonObject{{"index", q.index},
+                                {"stem", q.stem},
+                                {"options", jv(q.options)},
+                                {"level", q.level},
+                                {"isHard", q.isHard()}});
     QJsonValue worked = QJsonValue::Null;
     if (p.worked)
         worked = QJsonObject{{"stem", p.worked->stem}, {"steps", jv(p.worked->steps)}, {"answer", p.worked->answer}};
-    return {{"summary", p.summary}, {"primer", p.primer},     {"points", points},
-            {"worked", worked},     {"quiz", quiz},           {"review", jv(p.review)},
-            {"nextStep", p.nextStep}, {"passScore", p.passScore}};
+    return {{"summary", p.summary}, {"primer", p.primer},     {"points", points},       {"worked", worked},
+            {"quiz", quiz},         {"review", jv(p.review)}, {"nextStep", p.nextStep}, {"passScore", p.passScore}};
 }
 
 QJsonObject quizResultDump(const QJsonValue &json)
@@ -55,12 +57,16 @@ QJsonObject quizResultDump(const QJsonValue &json)
     const StudyQuizResult r = StudyQuizResult::fromJson(json);
     QJsonArray lines;
     for (const StudyQuizLine &l : r.results)
-        lines.append(QJsonObject{{"index", l.index}, {"stem", l.stem}, {"options", jv(l.options)},
-                                 {"choice", jv(l.choice)}, {"answer", l.answer}, {"correct", l.correct},
+        lines.append(QJsonObject{{"index", l.index},
+                                 {"stem", l.stem},
+                                 {"options", jv(l.options)},
+                                 {"choice", jv(l.choice)},
+                                 {"answer", l.answer},
+                                 {"correct", l.correct},
                                  {"why", l.why}});
-    return {{"passed", r.passed},           {"score", r.score},         {"correct", r.correct},
-            {"total", r.total},             {"hardCorrect", r.hardCorrect}, {"hardTotal", r.hardTotal},
-            {"wrongAdded", r.wrongAdded},   {"results", lines}};
+    return {
+        {"passed", r.passed},           {"score", r.score},         {"correct", r.correct},       {"total", r.total},
+        {"hardCorrect", r.hardCorrect}, {"hardTotal", r.hardTotal}, {"wrongAdded", r.wrongAdded}, {"results", lines}};
 }
 
 QJsonObject examDump(const QJsonValue &json)
@@ -85,8 +91,8 @@ QJsonObject examDump(const QJsonValue &json)
 QJsonObject statisticsDump(const QJsonValue &json)
 {
     const StatisticsModel s = StatisticsModel::fromJson(json);
-    return {{"todayStudyMinutes", s.todayStudyMinutes},   {"weeklyStudyMinutes", s.weeklyStudyMinutes},
-            {"todayCompletedTasks", s.todayCompletedTasks}, {"todayTotalTasks", s.todayTotalTasks},
+    return {{"todayStudyMinutes", s.todayStudyMinutes},       {"weeklyStudyMinutes", s.weeklyStudyMinutes},
+            {"todayCompletedTasks", s.todayCompletedTasks},   {"todayTotalTasks", s.todayTotalTasks},
             {"weeklyCompletionRate", s.weeklyCompletionRate}, {"streakDays", s.streakDays},
             {"totalStudyHours", jv(s.totalStudyHours)}};
 }
@@ -114,8 +120,8 @@ QJsonObject focusDump(const QJsonValue &json)
 // The smallest task the server may send; rows add or spoil keys.
 QByteArray task(const char *extra = "")
 {
-    return QByteArray(R"({"id":7,"title":"复习极限","status":"TODO","taskType":"STUDY","priority":"HIGH")")
-        + extra + '}';
+    return QByteArray(R"({"id":7,"title":"复习极限","status":"TODO","taskType":"STUDY","priority":"HIGH")") + extra
+        + '}';
 }
 
 const QByteArray kStats = R"("todayStudyMinutes":30,"weeklyStudyMinutes":200,"todayCompletedTasks":2,)"
@@ -148,8 +154,7 @@ void recordRows()
     row("task id 5.0 reads as 5", "task", task(R"(,"id":5.0)"), R"({"id":5})");
     row("task good subtasks", "task", task(R"(,"subtasks":[)" + task() + "]"), R"({"id":7})");
     row("task priority null", "task", task(R"(,"priority":null)"), fail);
-    row("task taskType missing", "task",
-        R"({"id":7,"title":"t","status":"TODO","priority":"HIGH"})", fail);
+    row("task taskType missing", "task", R"({"id":7,"title":"t","status":"TODO","priority":"HIGH"})", fail);
     row("task subtask without title", "task",
         task(R"(,"subtasks":[{"id":8,"status":"TODO","taskType":"STUDY","priority":"LOW"}])"), fail);
     row("task subtasks not a list", "task", task(R"(,"subtasks":{})"), fail);
@@ -219,8 +224,7 @@ void recordRows()
         R"({"courseId":3,"courseName":"高数","examTime":"09:00","endTime":"11:00","location":"A101",)"
         R"("examType":"MIDTERM","examCategory":"校内","targetScore":"90","status":"COMPLETED",)"
         R"("daysRemaining":0,"notes":"带计算器"})");
-    row("exam type and status null", "exam",
-        R"({"id":1,"name":"n","examDate":"d","examType":null,"status":null})",
+    row("exam type and status null", "exam", R"({"id":1,"name":"n","examDate":"d","examType":null,"status":null})",
         R"({"examType":"OTHER","status":"UPCOMING"})");
     row("exam without name", "exam", R"({"id":1,"examDate":"2026-06-20"})", fail);
     row("exam date null", "exam", R"({"id":1,"name":"n","examDate":null})", fail);
@@ -238,8 +242,8 @@ void recordRows()
         R"("streakDays":4,"weeklyCompletionRate":1})",
         fail);
     row("statistics rate as text", "stats", "{" + kStats + R"(,"weeklyCompletionRate":"75%"})", fail);
-    row("statistics words as text", "stats",
-        "{" + kStats + R"(,"weeklyCompletionRate":1,"todayLearnedWords":"3"})", fail);
+    row("statistics words as text", "stats", "{" + kStats + R"(,"weeklyCompletionRate":1,"todayLearnedWords":"3"})",
+        fail);
 
     // Study records and focus sessions.
     row("record minimal", "record", R"({"id":4,"startTime":"2026-03-01T09:00:00"})",
@@ -274,9 +278,8 @@ void examWriteRows()
         << QByteArray(R"({"courseId":3,"name":"期中","examDate":"2026-04-01","examTime":"09:00",)"
                       R"("endTime":"11:00","location":"A101","examType":"MIDTERM","examCategory":"校内",)"
                       R"("targetScore":"90","notes":"n"})");
-    QTest::newRow("only required")
-        << QByteArray(R"({"id":1,"name":"期末","examDate":"2026-06-20","status":"ONGOING"})")
-        << QByteArray(R"({"name":"期末","examDate":"2026-06-20","examType":"OTHER"})");
+    QTest::newRow("only required") << QByteArray(R"({"id":1,"name":"期末","examDate":"2026-06-20","status":"ONGOING"})")
+                                   << QByteArray(R"({"name":"期末","examDate":"2026-06-20","examType":"OTHER"})");
 }
 
 } // namespace
@@ -285,22 +288,16 @@ class TestTaskRecords : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void parse_data()
-    {
-        recordRows();
-    }
+    void parse_data() { recordRows(); }
     void parse()
     {
         static const QHash<QString, RecordDump> dumps = {
-            {"task", taskDump},     {"pack", packDump},     {"quiz", quizResultDump}, {"exam", examDump},
+            {"task", taskDump},        {"pack", packDump},     {"quiz", quizResultDump}, {"exam", examDump},
             {"stats", statisticsDump}, {"record", recordDump}, {"focus", focusDump}};
         checkRecordRow(dumps);
     }
 
-    void examToJsonKeepsOrder_data()
-    {
-        examWriteRows();
-    }
+    void examToJsonKeepsOrder_data() { examWriteRows(); }
     void examToJsonKeepsOrder()
     {
         QFETCH(QByteArray, json);

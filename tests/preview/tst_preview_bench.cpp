@@ -43,7 +43,8 @@ private Q_SLOTS:
 
     void fiveMiB()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             QCOMPARE(fetchOnce(), kSize);
         }
     }

@@ -144,11 +144,12 @@ private Q_SLOTS:
 
         row("without the prefix", httpRequest("GET", "/index.html", host), 404);
         row("another prefix", httpRequest("GET", "/p0000000000000000/index.html", host), 404);
-        row("root-relative link of a page", "GET /style.css HTTP/1.1\r\nHost: " + host
-                + "\r\nReferer: http://127.0.0.1:PORTPREFIX/index.html\r\n\r\n", 200,
-            "text/css; charset=utf-8", "body{}");
-        row("link from another site", "GET /style.css HTTP/1.1\r\nHost: " + host
-                + "\r\nReferer: http://evil.example/PREFIX/index.html\r\n\r\n", 404);
+        row("root-relative link of a page",
+            "GET /style.css HTTP/1.1\r\nHost: " + host + "\r\nReferer: http://127.0.0.1:PORTPREFIX/index.html\r\n\r\n",
+            200, "text/css; charset=utf-8", "body{}");
+        row("link from another site",
+            "GET /style.css HTTP/1.1\r\nHost: " + host + "\r\nReferer: http://evil.example/PREFIX/index.html\r\n\r\n",
+            404);
 
         row("not HTTP", "HELLO\r\n\r\n", 400);
         row("absolute form", httpRequest("GET", "http://127.0.0.1:PORT/", host), 400);
@@ -199,11 +200,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("path");
-        QTest::newRow("page") << "site/index.html" << "/index.html";
-        QTest::newRow("second page of the folder") << "site/page.htm" << "/page.htm";
-        QTest::newRow("space encoded") << "site/my page.html" << "/my%20page.html";
-        QTest::newRow("Chinese encoded") << "site/中文.html" << "/%E4%B8%AD%E6%96%87.html";
-        QTest::newRow("link inside resolves") << "site/link-in.html" << "/index.html";
+        QTest::newRow("page") << "site/index.html"
+                              << "/index.html";
+        QTest::newRow("second page of the folder") << "site/page.htm"
+                                                   << "/page.htm";
+        QTest::newRow("space encoded") << "site/my page.html"
+                                       << "/my%20page.html";
+        QTest::newRow("Chinese encoded") << "site/中文.html"
+                                         << "/%E4%B8%AD%E6%96%87.html";
+        QTest::newRow("link inside resolves") << "site/link-in.html"
+                                              << "/index.html";
     }
     void previewUrls()
     {
@@ -213,10 +219,12 @@ private Q_SLOTS:
         const quint16 port = m_server.port();
         const QUrl url = previewOf(page);
         QCOMPARE(m_server.port(), port);
-        QCOMPARE(url.toString(QUrl::FullyEncoded), "http://127.0.0.1:" + QString::number(port) + QString::fromLatin1(m_server.pathPrefix()) + path);
+        QCOMPARE(url.toString(QUrl::FullyEncoded),
+                 "http://127.0.0.1:" + QString::number(port) + QString::fromLatin1(m_server.pathPrefix()) + path);
         QCOMPARE(m_server.previewRoot(), QFileInfo(at("site")).canonicalFilePath());
-        QCOMPARE(rawRequest(port, httpRequest("GET", url.path(QUrl::FullyEncoded).toUtf8(),
-                                              url.authority().toUtf8())).status, 200);
+        QCOMPARE(rawRequest(port, httpRequest("GET", url.path(QUrl::FullyEncoded).toUtf8(), url.authority().toUtf8()))
+                     .status,
+                 200);
     }
 
     void previewRefuses_data()
@@ -233,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(previewOf("site/index.html").isValid());
         const quint16 port = m_server.port();
         QVERIFY(previewOf(page).isEmpty());
-        QCOMPARE(m_server.port(), port);  // nothing changed
+        QCOMPARE(m_server.port(), port); // nothing changed
         QCOMPARE(m_server.previewRoot(), QFileInfo(at("site")).canonicalFilePath());
     }
 
@@ -247,13 +255,16 @@ private Q_SLOTS:
 
         // The first address no longer answers at all.
         QCOMPARE(rawRequest(firstPort, httpRequest("GET", "/index.html", first.authority().toUtf8())).status, 0);
-        const RawReply reply = rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", second.authority().toUtf8()));
+        const RawReply reply =
+            rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", second.authority().toUtf8()));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, QByteArray("other"));
 
         // A folder without index.html has nothing at its root.
         const QUrl bare = previewOf("bare/page.html");
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", bare.authority().toUtf8())).status, 404);
+        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", bare.authority().toUtf8()))
+                     .status,
+                 404);
     }
 
     void stopAndBindAgain()
@@ -277,7 +288,10 @@ private Q_SLOTS:
 
         const QUrl again = previewOf("site/index.html");
         QVERIFY(m_server.isRunning());
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", again.authority().toUtf8())).body, kIndex);
+        QCOMPARE(
+            rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/", again.authority().toUtf8()))
+                .body,
+            kIndex);
     }
 
     // A connection that sends nothing is closed after 30 seconds.
@@ -305,7 +319,9 @@ private Q_SLOTS:
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("this user reads files without read permission");
         const QUrl url = previewOf("site/index.html");
-        QCOMPARE(rawRequest(m_server.port(), httpRequest("GET", m_server.pathPrefix() + "/locked.html", url.authority().toUtf8())).status,
+        QCOMPARE(rawRequest(m_server.port(),
+                            httpRequest("GET", m_server.pathPrefix() + "/locked.html", url.authority().toUtf8()))
+                     .status,
                  500);
     }
 

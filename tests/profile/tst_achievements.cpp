@@ -48,18 +48,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("unlocked");
         QTest::addColumn<int>("percent");
         QTest::newRow("nothing yet") << stats(0, 0, 0, 0, 0) << QStringList{} << 0;
-        QTest::newRow("streak exactly 3") << stats(3, std::nullopt, 0, 0, 0) << QStringList{"初来乍到", "三天打鱼"} << 13;
+        QTest::newRow("streak exactly 3")
+            << stats(3, std::nullopt, 0, 0, 0) << QStringList{"初来乍到", "三天打鱼"} << 13;
         QTest::newRow("streak 2") << stats(2, std::nullopt, 0, 0, 0) << QStringList{"初来乍到"} << 6;
         QTest::newRow("week 0.9") << stats(0, 0, 0, 0, 0.9) << QStringList{"效率先锋", "稳如磐石"} << 13;
-        QTest::newRow("week 1.0 with 4 done") << stats(0, 0, 4, 4, 1.0)
-                                              << QStringList{"今日事今日毕", "效率先锋", "稳如磐石"} << 20;
+        QTest::newRow("week 1.0 with 4 done")
+            << stats(0, 0, 4, 4, 1.0) << QStringList{"今日事今日毕", "效率先锋", "稳如磐石"} << 20;
         QTest::newRow("no tasks today, whatever is done") << stats(0, 0, 3, 0, 0) << QStringList{} << 0;
-        QTest::newRow("five: 33, truncated") << stats(7, 10, 0, 0, 0)
-                                              << QStringList{"初来乍到", "三天打鱼", "一周坚持", "初试锋芒", "勤学苦练"} << 33;
-        QTest::newRow("seven: 46.67 shows 46") << stats(7, 10, 1, 1, 0.7)
-                                      << QStringList{"初来乍到", "三天打鱼", "一周坚持", "初试锋芒", "勤学苦练",
-                                                     "今日事今日毕", "稳如磐石"}
-                                      << 46;
+        QTest::newRow("five: 33, truncated")
+            << stats(7, 10, 0, 0, 0) << QStringList{"初来乍到", "三天打鱼", "一周坚持", "初试锋芒", "勤学苦练"} << 33;
+        QTest::newRow("seven: 46.67 shows 46")
+            << stats(7, 10, 1, 1, 0.7)
+            << QStringList{"初来乍到", "三天打鱼", "一周坚持", "初试锋芒", "勤学苦练", "今日事今日毕", "稳如磐石"}
+            << 46;
         QTest::newRow("all fifteen") << stats(100, 500, 5, 5, 1.0) << QStringList{} << 100;
     }
     void badges()
@@ -97,7 +98,6 @@ private Q_SLOTS:
         QCOMPARE(about.version(), VersionCheckService::currentVersion());
     }
 };
-
 
 QTEST_MAIN(TestAchievements)
 #include "tst_achievements.moc"

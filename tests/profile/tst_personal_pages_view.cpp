@@ -59,10 +59,14 @@ private Q_SLOTS:
         world.router.pushPage(QStringLiteral("/achievements"));
         ProviderContainer::instance()->statisticsProvider()->reset();
         world.api().replyEnvelope("GET", QStringLiteral("/api/statistics/overview"),
-                                  QJsonObject{{"todayStudyMinutes", 0}, {"weeklyStudyMinutes", 0},
-                                              {"todayCompletedTasks", 1}, {"todayTotalTasks", 1},
-                                              {"weeklyCompletionRate", 0.7}, {"streakDays", 7},
-                                              {"totalStudyHours", 10}, {"monthlyStudyMinutes", 0}});
+                                  QJsonObject{{"todayStudyMinutes", 0},
+                                              {"weeklyStudyMinutes", 0},
+                                              {"todayCompletedTasks", 1},
+                                              {"todayTotalTasks", 1},
+                                              {"weeklyCompletionRate", 0.7},
+                                              {"streakDays", 7},
+                                              {"totalStudyHours", 10},
+                                              {"monthlyStudyMinutes", 0}});
         Page page("AchievementScreen");
         QVERIFY(page.root);
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));

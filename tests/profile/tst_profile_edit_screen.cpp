@@ -4,12 +4,12 @@
 // kept, the avatar upload with each of its alerts, and the goal row over
 // the study profile and the goal form.
 
+#include "api/transfer_count.h"
 #include "platform/file_dialogs.h"
 #include "providers/app_providers.h"
 #include "screens/profile/profile_edit_screen_state.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
-#include "api/transfer_count.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
@@ -37,8 +37,12 @@ const QString kAvatar = u"/api/user/avatar/upload"_s;
 
 QJsonObject student()
 {
-    return QJsonObject{{"id", 7},          {"uid", "1234567"},  {"nickname", "小澄"},
-                       {"phone", "13800138000"}, {"email", "old@example.com"}, {"dailyAvailableTime", 120},
+    return QJsonObject{{"id", 7},
+                       {"uid", "1234567"},
+                       {"nickname", "小澄"},
+                       {"phone", "13800138000"},
+                       {"email", "old@example.com"},
+                       {"dailyAvailableTime", 120},
                        {"avatarUrl", QJsonValue()}};
 }
 
@@ -199,13 +203,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("daily");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("nickname only") << u"新名字"_s << QString() << QString() << QByteArray(R"({"nickname":"新名字"})");
+        QTest::newRow("nickname only") << u"新名字"_s << QString() << QString()
+                                       << QByteArray(R"({"nickname":"新名字"})");
         QTest::newRow("untrimmed") << u" 空格 "_s << QString() << u"abc"_s << QByteArray(R"({"nickname":" 空格 "})");
-        QTest::newRow("minutes as a number") << QString() << QString() << u"90"_s
-                                             << QByteArray(R"({"dailyAvailableTime":90})");
-        QTest::newRow("fraction left out") << QString() << u"a@b.cn"_s << u"1.5"_s << QByteArray(R"({"email":"a@b.cn"})");
-        QTest::newRow("all three in order") << u"甲"_s << u"a@b.cn"_s << u"45"_s
-                                            << QByteArray(R"({"nickname":"甲","dailyAvailableTime":45,"email":"a@b.cn"})");
+        QTest::newRow("minutes as a number")
+            << QString() << QString() << u"90"_s << QByteArray(R"({"dailyAvailableTime":90})");
+        QTest::newRow("fraction left out")
+            << QString() << u"a@b.cn"_s << u"1.5"_s << QByteArray(R"({"email":"a@b.cn"})");
+        QTest::newRow("all three in order")
+            << u"甲"_s << u"a@b.cn"_s << u"45"_s
+            << QByteArray(R"({"nickname":"甲","dailyAvailableTime":45,"email":"a@b.cn"})");
         QTest::newRow("nothing") << QString() << QString() << QString() << QByteArray("{}");
     }
 
@@ -355,16 +362,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subjects");
         QTest::addColumn<bool>("muted");
         QTest::newRow("none") << QJsonValue() << u"未设定"_s << QString() << true;
-        QTest::newRow("goal text first")
-            << QJsonValue(QJsonObject{{"goalText", "考研上岸"}, {"goalLabel", "考研"}, {"subjects", QJsonArray{"数学", "英语"}}})
-            << u"考研上岸"_s << u"科目：数学、英语"_s << false;
+        QTest::newRow("goal text first") << QJsonValue(
+            QJsonObject{{"goalText", "考研上岸"}, {"goalLabel", "考研"}, {"subjects", QJsonArray{"数学", "英语"}}})
+                                         << u"考研上岸"_s << u"科目：数学、英语"_s << false;
         QTest::newRow("label when text is null")
             << QJsonValue(QJsonObject{{"goalText", QJsonValue()}, {"goalLabel", "考研 · 北京大学"}})
             << u"考研 · 北京大学"_s << QString() << false;
-        QTest::newRow("number as text") << QJsonValue(QJsonObject{{"goalLabel", 408}, {"subjects", QJsonArray{408, "英语"}}})
+        QTest::newRow("number as text") << QJsonValue(
+            QJsonObject{{"goalLabel", 408}, {"subjects", QJsonArray{408, "英语"}}})
                                         << u"408"_s << u"科目：408、英语"_s << false;
-        QTest::newRow("empty goal") << QJsonValue(QJsonObject{{"goalText", ""}, {"goalLabel", "不读"}})
-                                    << u"未设定"_s << QString() << false;
+        QTest::newRow("empty goal") << QJsonValue(QJsonObject{{"goalText", ""}, {"goalLabel", "不读"}}) << u"未设定"_s
+                                    << QString() << false;
     }
 
     void goalRow()

@@ -124,8 +124,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE(world.router.location(), u"/profile"_s);
         QCOMPARE(world.api().requestsTo(u"/api/user/profile"_s).at(1).method, QByteArray("PUT"));
-        QCOMPARE(world.api().requestsTo(u"/api/user/profile"_s).at(1).body,
-                 QByteArray(R"({"nickname":"澄屿同学"})"));
+        QCOMPARE(world.api().requestsTo(u"/api/user/profile"_s).at(1).body, QByteArray(R"({"nickname":"澄屿同学"})"));
         QTRY_VERIFY(page.toasts().contains(u"保存成功"_s));
         QTRY_COMPARE(transfersInFlight(), 0);
 
@@ -150,13 +149,13 @@ private Q_SLOTS:
         dialogs.answers << path;
         FileDialogs::setInstance(&dialogs);
         world.api().replyEnvelope("GET", u"/api/user/profile"_s, QJsonObject{{"id", 7}});
-        world.api().replyEnvelope("GET", u"/api/study-profile"_s,
-                                  QJsonObject{{"goalLabel", "考研 · 清华大学"}, {"subjects", QJsonArray{"数学", "英语"}}});
+        world.api().replyEnvelope(
+            "GET", u"/api/study-profile"_s,
+            QJsonObject{{"goalLabel", "考研 · 清华大学"}, {"subjects", QJsonArray{"数学", "英语"}}});
         world.api().replyEnvelope("POST", u"/api/user/avatar/upload"_s,
                                   QJsonObject{{"id", 7}, {"avatarUrl", "/api/files/image/avatar-7.png"}});
-        world.api().on("GET", u"/api/files/image/avatar-7.png"_s, [](const FakeRequest &, FakeResponder r) {
-            r.send(200, pngBytes(), "image/png");
-        });
+        world.api().on("GET", u"/api/files/image/avatar-7.png"_s,
+                       [](const FakeRequest &, FakeResponder r) { r.send(200, pngBytes(), "image/png"); });
         world.router.pushPage(u"/profile/edit"_s);
 
         Page page;

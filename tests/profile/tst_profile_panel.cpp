@@ -41,20 +41,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expLine");
         QTest::addColumn<QString>("studyLine");
         QTest::newRow("no expToNext: against 300")
-            << QJsonObject{{"expInLevel", 150}, {"todayMinutes", 25}, {"joinDays", 12}} << 0.5
-            << "经验 150/300" << "今日学习 25 分钟 · 已加入 12 天";
+            << QJsonObject{{"expInLevel", 150}, {"todayMinutes", 25}, {"joinDays", 12}} << 0.5 << "经验 150/300"
+            << "今日学习 25 分钟 · 已加入 12 天";
         QTest::newRow("expToNext 0: empty bar")
-            << QJsonObject{{"expInLevel", 40}, {"expToNext", 0}} << 0.0 << "经验 40/0" << "今日学习 0 分钟 · 已加入 0 天";
+            << QJsonObject{{"expInLevel", 40}, {"expToNext", 0}} << 0.0 << "经验 40/0"
+            << "今日学习 0 分钟 · 已加入 0 天";
         QTest::newRow("above the span: full bar, both numbers")
             << QJsonObject{{"expInLevel", 420}, {"expToNext", 300}, {"dailyGoalMinutes", 0}} << 1.0 << "经验 420/300"
             << "今日学习 0 分钟 · 已加入 0 天";
-        QTest::newRow("a daily goal, fractions truncated")
-            << QJsonObject{{"expInLevel", 30.9}, {"expToNext", 120.2}, {"todayMinutes", 45.7},
-                           {"dailyGoalMinutes", 60}, {"joinDays", 3}}
-            << 0.25 << "经验 30/120" << "今日学习 45/60 分钟 · 已加入 3 天";
+        QTest::newRow("a daily goal, fractions truncated") << QJsonObject{{"expInLevel", 30.9},
+                                                                          {"expToNext", 120.2},
+                                                                          {"todayMinutes", 45.7},
+                                                                          {"dailyGoalMinutes", 60},
+                                                                          {"joinDays", 3}}
+                                                           << 0.25 << "经验 30/120"
+                                                           << "今日学习 45/60 分钟 · 已加入 3 天";
         QTest::newRow("mistyped keys take the defaults")
-            << QJsonObject{{"expInLevel", "x"}, {"expToNext", QJsonValue()}, {"dailyGoalMinutes", -5}}
-            << 0.0 << "经验 0/300" << "今日学习 0 分钟 · 已加入 0 天";
+            << QJsonObject{{"expInLevel", "x"}, {"expToNext", QJsonValue()}, {"dailyGoalMinutes", -5}} << 0.0
+            << "经验 0/300"
+            << "今日学习 0 分钟 · 已加入 0 天";
     }
     void growth()
     {
@@ -99,11 +104,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("initial");
-        QTest::newRow("trimmed first") << "  小澄 " << "小";
-        QTest::newRow("spaces only") << "   " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a character beyond the BMP stays whole") << QString::fromUtf8("\xF0\x9F\x98\x80x")
-                                                                 << QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("trimmed first") << "  小澄 "
+                                       << "小";
+        QTest::newRow("spaces only") << "   "
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a character beyond the BMP stays whole")
+            << QString::fromUtf8("\xF0\x9F\x98\x80x") << QString::fromUtf8("\xF0\x9F\x98\x80");
     }
     void avatarInitial()
     {
@@ -122,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("page") << false << false << QStringList{"", "", "", ""} << 12 << "帮助与反馈";
         QTest::newRow("page, administrator") << false << true << QStringList{"", "", "", "", ""} << 13 << "管理后台";
         QTest::newRow("drawer") << true << false << QStringList{"学习", "记录", "账户"} << 10 << "帮助与反馈";
-        QTest::newRow("drawer, administrator") << true << true << QStringList{"学习", "记录", "账户"} << 11 << "管理后台";
+        QTest::newRow("drawer, administrator")
+            << true << true << QStringList{"学习", "记录", "账户"} << 11 << "管理后台";
     }
     void menu()
     {
@@ -155,8 +164,8 @@ private Q_SLOTS:
 
     void checkInMonth()
     {
-        const CheckInMonth m = CheckInMonth::fromJson(
-            QJsonObject{{"daysInMonth", 31}, {"checkedDates", QJsonArray{3, 1, 1, 3.6, "x"}}});
+        const CheckInMonth m =
+            CheckInMonth::fromJson(QJsonObject{{"daysInMonth", 31}, {"checkedDates", QJsonArray{3, 1, 1, 3.6, "x"}}});
         QCOMPARE(m.daysInMonth, 31);
         QCOMPARE(m.checkedDays, (QList<int>{1, 3}));
         // A month never has more than 31 squares.
@@ -175,9 +184,13 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/user/profile-summary"),
                                   QJsonObject{{"phoneMasked", "138****8000"}, {"expInLevel", 60}, {"partnerCount", 2}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/statistics/overview"),
-                                  QJsonObject{{"todayStudyMinutes", 0}, {"weeklyStudyMinutes", 95},
-                                              {"todayCompletedTasks", 0}, {"todayTotalTasks", 0},
-                                              {"weeklyCompletionRate", 0.456}, {"streakDays", 2}, {"monthlyStudyMinutes", 300}});
+                                  QJsonObject{{"todayStudyMinutes", 0},
+                                              {"weeklyStudyMinutes", 95},
+                                              {"todayCompletedTasks", 0},
+                                              {"todayTotalTasks", 0},
+                                              {"weeklyCompletionRate", 0.456},
+                                              {"streakDays", 2},
+                                              {"monthlyStudyMinutes", 300}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/check-in/calendar"),
                                   QJsonObject{{"daysInMonth", 31}, {"checkedDates", QJsonArray{1, 1, 3}}});
 

@@ -33,16 +33,20 @@ private Q_SLOTS:
         ProviderContainer *c = ProviderContainer::instance();
         c->profileSummaryProvider()->reset();
         c->statisticsProvider()->reset();
-        world.api().replyEnvelope("GET", QStringLiteral("/api/user/profile"),
-                                  QJsonObject{{"id", 7}, {"uid", "1234567"}, {"nickname", "小澄"},
-                                              {"studyGoal", "  考研上岸 "}});
-        world.api().replyEnvelope("GET", QStringLiteral("/api/user/profile-summary"),
-                                  QJsonObject{{"phoneMasked", "138****8000"}, {"expInLevel", 60},
-                                              {"followerCount", 4}});
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/user/profile"),
+            QJsonObject{{"id", 7}, {"uid", "1234567"}, {"nickname", "小澄"}, {"studyGoal", "  考研上岸 "}});
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/user/profile-summary"),
+            QJsonObject{{"phoneMasked", "138****8000"}, {"expInLevel", 60}, {"followerCount", 4}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/statistics/overview"),
-                                  QJsonObject{{"todayStudyMinutes", 0}, {"weeklyStudyMinutes", 95},
-                                              {"todayCompletedTasks", 1}, {"todayTotalTasks", 3},
-                                              {"weeklyCompletionRate", 0.5}, {"streakDays", 2}, {"monthlyStudyMinutes", 300}});
+                                  QJsonObject{{"todayStudyMinutes", 0},
+                                              {"weeklyStudyMinutes", 95},
+                                              {"todayCompletedTasks", 1},
+                                              {"todayTotalTasks", 3},
+                                              {"weeklyCompletionRate", 0.5},
+                                              {"streakDays", 2},
+                                              {"monthlyStudyMinutes", 300}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/check-in/calendar"),
                                   QJsonObject{{"daysInMonth", 30}, {"checkedDates", QJsonArray{2}}});
 

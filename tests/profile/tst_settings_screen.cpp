@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include <algorithm>
 #include <QTest>
+#include <algorithm>
 
 using namespace bm;
 using namespace bm::test;
@@ -57,9 +57,9 @@ struct SettingsWorld {
     {
         FileDialogs::setInstance(&dialogs);
         NotificationService::instance().hookObserver = [this](const QString &hook) { hooks << hook; };
-        world.api().replyEnvelope("GET", kProfile,
-                                  QJsonObject{{"id", 7}, {"nickname", "小澄"}, {"studyGoal", "考研上岸"},
-                                              {"dailyAvailableTime", 90}});
+        world.api().replyEnvelope(
+            "GET", kProfile,
+            QJsonObject{{"id", 7}, {"nickname", "小澄"}, {"studyGoal", "考研上岸"}, {"dailyAvailableTime", 90}});
         if (loadProfile)
             this->loadProfile();
         SettingsNotifier *s = settings();
@@ -126,7 +126,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("body");  // empty: nothing sent
+        QTest::addColumn<QByteArray>("body"); // empty: nothing sent
         QTest::newRow("nickname") << u"昵称"_s << u"  新名字 "_s << QByteArray(R"({"nickname":"新名字"})");
         QTest::newRow("goal") << u"学习目标"_s << u"考研"_s << QByteArray(R"({"studyGoal":"考研"})");
         QTest::newRow("minutes") << u"每日可用时间"_s << u" 60 "_s << QByteArray(R"({"dailyAvailableTime":60})");
@@ -159,7 +159,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(w.world.paths("PUT").size(), 1);
         const auto sent = w.world.api().requestsTo(kProfile);
-        const auto put = std::find_if(sent.cbegin(), sent.cend(), [](const FakeRequest &r) { return r.method == "PUT"; });
+        const auto put =
+            std::find_if(sent.cbegin(), sent.cend(), [](const FakeRequest &r) { return r.method == "PUT"; });
         QVERIFY(put != sent.cend());
         QCOMPARE(put->body, body);
         QCOMPARE(w.world.haptics.events, QStringList{u"selection"_s});
@@ -266,7 +267,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QColor>("contrast");
         for (int i = 0; i < 8; ++i)
-            QTest::addRow("%s", qPrintable(settings::swatches().at(i).name)) << i << QColor(i == 5 ? Qt::black : Qt::white);
+            QTest::addRow("%s", qPrintable(settings::swatches().at(i).name))
+                << i << QColor(i == 5 ? Qt::black : Qt::white);
     }
 
     void contrastColours()
@@ -287,8 +289,7 @@ private Q_SLOTS:
                                         << QStringList{u"正在上传背景..."_s, u"背景已更新"_s};
         QTest::newRow("one byte more") << qint64(15728641) << false << QStringList{u"图片大小超过 15MB 限制 !"_s};
         QTest::newRow("empty") << qint64(0) << false << QStringList{u"图片内容为空 !"_s};
-        QTest::newRow("refused") << qint64(2048) << true
-                                 << QStringList{u"正在上传背景..."_s, u"不支持的图片格式 !"_s};
+        QTest::newRow("refused") << qint64(2048) << true << QStringList{u"正在上传背景..."_s, u"不支持的图片格式 !"_s};
     }
 
     void backgroundUpload()
@@ -301,7 +302,8 @@ private Q_SLOTS:
         const int fetchesBefore = w.world.api().countTo(kProfile);
         w.dialogs.answers << w.file(u"sea.jpg"_s, size);
         // The profile fetched afterwards carries the new background, as the server's does.
-        w.world.api().replyEnvelope("GET", kProfile, QJsonObject{{"id", 7}, {"backgroundUrl", "/api/files/image/bg.jpg"}});
+        w.world.api().replyEnvelope("GET", kProfile,
+                                    QJsonObject{{"id", 7}, {"backgroundUrl", "/api/files/image/bg.jpg"}});
         if (refuse)
             w.world.api().replyEnvelope("POST", kBackgroundUpload, QJsonValue(), 400, u"不支持的图片格式"_s);
         else
@@ -396,7 +398,8 @@ private Q_SLOTS:
         SettingsScreenState state;
         state.showHelp();
         QVERIFY(ScreenWorld::openDialogText().startsWith(u"帮助与反馈|常见问题\n\nQ: 如何上传课程文件？\nA: "_s));
-        QVERIFY(ScreenWorld::openDialogText().contains(u"A: 在\"我的\"页面点击\"成就徽章\"，查看你的学习里程碑。\n\n如有其他问题，请联系开发团队。"_s));
+        QVERIFY(ScreenWorld::openDialogText().contains(
+            u"A: 在\"我的\"页面点击\"成就徽章\"，查看你的学习里程碑。\n\n如有其他问题，请联系开发团队。"_s));
         state.openAchievements();
         QCOMPARE(w.world.router.location(), u"/achievements"_s);
         w.world.router.pop();

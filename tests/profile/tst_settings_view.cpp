@@ -90,7 +90,8 @@ private Q_SLOTS:
         QVERIFY(clickItem(window, item(u"editSave"_s)));
         QTRY_COMPARE(world.paths("PUT").size(), 1);
         const auto sent = world.api().requestsTo(u"/api/user/profile"_s);
-        const auto put = std::find_if(sent.cbegin(), sent.cend(), [](const FakeRequest &r) { return r.method == "PUT"; });
+        const auto put =
+            std::find_if(sent.cbegin(), sent.cend(), [](const FakeRequest &r) { return r.method == "PUT"; });
         QVERIFY(put != sent.cend());
         QCOMPARE(put->body, QByteArray(R"({"studyGoal":"考研上岸"})"));
         QVERIFY(!item(u"editDialog"_s)->isVisible());

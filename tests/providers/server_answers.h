@@ -77,9 +77,7 @@ inline QJsonObject examJson(qint64 id, const QString &name)
 // account number `n`; undefined for other paths.
 inline QJsonValue accountData(const QString &path, int n)
 {
-    const auto one = [](const char *key, const QJsonValue &value) {
-        return QJsonObject{{QLatin1String(key), value}};
-    };
+    const auto one = [](const char *key, const QJsonValue &value) { return QJsonObject{{QLatin1String(key), value}}; };
     if (path == QLatin1String("/api/user/profile"))
         return QJsonObject{{QStringLiteral("id"), n}, {QStringLiteral("nickname"), QStringLiteral("用户%1").arg(n)}};
     if (path == QLatin1String("/api/tasks/today"))

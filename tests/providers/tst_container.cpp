@@ -72,17 +72,17 @@ private Q_SLOTS:
 void TstContainer::fetchProfile_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<qint64>("userId");       // 0: no profile afterwards
-    QTest::addColumn<QString>("background");  // the settings' background afterwards
+    QTest::addColumn<qint64>("userId");      // 0: no profile afterwards
+    QTest::addColumn<QString>("background"); // the settings' background afterwards
     QTest::addColumn<bool>("fails");
 
-    QTest::newRow("code 200") << Answer::ok(userJson(9, QStringLiteral("/bg/new.png"))) << qint64(9)
-                              << "/bg/new.png" << false;
-    QTest::newRow("code 200 without background") << Answer::ok(QJsonObject{{QStringLiteral("id"), 9}})
-                                                 << qint64(9) << "" << false;
+    QTest::newRow("code 200") << Answer::ok(userJson(9, QStringLiteral("/bg/new.png"))) << qint64(9) << "/bg/new.png"
+                              << false;
+    QTest::newRow("code 200 without background")
+        << Answer::ok(QJsonObject{{QStringLiteral("id"), 9}}) << qint64(9) << "" << false;
     QTest::newRow("code 200, null data") << Answer::ok(QJsonValue::Null) << qint64(0) << "/bg/old.png" << true;
-    QTest::newRow("business failure") << Answer::business(500, userJson(9, QStringLiteral("/bg/new.png")))
-                                      << qint64(5) << "/bg/old.png" << false;
+    QTest::newRow("business failure") << Answer::business(500, userJson(9, QStringLiteral("/bg/new.png"))) << qint64(5)
+                                      << "/bg/old.png" << false;
     QTest::newRow("HTTP failure") << Answer::http(503) << qint64(5) << "/bg/old.png" << true;
     QTest::newRow("malformed profile") << Answer::ok(QJsonObject{{QStringLiteral("nickname"), 1}}) << qint64(5)
                                        << "/bg/old.png" << true;
@@ -97,7 +97,7 @@ void TstContainer::fetchProfile()
 
     World world;
     UserNotifier *user = world.container->userProvider().read();
-    QVERIFY(!user->hasUser());  // none at first
+    QVERIFY(!user->hasUser()); // none at first
     serve(world.env.api, "GET", kProfile, Answer::ok(userJson(5, QStringLiteral("/bg/old.png"))));
     bm::test::waitFor(user->fetchProfile());
     QCOMPARE(user->state()->id, 5);
@@ -131,16 +131,16 @@ void TstContainer::logoutSendsNothing()
 
     user->logout();
     QVERIFY(!user->hasUser());
-    QCoreApplication::processEvents();  // logout is synchronous: anything it started is under way now
+    QCoreApplication::processEvents(); // logout is synchronous: anything it started is under way now
     QVERIFY(world.env.api.requests().isEmpty());
-    QVERIFY(StorageUtil::authenticatedUserId());                                 // the session stays
-    QCOMPARE(world.settings.backgroundUrlText(), QStringLiteral("/bg.png"));  // and so do the settings
+    QVERIFY(StorageUtil::authenticatedUserId());                             // the session stays
+    QCOMPARE(world.settings.backgroundUrlText(), QStringLiteral("/bg.png")); // and so do the settings
 }
 
 void TstContainer::fetchTodayTasks_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<QList<qint64>>("ids");  // after the first list (1, 2)
+    QTest::addColumn<QList<qint64>>("ids"); // after the first list (1, 2)
     QTest::addColumn<bool>("fails");
 
     const QJsonArray three{taskJson(3, QStringLiteral("背单词"))};
@@ -211,7 +211,7 @@ void TstContainer::updateStatus()
 void TstContainer::fetchCourses_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<QList<qint64>>("ids");  // after the first list (1, 2)
+    QTest::addColumn<QList<qint64>>("ids"); // after the first list (1, 2)
 
     const QJsonObject page{{QStringLiteral("items"), QJsonArray{courseJson(5, QStringLiteral("线代"))}}};
     QTest::newRow("code 200") << Answer::ok(page) << QList<qint64>{5};
@@ -228,8 +228,9 @@ void TstContainer::fetchCourses()
     CoursesNotifier *courses = world.container->coursesProvider().read();
     QVERIFY(courses->state().isEmpty());
     serve(world.env.api, "GET", QStringLiteral("/api/courses"),
-          Answer::ok(QJsonObject{{QStringLiteral("items"),
-                                  QJsonArray{courseJson(1, QStringLiteral("高数")), courseJson(2, QStringLiteral("英语"))}}}));
+          Answer::ok(
+              QJsonObject{{QStringLiteral("items"),
+                           QJsonArray{courseJson(1, QStringLiteral("高数")), courseJson(2, QStringLiteral("英语"))}}}));
     bm::test::waitFor(courses->fetchCourses());
     QCOMPARE(world.env.api.last().query.toString(), QStringLiteral("page=1&size=20"));
 
@@ -244,10 +245,10 @@ void TstContainer::fetchCourses()
 
 void TstContainer::courseOperations_data()
 {
-    QTest::addColumn<QString>("operation");  // add, update (of id 1) or delete (of id 1)
+    QTest::addColumn<QString>("operation"); // add, update (of id 1) or delete (of id 1)
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("result");
-    QTest::addColumn<QList<qint64>>("ids");  // the list was 2, 1, 1, 4
+    QTest::addColumn<QList<qint64>>("ids"); // the list was 2, 1, 1, 4
 
     const QList<qint64> before{2, 1, 1, 4};
     const QJsonObject created = courseJson(9, QStringLiteral("新课"));
@@ -270,10 +271,11 @@ void TstContainer::courseOperations()
     QFETCH(QList<qint64>, ids);
 
     World world;
-    serve(world.env.api, "GET", QStringLiteral("/api/courses"),
-          Answer::ok(QJsonObject{{QStringLiteral("items"),
-                                  QJsonArray{courseJson(2, QStringLiteral("B")), courseJson(1, QStringLiteral("A")),
-                                             courseJson(1, QStringLiteral("A2")), courseJson(4, QStringLiteral("D"))}}}));
+    serve(
+        world.env.api, "GET", QStringLiteral("/api/courses"),
+        Answer::ok(QJsonObject{{QStringLiteral("items"),
+                                QJsonArray{courseJson(2, QStringLiteral("B")), courseJson(1, QStringLiteral("A")),
+                                           courseJson(1, QStringLiteral("A2")), courseJson(4, QStringLiteral("D"))}}}));
     CoursesNotifier *courses = world.container->coursesProvider().read();
     bm::test::waitFor(courses->fetchCourses());
 
@@ -297,7 +299,7 @@ void TstContainer::courseOperations()
         seen << item.id;
     QCOMPARE(seen, ids);
     if (operation != QLatin1String("delete"))
-        QCOMPARE(world.env.api.last().body, course.toJson().toJson());  // the course's own body
+        QCOMPARE(world.env.api.last().body, course.toJson().toJson()); // the course's own body
 }
 
 void TstContainer::accountChangeResetsAccountState()
@@ -329,7 +331,7 @@ void TstContainer::accountChangeResetsAccountState()
     runTimelineProvider().beginRun(42);
     QCOMPARE(runTimelineHistoryProvider().count(), 1);
 
-    QStringList bootListener;  // the boot's own listener is still told
+    QStringList bootListener; // the boot's own listener is still told
     StorageUtil::onAccountChanged = [&](const std::optional<QString> &account) {
         bootListener << account.value_or(QStringLiteral("none"));
     };
@@ -344,7 +346,7 @@ void TstContainer::accountChangeResetsAccountState()
                  qPrintable(holder->metaObject()->className()));
     QVERIFY(!runTimelineProvider().state().runId);
     QCOMPARE(runTimelineHistoryProvider().count(), 0);
-    QCOMPARE(c.drawerToggleProvider()->value(), QVariant(true));  // not account-bound
+    QCOMPARE(c.drawerToggleProvider()->value(), QVariant(true)); // not account-bound
 
     // Sign-in as account 2: the watched holder reloads at once, the others
     // at their next read, and every value is account 2's.
@@ -399,7 +401,7 @@ void TstContainer::answerForThePreviousAccountIsDropped()
     }
     QTRY_VERIFY(fetched);
     bm::test::waitFor(std::move(pendingTasks));
-    QVERIFY(bm::test::waitFor(std::move(pendingCourse)));  // the server did create it
+    QVERIFY(bm::test::waitFor(std::move(pendingCourse))); // the server did create it
     QTest::qWait(50);
     QVERIFY(!user->hasUser());
     QVERIFY(tasks->state().isEmpty());
@@ -428,10 +430,10 @@ void TstContainer::instanceHoldersKeepOneObject()
 {
     World world;
     ProviderContainer &c = *world.container;
-    QVERIFY(!c.taskApiProvider().isCreated());  // made on the first read
+    QVERIFY(!c.taskApiProvider().isCreated()); // made on the first read
     TaskApi *first = &c.taskApiProvider().read();
     QCOMPARE(&c.taskApiProvider().read(), first);
-    bm::test::waitFor(StorageUtil::clear());  // endpoint objects belong to no account
+    bm::test::waitFor(StorageUtil::clear()); // endpoint objects belong to no account
     QCOMPARE(&c.taskApiProvider().read(), first);
     QCOMPARE(c.userProvider().read(), c.userProvider().read());
     QCOMPARE(c.settingsProvider(), &world.settings);
@@ -446,10 +448,10 @@ void TstContainer::qmlSingleton()
     QCOMPARE(shared->settingsProvider(), SettingsNotifier::instance());
 
     {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
         import QtQml
         import Brenmoor
         QtObject {
@@ -458,15 +460,15 @@ void TstContainer::qmlSingleton()
             property bool badgesLoading: ProviderContainer.unreadBadgesProvider.loading
             function openDrawer() { ProviderContainer.drawerToggleProvider.value = true }
         })",
-                      QUrl());
-    std::unique_ptr<QObject> view(component.create());
-    QVERIFY2(view, qPrintable(component.errorString()));
-    QCOMPARE(view->property("drawer").toBool(), false);
-    QCOMPARE(view->property("hasUser").toBool(), false);
-    QCOMPARE(view->property("badgesLoading").toBool(), true);
-    QMetaObject::invokeMethod(view.get(), "openDrawer");
-    QCOMPARE(shared->drawerToggleProvider()->value(), QVariant(true));
-    QCOMPARE(view->property("drawer").toBool(), true);
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QCOMPARE(view->property("drawer").toBool(), false);
+        QCOMPARE(view->property("hasUser").toBool(), false);
+        QCOMPARE(view->property("badgesLoading").toBool(), true);
+        QMetaObject::invokeMethod(view.get(), "openDrawer");
+        QCOMPARE(shared->drawerToggleProvider()->value(), QVariant(true));
+        QCOMPARE(view->property("drawer").toBool(), true);
     }
     delete shared;
     QCOMPARE(ProviderContainer::instance(), nullptr);

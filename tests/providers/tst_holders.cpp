@@ -2,8 +2,8 @@
 // fake server: lazy loads, caching, invalidation with and without watchers,
 // stale loads, errors, QML bindings.
 
-#include "api/transfer_count.h"
 #include "api/api_client.h"
+#include "api/transfer_count.h"
 #include "providers/provider_holders.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
@@ -119,7 +119,7 @@ void TstHolders::firstReadLoadsOnce()
     bm::test::SessionEnv env;
     Probe probe(env);
     QCoreApplication::processEvents();
-    QCOMPARE(env.api.countTo(kProbe), 0);  // nothing loads before a read
+    QCOMPARE(env.api.countTo(kProbe), 0); // nothing loads before a read
 
     HolderWatch watch;
     if (how == QLatin1String("current"))
@@ -177,20 +177,20 @@ void TstHolders::invalidateReloadsAtOnceWhileWatched()
 {
     bm::test::SessionEnv env;
     Probe probe(env);
-    QList<std::pair<bool, QVariant>> seen;  // (loading, value) at each change
+    QList<std::pair<bool, QVariant>> seen; // (loading, value) at each change
     QObject context;
     HolderWatch watch = probe.holder.watch(&context, [&] {
         seen.append({probe.holder.loading(), probe.holder.property("value")});
     });
     QCOMPARE(probe.holder.watcherCount(), 1);
-    QCOMPARE(probe.holder.loadsStarted(), 1);  // watching starts the load at once
+    QCOMPARE(probe.holder.loadsStarted(), 1); // watching starts the load at once
     QVERIFY(probe.waitForLoads(1));
     probe.answer(0, QStringLiteral("one"));
     QTRY_COMPARE(seen.size(), 1);
     QCOMPARE(seen.last(), std::make_pair(false, QVariant(QStringLiteral("one"))));
 
     probe.holder.invalidate();
-    QCOMPARE(probe.holder.loadsStarted(), 2);  // at once, not at the next read
+    QCOMPARE(probe.holder.loadsStarted(), 2); // at once, not at the next read
     // The watcher sees the reload together with the previous value.
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen.last(), std::make_pair(true, QVariant(QStringLiteral("one"))));
@@ -216,7 +216,7 @@ void TstHolders::overtakenLoadIsDropped()
     int changes = 0;
     HolderWatch watch = probe.holder.watch(&context, [&] { ++changes; });
     QVERIFY(probe.waitForLoads(1));
-    probe.holder.invalidate();  // while the first load is still running
+    probe.holder.invalidate(); // while the first load is still running
     QVERIFY(probe.waitForLoads(2));
     const int changesBefore = changes;
     const int answersBefore = g_answersSeen;
@@ -227,15 +227,15 @@ void TstHolders::overtakenLoadIsDropped()
         probe.answer(0, QStringLiteral("older"));
     } else {
         probe.answer(0, QStringLiteral("older"));
-        QTRY_COMPARE(g_answersSeen, answersBefore + 1);  // the holder has seen it
-        QVERIFY(probe.holder.loading());  // the older answer did not end the load
+        QTRY_COMPARE(g_answersSeen, answersBefore + 1); // the holder has seen it
+        QVERIFY(probe.holder.loading());                // the older answer did not end the load
         QVERIFY(!probe.holder.current());
         probe.answer(1, QStringLiteral("newer"));
     }
     QTRY_VERIFY(!probe.holder.loading());
-    QTRY_COMPARE(g_answersSeen, answersBefore + 2);  // both answers were seen
+    QTRY_COMPARE(g_answersSeen, answersBefore + 2); // both answers were seen
     QCOMPARE(probe.holder.current(), std::optional<QString>(QStringLiteral("newer")));
-    QCOMPARE(changes, changesBefore + 1);  // only the newer load was announced
+    QCOMPARE(changes, changesBefore + 1); // only the newer load was announced
 }
 
 void TstHolders::failedLoadHoldsError()
@@ -247,13 +247,13 @@ void TstHolders::failedLoadHoldsError()
     probe.holder.invalidate();
     probe.holder.current();
     QVERIFY(probe.waitForLoads(2));
-    probe.held[1].send(503, "{}");  // an HTTP failure
+    probe.held[1].send(503, "{}"); // an HTTP failure
     QTRY_VERIFY(probe.holder.hasError());
     QVERIFY(!probe.holder.loading());
-    QVERIFY(!probe.holder.hasValue());  // a failure leaves no value
+    QVERIFY(!probe.holder.hasValue()); // a failure leaves no value
     QVERIFY(!probe.holder.errorText().isEmpty());
     QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(probe.holder.future()));
-    QCOMPARE(probe.holder.loadsStarted(), 2);  // the error is cached as well
+    QCOMPARE(probe.holder.loadsStarted(), 2); // the error is cached as well
 
     // A reload clears the error while it runs.
     probe.holder.invalidate();
@@ -276,7 +276,7 @@ void TstHolders::futureWaitsForTheNewerLoad()
     auto flow = [&]() -> QCoro::Task<QString> {
         auto pending = waiting();
         probe.requireLoads(1);
-        probe.holder.invalidate();  // the waiting future counts as a watcher
+        probe.holder.invalidate(); // the waiting future counts as a watcher
         probe.requireLoads(2);
         probe.answer(0, QStringLiteral("older"));
         probe.answer(1, QStringLiteral("newer"));
@@ -317,7 +317,7 @@ void TstHolders::watchEndsWithItsHandle()
     probe.answer(0, QStringLiteral("one"));
     QTRY_VERIFY(probe.holder.hasValue());
     probe.holder.invalidate();
-    QCOMPARE(probe.holder.loadsStarted(), 1);  // unwatched again: no reload yet
+    QCOMPARE(probe.holder.loadsStarted(), 1); // unwatched again: no reload yet
 
     // A handle that outlives its holder is harmless.
     HolderWatch orphan;
@@ -378,12 +378,12 @@ void TstHolders::qmlBindingReadsAndFollows()
     QCOMPARE(view->property("busy").toBool(), true);
     QCOMPARE(view->property("text").toString(), QStringLiteral("-"));
 
-    QVERIFY(probe.waitForLoads(1));  // the binding's read started the load
+    QVERIFY(probe.waitForLoads(1)); // the binding's read started the load
     probe.answer(0, QStringLiteral("one"));
     QTRY_COMPARE(view->property("text").toString(), QStringLiteral("one"));
     QCOMPARE(view->property("busy").toBool(), false);
 
-    probe.holder.invalidate();  // the binding reads again and reloads
+    probe.holder.invalidate(); // the binding reads again and reloads
     QCOMPARE(view->property("busy").toBool(), true);
     QCOMPARE(view->property("text").toString(), QStringLiteral("one"));
     QVERIFY(probe.waitForLoads(2));

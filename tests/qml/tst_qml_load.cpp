@@ -2,34 +2,34 @@
 // and fails on any QML warning: a broken binding, a missing property, a bad
 // import. New components are picked up from the module's resources.
 
-#include "screens/course/chapter_question_state.h"
 #include "design/theme.h"
-#include "screens/community/community_screen_state.h"
-#include "screens/partner/partner_home_state.h"
-#include "screens/plan/plan_detail_controller.h"
-#include "screens/plan/plan_preview_controller.h"
-#include "screens/plan/study_plan_controller.h"
-#include "screens/cet/cet_home_controller.h"
-#include "screens/cet/cet_practice_controller.h"
-#include "screens/home/home_controller.h"
-#include "screens/statistics/statistics_screen_state.h"
-#include "shell/profile_panel/profile_panel_state.h"
+#include "models/agent_card_records.h"
+#include "models/post_detail_records.h"
+#include "screens/admin/admin_dashboard_state.h"
+#include "screens/ai/chat/ai_chat_screen.h"
+#include "screens/ai/chat/chat_screen_controller.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/model_picker.h"
 #include "screens/ai/workbench/session_panel.h"
 #include "screens/ai/workbench/usage_dialog.h"
 #include "screens/ai/workbench/workbench_status.h"
-#include "screens/ai/chat/ai_chat_screen.h"
-#include "screens/ai/chat/chat_screen_controller.h"
-#include "models/agent_card_records.h"
-#include "models/post_detail_records.h"
+#include "screens/cet/cet_home_controller.h"
+#include "screens/cet/cet_practice_controller.h"
+#include "screens/community/community_screen_state.h"
+#include "screens/course/chapter_question_state.h"
 #include "screens/focus/focus_screen.h"
-#include "screens/admin/admin_dashboard_state.h"
+#include "screens/home/home_controller.h"
 #include "screens/notification/notification_screen_state.h"
-#include "support/qml_warnings.h"
-#include "widgets/ios_helpers.h"
+#include "screens/partner/partner_home_state.h"
+#include "screens/plan/plan_detail_controller.h"
+#include "screens/plan/plan_preview_controller.h"
+#include "screens/plan/study_plan_controller.h"
+#include "screens/statistics/statistics_screen_state.h"
 #include "screens/task/task_list_screen.h"
 #include "screens/task/task_study_sheet.h"
+#include "shell/profile_panel/profile_panel_state.h"
+#include "support/qml_warnings.h"
+#include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
 #include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
@@ -158,8 +158,9 @@ QVariantMap chatController(QObject *owner)
 QVariantMap chatParts(QObject *owner)
 {
     QVariantMap map = chatController(owner);
-    map.insert(QStringLiteral("chatState"),
-               QVariant::fromValue(map.value(QStringLiteral("controller")).value<bm::ChatScreenController *>()->chat()));
+    map.insert(
+        QStringLiteral("chatState"),
+        QVariant::fromValue(map.value(QStringLiteral("controller")).value<bm::ChatScreenController *>()->chat()));
     return map;
 }
 
@@ -179,14 +180,21 @@ QVariantMap chatMessage(QObject *)
 // Rows drawn by their lists' delegates, with one row's values.
 QVariantMap treeRow(QObject *owner)
 {
-    QVariantMap map{{QStringLiteral("index"), 0},           {QStringLiteral("kind"), 5},
-                {QStringLiteral("indent"), 12.0},       {QStringLiteral("title"), QStringLiteral("main.py")},
-                {QStringLiteral("secondLine"), QString()}, {QStringLiteral("iconName"), QStringLiteral("description")},
-                {QStringLiteral("accentIcon"), false},  {QStringLiteral("active"), false},
-                {QStringLiteral("isDir"), false},       {QStringLiteral("expanded"), false},
-                {QStringLiteral("loading"), false},     {QStringLiteral("trailingMore"), false},
-                {QStringLiteral("count"), 0},           {QStringLiteral("folderMenu"), false},
-                {QStringLiteral("semanticLabel"), QStringLiteral("main.py")}};
+    QVariantMap map{{QStringLiteral("index"), 0},
+                    {QStringLiteral("kind"), 5},
+                    {QStringLiteral("indent"), 12.0},
+                    {QStringLiteral("title"), QStringLiteral("main.py")},
+                    {QStringLiteral("secondLine"), QString()},
+                    {QStringLiteral("iconName"), QStringLiteral("description")},
+                    {QStringLiteral("accentIcon"), false},
+                    {QStringLiteral("active"), false},
+                    {QStringLiteral("isDir"), false},
+                    {QStringLiteral("expanded"), false},
+                    {QStringLiteral("loading"), false},
+                    {QStringLiteral("trailingMore"), false},
+                    {QStringLiteral("count"), 0},
+                    {QStringLiteral("folderMenu"), false},
+                    {QStringLiteral("semanticLabel"), QStringLiteral("main.py")}};
     map.insert(QStringLiteral("tokens"), workbenchTokens(owner).value(QStringLiteral("tokens")));
     return map;
 }
@@ -232,21 +240,24 @@ const QHash<QString, Harness> &harnesses()
          }},
         {QStringLiteral("CetQuizItemPane.qml"),
          [](QObject *owner) {
-             return QVariantMap{{QStringLiteral("practice"), QVariant::fromValue(new bm::CetPracticeController(owner))}};
+             return QVariantMap{
+                 {QStringLiteral("practice"), QVariant::fromValue(new bm::CetPracticeController(owner))}};
          }},
         {QStringLiteral("DsSelectChoice.qml"),
          [](QObject *) {
-             return QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("modelData"), QStringLiteral("高优先级")}};
+             return QVariantMap{{QStringLiteral("index"), 0},
+                                {QStringLiteral("modelData"), QStringLiteral("高优先级")}};
          }},
         {QStringLiteral("PlatformWebView.qml"),
          [](QObject *owner) {
              // Never initialised: no engine starts in this test.
-             return QVariantMap{{QStringLiteral("controller"),
-                                 QVariant::fromValue(new bm::PlatformWebViewController(owner))}};
+             return QVariantMap{
+                 {QStringLiteral("controller"), QVariant::fromValue(new bm::PlatformWebViewController(owner))}};
          }},
         {QStringLiteral("PlanGenerateSheet.qml"),
          [](QObject *owner) {
-             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))}};
+             return QVariantMap{
+                 {QStringLiteral("controller"), QVariant::fromValue(new bm::StudyPlanController(owner))}};
          }},
         {QStringLiteral("PlanDetailDialog.qml"),
          [](QObject *owner) {
@@ -257,7 +268,8 @@ const QHash<QString, Harness> &harnesses()
          }},
         {QStringLiteral("PlanPreviewContent.qml"),
          [](QObject *owner) {
-             return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(new bm::PlanPreviewController(owner))}};
+             return QVariantMap{
+                 {QStringLiteral("controller"), QVariant::fromValue(new bm::PlanPreviewController(owner))}};
          }},
         {QStringLiteral("IOSActionSheetView.qml"),
          [](QObject *owner) {
@@ -286,8 +298,9 @@ const QHash<QString, Harness> &harnesses()
          }},
         {QStringLiteral("ChapterQuestionScreen.qml"),
          [](QObject *owner) {
-             return QVariantMap{{QStringLiteral("quiz"), QVariant::fromValue(new bm::ChapterQuestionScreenState(
-                                                             7, 1, QStringLiteral("第一章"), owner))}};
+             return QVariantMap{
+                 {QStringLiteral("quiz"),
+                  QVariant::fromValue(new bm::ChapterQuestionScreenState(7, 1, QStringLiteral("第一章"), owner))}};
          }},
         {QStringLiteral("QuestionPracticeScreen.qml"),
          [](QObject *owner) {
@@ -336,7 +349,9 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("HomeGoalCourses.qml"), homeParts},
         {QStringLiteral("HomeWeekOverview.qml"), homeParts},
         {QStringLiteral("HomeExamCard.qml"),
-         [](QObject *) { return QVariantMap{{QStringLiteral("exam"), QVariant::fromValue(bm::HomeExamCard{})}}; }},
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("exam"), QVariant::fromValue(bm::HomeExamCard{})}};
+         }},
         {QStringLiteral("HomeCourseCard.qml"),
          [](QObject *owner) {
              QVariantMap map = homeParts(owner);
@@ -352,11 +367,11 @@ const QHash<QString, Harness> &harnesses()
          [](QObject *owner) {
              QVariantMap map = listController(owner);
              map.insert(QVariantMap{{QStringLiteral("taskId"), 7.0},
-                         {QStringLiteral("title"), QStringLiteral("复习")},
-                         {QStringLiteral("done"), true},
-                         {QStringLiteral("meta"), QStringLiteral("高等数学 · 30 分钟")},
-                         {QStringLiteral("first"), true},
-                         {QStringLiteral("last"), false}});
+                                    {QStringLiteral("title"), QStringLiteral("复习")},
+                                    {QStringLiteral("done"), true},
+                                    {QStringLiteral("meta"), QStringLiteral("高等数学 · 30 分钟")},
+                                    {QStringLiteral("first"), true},
+                                    {QStringLiteral("last"), false}});
              return map;
          }},
         {QStringLiteral("WbActivityButton.qml"), workbenchTokens},
@@ -410,13 +425,15 @@ const QHash<QString, Harness> &harnesses()
         // The administrator's dashboard's parts (nobody signed in: nothing loads).
         {QStringLiteral("AdminStatCardView.qml"),
          [](QObject *) {
-             return QVariantMap{{QStringLiteral("stat"),
-                                 QVariant::fromValue(bm::AdminStatCard{QStringLiteral("总用户"), QStringLiteral("12"),
-                                                                       QStringLiteral("people"), QColor(0xFF2196F3),
-                                                                       false})}};
+             return QVariantMap{
+                 {QStringLiteral("stat"),
+                  QVariant::fromValue(bm::AdminStatCard{QStringLiteral("总用户"), QStringLiteral("12"),
+                                                        QStringLiteral("people"), QColor(0xFF2196F3), false})}};
          }},
         {QStringLiteral("AdminActivityCard.qml"),
-         [](QObject *) { return QVariantMap{{QStringLiteral("day"), QVariant::fromValue(bm::AdminActivityRow{})}}; }},
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("day"), QVariant::fromValue(bm::AdminActivityRow{})}};
+         }},
         {QStringLiteral("AdminRankCard.qml"),
          [](QObject *) {
              bm::AdminRankRow row;
@@ -506,8 +523,7 @@ void QmlLoadTest::loadsWithoutWarnings_data()
     // Files in subfolders are the qualified types (reached through a
     // directory import); they are loaded by their path under the module.
     const QString prefix = QStringLiteral(":/Brenmoor/");
-    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next().mid(prefix.size()));
     files.sort();

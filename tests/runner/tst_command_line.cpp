@@ -17,19 +17,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("program only") << QByteArrayList{"brenmoor"} << QStringList{};
         QTest::newRow("blank kept inside an argument")
-            << QByteArrayList{"brenmoor", "--open", "my notes.md"}
-            << QStringList{"--open", "my notes.md"};
+            << QByteArrayList{"brenmoor", "--open", "my notes.md"} << QStringList{"--open", "my notes.md"};
         QTest::newRow("Qt's own options are passed on too")
-            << QByteArrayList{"brenmoor", "-platform", "offscreen"}
-            << QStringList{"-platform", "offscreen"};
-        QTest::newRow("Chinese and empty") << QByteArrayList{"brenmoor", "澄屿", ""}
-                                           << QStringList{"澄屿", ""};
-        QTest::newRow("invalid UTF-8 becomes empty")
-            << QByteArrayList{"brenmoor", "a\xff" "b", "ok"} << QStringList{"", "ok"};
+            << QByteArrayList{"brenmoor", "-platform", "offscreen"} << QStringList{"-platform", "offscreen"};
+        QTest::newRow("Chinese and empty") << QByteArrayList{"brenmoor", "澄屿", ""} << QStringList{"澄屿", ""};
+        QTest::newRow("invalid UTF-8 becomes empty") << QByteArrayList{"brenmoor",
+                                                                       "a\xff"
+                                                                       "b",
+                                                                       "ok"}
+                                                     << QStringList{"", "ok"};
         QTest::newRow("encoded surrogate becomes empty")
             << QByteArrayList{"brenmoor", "\xed\xa0\x80", "ok"} << QStringList{"", "ok"};
-        QTest::newRow("truncated sequence becomes empty")
-            << QByteArrayList{"brenmoor", "\xe6\xbe"} << QStringList{""};
+        QTest::newRow("truncated sequence becomes empty") << QByteArrayList{"brenmoor", "\xe6\xbe"} << QStringList{""};
     }
     void arguments()
     {

@@ -67,8 +67,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, sound);
-        QCOMPARE(PreferenceBytesSound(std::string_view(content.constData(), std::size_t(content.size()))),
-                 sound);
+        QCOMPARE(PreferenceBytesSound(std::string_view(content.constData(), std::size_t(content.size()))), sound);
     }
 
     // The same check on a real file: a damaged one is moved aside under

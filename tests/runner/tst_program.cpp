@@ -13,8 +13,7 @@ namespace {
 class Program
 {
 public:
-    Program(const QTemporaryDir &root, const QStringList &arguments = {},
-            const QString &runtimeDir = {})
+    Program(const QTemporaryDir &root, const QStringList &arguments = {}, const QString &runtimeDir = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -125,7 +125,7 @@ private Q_SLOTS:
         for (const QByteArray &piece : sent.split('|')) {
             peer.write(piece);
             QVERIFY(peer.waitForBytesWritten(2000));
-            QCoreApplication::processEvents();  // the guard reads this piece on its own
+            QCoreApplication::processEvents(); // the guard reads this piece on its own
         }
         peer.disconnectFromServer();
         // A proper request afterwards is still served.

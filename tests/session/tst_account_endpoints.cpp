@@ -29,7 +29,7 @@ std::function<void()> check(std::function<QCoro::Task<ApiResponse<T>>()> call,
                             std::function<bool(const T &)> dataOk = {})
 {
     return [call, dataOk] {
-        const ApiResponse<T> response = bm::test::waitFor(call());  // raises on a refusal
+        const ApiResponse<T> response = bm::test::waitFor(call()); // raises on a refusal
         if (dataOk)
             QVERIFY(response.data && dataOk(*response.data));
     };
@@ -45,27 +45,26 @@ struct Case {
     std::function<void()> run;
     QByteArray method;
     QString path;
-    QString query;      // as received, decoded
-    QByteArray body;    // exact; empty for none
-    QJsonValue answer;  // the envelope's data
+    QString query;     // as received, decoded
+    QByteArray body;   // exact; empty for none
+    QJsonValue answer; // the envelope's data
 };
 
 QList<Case> cases()
 {
     using Raw = QJsonValue;
     return {
-        {"login", check<AuthResponse>([] { return AuthApi().login(QStringLiteral("138"), QStringLiteral("pw")); },
-                                      [](const AuthResponse &a) { return a.userId == 9 && a.token == "t"; }),
+        {"login",
+         check<AuthResponse>([] { return AuthApi().login(QStringLiteral("138"), QStringLiteral("pw")); },
+                             [](const AuthResponse &a) { return a.userId == 9 && a.token == "t"; }),
          "POST", "/api/auth/login", "", R"({"phone":"138","password":"pw"})", kAuth},
-        {"register with nickname",
-         check<AuthResponse>([] {
+        {"register with nickname", check<AuthResponse>([] {
              return AuthApi().register_(QStringLiteral("138"), QStringLiteral("pw"), QStringLiteral("1234"),
                                         QStringLiteral("阿明"));
          }),
          "POST", "/api/auth/register", "",
          R"({"phone":"138","password":"pw","verificationCode":"1234","nickname":"阿明"})", kAuth},
-        {"register without nickname",
-         check<AuthResponse>([] {
+        {"register without nickname", check<AuthResponse>([] {
              return AuthApi().register_(QStringLiteral("138"), QStringLiteral("pw"), QStringLiteral("1234"));
          }),
          "POST", "/api/auth/register", "",
@@ -76,13 +75,12 @@ QList<Case> cases()
          check<Raw>([] { return AuthApi().resetPassword(QStringLiteral("RC-1"), QStringLiteral("new")); }), "POST",
          "/api/auth/password-reset", "", R"({"code":"RC-1","newPassword":"new"})", QJsonValue()},
 
-        {"getProfile", check<UserModel>([] { return UserApi().getProfile(); }, isUser), "GET", "/api/user/profile",
-         "", "", kUser},
+        {"getProfile", check<UserModel>([] { return UserApi().getProfile(); }, isUser), "GET", "/api/user/profile", "",
+         "", kUser},
         {"updateProfile, one field",
          check<UserModel>([] { return UserApi().updateProfile({.dailyAvailableTime = 120}); }, isUser), "PUT",
          "/api/user/profile", "", R"({"dailyAvailableTime":120})", kUser},
-        {"updateProfile, all fields",
-         check<UserModel>([] {
+        {"updateProfile, all fields", check<UserModel>([] {
              return UserApi().updateProfile({.nickname = QStringLiteral("n"),
                                              .studyGoal = QString(),
                                              .dailyAvailableTime = 30,
@@ -112,13 +110,12 @@ QList<Case> cases()
         {"getOverview",
          check<QJsonObject>([] { return AdminApi().getOverview(); }, [](const QJsonObject &o) { return o == kMap; }),
          "GET", "/api/admin/overview", "", "", kMap},
-        {"getUsers", check<QJsonArray>([] { return AdminApi().getUsers(); }), "GET", "/api/admin/users", "", "",
-         kList},
+        {"getUsers", check<QJsonArray>([] { return AdminApi().getUsers(); }), "GET", "/api/admin/users", "", "", kList},
         {"deleteUser", check<Raw>([] { return AdminApi().deleteUser(42); }), "DELETE", "/api/admin/users/42", "", "",
          QJsonValue(5)},
-        {"createPasswordResetCode",
-         check<QJsonObject>(
-             [] { return AdminApi().createPasswordResetCode(42, QStringLiteral("admin-pw"), QStringLiteral("忘记密码")); }),
+        {"createPasswordResetCode", check<QJsonObject>([] {
+             return AdminApi().createPasswordResetCode(42, QStringLiteral("admin-pw"), QStringLiteral("忘记密码"));
+         }),
          "POST", "/api/admin/users/42/password-reset", "", R"({"adminPassword":"admin-pw","reason":"忘记密码"})", kMap},
         {"getApiUsage", check<QJsonArray>([] { return AdminApi().getApiUsage(); }), "GET", "/api/admin/api-usage",
          "days=7", "", kList},
@@ -194,7 +191,8 @@ void TestAccountEndpoints::uploads()
     QVERIFY(response.data && isUser(*response.data));
     const FakeRequest req = env.api.last();
     QCOMPARE(req.method, QByteArray("POST"));
-    QCOMPARE(req.path, avatar ? QStringLiteral("/api/user/avatar/upload") : QStringLiteral("/api/user/background/upload"));
+    QCOMPARE(req.path,
+             avatar ? QStringLiteral("/api/user/avatar/upload") : QStringLiteral("/api/user/background/upload"));
     QVERIFY(req.header("Content-Type").startsWith("multipart/form-data; boundary="));
     QCOMPARE(req.body.count("Content-Disposition"), 1);
     QVERIFY(req.body.contains(R"(form-data; name="file"; filename="me.png")"));
@@ -225,12 +223,15 @@ void TestAccountEndpoints::convertersReject_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<QJsonValue>("data");
     QTest::newRow("record from a list") << 0 << QJsonValue(kList);
-    QTest::newRow("record missing id") << 0 << QJsonValue(QJsonObject{{QStringLiteral("nickname"), QStringLiteral("x")}});
+    QTest::newRow("record missing id") << 0
+                                       << QJsonValue(QJsonObject{{QStringLiteral("nickname"), QStringLiteral("x")}});
     QTest::newRow("map from a list") << 1 << QJsonValue(kList);
     QTest::newRow("list from a map") << 2 << QJsonValue(kMap);
     QTest::newRow("auth without expiresIn")
-        << 3 << QJsonValue(QJsonObject{{QStringLiteral("userId"), 1}, {QStringLiteral("token"), QStringLiteral("t")},
-                                       {QStringLiteral("refreshToken"), QStringLiteral("r")}});
+        << 3
+        << QJsonValue(QJsonObject{{QStringLiteral("userId"), 1},
+                                  {QStringLiteral("token"), QStringLiteral("t")},
+                                  {QStringLiteral("refreshToken"), QStringLiteral("r")}});
 }
 
 void TestAccountEndpoints::convertersReject()
@@ -250,7 +251,8 @@ void TestAccountEndpoints::convertersReject()
         QVERIFY_THROWS_EXCEPTION(ParseError, bm::test::waitFor(UserApi().getLoginRecords()));
         break;
     default:
-        QVERIFY_THROWS_EXCEPTION(ParseError, bm::test::waitFor(AuthApi().login(QStringLiteral("p"), QStringLiteral("w"))));
+        QVERIFY_THROWS_EXCEPTION(ParseError,
+                                 bm::test::waitFor(AuthApi().login(QStringLiteral("p"), QStringLiteral("w"))));
     }
 }
 
@@ -260,7 +262,8 @@ void TestAccountEndpoints::userModel_data()
     QTest::addColumn<bool>("ok");
     QTest::newRow("full") << QByteArray(R"({"id":1,"uid":"100","nickname":"n","phone":"138","email":"e",
         "avatarUrl":"/a.png","backgroundUrl":"/b.png","studyGoal":"考研","dailyAvailableTime":120,
-        "createdAt":"2025-09-01T08:00:00"})") << true;
+        "createdAt":"2025-09-01T08:00:00"})")
+                          << true;
     QTest::newRow("id only") << QByteArray(R"({"id":1})") << true;
     QTest::newRow("nulls") << QByteArray(R"({"id":1,"nickname":null,"createdAt":null})") << true;
     QTest::newRow("no id") << QByteArray(R"({"nickname":"n"})") << false;

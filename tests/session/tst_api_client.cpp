@@ -1,8 +1,8 @@
 #include "api/api_client.h"
 #include "api/request_owner.h"
 #include "api/transfer_count.h"
-#include "support/session_env.h"
 #include "support/fake_clock.h"
+#include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/error_messages.h"
 #include "utils/storage_util.h"
@@ -165,8 +165,8 @@ void TestApiClient::converterSkippedForNullData()
     const auto withData = ApiResponse<int>::fromJson(parse(R"({"code":200,"message":"ok","data":7})"), counting);
     QCOMPARE(withData.data, std::optional<int>(7));
     // A converter that rejects the data fails the whole call.
-    QVERIFY_THROWS_EXCEPTION(ParseError, ApiResponse<QJsonObject>::fromJson(
-                                             parse(R"({"code":200,"message":"ok","data":[1]})"), conv::map));
+    QVERIFY_THROWS_EXCEPTION(
+        ParseError, ApiResponse<QJsonObject>::fromJson(parse(R"({"code":200,"message":"ok","data":[1]})"), conv::map));
 }
 
 void TestApiClient::resolveUrl_data()
@@ -177,8 +177,10 @@ void TestApiClient::resolveUrl_data()
     QTest::newRow("api path") << "/api/uploads/a.png" << base + "/uploads/a.png";
     QTest::newRow("other path") << "/uploads/a.png" << base + "/uploads/a.png";
     QTest::newRow("api-like prefix kept") << "/apix/a.png" << base + "/apix/a.png";
-    QTest::newRow("absolute") << "https://cdn.test/a.png" << "https://cdn.test/a.png";
-    QTest::newRow("plain http") << "http://cdn.test/a.png" << "http://cdn.test/a.png";
+    QTest::newRow("absolute") << "https://cdn.test/a.png"
+                              << "https://cdn.test/a.png";
+    QTest::newRow("plain http") << "http://cdn.test/a.png"
+                                << "http://cdn.test/a.png";
 }
 
 void TestApiClient::resolveUrl()
@@ -240,14 +242,14 @@ void TestApiClient::sendsQueryBodyAndJsonType()
     QVERIFY(!req.query.hasQueryItem(QStringLiteral("missing")));
     QCOMPARE(req.body, QByteArray(R"({"z":1,"a":null})"));
     QCOMPARE(req.header("Content-Type"), QByteArray("application/json"));
-    QVERIFY(req.header("Authorization").isEmpty());  // nobody signed in
+    QVERIFY(req.header("Authorization").isEmpty()); // nobody signed in
 }
 
 void TestApiClient::statuses_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("outcome");  // "ok", "parse" or the friendly message
+    QTest::addColumn<QString>("outcome"); // "ok", "parse" or the friendly message
 
     const QByteArray envelope = R"({"code":200,"message":"ok","data":{"id":1}})";
     QTest::newRow("200") << 200 << envelope << "ok";
@@ -315,7 +317,7 @@ void TestApiClient::refusalHelpers()
 
 void TestApiClient::bearerOnlyToOwnHosts_data()
 {
-    QTest::addColumn<QString>("target");  // "api", "usage", "foreign"
+    QTest::addColumn<QString>("target"); // "api", "usage", "foreign"
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("bearer");
     QTest::newRow("api host") << "api" << true << true;
@@ -375,8 +377,8 @@ void TestApiClient::refusedRefreshClearsSession_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("HTTP 200, code 401")
-        << 200 << QByteArray(R"({"code":401,"message":"refresh token expired","data":null})");
+    QTest::newRow("HTTP 200, code 401") << 200
+                                        << QByteArray(R"({"code":401,"message":"refresh token expired","data":null})");
     QTest::newRow("HTTP 401") << 401 << QByteArray(R"({"code":401,"message":"no"})");
     QTest::newRow("HTTP 403") << 403 << QByteArray(R"({"code":403,"message":"forbidden"})");
 }
@@ -398,7 +400,7 @@ void TestApiClient::refusedRefreshClearsSession()
 
     const auto failure = failureOf(getThings());
     QVERIFY(failure);
-    QCOMPARE(failure->status(), 401);  // the original failure reaches the caller
+    QCOMPARE(failure->status(), 401); // the original failure reaches the caller
     QCOMPARE(told, std::nullopt);
     QCOMPARE(StorageUtil::authenticatedUserId(), std::nullopt);
     QVERIFY(env.vault.entries().isEmpty());
@@ -417,10 +419,10 @@ void TestApiClient::failedRefreshKeepsSession_data()
     QTest::newRow("HTTP 404") << 404 << QByteArray(R"({"code":404,"message":"not found"})");
     QTest::newRow("HTTP 429") << 429 << QByteArray(R"({"code":429,"message":"slow down"})");
     QTest::newRow("HTTP 400") << 400 << QByteArray(R"({"code":400,"message":"bad"})");
-    QTest::newRow("refresh token missing")
-        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":"t2"}})");
-    QTest::newRow("token not text")
-        << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":5,"refreshToken":"r2"}})");
+    QTest::newRow("refresh token missing") << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"token":"t2"}})");
+    QTest::newRow("token not text") << 200
+                                    << QByteArray(
+                                           R"({"code":200,"message":"ok","data":{"token":5,"refreshToken":"r2"}})");
     QTest::newRow("not JSON") << 200 << QByteArray("<html>");
     QTest::newRow("HTTP 204") << 204 << QByteArray();
 }
@@ -449,7 +451,7 @@ void TestApiClient::failedRefreshKeepsSession()
     QCOMPARE(friendlyErrorMessage(*failure, QString()), QStringLiteral("登录已过期"));
     QVERIFY(!told);
     QCOMPARE(env.api.countTo(kRefreshPath), 1);
-    QCOMPARE(env.api.countTo(kPath), 1);  // not repeated
+    QCOMPARE(env.api.countTo(kPath), 1); // not repeated
     QCOMPARE(StorageUtil::authenticatedUserId(), std::optional<QString>(QStringLiteral("7")));
     QCOMPARE(env.vault.entries().value(StorageUtil::kAccessTokenKey), QStringLiteral("old"));
     QCOMPARE(env.vault.entries().value(StorageUtil::kRefreshTokenKey), QStringLiteral("ref-old"));
@@ -515,7 +517,7 @@ void TestApiClient::concurrentFailuresShareOneRefresh()
     std::vector<QCoro::Task<ApiResponse<QJsonValue>>> calls;
     for (int i = 0; i < 5; ++i)
         calls.push_back(getThings());
-    QVERIFY(env.api.waitForRequests(6));  // five calls and one refresh
+    QVERIFY(env.api.waitForRequests(6)); // five calls and one refresh
     QCoreApplication::processEvents();
     QCOMPARE(env.heldRefreshes.size(), 1);
     QCOMPARE(refreshesInFlight(), 1);
@@ -618,7 +620,7 @@ void TestApiClient::ownerChangeCancelsRepeat()
     auto request = getThings();
     QVERIFY(env.api.waitForRequests(2));
     QCOMPARE(refreshes.size(), 1);
-    env.signIn(8, QStringLiteral("tok-b"), QStringLiteral("ref-b"));  // account B while A refreshes
+    env.signIn(8, QStringLiteral("tok-b"), QStringLiteral("ref-b")); // account B while A refreshes
     refreshes[0].sendEnvelope(SessionEnv::tokens(QStringLiteral("tok-a2"), QStringLiteral("ref-a2")));
 
     const auto failure = failureOf(std::move(request));
@@ -708,8 +710,7 @@ void TestApiClient::refusedConnection()
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    const auto failure = failureOf(
-        ApiClient::shared().get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
+    const auto failure = failureOf(ApiClient::shared().get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), ApiError::Kind::Connection);
     QCOMPARE(friendlyErrorMessage(*failure, QString()), QStringLiteral("网络连接失败，请检查网络设置"));
@@ -727,8 +728,8 @@ void TestApiClient::multipartUpload()
     MultipartForm form;
     form.addFile(QStringLiteral("file"), QStringLiteral("照片 \"1\".png"), bytes, "image/png")
         .addField(QStringLiteral("kind"), QStringLiteral("avatar"));
-    const auto response = bm::test::waitFor(
-        ApiClient::shared().postMultipart(QStringLiteral("/upload"), form, {}, conv::map, options));
+    const auto response =
+        bm::test::waitFor(ApiClient::shared().postMultipart(QStringLiteral("/upload"), form, {}, conv::map, options));
     QCOMPARE(response.data->value(QStringLiteral("id")).toInt(), 3);
 
     const FakeRequest req = env.api.last();
@@ -774,8 +775,8 @@ void TestApiClient::friendlyMessages_data()
     QTest::newRow("HTTP, message") << int(K::BadResponse)
                                    << QJsonValue(QJsonObject{{QStringLiteral("message"), QStringLiteral("无权限")}})
                                    << QStringLiteral("无权限");
-    QTest::newRow("HTTP, empty message")
-        << int(K::BadResponse) << QJsonValue(QJsonObject{{QStringLiteral("message"), QString()}}) << fallback;
+    QTest::newRow("HTTP, empty message") << int(K::BadResponse)
+                                         << QJsonValue(QJsonObject{{QStringLiteral("message"), QString()}}) << fallback;
     QTest::newRow("HTTP, message not text")
         << int(K::BadResponse) << QJsonValue(QJsonObject{{QStringLiteral("message"), 5}}) << fallback;
     QTest::newRow("HTTP, list body") << int(K::BadResponse) << QJsonValue(QJsonArray{1}) << fallback;
@@ -816,8 +817,9 @@ void TestApiClient::secretsStayOutOfLogsAndErrors()
                                                        {{QStringLiteral("token"), QStringLiteral("SECRET-QUERY")}})))
             errorTexts << QString::fromUtf8(f->what()) << f->detail();
         env.api.dropOn("POST", QStringLiteral("/api/auth/login"));
-        if (auto f = failureOf(ApiClient::shared().post(
-                QStringLiteral("/auth/login"), {}, QJsonObject{{QStringLiteral("password"), QStringLiteral("SECRET-PW")}})))
+        if (auto f = failureOf(
+                ApiClient::shared().post(QStringLiteral("/auth/login"), {},
+                                         QJsonObject{{QStringLiteral("password"), QStringLiteral("SECRET-PW")}})))
             errorTexts << QString::fromUtf8(f->what()) << f->detail();
     }
     qInstallMessageHandler(previous);

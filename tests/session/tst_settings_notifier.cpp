@@ -39,8 +39,8 @@ void TestSettingsNotifier::initReadsValuesOrDefaults_data()
     QTest::newRow("stored") << QByteArray(R"({"dark_mode":true,"theme_color":4282339765,"font_size":"large",
         "exam_reminder":false,"task_reminder":false,"daily_summary":false,"background_url":"/bg/1.png"})")
                             << true << quint32(0xFF3F51B5) << "large" << false << "/bg/1.png";
-    QTest::newRow("empty background is none") << QByteArray(R"({"background_url":""})") << false
-                                              << quint32(0xFF7C5CFC) << "medium" << true << "";
+    QTest::newRow("empty background is none")
+        << QByteArray(R"({"background_url":""})") << false << quint32(0xFF7C5CFC) << "medium" << true << "";
 }
 
 void TestSettingsNotifier::initReadsValuesOrDefaults()
@@ -86,7 +86,7 @@ void TestSettingsNotifier::settersWriteThenNotify()
     QCOMPARE(changed.size(), 6);
 
     const QJsonObject file = prefs.fileContents();
-    QCOMPARE(file.value(QStringLiteral("theme_color")).toInteger(), qint64(0xFF00BCD4));  // ARGB as an integer
+    QCOMPARE(file.value(QStringLiteral("theme_color")).toInteger(), qint64(0xFF00BCD4)); // ARGB as an integer
     QCOMPARE(file.value(QStringLiteral("font_size")).toString(), QStringLiteral("small"));
     QCOMPARE(file.value(QStringLiteral("exam_reminder")).toBool(true), false);
     QCOMPARE(file.value(QStringLiteral("task_reminder")).toBool(true), false);
@@ -104,7 +104,7 @@ void TestSettingsNotifier::failedWriteDoesNotNotify()
     QSignalSpy changed(&settings, &SettingsNotifier::changed);
     QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, bm::test::waitFor(settings.setFontSize(QStringLiteral("large"))));
     QCOMPARE(changed.size(), 0);
-    QCOMPARE(settings.fontSize(), QStringLiteral("large"));  // the field holds the new value
+    QCOMPARE(settings.fontSize(), QStringLiteral("large")); // the field holds the new value
 }
 
 void TestSettingsNotifier::darkModeSwitchGap_data()
@@ -165,7 +165,7 @@ void TestSettingsNotifier::backgroundUrl()
     bm::test::waitFor(settings.setBackgroundUrl(QStringLiteral("/bg/a.png")));
     QCOMPARE(prefs.fileContents().value(QStringLiteral("background_url")).toString(), QStringLiteral("/bg/a.png"));
     QCOMPARE(changed.size(), 1);
-    bm::test::waitFor(settings.setBackgroundUrl(QStringLiteral("/bg/a.png")));  // unchanged: nothing
+    bm::test::waitFor(settings.setBackgroundUrl(QStringLiteral("/bg/a.png"))); // unchanged: nothing
     QCOMPARE(changed.size(), 1);
 
     // The server's value: the same one changes nothing.
@@ -181,7 +181,7 @@ void TestSettingsNotifier::backgroundUrl()
     QCOMPARE(changed.size(), 3);
     QVERIFY(!settings.backgroundUrl());
     QVERIFY(!prefs.fileContents().contains(QStringLiteral("background_url")));
-    settings.syncBackgroundFromServer(QString());  // empty counts as none: unchanged
+    settings.syncBackgroundFromServer(QString()); // empty counts as none: unchanged
     settings.syncBackgroundFromServer(std::nullopt);
     bm::test::waitFor(prefs.store().flush());
     QCOMPARE(changed.size(), 3);

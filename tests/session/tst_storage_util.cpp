@@ -67,8 +67,7 @@ void TestStorageUtil::acceptSessionStoresAndTellsFirst()
     StorageUtil::onAccountChanged = [&](const MaybeText &id) {
         told << id.value_or(QStringLiteral("none"));
         // Told after every value changed in memory, before the file caught up.
-        writtenWhenTold = StorageUtil::isLoggedIn() && StorageUtil::role() == storedRole
-            && StorageUtil::uid() == uid;
+        writtenWhenTold = StorageUtil::isLoggedIn() && StorageUtil::role() == storedRole && StorageUtil::uid() == uid;
     };
     bm::test::waitFor(StorageUtil::acceptSession(auth(42, role, uid).sessionGrant()));
 
@@ -131,7 +130,8 @@ void TestStorageUtil::clearKeepsBackgroundAndLedgers()
 {
     SessionEnv env;
     PreferenceStore &store = env.prefs.store();
-    bm::test::waitFor(StorageUtil::acceptSession(auth(3, QStringLiteral("ADMIN"), QStringLiteral("u3")).sessionGrant()));
+    bm::test::waitFor(
+        StorageUtil::acceptSession(auth(3, QStringLiteral("ADMIN"), QStringLiteral("u3")).sessionGrant()));
     for (const char *key : {"dark_mode", "theme_color", "cet_stage", "workspace_v2:3", "workbench_layout_v1"})
         bm::test::waitFor(store.setString(QString::fromLatin1(key), QStringLiteral("x")));
     bm::test::waitFor(store.setString(QStringLiteral("background_url"), QStringLiteral("/bg.png")));
@@ -199,10 +199,10 @@ void TestStorageUtil::authResponseParsing_data()
     QTest::newRow("no expiresIn") << QByteArray(R"({"userId":1,"token":"t","refreshToken":"r"})") << false;
     QTest::newRow("userId as text") << QByteArray(R"({"userId":"1","token":"t","refreshToken":"r","expiresIn":1})")
                                     << false;
-    QTest::newRow("token null") << QByteArray(R"({"userId":1,"token":null,"refreshToken":"r","expiresIn":1})")
-                                << false;
-    QTest::newRow("role not text")
-        << QByteArray(R"({"userId":1,"token":"t","refreshToken":"r","expiresIn":1,"role":5})") << false;
+    QTest::newRow("token null") << QByteArray(R"({"userId":1,"token":null,"refreshToken":"r","expiresIn":1})") << false;
+    QTest::newRow("role not text") << QByteArray(
+        R"({"userId":1,"token":"t","refreshToken":"r","expiresIn":1,"role":5})")
+                                   << false;
 }
 
 void TestStorageUtil::authResponseParsing()

@@ -34,8 +34,9 @@ ApprovalRequest makeRequest(ApprovalKind kind, const QString &title, std::option
     r.title = title;
     r.kind = kind;
     if (kind == ApprovalKind::install) {
-        r.target = QStringLiteral("package.json：npm install --no-audit --no-fund；"
-                                  "requirements.txt：python3 -m pip install --disable-pip-version-check -r requirements.txt");
+        r.target =
+            QStringLiteral("package.json：npm install --no-audit --no-fund；"
+                           "requirements.txt：python3 -m pip install --disable-pip-version-check -r requirements.txt");
         r.confirmLabel = QStringLiteral("允许安装");
         r.scope = QStringLiteral("/home/student/Brenmoor/landing-page");
         r.detail = QStringLiteral("将访问网络，并可能执行依赖包中的安装脚本；超过 10 分钟自动终止。");
@@ -49,8 +50,7 @@ ApprovalRequest makeRequest(ApprovalKind kind, const QString &title, std::option
     return r;
 }
 
-struct Window
-{
+struct Window {
     test::FakeClock clock;
     RecordingAnnouncer announcer;
     WorkbenchApprovals queue;
@@ -211,10 +211,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("danger");
         QTest::addColumn<int>("width");
-        QTest::newRow("read") << ApprovalKind::read << "只读" << "shield" << false << 420;
-        QTest::newRow("run") << ApprovalKind::run << "本机执行" << "play_circle_outline" << true << 480;
-        QTest::newRow("install") << ApprovalKind::install << "本机执行" << "download" << true << 480;
-        QTest::newRow("write") << ApprovalKind::write << "写入" << "edit" << true << 420;
+        QTest::newRow("read") << ApprovalKind::read << "只读"
+                              << "shield" << false << 420;
+        QTest::newRow("run") << ApprovalKind::run << "本机执行"
+                             << "play_circle_outline" << true << 480;
+        QTest::newRow("install") << ApprovalKind::install << "本机执行"
+                                 << "download" << true << 480;
+        QTest::newRow("write") << ApprovalKind::write << "写入"
+                               << "edit" << true << 420;
     }
     void kinds()
     {
@@ -341,11 +345,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("cutOnTheLeft");
         QTest::newRow("POSIX path") << "/home/student/projects/landing-page/src/components/header/index.html" << true;
-        QTest::newRow("drive letter") << "D:\\work\\demo\\a\\very\\long\\folder\\name\\for\\the\\page\\index.html" << true;
+        QTest::newRow("drive letter") << "D:\\work\\demo\\a\\very\\long\\folder\\name\\for\\the\\page\\index.html"
+                                      << true;
         QTest::newRow("relative") << "src/components/header/a-very-long-file-name-that-does-not-fit-at-all.html"
                                   << false;
-        QTest::newRow("manifest summary") << "package.json、requirements.txt（共 2 个清单，将运行 npm 与 pip 安装）" << false;
-        QTest::newRow("drive without backslash") << "D:demo/a/very/long/relative/path/that/is/long/enough.html" << false;
+        QTest::newRow("manifest summary")
+            << "package.json、requirements.txt（共 2 个清单，将运行 npm 与 pip 安装）" << false;
+        QTest::newRow("drive without backslash")
+            << "D:demo/a/very/long/relative/path/that/is/long/enough.html" << false;
     }
     void targetLine()
     {
@@ -413,7 +420,8 @@ private Q_SLOTS:
             listing.confirmLabel = QStringLiteral("允许查看");
             const Outcome second = w.ask(listing);
             w.advance(3000);
-            QVERIFY(w.window.grabWindow().save(dir + QStringLiteral("/approval-read-") + tone + QStringLiteral(".png")));
+            QVERIFY(
+                w.window.grabWindow().save(dir + QStringLiteral("/approval-read-") + tone + QStringLiteral(".png")));
             w.key(Qt::Key_Escape);
             w.advance(WorkbenchApprovals::kGapMs);
             w.key(Qt::Key_Escape);
@@ -421,7 +429,8 @@ private Q_SLOTS:
 
             const Outcome third = w.ask(makeRequest(ApprovalKind::install, QStringLiteral("允许安装当前工作区依赖？")));
             w.advance(52000);
-            QVERIFY(w.window.grabWindow().save(dir + QStringLiteral("/approval-install-") + tone + QStringLiteral(".png")));
+            QVERIFY(
+                w.window.grabWindow().save(dir + QStringLiteral("/approval-install-") + tone + QStringLiteral(".png")));
             w.key(Qt::Key_Escape);
             QCOMPARE(*third, decided(ApprovalDecision::rejected));
         }

@@ -1,8 +1,6 @@
 // The boot in its order with its prints, the window it opens, the reminder
 // step's guard, and the root app's route reporting and theme.
-#include "shell/app.h"
 #include "api/transfer_count.h"
-#include "shell/routes.h"
 #include "design/theme.h"
 #include "main.h"
 #include "platform/token_vault.h"
@@ -10,11 +8,13 @@
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
 #include "services/usage_tracker.h"
+#include "shell/app.h"
+#include "shell/routes.h"
+#include "shell/shell_sources.h"
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
-#include "shell/shell_sources.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -27,8 +27,7 @@
 
 namespace {
 
-struct Logged
-{
+struct Logged {
     QString text;
     bool storageReady;
 };
@@ -114,8 +113,9 @@ private Q_SLOTS:
         QVERIFY(storage >= 0);
         QVERIFY2(!g_log.at(storage).storageReady, "the store was open before the print");
         QCOMPARE(indexOf(QStringLiteral("BOOT scheduler failed")), -1);
-        QCOMPARE(hooks, (QStringList{"cancelTaskReminders", "cancelDailySummary", "scheduleTaskReminders",
-                                     "scheduleDailySummary"}));
+        QCOMPARE(hooks,
+                 (QStringList{"cancelTaskReminders", "cancelDailySummary", "scheduleTaskReminders",
+                              "scheduleDailySummary"}));
 
         // Step 8 told the tracker the account; the root reported the route.
         QCOMPARE(tracker.account(), std::optional<QString>(QStringLiteral("7")));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(window->minimumSize(), QSize(1100, 700));
         QCOMPARE(window->title(), QStringLiteral("Brenmoor"));
         QVERIFY(window->flags() & Qt::FramelessWindowHint);
-        QVERIFY(!window->isVisible());  // shown once the event loop runs
+        QVERIFY(!window->isVisible()); // shown once the event loop runs
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(window->contentItem()->childItems().size() > 0, true);
         QCOMPARE(bm::AppRouter::instance()->location(), QStringLiteral("/home"));
@@ -194,10 +194,10 @@ private Q_SLOTS:
     {
         QList<bool> reported;
         const auto connection = bm::installUsageLifecycleObserver([&](bool foreground) { reported << foreground; });
-        QCOMPARE(reported.size(), 1);  // the current state, at once
+        QCOMPARE(reported.size(), 1); // the current state, at once
         reported.clear();
-        for (auto state : {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive,
-                           Qt::ApplicationHidden, Qt::ApplicationSuspended})
+        for (auto state : {Qt::ApplicationActive, Qt::ApplicationInactive, Qt::ApplicationActive, Qt::ApplicationHidden,
+                           Qt::ApplicationSuspended})
             QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, state));
         QObject::disconnect(connection);
         QCOMPARE(reported, (QList<bool>{true, false, true, false, false}));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         router.pop();
         QCOMPARE(tracker.module(), QStringLiteral("home"));
         router.go(QStringLiteral("/nowhere"));
-        QCOMPARE(tracker.module(), QStringLiteral("other"));  // "/unknown"
+        QCOMPARE(tracker.module(), QStringLiteral("other")); // "/unknown"
     }
 
     void themeFollowsTheSettings()

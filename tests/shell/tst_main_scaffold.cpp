@@ -1,16 +1,16 @@
 // The main scaffold's state on virtual time: the drawer's animations, drags
 // and requests, navigation with the re-entry counter, the badge refresh and
 // sign-out.
-#include "shell/routes.h"
 #include "platform/haptics.h"
+#include "shell/main_scaffold.h"
+#include "shell/routes.h"
+#include "shell/shell_sources.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
 #include "widgets/bottom_bar_tracker.h"
 #include "widgets/ios_helpers.h"
-#include "shell/main_scaffold.h"
-#include "shell/shell_sources.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,8 +26,7 @@ namespace {
 // One animation frame of the drawer.
 constexpr qint64 kFrame = 16;
 
-struct World
-{
+struct World {
     FakeClock clock;
     bm::RecordingHaptics haptics;
     ShellSources sources;
@@ -69,11 +68,11 @@ private Q_SLOTS:
         w.clock.advance(272);
         QVERIFY(w.state->drawerValue() > 0.9 && w.state->drawerValue() < 1);
         QVERIFY(w.state->drawerOpen());
-        w.clock.advance(kFrame);  // the first frame past 280 ms
+        w.clock.advance(kFrame); // the first frame past 280 ms
         QCOMPARE(w.state->drawerValue(), 1.0);
 
         w.state->toggleDrawer();
-        QCOMPARE(w.fetches.count(), 1);  // closing fetches nothing
+        QCOMPARE(w.fetches.count(), 1); // closing fetches nothing
         w.clock.advance(288);
         QCOMPARE(w.state->drawerValue(), 0.0);
     }
@@ -82,7 +81,7 @@ private Q_SLOTS:
     {
         World w;
         w.dragTo(0.96);
-        w.state->animateDrawer(1);  // 0.04 away: round(4) + 180 = 184 ms
+        w.state->animateDrawer(1); // 0.04 away: round(4) + 180 = 184 ms
         w.clock.advance(176);
         QVERIFY(w.state->drawerValue() < 1);
         w.clock.advance(kFrame);
@@ -124,10 +123,10 @@ private Q_SLOTS:
         w.state->animateDrawer(1);
         w.clock.advance(5 * kFrame);
         const double at = w.state->drawerValue();
-        w.state->dragUpdate(-32);  // -0.1
+        w.state->dragUpdate(-32); // -0.1
         QVERIFY(qAbs(w.state->drawerValue() - (at - 0.1)) < 1e-9);
         w.clock.advance(400);
-        QVERIFY(qAbs(w.state->drawerValue() - (at - 0.1)) < 1e-9);  // no animation left
+        QVERIFY(qAbs(w.state->drawerValue() - (at - 0.1)) < 1e-9); // no animation left
         w.state->dragUpdate(-1000);
         QCOMPARE(w.state->drawerValue(), 0.0);
         w.state->dragUpdate(1000);
@@ -138,7 +137,7 @@ private Q_SLOTS:
     {
         World w;
         w.dragTo(0.3);
-        w.state->toggleDrawer();  // the scrim's tap
+        w.state->toggleDrawer(); // the scrim's tap
         w.clock.advance(400);
         QCOMPARE(w.state->drawerValue(), 1.0);
     }
@@ -169,13 +168,13 @@ private Q_SLOTS:
     {
         World w;
         w.sources.setDrawerToggle(true);
-        QCOMPARE(w.state->drawerValue(), 0.0);  // not yet
+        QCOMPARE(w.state->drawerValue(), 0.0); // not yet
         FakeClock::settle();
         QVERIFY(!w.sources.drawerToggle());
         w.clock.advance(400);
         QCOMPARE(w.state->drawerValue(), 1.0);
 
-        w.sources.setDrawerToggle(true);  // while open: closes
+        w.sources.setDrawerToggle(true); // while open: closes
         FakeClock::settle();
         w.clock.advance(400);
         QCOMPARE(w.state->drawerValue(), 0.0);
@@ -186,12 +185,12 @@ private Q_SLOTS:
     {
         World w;
         w.openFully();
-        w.state->setPath(QStringLiteral("/home"));  // same path: nothing
+        w.state->setPath(QStringLiteral("/home")); // same path: nothing
         FakeClock::settle();
         QCOMPARE(w.state->drawerValue(), 1.0);
         w.state->setPath(QStringLiteral("/courses"));
         QCOMPARE(w.state->drawerValue(), 1.0);
-        FakeClock::settle();  // after the frame, without animation
+        FakeClock::settle(); // after the frame, without animation
         QCOMPARE(w.state->drawerValue(), 0.0);
     }
 
@@ -220,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(w.state->drawerValue(), 0.0);
         QCOMPARE(w.router.location(), QStringLiteral("/community"));
 
-        w.state->sidebarNavigate(QStringLiteral("/statistics"));  // closed: at once
+        w.state->sidebarNavigate(QStringLiteral("/statistics")); // closed: at once
         QCOMPARE(w.router.location(), QStringLiteral("/statistics"));
     }
 
@@ -237,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(top.value("args").toMap().value("selectLatestToken").toInt(), 2);
         QCOMPARE(w.router.stack().last().state.extra.toInt(), 2);
 
-        w.router.go(QStringLiteral("/acheng"));  // from elsewhere
+        w.router.go(QStringLiteral("/acheng")); // from elsewhere
         QCOMPARE(w.state->reentryCounter(), 2);
         QCOMPARE(w.router.pages().last().toMap().value("args").toMap().value("selectLatestToken").toInt(), 0);
     }
@@ -289,7 +288,7 @@ private Q_SLOTS:
         w.openFully();
         QCOMPARE(w.state->scrollResets(), 1);
         w.dragTo(0.3);
-        w.state->animateDrawer(1);  // never fully closed: no reset
+        w.state->animateDrawer(1); // never fully closed: no reset
         w.clock.advance(400);
         QCOMPARE(w.state->scrollResets(), 1);
         w.state->animateDrawer(0);
@@ -314,7 +313,7 @@ private Q_SLOTS:
         bm::test::SessionEnv session;
         session.signIn(7, QStringLiteral("token"), QStringLiteral("refresh"));
         World w;
-        w.signedIn = false;  // what the redirect will see after the sign-out
+        w.signedIn = false; // what the redirect will see after the sign-out
         QSignalSpy loggedOut(&w.sources, &ShellSources::loggedOut);
         auto *dialogs = bm::DialogStack::instance();
         dialogs->attachPresenter();
@@ -338,12 +337,12 @@ private Q_SLOTS:
     {
         auto &tracker = bm::BottomBarTracker::instance();
         bm::BottomBarRouteObserver observer;
-        observer.didPush({true, true});  // a full page
+        observer.didPush({true, true}); // a full page
         QCOMPARE(tracker.count(), 0);
         observer.didPush({true, false});
         QCOMPARE(tracker.count(), 1);
         observer.didPop({true, false});
-        tracker.release();  // never below 0
+        tracker.release(); // never below 0
         QCOMPARE(tracker.count(), 0);
 
         auto *dialogs = bm::DialogStack::instance();

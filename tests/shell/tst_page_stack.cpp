@@ -15,8 +15,7 @@ class TestPageStack : public QObject
 {
     Q_OBJECT
 
-    struct World
-    {
+    struct World {
         bm::test::FakeClock clock;
         bool signedIn = true;
         AppRouter router{[this] { return signedIn; }};
@@ -65,7 +64,7 @@ private Q_SLOTS:
         const quint64 shellKey = w.keyAt(0);
         auto pushed = w.router.push(QStringLiteral("/settings"));
         QCOMPARE(w.model.describe(), (QStringList{"shell:shown", "SettingsScreen:entering"}));
-        QVERIFY(!w.coveredAt(0));  // seen through the page as it fades in
+        QVERIFY(!w.coveredAt(0)); // seen through the page as it fades in
         w.clock.advance(PageStackModel::kPageTransitionMs);
         QCOMPARE(w.model.describe(), (QStringList{"shell:shown", "SettingsScreen:shown"}));
         QVERIFY(w.coveredAt(0));
@@ -158,8 +157,7 @@ private Q_SLOTS:
         const QString waiting = bm::screensNotBuilt().value(0, QStringLiteral("NotBuiltScreen"));
         QTest::newRow("placeholder") << QVariantMap{{"component", waiting}, {"args", QVariantMap{{"courseId", 12}}}}
                                      << "qrc:/Brenmoor/PlaceholderScreen.qml"
-                                     << QVariantMap{{"screenName", waiting},
-                                                    {"args", QVariantMap{{"courseId", 12}}}};
+                                     << QVariantMap{{"screenName", waiting}, {"args", QVariantMap{{"courseId", 12}}}};
     }
     void sources()
     {

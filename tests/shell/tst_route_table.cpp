@@ -40,7 +40,7 @@ class TestRouteTable : public QObject
 private Q_SLOTS:
     void everyScreenExistsOrIsListedAsNotBuilt()
     {
-        QVERIFY(inModule(QStringLiteral("LoginScreen")));  // the module's files are visible here
+        QVERIFY(inModule(QStringLiteral("LoginScreen"))); // the module's files are visible here
         const QStringList problems = routeScreenProblems(routeTable(), screensNotBuilt(), inModule);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -51,13 +51,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("notBuilt");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("misspelt screen") << "/login" << "LoginScren" << QStringList() << "LoginScren does not exist";
-        QTest::newRow("missing screen") << "/home" << "GhostScreen" << QStringList() << "GhostScreen does not exist";
-        QTest::newRow("built but still listed") << "/login" << "LoginScreen" << QStringList{"LoginScreen"}
-                                                << "LoginScreen is built";
-        QTest::newRow("listed but no route") << "/login" << "LoginScreen" << QStringList{"LonelyScreen"}
-                                             << "LonelyScreen is listed";
-        QTest::newRow("no screen") << "/login" << "" << QStringList() << "/login: no screen";
+        QTest::newRow("misspelt screen") << "/login"
+                                         << "LoginScren" << QStringList() << "LoginScren does not exist";
+        QTest::newRow("missing screen") << "/home"
+                                        << "GhostScreen" << QStringList() << "GhostScreen does not exist";
+        QTest::newRow("built but still listed")
+            << "/login"
+            << "LoginScreen" << QStringList{"LoginScreen"} << "LoginScreen is built";
+        QTest::newRow("listed but no route")
+            << "/login"
+            << "LoginScreen" << QStringList{"LonelyScreen"} << "LonelyScreen is listed";
+        QTest::newRow("no screen") << "/login"
+                                   << "" << QStringList() << "/login: no screen";
     }
     void problems()
     {
@@ -107,7 +112,8 @@ private Q_SLOTS:
             const QString location = sampleLocation(route);
             // Usage modules go by the first segment: one module per segment.
             QCOMPARE(usageModuleFor(route.pattern), route.usageModule);
-            QVERIFY2(route.usageModule == QLatin1String("other") || usageModuleLabel(route.usageModule) != QStringLiteral("其他"),
+            QVERIFY2(route.usageModule == QLatin1String("other")
+                         || usageModuleLabel(route.usageModule) != QStringLiteral("其他"),
                      qPrintable(route.usageModule));
             QCOMPARE(MainScaffoldState::currentIndex(location), route.sidebarIndex);
             QCOMPARE(MainScaffoldState::isWorkbenchPath(location), !route.windowScreen.isEmpty());
@@ -126,7 +132,8 @@ private Q_SLOTS:
                  QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
         for (const QString &screen : screensNotBuilt())
             QCOMPARE(PageStackModel::sourceFor(screen), QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
-        QCOMPARE(PageStackModel::sourceFor(QStringLiteral("LoginScreen")), QStringLiteral("qrc:/Brenmoor/LoginScreen.qml"));
+        QCOMPARE(PageStackModel::sourceFor(QStringLiteral("LoginScreen")),
+                 QStringLiteral("qrc:/Brenmoor/LoginScreen.qml"));
     }
 };
 

@@ -2,8 +2,8 @@
 #include "support/wait_for.h"
 
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using bm::AppRouter;
 
@@ -25,40 +25,53 @@ private Q_SLOTS:
         QTest::addColumn<QString>("usage");
 
         const QVariant none;
-        QTest::newRow("signed out goes to login") << false << "/community/post/5" << none << "LoginScreen" << QVariantMap{} << false << "/login";
-        QTest::newRow("signed in leaves login") << true << "/login" << none << "HomeScreen" << QVariantMap{} << true << "/home";
-        QTest::newRow("register open when signed out") << false << "/register" << none << "RegisterScreen" << QVariantMap{} << false << "/register";
+        QTest::newRow("signed out goes to login")
+            << false << "/community/post/5" << none << "LoginScreen" << QVariantMap{} << false << "/login";
+        QTest::newRow("signed in leaves login")
+            << true << "/login" << none << "HomeScreen" << QVariantMap{} << true << "/home";
+        QTest::newRow("register open when signed out")
+            << false << "/register" << none << "RegisterScreen" << QVariantMap{} << false << "/register";
         QTest::newRow("reset code") << false << "/password-reset?code=a%2Bb" << none << "PasswordResetScreen"
                                     << QVariantMap{{"code", "a+b"}} << false << "/password-reset";
         QTest::newRow("reset without code") << false << "/password-reset" << none << "PasswordResetScreen"
                                             << QVariantMap{{"code", ""}} << false << "/password-reset";
-        QTest::newRow("timetable") << true << "/courses/schedule" << none << "CourseScheduleScreen" << QVariantMap{} << true << "/courses/schedule";
+        QTest::newRow("timetable") << true << "/courses/schedule" << none << "CourseScheduleScreen" << QVariantMap{}
+                                   << true << "/courses/schedule";
         QTest::newRow("create beats :id") << true << "/courses/create" << none << "CourseCreateEditScreen"
                                           << QVariantMap{{"course", QVariant()}} << true << "/courses/create";
         QTest::newRow("course detail") << true << "/courses/12" << none << "CourseDetailScreen"
                                        << QVariantMap{{"courseId", 12}} << true << "/courses/:id";
         QTest::newRow("course edit pattern") << true << "/courses/12/edit" << none << "CourseCreateEditScreen"
                                              << QVariantMap{{"course", QVariant()}} << true << "/courses/:id/edit";
-        QTest::newRow("bank default name") << true << "/courses/3/bank" << none << "QuestionBankScreen"
-                                           << QVariantMap{{"courseId", 3}, {"courseName", "课程题库"}} << true << "/courses/:id/bank";
-        QTest::newRow("material slides") << true << "/courses/material/4" << QVariant(QVariantMap{{"tab", "ppt"}}) << "MaterialViewerScreen"
-                                         << QVariantMap{{"courseId", 4}, {"courseName", "智能讲义"}, {"openPpt", true}} << true << "/courses/material/:id";
+        QTest::newRow("bank default name")
+            << true << "/courses/3/bank" << none << "QuestionBankScreen"
+            << QVariantMap{{"courseId", 3}, {"courseName", "课程题库"}} << true << "/courses/:id/bank";
+        QTest::newRow("material slides") << true << "/courses/material/4" << QVariant(QVariantMap{{"tab", "ppt"}})
+                                         << "MaterialViewerScreen"
+                                         << QVariantMap{{"courseId", 4}, {"courseName", "智能讲义"}, {"openPpt", true}}
+                                         << true << "/courses/material/:id";
         QTest::newRow("ocr needs extra") << true << "/courses/upload/ocr" << none << "MissingPayloadScreen"
                                          << QVariantMap{{"title", "识别预览"}} << true << "/courses/upload/ocr";
         QTest::newRow("plan preview needs extra") << true << "/plans/preview" << none << "MissingPayloadScreen"
                                                   << QVariantMap{{"title", "计划预览"}} << false << "/plans/preview";
-        QTest::newRow("cet practice without extra") << true << "/cet/practice" << none << "CetHomeScreen" << QVariantMap{} << true << "/cet/practice";
+        QTest::newRow("cet practice without extra")
+            << true << "/cet/practice" << none << "CetHomeScreen" << QVariantMap{} << true << "/cet/practice";
         QTest::newRow("user id not a number") << true << "/community/user/abc" << none << "MissingPayloadScreen"
                                               << QVariantMap{{"title", "用户主页"}} << true << "/community/user/:id";
         QTest::newRow("lesson lenient") << true << "/cet/lesson/x" << none << "CetLessonScreen"
                                         << QVariantMap{{"lessonId", 0}} << true << "/cet/lesson/:id";
-        QTest::newRow("dazi segment") << true << "/dazi" << none << "CommunityScreen" << QVariantMap{{"initialSegment", 1}} << true << "/dazi";
+        QTest::newRow("dazi segment") << true << "/dazi" << none << "CommunityScreen"
+                                      << QVariantMap{{"initialSegment", 1}} << true << "/dazi";
         QTest::newRow("acheng signal") << true << "/acheng" << QVariant(3.7) << "AIChatScreen"
                                        << QVariantMap{{"tabMode", true}, {"selectLatestToken", 3}} << true << "/acheng";
-        QTest::newRow("ai-chat text") << true << "/ai-chat" << QVariant(QVariantMap{{"text", "你好"}, {"sessionId", 9.0}}) << "AIChatScreen"
-                                      << QVariantMap{{"tabMode", false}, {"text", "你好"}, {"sessionId", 9}} << false << "/ai-chat";
-        QTest::newRow("not found") << true << "/nowhere" << none << "NotFoundPage" << QVariantMap{} << false << "/unknown";
-        QTest::newRow("strict id not a number") << true << "/courses/abc/bank" << none << "NotFoundPage" << QVariantMap{} << false << "/unknown";
+        QTest::newRow("ai-chat text") << true << "/ai-chat"
+                                      << QVariant(QVariantMap{{"text", "你好"}, {"sessionId", 9.0}}) << "AIChatScreen"
+                                      << QVariantMap{{"tabMode", false}, {"text", "你好"}, {"sessionId", 9}} << false
+                                      << "/ai-chat";
+        QTest::newRow("not found") << true << "/nowhere" << none << "NotFoundPage" << QVariantMap{} << false
+                                   << "/unknown";
+        QTest::newRow("strict id not a number")
+            << true << "/courses/abc/bank" << none << "NotFoundPage" << QVariantMap{} << false << "/unknown";
     }
     void table()
     {
@@ -101,8 +114,8 @@ private Q_SLOTS:
                 if (part.startsWith(QLatin1Char(':')))
                     part = QStringLiteral("1");
             }
-            QTest::newRow(qPrintable(route.pattern)) << parts.join(QLatin1Char('/'))
-                                                     << signInPages.contains(route.pattern);
+            QTest::newRow(qPrintable(route.pattern))
+                << parts.join(QLatin1Char('/')) << signInPages.contains(route.pattern);
         }
         QVERIFY(AppRouter::routes().size() > 40);
     }
@@ -167,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(bm::test::waitFor(std::move(pushed)), QVariant(true));
         QCOMPARE(router.usagePath(), std::optional<QString>(QStringLiteral("/home")));
         QCOMPARE(changes.count(), 3);
-        QVERIFY(!router.pop());  // the last page stays
+        QVERIFY(!router.pop()); // the last page stays
     }
 
     void goEndsPushedPages()

@@ -4,14 +4,14 @@
 // travel through the container's cell, and sign-out clears the profile.
 #include "api/api_client.h"
 #include "api/transfer_count.h"
-#include "shell/routes.h"
 #include "providers/app_providers.h"
+#include "shell/desktop_sidebar.h"
+#include "shell/main_scaffold.h"
+#include "shell/routes.h"
+#include "shell/shell_sources.h"
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
-#include "shell/desktop_sidebar.h"
-#include "shell/main_scaffold.h"
-#include "shell/shell_sources.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -28,8 +28,7 @@ const QString kCommunityCount = QStringLiteral("/api/notifications/unread-count"
 const QString kTrend = QStringLiteral("/api/statistics/trend");
 const QString kProfile = QStringLiteral("/api/user/profile");
 
-struct World
-{
+struct World {
     World()
     {
         env.signIn(7, QStringLiteral("t7"), QStringLiteral("r7"));
@@ -62,9 +61,8 @@ struct World
         env.api.on("GET", kPartnerCount, [this](const FakeRequest &, FakeResponder r) {
             r.sendEnvelope(QJsonObject{{QStringLiteral("count"), partnerUnread}});
         });
-        env.api.on("GET", kCommunityCount, [this](const FakeRequest &, FakeResponder r) {
-            r.sendEnvelope(communityUnread);
-        });
+        env.api.on("GET", kCommunityCount,
+                   [this](const FakeRequest &, FakeResponder r) { r.sendEnvelope(communityUnread); });
     }
     int requestsTo(const QString &path) const
     {
@@ -141,7 +139,7 @@ private Q_SLOTS:
         MainScaffoldState scaffold(&router, &world.sources);
         scaffold.setAnimationsDisabled(true);
         world.container->drawerToggleProvider()->setValue(true);
-        QVERIFY(!scaffold.drawerOpen());  // served after the frame
+        QVERIFY(!scaffold.drawerOpen()); // served after the frame
         QTRY_VERIFY(scaffold.drawerOpen());
         QCOMPARE(world.container->drawerToggleProvider()->value().toBool(), false);
     }

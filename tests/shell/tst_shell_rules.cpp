@@ -131,15 +131,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("uidLine");
         QTest::addColumn<QString>("initial");
         const QVariant none;
-        QTest::newRow("no user") << false << none << none << "Brenmoor 学生" << "Brenmoor 学生" << "B";
-        QTest::newRow("full") << true << QVariant("小澄") << QVariant("100234") << "小澄" << "UID 100234" << "小";
-        QTest::newRow("no uid") << true << QVariant("Ann") << none << "Ann" << "Brenmoor 学生" << "A";
-        QTest::newRow("no nickname") << true << none << QVariant("7") << "Brenmoor 学生" << "UID 7" << "B";
-        QTest::newRow("empty nickname") << true << QVariant("") << QVariant("7") << "" << "UID 7" << "B";
+        QTest::newRow("no user") << false << none << none << "Brenmoor 学生"
+                                 << "Brenmoor 学生"
+                                 << "B";
+        QTest::newRow("full") << true << QVariant("小澄") << QVariant("100234") << "小澄"
+                              << "UID 100234"
+                              << "小";
+        QTest::newRow("no uid") << true << QVariant("Ann") << none << "Ann"
+                                << "Brenmoor 学生"
+                                << "A";
+        QTest::newRow("no nickname") << true << none << QVariant("7") << "Brenmoor 学生"
+                                     << "UID 7"
+                                     << "B";
+        QTest::newRow("empty nickname") << true << QVariant("") << QVariant("7") << ""
+                                        << "UID 7"
+                                        << "B";
         // A family emoji is one character made of seven code points.
-        const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
-        QTest::newRow("grapheme") << true << QVariant(family + QStringLiteral("家")) << none << family + QStringLiteral("家")
-                                  << "Brenmoor 学生" << family;
+        const QString family =
+            QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+        QTest::newRow("grapheme") << true << QVariant(family + QStringLiteral("家")) << none
+                                  << family + QStringLiteral("家") << "Brenmoor 学生" << family;
     }
     void footer()
     {

@@ -3,22 +3,21 @@
 // first location from BM_START and the workbench's title-bar menus.
 // With BM_SHELL_SHOTS set to a folder, "/home" is also saved there as
 // shell-home-light.png and shell-home-dark.png.
-#include "shell/app.h"
-#include "shell/routes.h"
 #include "design/theme.h"
-#include "shell/workbench_menu.h"
 #include "platform/window_controls.h"
 #include "providers/settings_provider.h"
+#include "shell/app.h"
+#include "shell/main_scaffold.h"
+#include "shell/routes.h"
+#include "shell/shell_sources.h"
+#include "shell/workbench_menu.h"
 #include "support/fake_clock.h"
 #include "support/quick_items.h"
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
-#include "shell/shell_sources.h"
-#include "widgets/ios_helpers.h"
 #include "widgets/breathing.h"
-#include "shell/main_scaffold.h"
+#include "widgets/ios_helpers.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -28,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include <algorithm>
 #include <memory>
@@ -50,8 +50,7 @@ QList<QQuickItem *> itemsWith(QQuickItem *root, const char *property, const QVar
     return out;
 }
 
-struct View
-{
+struct View {
     bm::test::FakeClock clock;
     bm::ShellSources sources;
     bool signedIn = true;
@@ -280,7 +279,8 @@ private Q_SLOTS:
             return bm::WorkbenchMenuCommand{text, QString::fromLatin1(shortcut), [&chosen, text] { chosen << text; }};
         };
         bm::WorkbenchMenuController::instance().attach(
-            {.edit = {command("保存当前文件", "Ctrl+S"), command("回退未保存修改"), command("运行当前文件", "Ctrl+Enter")},
+            {.edit = {command("保存当前文件", "Ctrl+S"), command("回退未保存修改"),
+                      command("运行当前文件", "Ctrl+Enter")},
              .file = {},
              .help = {},
              .view = {}});
@@ -316,14 +316,13 @@ private Q_SLOTS:
             return out;
         };
         const auto inShell = visibleCloseButtons();
-        QCOMPARE(inShell.size(), 1);  // the title bar's
+        QCOMPARE(inShell.size(), 1); // the title bar's
         view.router.pushPage(QStringLiteral("/settings"));
         view.settle();
         const auto overPage = visibleCloseButtons();
         QCOMPARE(overPage.size(), 1);
         QVERIFY(overPage.first() != inShell.first());
-        QCOMPARE(overPage.first()->mapToScene(QPointF(overPage.first()->width(), 0)),
-                 QPointF(view.window.width(), 0));
+        QCOMPARE(overPage.first()->mapToScene(QPointF(overPage.first()->width(), 0)), QPointF(view.window.width(), 0));
         view.router.pop();
         view.settle();
         QCOMPARE(visibleCloseButtons(), inShell);
@@ -380,7 +379,8 @@ private Q_SLOTS:
         // From elsewhere in the window first: the pointer may still stand
         // where an earlier test left it.
         QTest::mouseMove(&view.window, QPoint(view.window.width() / 2, view.window.height() / 2));
-        QTest::mouseMove(&view.window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseMove(&view.window,
+                         button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QTRY_COMPARE(visibleWith("text", label).size(), 1);
         QQuickItem *tip = visibleWith("text", label).first();
         QVERIFY(tip->width() > 10);
@@ -399,8 +399,8 @@ private Q_SLOTS:
         const QImage picture = view.state->themeFadeImage();
         QCOMPARE(picture.size(), light.size());
         QCOMPARE(picture.pixel(300, 20), light.pixel(300, 20));
-        QTRY_VERIFY(view.state->themeFadeImage().isNull());  // after the 200-ms fade
-        bm::test::waitFor(settings.setThemeColor(0xFF22AA66));  // no change: no fade
+        QTRY_VERIFY(view.state->themeFadeImage().isNull());    // after the 200-ms fade
+        bm::test::waitFor(settings.setThemeColor(0xFF22AA66)); // no change: no fade
         QCOMPARE(fades.count(), 1);
         bm::Theme::instance()->setThemeColor(QColor::fromRgba(bm::SettingsNotifier::kDefaultThemeColor));
     }
@@ -411,12 +411,16 @@ private Q_SLOTS:
     void titleBarDragsOnlyFromFreeSpace_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("label");   // "" for the free space
+        QTest::addColumn<QString>("label"); // "" for the free space
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("minimise") << "/home" << "最小化" << QStringList{"minimize"};
-        QTest::newRow("maximise") << "/home" << "最大化" << QStringList{"isMaximized", "maximize"};
-        QTest::newRow("menu title") << "/acheng" << "文件" << QStringList{};
-        QTest::newRow("free space") << "/home" << "" << QStringList{"startDrag"};
+        QTest::newRow("minimise") << "/home"
+                                  << "最小化" << QStringList{"minimize"};
+        QTest::newRow("maximise") << "/home"
+                                  << "最大化" << QStringList{"isMaximized", "maximize"};
+        QTest::newRow("menu title") << "/acheng"
+                                    << "文件" << QStringList{};
+        QTest::newRow("free space") << "/home"
+                                    << "" << QStringList{"startDrag"};
     }
     void titleBarDragsOnlyFromFreeSpace()
     {
@@ -449,7 +453,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("maximise button") << "最大化" << QStringList{"isMaximized", "maximize", "isMaximized", "restore"};
+        QTest::newRow("maximise button") << "最大化"
+                                         << QStringList{"isMaximized", "maximize", "isMaximized", "restore"};
         QTest::newRow("free space") << "" << QStringList{"isMaximized", "maximize"};
         QTest::newRow("product name") << "Brenmoor" << QStringList{};
     }
@@ -462,7 +467,8 @@ private Q_SLOTS:
         View view(QStringLiteral("/home"));
         QPointF at(view.window.width() - 96 - 60, 19);
         if (!label.isEmpty()) {
-            QQuickItem *target = visibleWith(view.window.contentItem(), label == QLatin1String("Brenmoor") ? "text" : "label", label);
+            QQuickItem *target =
+                visibleWith(view.window.contentItem(), label == QLatin1String("Brenmoor") ? "text" : "label", label);
             QVERIFY(target);
             at = centreOf(target);
         }
@@ -503,7 +509,6 @@ private Q_SLOTS:
         bm::IOSToast::show(&lonely, QStringLiteral("无处显示"));
         QVERIFY(!visibleWith(view.window.contentItem(), "message", QStringLiteral("无处显示")));
     }
-
 
     // The open menu keeps the list it was opened with: a choice runs that
     // list's command even when the workbench attaches other lists or
@@ -648,7 +653,6 @@ private Q_SLOTS:
         bm::IOSToast::show(page->childItems().first(), QStringLiteral("已保存到学习计划"));
         QTest::qWait(400);
         QVERIFY(view.window.grabWindow().save(QDir(dir).filePath("shell-statistics-toast.png")));
-
     }
 };
 

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QSignalSpy changed(&menus, &WorkbenchMenuController::changed);
         QVERIFY(!menus.attached());
 
-        menus.detach();  // nothing attached: nothing happens
+        menus.detach(); // nothing attached: nothing happens
         QCOMPARE(changed.count(), 0);
 
         menus.attach({.edit = {command("回退未保存修改")},
@@ -42,11 +42,10 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QVERIFY(menus.attached());
         QCOMPARE(menus.file().size(), 2);
-        QCOMPARE(menus.fileEntries().at(1).toMap(),
-                 (QVariantMap{{"label", "保存当前文件"}, {"shortcut", "Ctrl+S"}}));
+        QCOMPARE(menus.fileEntries().at(1).toMap(), (QVariantMap{{"label", "保存当前文件"}, {"shortcut", "Ctrl+S"}}));
         QCOMPARE(menus.editEntries().at(0).toMap().value("shortcut").toString(), QString());
 
-        menus.attach({});  // a second attach replaces the lists and notifies again
+        menus.attach({}); // a second attach replaces the lists and notifies again
         QCOMPARE(changed.count(), 2);
         QVERIFY(menus.file().isEmpty());
 
@@ -97,7 +96,7 @@ private Q_SLOTS:
         menus.select(QStringLiteral("file"), 0);
         QVERIFY(ran);
         QVERIFY(!menus.attached());
-        menus.select(QStringLiteral("file"), 0);  // gone: nothing
+        menus.select(QStringLiteral("file"), 0); // gone: nothing
     }
 };
 

@@ -31,7 +31,7 @@ AuthResponse signIn(const QString &phone, const QString &password)
 {
     const ApiResponse<AuthResponse> response = bm::test::waitFor(AuthApi().login(phone, password));
     if (!response.data)
-        qFatal("sign-in without data: %s", qPrintable(response.message));  // a refusal raises
+        qFatal("sign-in without data: %s", qPrintable(response.message)); // a refusal raises
     bm::test::waitFor(StorageUtil::acceptSession(response.data->sessionGrant()));
     return *response.data;
 }

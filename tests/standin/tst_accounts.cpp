@@ -37,13 +37,13 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("userId");
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<bool>("admin");
-        QTest::newRow("student") << kStudentPhone << kStudentPassword << demo::kStudentId
-                                 << QStringLiteral("林知夏") << false;
+        QTest::newRow("student") << kStudentPhone << kStudentPassword << demo::kStudentId << QStringLiteral("林知夏")
+                                 << false;
         QTest::newRow("administrator") << QString::fromLatin1(demo::kAdminPhone) << kAdminPassword << demo::kAdminId
                                        << QStringLiteral("澄屿管理员") << true;
         // The sign-in page sends the phone as typed.
-        QTest::newRow("phone with blanks") << QStringLiteral(" 13800138000 ") << kStudentPassword
-                                           << demo::kStudentId << QStringLiteral("林知夏") << false;
+        QTest::newRow("phone with blanks") << QStringLiteral(" 13800138000 ") << kStudentPassword << demo::kStudentId
+                                           << QStringLiteral("林知夏") << false;
     }
     void signInWithDemoAccount()
     {
@@ -89,7 +89,7 @@ private Q_SLOTS:
     // repeats the call, and the new tokens are stored.
     void expiredAccessTokenIsRefreshedOnce()
     {
-        StandInEnv env(0);  // tokens of the sign-in expire at once
+        StandInEnv env(0); // tokens of the sign-in expire at once
         const AuthResponse auth = bm::test::signInStudent();
         env.store().setAccessTtlMs(standin::Store::kDefaultAccessTtlMs);
 
@@ -187,10 +187,10 @@ private Q_SLOTS:
                                    << QStringLiteral("请输入正确的 11 位手机号");
         QTest::newRow("letters") << QStringLiteral("1391234567a") << QStringLiteral("mima12345")
                                  << QStringLiteral("请输入正确的 11 位手机号");
-        QTest::newRow("7-character password") << QStringLiteral("13912345678") << QStringLiteral("mima123")
-                                              << QStringLiteral("密码长度需为 8-72 位");
-        QTest::newRow("73-character password") << QStringLiteral("13912345678") << QString(73, QLatin1Char('a'))
-                                               << QStringLiteral("密码长度需为 8-72 位");
+        QTest::newRow("7-character password")
+            << QStringLiteral("13912345678") << QStringLiteral("mima123") << QStringLiteral("密码长度需为 8-72 位");
+        QTest::newRow("73-character password")
+            << QStringLiteral("13912345678") << QString(73, QLatin1Char('a')) << QStringLiteral("密码长度需为 8-72 位");
     }
     void registrationRefusals()
     {
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("twice");
-        QTest::addColumn<QString>("message");  // empty: accepted
+        QTest::addColumn<QString>("message"); // empty: accepted
         QTest::newRow("new phone") << QStringLiteral("13912345678") << false << QString();
         QTest::newRow("again within a minute")
             << QStringLiteral("13912345678") << true << QStringLiteral("验证码发送过于频繁，请稍后再试");
@@ -261,14 +261,14 @@ private Q_SLOTS:
 
     void passwordResetRefusals_data()
     {
-        QTest::addColumn<qint64>("ageMs");  // how old the code is when used
+        QTest::addColumn<qint64>("ageMs"); // how old the code is when used
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("codeKept");
         QTest::newRow("expired") << standin::Store::kResetCodeTtlMs << QStringLiteral("xinmima2024")
                                  << QStringLiteral("重置码无效或已过期") << false;
-        QTest::newRow("short password keeps the code") << qint64(0) << QStringLiteral("1234567")
-                                                       << QStringLiteral("新密码长度需为 8-72 位") << true;
+        QTest::newRow("short password keeps the code")
+            << qint64(0) << QStringLiteral("1234567") << QStringLiteral("新密码长度需为 8-72 位") << true;
     }
     void passwordResetRefusals()
     {
@@ -293,8 +293,8 @@ private Q_SLOTS:
         StandInEnv env;
         bm::test::signInStudent();
         try {
-            bm::test::waitFor(AdminApi().createPasswordResetCode(demo::kAdminId, kStudentPassword,
-                                                                 QStringLiteral("试试看")));
+            bm::test::waitFor(
+                AdminApi().createPasswordResetCode(demo::kAdminId, kStudentPassword, QStringLiteral("试试看")));
             QFAIL("a student issued a reset code");
         } catch (const ApiError &error) {
             QCOMPARE(error.status(), 403);

@@ -269,12 +269,12 @@ private Q_SLOTS:
                      .value(QStringLiteral("code"))
                      .toInt(),
                  409);
-        const QJsonObject listing{
-            {QStringLiteral("path"), QStringLiteral(".")},
-            {QStringLiteral("entries"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("src")},
-                                                               {QStringLiteral("type"), QStringLiteral("dir")}},
-                                                   QJsonObject{{QStringLiteral("name"), QStringLiteral("index.html")},
-                                                               {QStringLiteral("type"), QStringLiteral("file")}}}}};
+        const QJsonObject listing{{QStringLiteral("path"), QStringLiteral(".")},
+                                  {QStringLiteral("entries"),
+                                   QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("src")},
+                                                          {QStringLiteral("type"), QStringLiteral("dir")}},
+                                              QJsonObject{{QStringLiteral("name"), QStringLiteral("index.html")},
+                                                          {QStringLiteral("type"), QStringLiteral("file")}}}}};
         QCOMPARE(area.call("POST", results,
                            {{QStringLiteral("toolCallId"), asked.value(QStringLiteral("toolCallId"))},
                             {QStringLiteral("ok"), true},

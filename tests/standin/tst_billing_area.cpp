@@ -15,7 +15,6 @@
 using namespace bm;
 using bm::test::StandInEnv;
 
-
 class TestBillingArea : public QObject
 {
     Q_OBJECT

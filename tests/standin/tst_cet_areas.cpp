@@ -83,13 +83,14 @@ private Q_SLOTS:
 
         const QJsonObject result = data(WordApi().submitAnswers(
             QJsonArray{QJsonObject{{QStringLiteral("wordId"), right}, {QStringLiteral("correct"), true}},
-                       QJsonObject{{QStringLiteral("wordId"), wrong}, {QStringLiteral("correct"), false},
+                       QJsonObject{{QStringLiteral("wordId"), wrong},
+                                   {QStringLiteral("correct"), false},
                                    {QStringLiteral("typed"), QStringLiteral("x")}}}));
         QCOMPARE(result.value(QStringLiteral("correct")).toInt(), 1);
         QCOMPARE(learnt(QStringLiteral("CET4")), learntBefore + 1);
 
         const WordTodayTask after = data(WordApi().todayTask(QStringLiteral("CET4")));
-        QCOMPARE(after.reviewCount, before.reviewCount - 1);  // the wrong one comes back tomorrow
+        QCOMPARE(after.reviewCount, before.reviewCount - 1); // the wrong one comes back tomorrow
         for (const QVariant &w : after.newWords)
             QVERIFY(w.toMap().value(QStringLiteral("id")).toLongLong() != right);
         env.store().setClock([] { return QDateTime::currentMSecsSinceEpoch() + 86400000LL; });
@@ -110,10 +111,11 @@ private Q_SLOTS:
             keys << c.key;
         QCOMPARE(keys, (QStringList{"WORDS", "GRAMMAR", "TENSE", "READING"}));
         QCOMPARE(chapters[3].itemCount, 0);
-        QCOMPARE(chapters[3].unitLabel, QStringLiteral("讲"));  // sent without a unit
+        QCOMPARE(chapters[3].unitLabel, QStringLiteral("讲")); // sent without a unit
         QVERIFY(data(StudyApi().subChapters(QStringLiteral("CET6"), QStringLiteral("READING"))).isEmpty());
 
-        const QList<CetSubChapter> grammar = data(StudyApi().subChapters(QStringLiteral("CET6"), QStringLiteral("GRAMMAR")));
+        const QList<CetSubChapter> grammar =
+            data(StudyApi().subChapters(QStringLiteral("CET6"), QStringLiteral("GRAMMAR")));
         QVERIFY(grammar.size() >= 4);
         QVERIFY(grammar[0].done);
         const CetSubChapter open = grammar.last();
@@ -126,7 +128,8 @@ private Q_SLOTS:
         QVERIFY(data(StudyApi().lesson(open.lessonId())).done);
         QCOMPARE(data(StudyApi().mainChapters(QStringLiteral("CET6")))[1].doneCount, doneBefore + 1);
 
-        const QList<CetSubChapter> tense = data(StudyApi().subChapters(QStringLiteral("CET6"), QStringLiteral("TENSE")));
+        const QList<CetSubChapter> tense =
+            data(StudyApi().subChapters(QStringLiteral("CET6"), QStringLiteral("TENSE")));
         const CetLesson tenseLesson = data(StudyApi().lesson(tense[0].lessonId()));
         QVERIFY(tenseLesson.isTense());
         QVERIFY(tenseLesson.hasIntro());

@@ -43,12 +43,14 @@ private Q_SLOTS:
         QVERIFY(!chapters.at(0).points.isEmpty());
         QVERIFY(bm::test::refusalOf(CourseApi().getMaterialContent(105)));
 
-        const ChapterPracticeOverview o = ChapterPracticeOverview::fromJson(dataOf(CourseApi().getChapterPractice(101)));
+        const ChapterPracticeOverview o =
+            ChapterPracticeOverview::fromJson(dataOf(CourseApi().getChapterPractice(101)));
         QVERIFY(o.materialReady);
         QCOMPARE(o.chapters.size(), chapters.size());
         QVERIFY(o.chapters.at(0).done);
         QVERIFY(o.anyToGenerate());
-        const ChapterPracticeOverview none = ChapterPracticeOverview::fromJson(dataOf(CourseApi().getChapterPractice(105)));
+        const ChapterPracticeOverview none =
+            ChapterPracticeOverview::fromJson(dataOf(CourseApi().getChapterPractice(105)));
         QVERIFY(!none.materialReady);
         QVERIFY(none.chapters.isEmpty());
         QVERIFY(bm::test::refusalOf(CourseApi().generateChapterPractice(105)));
@@ -84,7 +86,8 @@ private Q_SLOTS:
         QJsonArray answers;
         for (int i = 0; i < 12; ++i)
             answers.append(QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("answer"), QStringLiteral("A")}});
-        const ChapterGrading g = ChapterGrading::fromJson(dataOf(CourseApi().submitChapterPractice(105, chapter, answers)));
+        const ChapterGrading g =
+            ChapterGrading::fromJson(dataOf(CourseApi().submitChapterPractice(105, chapter, answers)));
         QCOMPARE(g.totalCount, 12);
         QCOMPARE(g.correctCount + g.wrong.size(), 12);
         QVERIFY(g.coursePercent && *g.coursePercent > 22);
@@ -94,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(after.percent, int(*g.coursePercent));
 
         if (!g.wrong.isEmpty()) {
-            const auto book = bm::test::waitFor(WrongQuestionApi().getWrongQuestions()).data.value_or(QList<WrongQuestionModel>());
+            const auto book =
+                bm::test::waitFor(WrongQuestionApi().getWrongQuestions()).data.value_or(QList<WrongQuestionModel>());
             QVERIFY(!book.isEmpty());
             QCOMPARE(book.at(0).source, std::optional<QString>(QStringLiteral("章节练习")));
             QCOMPARE(book.at(0).knowledgePoint, std::optional<QString>(ready.chapters.at(0).title));

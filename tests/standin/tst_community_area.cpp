@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 using namespace bm;
 using bm::test::StandInEnv;
@@ -64,7 +64,7 @@ private Q_SLOTS:
         const QList<CommunityUserPost> posts = data(api.getUserPosts(20004));
         QVERIFY(!posts.isEmpty());
         QCOMPARE(QString::number(posts.size()), other.postCount);
-        QVERIFY(posts.first().likeCount > 0);  // read from the feed's keys
+        QVERIFY(posts.first().likeCount > 0); // read from the feed's keys
 
         QVERIFY(data(api.toggleFollow(20004)).following);
         const CommunityProfile after = data(api.getUserProfile(20004));
@@ -91,8 +91,8 @@ private Q_SLOTS:
         StandInEnv env;
         bm::test::signInStudent();
         CommunityApi api;
-        const QJsonObject created =
-            data(api.createPost(QStringLiteral("新帖"), QStringLiteral("其他"), {.imageUrls = QStringLiteral("/a.png")}));
+        const QJsonObject created = data(
+            api.createPost(QStringLiteral("新帖"), QStringLiteral("其他"), {.imageUrls = QStringLiteral("/a.png")}));
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QCOMPARE(created.value(QStringLiteral("imageUrls")).toString(), QStringLiteral("/a.png"));
         const QJsonObject updated =
@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(updated.value(QStringLiteral("content")).toString(), QStringLiteral("改过"));
         QCOMPARE(updated.value(QStringLiteral("imageUrls")).toString(), QString());
         // Post 1 belongs to another member.
-        QCOMPARE(refusalCode(api.updatePost(1, QStringLiteral("x"), QString(), QStringLiteral("其他"), QString(),
-                                            QString())),
+        QCOMPARE(refusalCode(
+                     api.updatePost(1, QStringLiteral("x"), QString(), QStringLiteral("其他"), QString(), QString())),
                  403);
         QCOMPARE(refusalCode(api.createPost(QStringLiteral("  "), QStringLiteral("其他"))), 400);
     }
@@ -191,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(third > 0 && third < 20);
         QVERIFY(data(api.postPage(PostList::Recommended, 4)).isEmpty());
         // Every list of "我的" has entries for the demo student.
-        for (PostList list : {PostList::MyPosts, PostList::Following, PostList::Liked, PostList::Commented,
-                              PostList::Bookmarked})
+        for (PostList list :
+             {PostList::MyPosts, PostList::Following, PostList::Liked, PostList::Commented, PostList::Bookmarked})
             QVERIFY2(!data(api.postPage(list, 1)).isEmpty(), qPrintable(QString::number(int(list))));
         for (const CommunityPost &p : data(api.postPage(PostList::Liked, 1)))
             QVERIFY(p.isLiked);

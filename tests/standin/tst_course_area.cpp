@@ -26,7 +26,7 @@ T data(QCoro::Task<ApiResponse<T>> call)
 {
     ApiResponse<T> response = bm::test::waitFor(std::move(call));
     if (!response.data)
-        qFatal("no data: %s", qPrintable(response.message));  // a refusal raises
+        qFatal("no data: %s", qPrintable(response.message)); // a refusal raises
     return *response.data;
 }
 
@@ -128,9 +128,9 @@ private Q_SLOTS:
         bm::test::signInStudent();
         const QList<ExamModel> exams = data(ExamApi().getUpcomingExams());
         QCOMPARE(exams.size(), 3);
-        QCOMPARE(exams.first().id, 303);  // the nearest first
+        QCOMPARE(exams.first().id, 303); // the nearest first
         QCOMPARE(exams.first().daysRemaining, std::optional<qint64>(5));
-        QCOMPARE(data(ExamApi().getAllExams()).size(), 6);  // also past, ongoing and cancelled ones
+        QCOMPARE(data(ExamApi().getAllExams()).size(), 6); // also past, ongoing and cancelled ones
         const QList<TaskModel> tasks = data(TaskApi().getTodayTasks());
         QCOMPARE(tasks.size(), 4);
         QVERIFY(tasks.first().isDone());

@@ -1,16 +1,16 @@
 // The whole app against the stand-in service: the real boot opens the
 // sign-in page, the demo account signs in through the page's own state, and
 // the shell shows "/home" with that user in the sidebar's footer.
-#include "shell/routes.h"
 #include "main.h"
 #include "platform/token_vault.h"
 #include "providers/app_providers.h"
 #include "screens/auth/login_screen_state.h"
 #include "services/usage_tracker.h"
+#include "shell/desktop_sidebar.h"
+#include "shell/routes.h"
 #include "standin_env.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
-#include "shell/desktop_sidebar.h"
 #include "widgets/ios_helpers.h"
 
 #include <QQmlApplicationEngine>
@@ -24,7 +24,7 @@ namespace {
 
 // Screens' state objects hang off their page items; pages are made by
 // views, so the search follows the item tree.
-template <typename T>
+template<typename T>
 T *findUnder(QQuickItem *item)
 {
     if (T *found = item->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
@@ -37,7 +37,7 @@ T *findUnder(QQuickItem *item)
     return nullptr;
 }
 
-template <typename T>
+template<typename T>
 T *findInWindow(QQmlApplicationEngine &engine)
 {
     QQuickWindow *window = mainWindow(engine);
@@ -54,8 +54,7 @@ QStringList alerts()
 }
 
 // The app booted against the stand-in, closed down again at the end.
-struct RunningApp
-{
+struct RunningApp {
     explicit RunningApp(qint64 accessTtlMs = standin::Store::kDefaultAccessTtlMs)
         : env(accessTtlMs)
     {
@@ -108,7 +107,8 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(AppRouter::instance()->location(), QStringLiteral("/home"), 10000);
         QVERIFY(AppRouter::instance()->stack().last().shell);
-        QCOMPARE(StorageUtil::authenticatedUserId(), std::optional<QString>(QString::number(standin::demo::kStudentId)));
+        QCOMPARE(StorageUtil::authenticatedUserId(),
+                 std::optional<QString>(QString::number(standin::demo::kStudentId)));
 
         DesktopSidebarState *sidebar = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((sidebar = findInWindow<DesktopSidebarState>(app.engine)) != nullptr, 10000);

@@ -55,16 +55,16 @@ private Q_SLOTS:
         const QList<StudyRecordModel> todays = data(FocusApi().getRecords(day, day));
         QCOMPARE(todays.size(), 2);
         QVERIFY(!todays.at(0).courseName || !todays.at(1).courseName);
-        const QList<StudyRecordModel> week =
-            data(FocusApi().getRecords(today.addDays(-6).toString(Qt::ISODate), day));
+        const QList<StudyRecordModel> week = data(FocusApi().getRecords(today.addDays(-6).toString(Qt::ISODate), day));
         QVERIFY(week.size() >= 7);
 
         const qint64 before = data(StatisticsApi().getOverview()).todayStudyMinutes;
         const FocusSessionModel started = data(FocusApi().startFocus(
             QJsonObject{{u"courseId"_s, 101}, {u"durationMinutes"_s, 1}, {u"focusMode"_s, true}}));
         QVERIFY(!started.sessionId.isEmpty());
-        data(FocusApi().endFocus(QJsonObject{
-            {u"sessionId"_s, started.sessionId}, {u"durationMinutes"_s, 1}, {u"contentSummary"_s, u"专注学习"_s}}));
+        data(FocusApi().endFocus(QJsonObject{{u"sessionId"_s, started.sessionId},
+                                             {u"durationMinutes"_s, 1},
+                                             {u"contentSummary"_s, u"专注学习"_s}}));
         QCOMPARE(data(StatisticsApi().getOverview()).todayStudyMinutes, before + 1);
         QCOMPARE(data(FocusApi().getRecords(day, day)).size(), 3);
 

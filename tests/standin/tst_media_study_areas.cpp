@@ -57,7 +57,8 @@ private Q_SLOTS:
         AgentApi api;
         const QByteArray deck = bm::test::waitFor(api.downloadPpt(5));
         QVERIFY(deck.startsWith("PK"));
-        const QByteArray image = bm::test::waitFor(api.fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/a.png")));
+        const QByteArray image =
+            bm::test::waitFor(api.fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/a.png")));
         QVERIFY(image.startsWith("\x89PNG"));
     }
 
@@ -92,8 +93,8 @@ private Q_SLOTS:
                 if (!now.data || now.data->size() != before.data->size() + 1)
                     return false;
                 const ChatMessage &last = now.data->last();
-                return last.content.startsWith(QStringLiteral("开始复盘"))
-                    && last.card && last.card->value(QStringLiteral("type")).toString() == u"study_exam";
+                return last.content.startsWith(QStringLiteral("开始复盘")) && last.card
+                    && last.card->value(QStringLiteral("type")).toString() == u"study_exam";
             }(),
             10000);
         QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(api.startReview(987654)));
@@ -114,8 +115,8 @@ private Q_SLOTS:
         QString error;
         const auto plain = bm::standin::parseOptions({QStringLiteral("brenmoor-standin")}, &error);
         QVERIFY(plain && !plain->offerUpdate);
-        const auto offering = bm::standin::parseOptions(
-            {QStringLiteral("brenmoor-standin"), QStringLiteral("--offer-update")}, &error);
+        const auto offering =
+            bm::standin::parseOptions({QStringLiteral("brenmoor-standin"), QStringLiteral("--offer-update")}, &error);
         QVERIFY(offering && offering->offerUpdate);
 
         StandInEnv env;

@@ -98,7 +98,7 @@ private Q_SLOTS:
         const NoteRecord *words = byId(notes, 9003);
         jsonTextImages = words && words->images.size() == 2;
         QVERIFY(jsonTextImages);
-        QVERIFY(!byId(notes, 9004)->isPinned);  // "true" as text
+        QVERIFY(!byId(notes, 9004)->isPinned); // "true" as text
 
         // The demo pictures are served without a token.
         QNetworkAccessManager plain;
@@ -114,13 +114,16 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        NoteBody body{QStringLiteral("新笔记"), QStringLiteral("正文"), {QStringLiteral("/api/files/image/x.png")}, 101,
+        NoteBody body{QStringLiteral("新笔记"),
+                      QStringLiteral("正文"),
+                      {QStringLiteral("/api/files/image/x.png")},
+                      101,
                       7002};
         const NoteRecord created = data(NotebookApi().createNote(body));
         QCOMPARE(created.courseName, std::optional<QString>(QStringLiteral("高等数学（下）")));
         QCOMPARE(created.curriculumTitle, std::optional<QString>(QStringLiteral("偏导数与全微分")));
         QCOMPARE(created.images.size(), 1);
-        QCOMPARE(data(NotebookApi().notes()).first().id, created.id);  // newest first
+        QCOMPARE(data(NotebookApi().notes()).first().id, created.id); // newest first
 
         NoteBody unlinked{QStringLiteral(""), QStringLiteral("c"), {}, std::nullopt, std::nullopt};
         const NoteRecord updated = data(NotebookApi().updateNote(created.id, unlinked));

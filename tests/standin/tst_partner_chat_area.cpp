@@ -91,11 +91,12 @@ private Q_SLOTS:
         bm::test::signInStudent();
         const QList<PartnerMessage> before = allMessages(501);
         const qint64 quoted = before.last().id();
-        const PartnerMessage sent =
-            *PartnerMessage::fromJson(data(PartnerApi().sendMessage(501, QStringLiteral("好"), QStringLiteral("TEXT"), quoted)));
+        const PartnerMessage sent = *PartnerMessage::fromJson(
+            data(PartnerApi().sendMessage(501, QStringLiteral("好"), QStringLiteral("TEXT"), quoted)));
         QVERIFY(sent.isMine());
         QCOMPARE(sent.replyTo()->value(QStringLiteral("nickname")).toString(), QStringLiteral("周雨晴"));
-        QCOMPARE(refusal(PartnerApi().sendMessage(501, QString(501, QLatin1Char('x')))), QStringLiteral("消息不能超过 500 字"));
+        QCOMPARE(refusal(PartnerApi().sendMessage(501, QString(501, QLatin1Char('x')))),
+                 QStringLiteral("消息不能超过 500 字"));
         QCOMPARE(refusal(PartnerApi().sendMessage(501, QStringLiteral("x"), QStringLiteral("TEXT"), 1)),
                  QStringLiteral("引用的消息不存在"));
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
             partners += r.isPartner ? 1 : 0;
         QCOMPARE(partners, 1);
         const QList<PartnerRecommendation> again = data(PartnerApi().recommend());
-        QVERIFY(again.first().uid != first.first().uid);  // "换一批" shows another order
+        QVERIFY(again.first().uid != first.first().uid); // "换一批" shows another order
     }
 
     void settingsProfileAndRemoval()
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 item = i;
         }
         QVERIFY(item.isPinned);
-        QCOMPARE(item.remark.value_or(QString()), QStringLiteral("数学搭子"));  // kept
+        QCOMPARE(item.remark.value_or(QString()), QStringLiteral("数学搭子")); // kept
         QCOMPARE(item.groupName.value_or(QString()), QStringLiteral("考研搭子"));
 
         PartnerMeta tooLong;

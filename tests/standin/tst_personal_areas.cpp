@@ -66,7 +66,8 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const QList<LoginRecord> records = LoginRecord::listFromJson(*bm::test::waitFor(UserApi().getLoginRecords()).data);
+        const QList<LoginRecord> records =
+            LoginRecord::listFromJson(*bm::test::waitFor(UserApi().getLoginRecords()).data);
         QVERIFY(records.size() >= 4);
         // This sign-in first.
         QCOMPARE(records[0].device, QStringLiteral("Brenmoor 桌面端"));
@@ -91,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(refused->serverMessage(), QStringLiteral("原密码错误"));
         QVERIFY(env.store().accountForToken(other.token));
 
-        bm::test::waitFor(UserApi().changePassword(QString::fromLatin1(demo::kStudentPassword), QStringLiteral("new-pass-1")));
+        bm::test::waitFor(
+            UserApi().changePassword(QString::fromLatin1(demo::kStudentPassword), QStringLiteral("new-pass-1")));
         QVERIFY(!env.store().accountForToken(other.token));
         QVERIFY(!env.store().refresh(other.refreshToken));
         QVERIFY(bm::test::waitFor(UserApi().getProfile()).data);
@@ -167,10 +169,12 @@ private Q_SLOTS:
         QVERIFY(std::count_if(users.cbegin(), users.cend(), [](const AdminUser &u) { return u.activeToday; }) >= 4);
         QVERIFY(std::any_of(users.cbegin(), users.cend(), [](const AdminUser &u) { return !u.nickname; }));
 
-        const QList<AdminActivityDay> days = AdminActivityDay::listFromJson(*bm::test::waitFor(AdminApi().getActivity()).data);
+        const QList<AdminActivityDay> days =
+            AdminActivityDay::listFromJson(*bm::test::waitFor(AdminApi().getActivity()).data);
         QCOMPARE(days.size(), 7);
         QVERIFY(days[0].activeUsers >= 4 && days[0].tokens == overview.todayTokens);
-        const QList<AdminUsageEntry> ranking = AdminUsageEntry::listFromJson(*bm::test::waitFor(AdminApi().getApiUsage()).data);
+        const QList<AdminUsageEntry> ranking =
+            AdminUsageEntry::listFromJson(*bm::test::waitFor(AdminApi().getApiUsage()).data);
         QVERIFY(ranking.size() >= 5);
         for (qsizetype i = 1; i < ranking.size(); ++i)
             QVERIFY(ranking[i - 1].tokens >= ranking[i].tokens);
@@ -204,12 +208,13 @@ private Q_SLOTS:
         QCOMPARE(wrong->serverMessage(), QStringLiteral("管理员密码错误"));
         const PasswordResetCode code = PasswordResetCode::fromJson(
             *bm::test::waitFor(AdminApi().createPasswordResetCode(20001, QString::fromLatin1(demo::kAdminPassword),
-                                                        QStringLiteral("用户申请找回账号")))
+                                                                  QStringLiteral("用户申请找回账号")))
                  .data);
         QVERIFY(!code.resetCode.isEmpty() && !code.expiresAt.isEmpty());
         bm::test::waitFor(AuthApi().resetPassword(code.resetCode, QStringLiteral("member-pass-1")));
         QVERIFY(refusalOf(AuthApi().resetPassword(code.resetCode, QStringLiteral("member-pass-2"))));
-        QVERIFY(bm::test::waitFor(AuthApi().login(QStringLiteral("13912340001"), QStringLiteral("member-pass-1"))).data);
+        QVERIFY(
+            bm::test::waitFor(AuthApi().login(QStringLiteral("13912340001"), QStringLiteral("member-pass-1"))).data);
     }
 };
 

@@ -43,8 +43,8 @@ private Q_SLOTS:
         QCOMPARE(clean.value("correction").toString(), QStringLiteral("无"));
         QVERIFY(!clean.value("followup").toString().isEmpty());
 
-        const QJsonObject sloppy = say(QStringLiteral("how much is it"), kCoffee,
-                                       QStringLiteral("speaking-coffee-CET4-1a2b3c4d"));
+        const QJsonObject sloppy =
+            say(QStringLiteral("how much is it"), kCoffee, QStringLiteral("speaking-coffee-CET4-1a2b3c4d"));
         QVERIFY(sloppy.value("correction").toString().contains(QStringLiteral("How much is it.")));
     }
 
@@ -56,8 +56,8 @@ private Q_SLOTS:
         bm::test::signInAdmin();
         bool refused = false;
         try {
-            bm::test::waitFor(AIApi().speaking(QStringLiteral("Hello."), kCoffee,
-                                               QStringLiteral("speaking-coffee-BASIC-0000aaaa")));
+            bm::test::waitFor(
+                AIApi().speaking(QStringLiteral("Hello."), kCoffee, QStringLiteral("speaking-coffee-BASIC-0000aaaa")));
         } catch (const ApiError &e) {
             refused = e.isRefused() && e.code() == 403;
         }

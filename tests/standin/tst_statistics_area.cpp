@@ -27,9 +27,9 @@ private Q_SLOTS:
         const QList<CourseMinutes> items = *answer.data;
         QCOMPARE(items.size(), 6);
         QCOMPARE(items[0], (CourseMinutes{101, 95}));
-        QCOMPARE(items[1], (CourseMinutes{102, 62}));  // sent as a pair
+        QCOMPARE(items[1], (CourseMinutes{102, 62})); // sent as a pair
         QCOMPARE(items[3].totalMinutes, 0.0);
-        QCOMPARE(items[5], (CourseMinutes{990001, 15}));  // not in the course list
+        QCOMPARE(items[5], (CourseMinutes{990001, 15})); // not in the course list
         QVERIFY(env.service.server().last().target.endsWith("course-distribution?days=7"));
     }
 
@@ -58,8 +58,8 @@ private Q_SLOTS:
         QVERIFY(modules.contains(QStringLiteral("courses")) && modules.contains(QStringLiteral("home")));
         if (QTime::currentTime() > QTime(4, 0))
             QVERIFY(today >= 5);
-        const UsageSnapshot snap = summarizeUsage(mergeUsage(segments), QDateTime::fromMSecsSinceEpoch(now), 0, 0,
-                                                  std::nullopt);
+        const UsageSnapshot snap =
+            summarizeUsage(mergeUsage(segments), QDateTime::fromMSecsSinceEpoch(now), 0, 0, std::nullopt);
         QVERIFY(snap.studyByDay.size() > 20);
     }
 };

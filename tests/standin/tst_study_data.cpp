@@ -27,7 +27,7 @@ T data(QCoro::Task<ApiResponse<T>> call)
 {
     ApiResponse<T> response = bm::test::waitFor(std::move(call));
     if (!response.data)
-        qFatal("no data: %s", qPrintable(response.message));  // a refusal raises
+        qFatal("no data: %s", qPrintable(response.message)); // a refusal raises
     return *response.data;
 }
 
@@ -73,8 +73,9 @@ private Q_SLOTS:
 
         // The stand-in's days as sent (the app reads them as TrendDay).
         const QList<QJsonObject> trend = data(ApiClient::shared().get(
-            QStringLiteral("/statistics/trend"), Query().add(QStringLiteral("type"), QStringLiteral("week")).add(QStringLiteral("days"), 7),
-            {}, &conv::mapList));
+            QStringLiteral("/statistics/trend"),
+            Query().add(QStringLiteral("type"), QStringLiteral("week")).add(QStringLiteral("days"), 7), {},
+            &conv::mapList));
         const QList<TrendDay> days = data(StatisticsApi().getTrend());
         QCOMPARE(days.size(), trend.size());
         QCOMPARE(trend.size(), qsizetype(7));
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QVERIFY(!result.hasUpdate && !result.forceUpdate);
         const QJsonObject check = data(ApiClient::shared().get(
             QStringLiteral("/version/check"),
-            Query().add(QStringLiteral("platform"), QStringLiteral("windows")).add(QStringLiteral("versionCode"), 224), {},
-            &conv::map));
+            Query().add(QStringLiteral("platform"), QStringLiteral("windows")).add(QStringLiteral("versionCode"), 224),
+            {}, &conv::map));
         QCOMPARE(check.value(QStringLiteral("hasUpdate")).toBool(true), false);
         QCOMPARE(check.value(QStringLiteral("forceUpdate")).toBool(true), false);
         QCOMPARE(check.value(QStringLiteral("versionCode")).toInt(), 224);
@@ -144,9 +145,9 @@ private Q_SLOTS:
     void signedInOnly_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *path : {"/user/profile", "/user/profile-summary", "/statistics/overview",
-                                 "/statistics/trend", "/quota", "/partners/unread-count",
-                                 "/notifications/unread-count", "/usage/segments?fromMs=0&toMs=1"})
+        for (const char *path :
+             {"/user/profile", "/user/profile-summary", "/statistics/overview", "/statistics/trend", "/quota",
+              "/partners/unread-count", "/notifications/unread-count", "/usage/segments?fromMs=0&toMs=1"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
     void signedInOnly()

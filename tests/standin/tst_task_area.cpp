@@ -81,13 +81,13 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringLiteral("任务标题不能为空"));
 
         const QString day = env.store().today().toString(Qt::ISODate);
-        const TaskModel made = data(TaskApi().createTask(
-            OrderedJsonWriter()
-                .add(QStringLiteral("title"), QStringLiteral("Read"))
-                .add(QStringLiteral("priority"), QStringLiteral("MEDIUM"))
-                .add(QStringLiteral("plannedDate"), day)
-                .add(QStringLiteral("estimatedMinutes"), QJsonValue(QJsonValue::Null))
-                .add(QStringLiteral("taskType"), QStringLiteral("STUDY"))));
+        const TaskModel made =
+            data(TaskApi().createTask(OrderedJsonWriter()
+                                          .add(QStringLiteral("title"), QStringLiteral("Read"))
+                                          .add(QStringLiteral("priority"), QStringLiteral("MEDIUM"))
+                                          .add(QStringLiteral("plannedDate"), day)
+                                          .add(QStringLiteral("estimatedMinutes"), QJsonValue(QJsonValue::Null))
+                                          .add(QStringLiteral("taskType"), QStringLiteral("STUDY"))));
         QCOMPARE(made.title, QStringLiteral("Read"));
         QVERIFY(!made.estimatedMinutes);
         QVERIFY(byId(data(TaskApi().getTodayTasks()), made.id));

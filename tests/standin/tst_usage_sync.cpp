@@ -16,7 +16,7 @@ namespace demo = bm::standin::demo;
 namespace {
 
 const QString kStudent = QString::number(demo::kStudentId);
-constexpr qint64 kT0 = 1767229200000;  // 2026-01-01 01:00 UTC
+constexpr qint64 kT0 = 1767229200000; // 2026-01-01 01:00 UTC
 constexpr qint64 kMinute = 60000;
 
 UsageSegment segment(const char *id, const char *module, qint64 startMin, qint64 endMin)

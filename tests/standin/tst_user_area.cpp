@@ -94,10 +94,10 @@ private Q_SLOTS:
         QTest::newRow("email without domain") << u"好名字"_s << u"a@b"_s << qint64(60) << u"邮箱格式不正确"_s;
         QTest::newRow("blank nickname") << u"   "_s << u"ok@example.com"_s << qint64(60)
                                         << u"昵称长度需在 1-20 个字符之间"_s;
-        QTest::newRow("too many minutes") << u"好名字"_s << u"ok@example.com"_s << qint64(2000)
-                                          << u"每日可用时间需在 0-1440 分钟之间"_s;
-        QTest::newRow("negative minutes") << u"好名字"_s << u"ok@example.com"_s << qint64(-5)
-                                          << u"每日可用时间需在 0-1440 分钟之间"_s;
+        QTest::newRow("too many minutes")
+            << u"好名字"_s << u"ok@example.com"_s << qint64(2000) << u"每日可用时间需在 0-1440 分钟之间"_s;
+        QTest::newRow("negative minutes")
+            << u"好名字"_s << u"ok@example.com"_s << qint64(-5) << u"每日可用时间需在 0-1440 分钟之间"_s;
     }
 
     void badValuesAreRefused()

@@ -182,8 +182,8 @@ private Q_SLOTS:
             connect(&client, &VoiceCallClient::stateAnnounced, &client,
                     [&seen](VoiceCallState s) { seen.append(voiceCallStateName(s)); });
             bm::test::waitFor(client.start());
-            QTRY_VERIFY_WITH_TIMEOUT(seen.endsWith(QStringLiteral("listening")) && seen.contains(QStringLiteral("speaking")),
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                seen.endsWith(QStringLiteral("listening")) && seen.contains(QStringLiteral("speaking")), 10000);
             QCOMPARE(seen.first(), QStringLiteral("connecting"));
             QCOMPARE(audio.streams.first().sampleRate, 24000);
             QCOMPARE(audio.streams.first().written, standin::VoiceLine::answerTone());

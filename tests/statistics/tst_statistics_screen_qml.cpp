@@ -23,9 +23,7 @@ using namespace bm::test;
 
 namespace {
 
-
-struct Page
-{
+struct Page {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -95,7 +93,7 @@ struct Page
             return false;
         const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
         return QRectF(QPointF(0, 0), window.size()).contains(r.center()) && r.left() >= 0
-               && r.right() <= window.width();
+            && r.right() <= window.width();
     }
     void click(QQuickItem *target)
     {
@@ -127,12 +125,12 @@ private Q_SLOTS:
         w.serveUsage({seg("mon", "notes", ago(2 * 24 * 60 + 60), ago(2 * 24 * 60 + 20)),
                       seg("tue", "courses", ago(24 * 60 + 60), ago(24 * 60 + 50)),
                       seg("now", "courses", ago(60), ago(30))});
-        w.tracker.setRoute(QStringLiteral("/courses"));  // today's bar grows from here on
+        w.tracker.setRoute(QStringLiteral("/courses")); // today's bar grows from here on
         Page page;
         StatisticsScreenState *s = page.state();
         QVERIFY(s);
         QTRY_COMPARE(s->tasks().phase, 1);
-        QVERIFY(page.withText(QStringLiteral("30 分钟")));  // the hero
+        QVERIFY(page.withText(QStringLiteral("30 分钟"))); // the hero
 
         // The week chart: today chosen; a tap on Monday chooses Monday, and it
         // stays chosen while the clock makes today's bar grow.

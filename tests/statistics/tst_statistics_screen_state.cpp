@@ -32,8 +32,8 @@ UsageSegment seg(const char *id, const char *module, qint64 startMs, qint64 endM
 // Today 30 min of courses and 10 of home; Monday 40 min of notes.
 QList<UsageSegment> ledger()
 {
-    return {seg("mon", "notes", ago(2 * 24 * 60 + 60), ago(2 * 24 * 60 + 20)),
-            seg("home", "home", ago(80), ago(70)), seg("course", "courses", ago(60), ago(30))};
+    return {seg("mon", "notes", ago(2 * 24 * 60 + 60), ago(2 * 24 * 60 + 20)), seg("home", "home", ago(80), ago(70)),
+            seg("course", "courses", ago(60), ago(30))};
 }
 
 } // namespace
@@ -54,7 +54,7 @@ private Q_SLOTS:
         w.clock.advance(1);
         StatisticsWorld::settle();
         QVERIFY(s.refreshStarted());
-        QTRY_COMPARE(w.remote->pulls, pulls + 1);  // the one manual refresh
+        QTRY_COMPARE(w.remote->pulls, pulls + 1); // the one manual refresh
 
         // Each second rebuilds; the week moves only when a day's value does.
         QSignalSpy week(&s, &StatisticsScreenState::weekSeriesChanged);
@@ -62,8 +62,8 @@ private Q_SLOTS:
         int rebuilds = s.rebuilds();
         w.clock.advance(3000);
         QVERIFY(s.rebuilds() >= rebuilds + 3);
-        QVERIFY(hero.count() >= 3);  // this run's time
-        QCOMPARE(week.count(), 0);   // the open segment is not study
+        QVERIFY(hero.count() >= 3); // this run's time
+        QCOMPARE(week.count(), 0);  // the open segment is not study
 
         // In the background, or under another page, the clock stands still.
         s.setForeground(false);
@@ -88,7 +88,7 @@ private Q_SLOTS:
         s.setActive(true);
         w.clock.advance(2000);
         StatisticsWorld::settle();
-        QCOMPARE(w.remote->pulls, pulls + 1);  // no second automatic refresh
+        QCOMPARE(w.remote->pulls, pulls + 1); // no second automatic refresh
     }
 
     void overviewFromLedgerAndServer()
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w.env.api.held().size(), 1);
         QTRY_COMPARE(w.remote->pulls, pulls + 1);
         StatisticsWorld::settle();
-        QVERIFY(s.refreshing());  // the overview is still out
-        QCOMPARE(s.tasks().phase, 1);  // the previous value stays shown
+        QVERIFY(s.refreshing());      // the overview is still out
+        QCOMPARE(s.tasks().phase, 1); // the previous value stays shown
         w.env.api.held().first().sendEnvelope(QJsonObject{{QStringLiteral("todayStudyMinutes"), 0},
                                                           {QStringLiteral("weeklyStudyMinutes"), 0},
                                                           {QStringLiteral("monthlyStudyMinutes"), 0},
@@ -174,8 +174,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pill");
         QTest::addColumn<QString>("comparison");
         QTest::addColumn<QString>("learned");
-        QTest::newRow("7 days") << 7 << true << "较上一周期 +75%" << "2/7 天";
-        QTest::newRow("30 days") << 30 << false << "上一周期无学习记录" << "3/30 天";
+        QTest::newRow("7 days") << 7 << true << "较上一周期 +75%"
+                                << "2/7 天";
+        QTest::newRow("30 days") << 30 << false << "上一周期无学习记录"
+                                 << "3/30 天";
     }
     void trendComparison()
     {
@@ -202,12 +204,12 @@ private Q_SLOTS:
     {
         StatisticsWorld w;
         w.serveUsage(ledger());
-        w.tracker.setForeground(false);  // the open segment ends here
+        w.tracker.setForeground(false); // the open segment ends here
         StatisticsScreenState s;
         s.start();
         const StatsModules m = s.modules();
         QVERIFY(m.hasData);
-        QCOMPARE(m.rows.size(), 2);  // the statistics page itself was not open yet
+        QCOMPARE(m.rows.size(), 2); // the statistics page itself was not open yet
         QCOMPARE(m.rows[0].name, QStringLiteral("课程"));
         QCOMPARE(m.rows[0].shareText, QStringLiteral("75%"));
         QCOMPARE(m.rows[0].colorKey, QStringLiteral("accent"));
@@ -225,12 +227,13 @@ private Q_SLOTS:
                                                                     {QStringLiteral("name"), QStringLiteral("数学")}}}},
                                             {QStringLiteral("total"), 1}});
         bm::test::waitFor(ProviderContainer::instance()->coursesProvider().read()->fetchCourses());
-        w.env.api.replyEnvelope("GET", kCourses,
-                                QJsonArray{QJsonObject{{QStringLiteral("courseId"), 1}, {QStringLiteral("totalMinutes"), 30}},
-                                           QJsonArray{42, 10}, QJsonObject{{QStringLiteral("courseId"), 5}}});
+        w.env.api.replyEnvelope(
+            "GET", kCourses,
+            QJsonArray{QJsonObject{{QStringLiteral("courseId"), 1}, {QStringLiteral("totalMinutes"), 30}},
+                       QJsonArray{42, 10}, QJsonObject{{QStringLiteral("courseId"), 5}}});
         StatisticsScreenState s;
         s.start();
-        QCOMPARE(w.env.api.countTo(kCourses), 0);  // only the course view asks
+        QCOMPARE(w.env.api.countTo(kCourses), 0); // only the course view asks
         s.setShowCourses(true);
         QCOMPARE(s.courses().phase, 0);
         QTRY_COMPARE(s.courses().phase, 1);
@@ -249,8 +252,9 @@ private Q_SLOTS:
         s.setShowCourses(true);
         QTRY_COMPARE(s.courses().phase, 2);
         QCOMPARE(w.env.api.countTo(kCourses), 2);
-        w.env.api.replyEnvelope("GET", kCourses, QJsonArray{QJsonObject{{QStringLiteral("courseId"), 1},
-                                                                       {QStringLiteral("totalMinutes"), 0.4}}});
+        w.env.api.replyEnvelope(
+            "GET", kCourses,
+            QJsonArray{QJsonObject{{QStringLiteral("courseId"), 1}, {QStringLiteral("totalMinutes"), 0.4}}});
         bm::test::waitFor(s.runRefresh());
         QTRY_COMPARE(s.courses().phase, 1);
         QCOMPARE(s.courses().sumText, QStringLiteral("0 分钟"));
@@ -262,8 +266,8 @@ private Q_SLOTS:
         StatisticsWorld w;
         QList<UsageSegment> segments;
         for (int i = 0; i < 13; ++i)
-            segments << StatisticsWorld::segment(QStringLiteral("s%1").arg(i), i % 2 ? QStringLiteral("notes")
-                                                                                     : QStringLiteral("home"),
+            segments << StatisticsWorld::segment(QStringLiteral("s%1").arg(i),
+                                                 i % 2 ? QStringLiteral("notes") : QStringLiteral("home"),
                                                  ago(300 - i * 20), ago(300 - i * 20 - 10));
         w.serveUsage(segments);
         w.tracker.setForeground(false);
@@ -283,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(!s.timeline().showAll);
         QCOMPARE(s.timeline().countText, QStringLiteral("6 段"));
         QCOMPARE(s.timeline().note, QString());
-        s.toggleShowAll();  // with 12 or fewer only the button changes
+        s.toggleShowAll(); // with 12 or fewer only the button changes
         QCOMPARE(s.timeline().buttonText, QStringLiteral("收起较早记录"));
         QCOMPARE(s.timeline().rowCount(), 6);
         QCOMPARE(s.timeline().studyText, QStringLiteral("1 小时"));

@@ -24,7 +24,7 @@ private Q_SLOTS:
         static const char *const modules[] = {"courses", "home", "notes", "ai", "focus", "community"};
         QList<UsageSegment> segments;
         const qint64 end = StatisticsWorld::minutesAgo(1);
-        const qint64 step = 29LL * 24 * 3600 * 1000 / 20000;  // about 125 s apart, all inside the 30 days
+        const qint64 step = 29LL * 24 * 3600 * 1000 / 20000; // about 125 s apart, all inside the 30 days
         for (int i = 0; i < 20000; ++i) {
             const qint64 start = end - qint64(20000 - i) * step;
             segments << StatisticsWorld::segment(QStringLiteral("b%1").arg(i), QString::fromLatin1(modules[i % 6]),

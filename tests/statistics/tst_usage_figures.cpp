@@ -71,14 +71,14 @@ private Q_SLOTS:
         QFETCH(qint64, ms);
         QFETCH(QString, text);
         const QString got = kind == QLatin1String("duration") ? duration(ms)
-                            : kind == QLatin1String("display") ? displayDuration(ms)
-                                                               : axisDuration(ms);
+            : kind == QLatin1String("display")                ? displayDuration(ms)
+                                                              : axisDuration(ms);
         QCOMPARE(got, text);
     }
 
     void dates()
     {
-        const QDateTime t = at(3, 9, 7, 5).addSecs(7);  // a Monday
+        const QDateTime t = at(3, 9, 7, 5).addSecs(7); // a Monday
         QCOMPARE(time(t), QStringLiteral("07:05:07"));
         QCOMPARE(longDate(t), QStringLiteral("3月9日"));
         QCOMPARE(date(t), QStringLiteral("3/9"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         byDay.insert(at(3, 20, 0), 10 * kMin);
         byDay.insert(at(3, 16, 0), 30 * kMin);
         byDay.insert(at(3, 15, 0), 30 * kMin);
-        byDay.insert(at(3, 12, 0), 20 * kMin);  // the week before
+        byDay.insert(at(3, 12, 0), 20 * kMin); // the week before
         const TrendFigures week = trendOf(now, 7, byDay);
         QCOMPARE(week.series.dates.first(), at(3, 14, 0));
         QCOMPARE(week.series.total, 70 * kMin);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(week.previousTotal, 20 * kMin);
         QVERIFY(week.previousKnown);
         QCOMPARE(week.peak, 30 * kMin);
-        QCOMPARE(week.peakDay, at(3, 15, 0));  // the first day holding it
+        QCOMPARE(week.peakDay, at(3, 15, 0)); // the first day holding it
         // 30 days: the period before lies outside the ledger's 30 days.
         const TrendFigures month = trendOf(now, 30, byDay);
         QCOMPARE(month.series.dates.size(), 30);
@@ -205,8 +205,7 @@ private Q_SLOTS:
             << "英语 60 60, 数学 30 30, 其他课程 10 10" << qint64(100);
         QTest::newRow("all under a minute")
             << QList<CourseMinutes>{item(1, 0.5), item(2, 0.5)} << "数学 0 50, 英语 0 50" << qint64(0);
-        QTest::newRow("fractions stay within 100 %")
-            << QList<CourseMinutes>{item(1, 1.9)} << "数学 1 100" << qint64(1);
+        QTest::newRow("fractions stay within 100 %") << QList<CourseMinutes>{item(1, 1.9)} << "数学 1 100" << qint64(1);
         QTest::newRow("nothing") << QList<CourseMinutes>{item(1, 0)} << "" << qint64(0);
         QTest::newRow("huge and infinite minutes are capped")
             << QList<CourseMinutes>{item(1, 1e59), item(2, std::numeric_limits<double>::infinity())}
@@ -282,8 +281,8 @@ private Q_SLOTS:
         QCOMPARE(barHeight(5 * kHour, 5 * kHour, 100), 90.0);
         QVERIFY(qAbs(scaleFor(0, 7, 0)) < 1e-9);
         QVERIFY(qAbs(scaleFor(6, 7, 1) - 1) < 0.01);
-        QVERIFY(qAbs(scaleFor(6, 7, 0.3)) < 1e-9);  // the last bar waits for 32 %
-        QVERIFY(qAbs(scaleFor(0, 1, 0.2) - 1.25) < 1e-9);  // elastic overshoot
+        QVERIFY(qAbs(scaleFor(6, 7, 0.3)) < 1e-9);        // the last bar waits for 32 %
+        QVERIFY(qAbs(scaleFor(0, 1, 0.2) - 1.25) < 1e-9); // elastic overshoot
         QCOMPARE(labelIndices(7), (QList<int>{0, 2, 5, 6}));
         QCOMPARE(labelIndices(30), (QList<int>{0, 10, 20, 29}));
         QCOMPARE(labelIndices(4), (QList<int>{0, 1, 3}));
@@ -298,7 +297,7 @@ private Q_SLOTS:
     {
         const QDateTime now = at(3, 10, 12);
         QList<UsageSlice> slices;
-        for (int i = 0; i < 13; ++i)  // newest first; the odd ones are study
+        for (int i = 0; i < 13; ++i) // newest first; the odd ones are study
             slices << slice(i % 2 ? "notes" : "home", now.addSecs(-(i + 1) * 1800), now.addSecs(-(i + 1) * 1800 + 600));
         DetailList d = detailsOf(slices, false, false, now);
         QCOMPARE(d.passing, 13);

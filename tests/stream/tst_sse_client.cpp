@@ -1,8 +1,8 @@
 // The event-stream client against the fake server, on virtual time.
 
+#include "services/sse_client_io.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
-#include "services/sse_client_io.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(state.courses()->count(), 3);
 
         state.enterSelectMode();
-        QVERIFY(!state.canBatchDelete());  // nothing selected
+        QVERIFY(!state.canBatchDelete()); // nothing selected
         state.toggleSelectAll();
         QCOMPARE(state.selectedCount(), 3);
         QVERIFY(state.allSelected());
@@ -142,7 +142,8 @@ private Q_SLOTS:
         full.insert(QStringLiteral("teacher"), QStringLiteral("王老师"));
         full.insert(QStringLiteral("credit"), 3);
         full.insert(QStringLiteral("upcomingExam"),
-                    QJsonObject{{QStringLiteral("id"), 9}, {QStringLiteral("name"), QStringLiteral("期中")},
+                    QJsonObject{{QStringLiteral("id"), 9},
+                                {QStringLiteral("name"), QStringLiteral("期中")},
                                 {QStringLiteral("examDate"), QStringLiteral("2026-01-05")}});
         world.serveCourses({full, StudyWorld::course(2, QStringLiteral("英语"), QJsonValue())});
         CourseListScreenState state;
@@ -177,7 +178,8 @@ private Q_SLOTS:
         QTRY_COMPARE(toast.count(), 1);
         world.clock.advance(400);
         QTRY_COMPARE(toast.count(), 2);
-        QCOMPARE(toasts(toast), (QStringList{QStringLiteral("已删除「高等数学」"), QStringLiteral("删除失败，请重试 !")}));
+        QCOMPARE(toasts(toast),
+                 (QStringList{QStringLiteral("已删除「高等数学」"), QStringLiteral("删除失败，请重试 !")}));
         QCOMPARE(state.courses()->ids(), (QList<qint64>{2, 3}));
         QCOMPARE(state.flights()->count(), 0);
     }

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(form.schedules(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(form.title(), QStringLiteral("编辑课程"));
         QCOMPARE(form.property("credit").toString(), QStringLiteral("3.0"));
-        QVERIFY(form.selectedColor().isEmpty());  // not a palette colour
+        QVERIFY(form.selectedColor().isEmpty()); // not a palette colour
         form.addSchedule();
         form.removeSchedule(0);
         QCOMPARE(form.schedules()->rows().at(0).dayOfWeek, 3);
@@ -135,7 +135,8 @@ private Q_SLOTS:
     void pollEndsOnReady()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5"), StudyWorld::course(5, QStringLiteral("数学")));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5"),
+                                  StudyWorld::course(5, QStringLiteral("数学")));
         int reads = 0;
         world.api().on("GET", QStringLiteral("/api/courses/5/materials"),
                        [&reads](const FakeRequest &, FakeResponder r) {
@@ -145,7 +146,7 @@ private Q_SLOTS:
                        });
         CourseDetailState detail;
         QSignalSpy toast(&detail, &CourseDetailState::toastShown);
-        detail.setCourseId(5);  // both loads start together
+        detail.setCourseId(5); // both loads start together
         QTRY_VERIFY(!detail.loading());
         QTRY_COMPARE(reads, 1);
         QCOMPARE(detail.materialsCase(), CourseDetailState::Generating);
@@ -209,8 +210,8 @@ private Q_SLOTS:
 
         // An aborted download leaves no file and says so.
         bm::test::waitFor(detail.runDownload(true));
-        const QString slides = QDir(CourseDetailState::downloadFolder())
-                                   .filePath(CourseDetailState::downloadName(detail.name(), true));
+        const QString slides =
+            QDir(CourseDetailState::downloadFolder()).filePath(CourseDetailState::downloadName(detail.name(), true));
         QVERIFY(!QFile::exists(slides));
         QCOMPARE(toasts(toast).last(), QStringLiteral("下载失败，请重试 !"));
         QVERIFY(!detail.downloading());
@@ -240,7 +241,7 @@ private Q_SLOTS:
     void opensOnTodayAndSortsAsText()
     {
         StudyWorld world;
-        world.clock.setNowMs(QDateTime(QDate(2026, 1, 4), QTime(10, 0)).toMSecsSinceEpoch());  // a Sunday
+        world.clock.setNowMs(QDateTime(QDate(2026, 1, 4), QTime(10, 0)).toMSecsSinceEpoch()); // a Sunday
         CourseScheduleState schedule;
         QCOMPARE(schedule.selectedDay(), 6);
         QCOMPARE(schedule.dayNames().at(schedule.selectedDay()), QStringLiteral("周日"));
@@ -248,12 +249,14 @@ private Q_SLOTS:
         CourseModel a;
         a.id = 1;
         a.name = QStringLiteral("A");
-        a.schedules = QList<ScheduleModel>{{7, QStringLiteral("8:00"), QStringLiteral("9:40"), std::nullopt, std::nullopt},
-                                           {7, QStringLiteral("10:00"), QStringLiteral("11:40"), std::nullopt, std::nullopt}};
+        a.schedules =
+            QList<ScheduleModel>{{7, QStringLiteral("8:00"), QStringLiteral("9:40"), std::nullopt, std::nullopt},
+                                 {7, QStringLiteral("10:00"), QStringLiteral("11:40"), std::nullopt, std::nullopt}};
         CourseModel b;
         b.id = 2;
         b.name = QStringLiteral("B");
-        b.schedules = QList<ScheduleModel>{{7, QStringLiteral("09:00"), QStringLiteral("10:00"), std::nullopt, std::nullopt}};
+        b.schedules =
+            QList<ScheduleModel>{{7, QStringLiteral("09:00"), QStringLiteral("10:00"), std::nullopt, std::nullopt}};
         const QList<TimetableRow> rows = CourseScheduleState::rowsForDay({a, b}, 6);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).startTime, QStringLiteral("09:00"));
@@ -285,7 +288,8 @@ private Q_SLOTS:
         QJsonArray exams;
         int id = 1;
         for (const QJsonValue &days : {QJsonValue(7), QJsonValue(8), QJsonValue(QJsonValue::Undefined)}) {
-            QJsonObject e{{QStringLiteral("id"), id++}, {QStringLiteral("name"), QStringLiteral("考试")},
+            QJsonObject e{{QStringLiteral("id"), id++},
+                          {QStringLiteral("name"), QStringLiteral("考试")},
                           {QStringLiteral("examDate"), QStringLiteral("2026-01-10")}};
             if (!days.isUndefined())
                 e.insert(QStringLiteral("daysRemaining"), days);

@@ -106,16 +106,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString page = QStringLiteral("https://www.bilibili.com/video/") + kBv;
         QTest::newRow("part 3") << page + QStringLiteral("?p=3") << qint64(42)
-                                << kPlayer + QStringLiteral("?bvid=") + kBv + QStringLiteral("&page=3") + kTail + QStringLiteral("42");
+                                << kPlayer + QStringLiteral("?bvid=") + kBv + QStringLiteral("&page=3") + kTail
+                + QStringLiteral("42");
         QTest::newRow("part 1 has no page") << page + QStringLiteral("?x=1&p=1") << qint64(0)
                                             << kPlayer + QStringLiteral("?bvid=") + kBv + kTail + QStringLiteral("0");
-        QTest::newRow("no part") << page << qint64(5) << kPlayer + QStringLiteral("?bvid=") + kBv + kTail + QStringLiteral("5");
-        QTest::newRow("negative start") << page << qint64(-8) << kPlayer + QStringLiteral("?bvid=") + kBv + kTail + QStringLiteral("0");
+        QTest::newRow("no part") << page << qint64(5)
+                                 << kPlayer + QStringLiteral("?bvid=") + kBv + kTail + QStringLiteral("5");
+        QTest::newRow("negative start") << page << qint64(-8)
+                                        << kPlayer + QStringLiteral("?bvid=") + kBv + kTail + QStringLiteral("0");
         QTest::newRow("no video id: unchanged") << QStringLiteral("https://example.org/watch?v=1") << qint64(30)
                                                 << QStringLiteral("https://example.org/watch?v=1");
-        QTest::newRow("id too short") << QStringLiteral("https://x/BV1234567") << qint64(0) << QStringLiteral("https://x/BV1234567");
-        QTest::newRow("lower-case bv is no id") << QStringLiteral("https://x/bv1Xx411c7mD") << qint64(0)
-                                                << QStringLiteral("https://x/bv1Xx411c7mD");
+        QTest::newRow("id too short") << QStringLiteral("https://x/BV1234567") << qint64(0)
+                                      << QStringLiteral("https://x/BV1234567");
+        QTest::newRow("lower-case bv is no id")
+            << QStringLiteral("https://x/bv1Xx411c7mD") << qint64(0) << QStringLiteral("https://x/bv1Xx411c7mD");
     }
     void embedAddresses()
     {
@@ -128,7 +132,7 @@ private Q_SLOTS:
     void probeReadings_data()
     {
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<qint64>("expected");  // -1: no reading
+        QTest::addColumn<qint64>("expected"); // -1: no reading
         QTest::newRow("number") << QVariant(QStringLiteral("123.6")) << qint64(124);
         QTest::newRow("half rounds up") << QVariant(QStringLiteral("10.5")) << qint64(11);
         QTest::newRow("quoted") << QVariant(QStringLiteral("\"33.2\"")) << qint64(33);
@@ -159,7 +163,8 @@ private Q_SLOTS:
         QCOMPARE(DurationText::format(75), QStringLiteral("1:15"));
         QCOMPARE(DurationText::format(600), QStringLiteral("10:00"));
         QCOMPARE(DurationText::format(3725), QStringLiteral("1:02:05"));
-        QCOMPARE(CourseVideo::fromJson(QJsonObject{{QStringLiteral("pic"), QStringLiteral("//i0.example/c.jpg")}}).coverUrl(),
+        QCOMPARE(CourseVideo::fromJson(QJsonObject{{QStringLiteral("pic"), QStringLiteral("//i0.example/c.jpg")}})
+                     .coverUrl(),
                  QStringLiteral("https://i0.example/c.jpg"));
         QCOMPARE(CourseVideo::fromJson(QJsonObject{}).playText(), QStringLiteral("0"));
     }
@@ -167,7 +172,8 @@ private Q_SLOTS:
     void recordKeepsItsKeyOrder()
     {
         VideoProgressRecord r{kBv, 2, 3, 100, 1700000000000};
-        QCOMPARE(r.toJsonText(), QByteArray(R"({"bvid":"BV1Xx411c7mD","index":2,"page":3,"pos":100,"savedAt":1700000000000})"));
+        QCOMPARE(r.toJsonText(),
+                 QByteArray(R"({"bvid":"BV1Xx411c7mD","index":2,"page":3,"pos":100,"savedAt":1700000000000})"));
         QVERIFY(!VideoResumeReading::parse(QStringLiteral("not json")));
         QVERIFY(!VideoResumeReading::parse(QStringLiteral("[1]")));
         QVERIFY(!VideoResumeReading::parse(QStringLiteral(R"({"pos":"20"})")));
@@ -185,7 +191,7 @@ private Q_SLOTS:
     {
         StudyWorld world;
         QJsonArray videos = threeVideos();
-        videos.append(videos.at(0));  // the same entry twice: two rows
+        videos.append(videos.at(0)); // the same entry twice: two rows
         world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"),
                                   QJsonObject{{QStringLiteral("bilibili"), videos},
                                               {QStringLiteral("moocUrl"), QStringLiteral("https://mooc.example/s")},
@@ -224,18 +230,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.loading());
         QVERIFY(state.videos().isEmpty());
         QVERIFY(toast.isEmpty());
-        state.openMooc();  // no address: nothing
+        state.openMooc(); // no address: nothing
         QVERIFY(world.desktop.openedUrls.isEmpty());
     }
 
     void resumeOffer_data()
     {
         QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("message");  // "" when no offer
+        QTest::addColumn<QString>("message"); // "" when no offer
         QTest::addColumn<int>("index");
         QTest::newRow("14 s: none") << R"({"bvid":"BV1Cc411c7cc","index":2,"page":1,"pos":14})" << QString() << -1;
         QTest::newRow("15 s by id") << R"({"bvid":"BV1Cc411c7cc","index":0,"page":1,"pos":15})"
-                                   << QStringLiteral("上次看到「丙」0:15，是否继续观看？") << 2;
+                                    << QStringLiteral("上次看到「丙」0:15，是否继续观看？") << 2;
         QTest::newRow("unknown id: index") << R"({"bvid":"BV1Zz411z7zz","index":1,"page":3,"pos":3725})"
                                            << QStringLiteral("上次看到「乙」第 3 集 1:02:05，是否继续观看？") << 1;
         QTest::newRow("index beyond") << R"({"bvid":"","index":3,"pos":100})" << QString() << -1;
@@ -270,7 +276,8 @@ private Q_SLOTS:
     void partsChooseTheAddressAndTheTitle()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos/") + kBv + QStringLiteral("/pages"), parts(3));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos/") + kBv + QStringLiteral("/pages"),
+                                  parts(3));
         PlayerRig rig;
         VideoPlayerState &p = *rig.player;
         p.setUrl(QStringLiteral("https://www.bilibili.com/video/") + kBv);
@@ -279,7 +286,7 @@ private Q_SLOTS:
         p.setIndex(1);
         p.setCourseIdValue(7);
         p.setStartPosition(100);
-        p.setInitialPage(5);  // beyond the parts: the last one
+        p.setInitialPage(5); // beyond the parts: the last one
         p.start();
         QTRY_COMPARE(p.episodes().size(), 3);
         QCOMPARE(p.current(), 2);
@@ -344,7 +351,8 @@ private Q_SLOTS:
     void ticksCountAndSavesNeedTenSeconds()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos/") + kBv + QStringLiteral("/pages"), parts(2));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos/") + kBv + QStringLiteral("/pages"),
+                                  parts(2));
         PlayerRig rig;
         rig.player->setUrl(QStringLiteral("https://www.bilibili.com/video/") + kBv);
         rig.player->setCourseIdValue(7);
@@ -356,7 +364,7 @@ private Q_SLOTS:
             QTRY_COMPARE(rig.player->position(), 2 * (i + 1));
         }
         rig.player->close();
-        QVERIFY(stored(7).isEmpty());  // 8 s
+        QVERIFY(stored(7).isEmpty()); // 8 s
 
         PlayerRig second;
         second.player->setUrl(QStringLiteral("https://www.bilibili.com/video/") + kBv);
@@ -364,7 +372,7 @@ private Q_SLOTS:
         second.player->setStartPosition(10);
         second.player->start();
         QTRY_COMPARE(second.player->episodes().size(), 2);
-        second.player.reset();  // the page goes
+        second.player.reset(); // the page goes
         const auto saved = QJsonDocument::fromJson(stored(7).toUtf8()).object();
         QCOMPARE(saved.keys(), (QStringList{"bvid", "index", "page", "pos", "savedAt"}));
         QCOMPARE(saved.value(QStringLiteral("page")).toInt(), 1);
@@ -386,8 +394,9 @@ private Q_SLOTS:
             QVERIFY(!rig.player->fullView());
         }
         DisplayModeRequests::setInstance(nullptr);
-        QCOMPARE(display.requests, (QStringList{"landscapeLeft,landscapeRight", "immersiveSticky", "portraitUp", "edgeToEdge",
-                                                "portraitUp", "edgeToEdge"}));
+        QCOMPARE(display.requests,
+                 (QStringList{"landscapeLeft,landscapeRight", "immersiveSticky", "portraitUp", "edgeToEdge",
+                              "portraitUp", "edgeToEdge"}));
     }
 };
 

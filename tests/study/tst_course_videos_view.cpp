@@ -75,10 +75,11 @@ private Q_SLOTS:
     void listPageRowsAndBanner()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"),
-                                  QJsonObject{{QStringLiteral("bilibili"),
-                                               QJsonArray{video(QStringLiteral("BV1Aa411a7aa"), QStringLiteral("甲"), 12345),
-                                                          video(QStringLiteral("BV1Bb411b7bb"), QStringLiteral("乙"), 7)}}});
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/courses/7/videos"),
+            QJsonObject{{QStringLiteral("bilibili"),
+                         QJsonArray{video(QStringLiteral("BV1Aa411a7aa"), QStringLiteral("甲"), 12345),
+                                    video(QStringLiteral("BV1Bb411b7bb"), QStringLiteral("乙"), 7)}}});
         Page page;
         QVERIFY(page.load(QStringLiteral("CourseVideosScreen.qml"),
                           {{QStringLiteral("courseId"), 7}, {QStringLiteral("courseName"), QStringLiteral("高数")}}));
@@ -86,7 +87,9 @@ private Q_SLOTS:
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QTRY_VERIFY(page.item(QStringLiteral("videoRow_1")));
-        QCOMPARE(findItem(page.item(QStringLiteral("videoRow_0")), QStringLiteral("videoPlays"))->property("text").toString(),
+        QCOMPARE(findItem(page.item(QStringLiteral("videoRow_0")), QStringLiteral("videoPlays"))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("1.2万 播放"));
         QVERIFY(!page.item(QStringLiteral("noVideos")));
 
@@ -106,8 +109,10 @@ private Q_SLOTS:
         StudyWorld world;
         QJsonArray list;
         for (int i = 0; i < 200; ++i)
-            list.append(video(QStringLiteral("BV1Aa411a%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("第 %1 讲").arg(i + 1), i));
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"), QJsonObject{{QStringLiteral("bilibili"), list}});
+            list.append(video(QStringLiteral("BV1Aa411a%1").arg(i, 3, 10, QChar(u'0')),
+                              QStringLiteral("第 %1 讲").arg(i + 1), i));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"),
+                                  QJsonObject{{QStringLiteral("bilibili"), list}});
         Page page;
         QVERIFY(page.load(QStringLiteral("CourseVideosScreen.qml"),
                           {{QStringLiteral("courseId"), 7}, {QStringLiteral("courseName"), QStringLiteral("高数")}}));
@@ -117,14 +122,15 @@ private Q_SLOTS:
         QVERIFY(page.item(QStringLiteral("loginBanner")));
         QVERIFY(!page.item(QStringLiteral("noVideos")));
         QVERIFY(!findItem(page.window.contentItem(), QStringLiteral("videoRow_199")));
-        QVERIFY2(rowsShown(page.window.contentItem()) < 40, qPrintable(QString::number(rowsShown(page.window.contentItem()))));
+        QVERIFY2(rowsShown(page.window.contentItem()) < 40,
+                 qPrintable(QString::number(rowsShown(page.window.contentItem()))));
 
         auto *body = page.item(QStringLiteral("videosBody"));
         QVERIFY(body);
         QMetaObject::invokeMethod(body, "positionViewAtEnd");
         QTRY_VERIFY(page.item(QStringLiteral("videoRow_199")));
         QVERIFY(rowsShown(page.window.contentItem()) < 40);
-        QTest::qWait(50);  // let the view settle at its end before the click
+        QTest::qWait(50); // let the view settle at its end before the click
         QVERIFY(clickItem(page.window, page.item(QStringLiteral("videoRow_199"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/video-player"));
         QCOMPARE(world.router.stack().last().page.args.value(QStringLiteral("index")).toInt(), 199);
@@ -133,7 +139,8 @@ private Q_SLOTS:
     void emptyListShowsTheHint()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"), QJsonObject{{QStringLiteral("bilibili"), QJsonArray{}}});
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"),
+                                  QJsonObject{{QStringLiteral("bilibili"), QJsonArray{}}});
         Page page;
         QVERIFY(page.load(QStringLiteral("CourseVideosScreen.qml"),
                           {{QStringLiteral("courseId"), 7}, {QStringLiteral("courseName"), QStringLiteral("高数")}}));
@@ -151,7 +158,8 @@ private Q_SLOTS:
         DisplayModeRequests::setInstance(&display);
         QVariantList videos;
         for (const char *id : {"BV1Aa411a7aa", "BV1Bb411b7bb", "BV1Cc411c7cc"})
-            videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1).toVariantMap();
+            videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1)
+                          .toVariantMap();
         {
             Page page;
             // Course 0: no parts asked, the course's videos are the episodes.
@@ -175,7 +183,8 @@ private Q_SLOTS:
 
             QVERIFY(clickItem(page.window, page.item(QStringLiteral("episodesButton"))));
             QTRY_VERIFY(page.item(QStringLiteral("episodeSheet")));
-            QCOMPARE(page.item(QStringLiteral("sheetTitle"))->property("text").toString(), QStringLiteral("选集（共 3 集）"));
+            QCOMPARE(page.item(QStringLiteral("sheetTitle"))->property("text").toString(),
+                     QStringLiteral("选集（共 3 集）"));
             QVERIFY(clickItem(page.window, page.item(QStringLiteral("episodeRow_2"))));
             QTRY_COMPARE(player->current(), 2);
             QTRY_VERIFY(!page.item(QStringLiteral("episodeSheet")));

@@ -60,8 +60,7 @@ private Q_SLOTS:
         FlightListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy landed(&model, &FlightListModel::landed);
-        connect(&model, &FlightListModel::landed, &model,
-                [&model](qint64 itemId) { model.removeItem(itemId); });
+        connect(&model, &FlightListModel::landed, &model, [&model](qint64 itemId) { model.removeItem(itemId); });
 
         model.launch(1, QRectF(0, 0, 100, 50), QPointF(500, 0));
         clock.advance(200);
@@ -75,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(landed.at(0).at(0).toLongLong(), 1);
         QCOMPARE(model.count(), 1);
         QCOMPARE(model.itemIdAt(0), 2);
-        QVERIFY(model.frameAt(0).opacity < 1);  // the other flight goes on
+        QVERIFY(model.frameAt(0).opacity < 1); // the other flight goes on
 
         clock.advance(300);
         QCOMPARE(landed.count(), 2);
@@ -92,8 +91,7 @@ private Q_SLOTS:
         FakeClock clock;
         FlightListModel model;
         QSignalSpy landed(&model, &FlightListModel::landed);
-        connect(&model, &FlightListModel::landed, &model,
-                [&model](qint64 itemId) { model.removeItem(itemId); });
+        connect(&model, &FlightListModel::landed, &model, [&model](qint64 itemId) { model.removeItem(itemId); });
         model.launch(7, QRectF(0, 0, 100, 50), QPointF(500, 0));
         clock.advance(100);
         model.launch(7, QRectF(10, 0, 100, 50), QPointF(500, 0));

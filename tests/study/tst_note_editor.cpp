@@ -59,13 +59,12 @@ QStringList pointRows(AtomPickerState &picker)
 
 void servePoints(StudyWorld &world, const QString &subject, const QJsonArray &points)
 {
-    world.api().on("GET", QStringLiteral("/api/study/curriculum"),
-                   [=](const FakeRequest &request, FakeResponder r) {
-                       if (request.query.queryItemValue(QStringLiteral("subject")) == subject)
-                           r.sendEnvelope(points);
-                       else
-                           r.sendEnvelope(QJsonArray{});
-                   });
+    world.api().on("GET", QStringLiteral("/api/study/curriculum"), [=](const FakeRequest &request, FakeResponder r) {
+        if (request.query.queryItemValue(QStringLiteral("subject")) == subject)
+            r.sendEnvelope(points);
+        else
+            r.sendEnvelope(QJsonArray{});
+    });
 }
 
 } // namespace
@@ -77,9 +76,10 @@ class TestNoteEditor : public QObject
 private Q_SLOTS:
     void opensFromNote()
     {
-        NoteEditorState editor(record("{\"id\":4,\"title\":7,\"content\":\"c\",\"images\":\"[\\\"/a.png\\\"]\",\"courseId\":3,"
-                                  R"("curriculumAtomId":8,"curriculumTitle":"极限","tags":["x"],"isPinned":true})"),
-                               {});
+        NoteEditorState editor(
+            record("{\"id\":4,\"title\":7,\"content\":\"c\",\"images\":\"[\\\"/a.png\\\"]\",\"courseId\":3,"
+                   R"("curriculumAtomId":8,"curriculumTitle":"极限","tags":["x"],"isPinned":true})"),
+            {});
         QVERIFY(!editor.isNew());
         QCOMPARE(editor.headline(), QStringLiteral("编辑笔记"));
         QCOMPARE(editor.title(), QStringLiteral("7"));
@@ -112,15 +112,17 @@ private Q_SLOTS:
         QCOMPARE(editor->headline(), QStringLiteral("新建笔记"));
         QCOMPARE(editor->title(), QStringLiteral("错题整理"));
         QCOMPARE(editor->content(), QStringLiteral("题目：\n错误原因：\n正确思路：\n"));
-        editor->setTitle(QString());  // no validation: an empty title is saved
+        editor->setTitle(QString()); // no validation: an empty title is saved
         editor->save();
         QVERIFY(editor->saving());
         QTRY_VERIFY(list.editor() == nullptr);
         QCOMPARE(toasts(toast), QStringList{"已保存"});
         QCOMPARE(world.api().requestsTo(QStringLiteral("/api/notes")).at(0).method, QByteArray("POST"));
-        QCOMPARE(world.api().requestsTo(QStringLiteral("/api/notes")).at(0).body,
-                 QByteArray(R"({"title":"","content":"题目：\n错误原因：\n正确思路：\n","images":[],"courseId":null,"curriculumAtomId":null})"));
-        QTRY_COMPARE(world.api().requestsTo(QStringLiteral("/api/notes")).size(), 2);  // the reload
+        QCOMPARE(
+            world.api().requestsTo(QStringLiteral("/api/notes")).at(0).body,
+            QByteArray(
+                R"({"title":"","content":"题目：\n错误原因：\n正确思路：\n","images":[],"courseId":null,"curriculumAtomId":null})"));
+        QTRY_COMPARE(world.api().requestsTo(QStringLiteral("/api/notes")).size(), 2); // the reload
     }
 
     void failedSaveKeepsTheSheet_data()
@@ -137,7 +139,8 @@ private Q_SLOTS:
         world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
                                   QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"title", "旧"}}}}});
         if (refused)
-            world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/4"), QJsonValue(), 400, QStringLiteral("标题太长"));
+            world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/4"), QJsonValue(), 400,
+                                      QStringLiteral("标题太长"));
         else
             world.api().dropOn("PUT", QStringLiteral("/api/notes/4"));
         NotesScreenState list;
@@ -155,14 +158,15 @@ private Q_SLOTS:
         QVERIFY(!editor->saving());
         QCOMPARE(editor->title(), QStringLiteral("新的标题"));
         QCOMPARE(editor->content(), QStringLiteral("正文"));
-        QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 1);  // no reload
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 1); // no reload
     }
 
     void closeDiscards()
     {
         StudyWorld world;
-        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
-                                  QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"images", QJsonArray{"/a"}}}}}});
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/notes"),
+            QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"images", QJsonArray{"/a"}}}}}});
         NotesScreenState list;
         bm::test::waitFor(list.loadNotes());
         list.editNote(4);
@@ -184,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(!editor.canAddImage());
         ScriptedFileDialogs dialogs;
         FileDialogs::setInstance(&dialogs);
-        bm::test::waitFor(editor.runPickAndUpload());  // full: the dialog never opens
+        bm::test::waitFor(editor.runPickAndUpload()); // full: the dialog never opens
         QVERIFY(dialogs.asked.isEmpty());
         editor.removeImage(3);
         QVERIFY(editor.canAddImage());
@@ -200,8 +204,10 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.answers = {picture(dir, QStringLiteral("page.png"), 64)};
         FileDialogs::setInstance(&dialogs);
-        world.api().replyEnvelope("POST", QStringLiteral("/api/files/image"), QJsonObject{{"url", "/api/files/image/p.jpg"}});
-        world.api().replyEnvelope("POST", QStringLiteral("/api/ai/recognize-image"), QJsonObject{{"text", "识别出的文字"}});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/files/image"),
+                                  QJsonObject{{"url", "/api/files/image/p.jpg"}});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/ai/recognize-image"),
+                                  QJsonObject{{"text", "识别出的文字"}});
         NoteEditorState editor(std::nullopt, {});
         editor.setContent(QStringLiteral("已有"));
         bm::test::waitFor(editor.runPickAndUpload());
@@ -225,7 +231,8 @@ private Q_SLOTS:
         ScriptedFileDialogs dialogs;
         dialogs.answers = {picture(dir, QStringLiteral("a.png"), 32)};
         FileDialogs::setInstance(&dialogs);
-        world.api().replyEnvelope("POST", QStringLiteral("/api/files/image"), QJsonValue(), 500, QStringLiteral("满了"));
+        world.api().replyEnvelope("POST", QStringLiteral("/api/files/image"), QJsonValue(), 500,
+                                  QStringLiteral("满了"));
         NoteEditorState editor(std::nullopt, {});
         bm::test::waitFor(editor.runPickAndUpload());
         QVERIFY(editor.images().isEmpty());
@@ -236,7 +243,7 @@ private Q_SLOTS:
 
     void recognitionFailures_data()
     {
-        QTest::addColumn<int>("answer");  // 0 empty text, 1 refused with message, 2 refused without, 3 dropped
+        QTest::addColumn<int>("answer"); // 0 empty text, 1 refused with message, 2 refused without, 3 dropped
         QTest::addColumn<QString>("toast");
         QTest::newRow("no text") << 0 << "识别失败，请稍后重试 !";
         QTest::newRow("refused") << 1 << "图片太模糊 !";
@@ -268,10 +275,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("text") << "a" << "a\nT";
-        QTest::newRow("empty") << "" << "T";
-        QTest::newRow("blanks only") << " \n\t" << "T";
-        QTest::newRow("trailing line break") << "a\n" << "a\n\nT";
+        QTest::newRow("text") << "a"
+                              << "a\nT";
+        QTest::newRow("empty") << ""
+                               << "T";
+        QTest::newRow("blanks only") << " \n\t"
+                                     << "T";
+        QTest::newRow("trailing line break") << "a\n"
+                                             << "a\n\nT";
     }
     void joinRule()
     {
@@ -295,7 +306,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor.courseLinked());
         QCOMPARE(editor.courseChipText(), QStringLiteral("高数"));
         QCOMPARE(editor.body().courseId, std::optional<qint64>(101));
-        editor.chooseCourse(QVariant());  // "不关联课程"
+        editor.chooseCourse(QVariant()); // "不关联课程"
         QVERIFY(!editor.courseLinked());
         QCOMPARE(editor.courseChipText(), QStringLiteral("关联课程（可选）"));
         QVERIFY(!editor.body().courseId);
@@ -316,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(picker->loading());
         picker->start();
-        picker->start();  // once per opening
+        picker->start(); // once per opening
         QTRY_VERIFY(!picker->loading());
         QCOMPARE(world.api().countTo(QStringLiteral("/api/study/curriculum/subjects")), 1);
         QVERIFY(!picker->showPills());
@@ -325,7 +336,7 @@ private Q_SLOTS:
         // A record without subject takes the selected one; with one, its own.
         QCOMPARE(picker->labelOf(picker->points().at(0)), QStringLiteral("高数·极限"));
         QCOMPARE(picker->labelOf(picker->points().at(1)), QStringLiteral("数学·导数"));
-        picker->choosePoint(3);  // no id: a label and no id
+        picker->choosePoint(3); // no id: a label and no id
         QVERIFY(editor.picker() == nullptr);
         QVERIFY(!editor.atomLinked());
         QCOMPARE(editor.atomChipText(), QStringLiteral("高数·无编号"));
@@ -333,7 +344,7 @@ private Q_SLOTS:
 
         editor.pickAtom();
         QVERIFY(editor.picker());
-        editor.closePicker();  // a tap outside leaves the link
+        editor.closePicker(); // a tap outside leaves the link
         QCOMPARE(editor.atomChipText(), QStringLiteral("高数·无编号"));
         editor.pickAtom();
         editor.picker()->unlink();

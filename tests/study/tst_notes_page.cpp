@@ -24,8 +24,7 @@ using namespace bm::test;
 
 namespace {
 
-struct Page
-{
+struct Page {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -111,7 +110,10 @@ struct Page
 
 QJsonObject note(qint64 id, const QString &title, bool pinned)
 {
-    return QJsonObject{{"id", id}, {"title", title}, {"content", "正文"}, {"isPinned", pinned},
+    return QJsonObject{{"id", id},
+                       {"title", title},
+                       {"content", "正文"},
+                       {"isPinned", pinned},
                        {"createdAt", "2026-03-04T08:00:00"}};
 }
 
@@ -164,7 +166,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->editor());
         const FakeRequest put = world.api().requestsTo(QStringLiteral("/api/notes/2")).value(0);
         QCOMPARE(put.method, QByteArray("PUT"));
-        QCOMPARE(put.body, QByteArray(R"({"title":"x yz","content":"正文","images":[],"courseId":null,"curriculumAtomId":null})"));
+        QCOMPARE(
+            put.body,
+            QByteArray(R"({"title":"x yz","content":"正文","images":[],"courseId":null,"curriculumAtomId":null})"));
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
     }
 
@@ -179,7 +183,7 @@ private Q_SLOTS:
         QTRY_VERIFY(state->editor());
         QCOMPARE(state->editor()->content(), QStringLiteral("书名/章节：\n摘录：\n思考：\n"));
         QTRY_COMPARE(page.texts(QStringLiteral("editorHeadline")), QStringList{"新建笔记"});
-        page.clickAt(QPointF(page.window.width() / 2.0, 12));  // above the sheet
+        page.clickAt(QPointF(page.window.width() / 2.0, 12)); // above the sheet
         QTRY_VERIFY(!state->editor());
 
         page.click(page.find(QStringLiteral("newNoteButton")));
@@ -187,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(state->editor()->title(), QString());
         page.click(page.find(QStringLiteral("editorClose")));
         QTRY_VERIFY(!state->editor());
-        QCOMPARE(world.api().requests().size(), 1);  // nothing was saved
+        QCOMPARE(world.api().requests().size(), 1); // nothing was saved
     }
 
     void selectMode()

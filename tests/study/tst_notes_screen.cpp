@@ -24,7 +24,10 @@ namespace {
 
 QJsonObject note(qint64 id, const QString &title, const QJsonValue &pinned = false, const QString &content = {})
 {
-    return QJsonObject{{"id", id}, {"title", title}, {"content", content}, {"isPinned", pinned},
+    return QJsonObject{{"id", id},
+                       {"title", title},
+                       {"content", content},
+                       {"isPinned", pinned},
                        {"createdAt", "2026-03-0" + QString::number(id % 9 + 1) + "T08:00:00"}};
 }
 
@@ -39,8 +42,8 @@ QStringList titles(NotesScreenState &state)
     QStringList out;
     NoteCardListModel *m = state.notes();
     for (int i = 0; i < m->count(); ++i)
-        out << m->data(m->index(i), NoteCardListModel::SectionRole).toString().left(1) + ":" +
-                   m->data(m->index(i), NoteCardListModel::TitleRole).toString();
+        out << m->data(m->index(i), NoteCardListModel::SectionRole).toString().left(1) + ":"
+                + m->data(m->index(i), NoteCardListModel::TitleRole).toString();
     return out;
 }
 
@@ -81,7 +84,8 @@ private Q_SLOTS:
     void firstPagePinnedFirst()
     {
         StudyWorld world;
-        serveNotes(world, {note(1, "a"), note(2, "b", true), note(3, "c", "true"), note(4, "d", 1), note(5, "e", true)});
+        serveNotes(world,
+                   {note(1, "a"), note(2, "b", true), note(3, "c", "true"), note(4, "d", 1), note(5, "e", true)});
         NotesScreenState state;
         QVERIFY(state.loading());
         bm::test::waitFor(state.loadNotes());
@@ -108,9 +112,9 @@ private Q_SLOTS:
     void search()
     {
         QFETCH(QString, search);
-        const QList<NoteRecord> notes = records({R"({"id":1,"title":"ABC"})", R"({"id":2,"title":"x y"})",
-                                                 R"({"id":3,"title":"","content":"正文"})",
-                                                 R"({"id":4,"title":"无","content":null})"});
+        const QList<NoteRecord> notes =
+            records({R"({"id":1,"title":"ABC"})", R"({"id":2,"title":"x y"})",
+                     R"({"id":3,"title":"","content":"正文"})", R"({"id":4,"title":"无","content":null})"});
         QStringList out;
         for (int i : NoteCardListModel::visibleOrder(notes, search))
             out << notes.at(i).title.value_or(QStringLiteral("<none>"));
@@ -126,8 +130,10 @@ private Q_SLOTS:
         QList<NoteRecord> notes;
         const QStringList titles{"abc", "ab", "a", "b", "abcd", "xab", "c", "ab", "abd", "ba", "a", "abc"};
         for (int i = 0; i < titles.size(); ++i) {
-            notes << NoteRecord::fromJson(QJsonObject{
-                {"id", i + 1}, {"title", titles.at(i)}, {"content", i == 6 ? "ab" : ""}, {"isPinned", i % 3 == 0}});
+            notes << NoteRecord::fromJson(QJsonObject{{"id", i + 1},
+                                                      {"title", titles.at(i)},
+                                                      {"content", i == 6 ? "ab" : ""},
+                                                      {"isPinned", i % 3 == 0}});
         }
         NoteCardListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -222,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(titles(state), QStringList{"全:a"});
         QVERIFY(!state.loading());
         serveNotes(world, {note(2, "b")});
-        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonValue());  // no data
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonValue()); // no data
         bm::test::waitFor(state.loadNotes());
         QCOMPARE(titles(state), QStringList{"全:a"});
     }
@@ -256,11 +262,11 @@ private Q_SLOTS:
         state.toggleSelectMode();
         QVERIFY(state.selectMode());
         QCOMPARE(world.haptics.events, QStringList{"selection"});
-        state.setSearchText(QStringLiteral("a"));  // the search still filters
+        state.setSearchText(QStringLiteral("a")); // the search still filters
         state.toggleSelect(3);
         QVERIFY(!state.allSelected());
         state.selectAll();
-        QCOMPARE(state.selection().ids(), (QList<qint64>{1, 3}));  // emptied, then the visible ones in order
+        QCOMPARE(state.selection().ids(), (QList<qint64>{1, 3})); // emptied, then the visible ones in order
         QVERIFY(state.allSelected());
         QCOMPARE(state.selectionTitle(), QStringLiteral("已选择 2 项"));
         QCOMPARE(state.batchCountText(), QStringLiteral("已选 2 项"));
@@ -299,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("已删除 1 个笔记"));
         QVERIFY(!state.selectMode());
         QVERIFY(!state.batchDeleting());
-        QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);  // reloaded
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2); // reloaded
     }
 
     void batchDeleteWithNoSuccessShowsNoAlert()
@@ -321,7 +327,7 @@ private Q_SLOTS:
 
     void swipeDeleteAfterTheFlight_data()
     {
-        QTest::addColumn<int>("answer");  // 0 accepted, 1 refused, 2 an HTTP error (no envelope)
+        QTest::addColumn<int>("answer"); // 0 accepted, 1 refused, 2 an HTTP error (no envelope)
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<int>("loads");
         QTest::newRow("accepted") << 0 << QStringList{"已删除"} << 2;
@@ -345,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(!state.flyToDelete(2, QRectF(0, 0, 300, 90), false, QPointF(500, 0)));
         QVERIFY(state.flyToDelete(2, QRectF(0, 0, 300, 90), true, QPointF(500, 0)));
         QCOMPARE(state.flights()->count(), 1);
-        QVERIFY(deletes(world).isEmpty());  // nothing before the landing
+        QVERIFY(deletes(world).isEmpty()); // nothing before the landing
         world.clock.advance(FlyingCardMath::durationMs + 50);
         QTRY_COMPARE(deletes(world), QStringList{"/api/notes/2"});
         QCOMPARE(state.flights()->count(), 0);
@@ -353,7 +359,7 @@ private Q_SLOTS:
         QFETCH(int, loads);
         QTRY_COMPARE(::toasts(toast), toasts);
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/notes")), loads);
-        QCOMPARE(state.notes()->count(), 2);  // the card stays until a reload removes it
+        QCOMPARE(state.notes()->count(), 2); // the card stays until a reload removes it
     }
 
     void pinToggle()
@@ -363,10 +369,10 @@ private Q_SLOTS:
         world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/1/pin"), QJsonValue(), 500, QStringLiteral("x"));
         NotesScreenState state;
         bm::test::waitFor(state.loadNotes());
-        bm::test::waitFor(state.runTogglePin(1));  // its code is not looked at
+        bm::test::waitFor(state.runTogglePin(1)); // its code is not looked at
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
         world.api().dropOn("PUT", QStringLiteral("/api/notes/1/pin"));
-        bm::test::waitFor(state.runTogglePin(1));  // no answer: nothing changes
+        bm::test::waitFor(state.runTogglePin(1)); // no answer: nothing changes
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
     }
 

@@ -93,10 +93,10 @@ private Q_SLOTS:
         QTest::newRow("a break at the limit") << u"abcdefgh\nij"_s << QStringList{u"abcdefgh"_s, u"ij"_s};
         QTest::newRow("a line over the limit") << u"abcdefghijk\nl"_s << QStringList{u"abcdefgh"_s, u"ijk\nl"_s};
         QTest::newRow("empty lines") << u"abcdefg\n\n\nxy"_s << QStringList{u"abcdefg\n"_s, u"\nxy"_s};
-        QTest::newRow("cut at the closing break") << u"abcdefg\nabcdefgh\n"_s
-                                                 << QStringList{u"abcdefg"_s, u"abcdefgh"_s, u""_s};
-        QTest::newRow("surrogate pair at the cut") << u"abcdefg\U0001F600ij"_s
-                                                  << QStringList{u"abcdefg"_s, u"\U0001F600ij"_s};
+        QTest::newRow("cut at the closing break")
+            << u"abcdefg\nabcdefgh\n"_s << QStringList{u"abcdefg"_s, u"abcdefgh"_s, u""_s};
+        QTest::newRow("surrogate pair at the cut")
+            << u"abcdefg\U0001F600ij"_s << QStringList{u"abcdefg"_s, u"\U0001F600ij"_s};
     }
     void rawPieces()
     {
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QString text;
         for (int i = 0; text.size() < 1'000'000; ++i)
             text += u"第 %1 行：每天先复习，再做两套练习题。Review, practice.\n"_s.arg(i);
-        text += QString(9000, u'长');  // one long last line
+        text += QString(9000, u'长'); // one long last line
         const QStringList pieces = PlanContentParser::rawPieces(text);
         QVERIFY(pieces.size() > 250);
         for (const QString &piece : pieces)

@@ -31,7 +31,7 @@ struct PageWindow {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;
-    QStringList warnings;  // the engine's, for the test to check
+    QStringList warnings; // the engine's, for the test to check
 
     PageWindow(const QString &file, const QVariantMap &properties = {})
     {
@@ -112,9 +112,10 @@ private Q_SLOTS:
                                               {u"goal"_s, u"计划 1"_s},
                                               {u"status"_s, u"ACTIVE"_s},
                                               {u"aiGeneratedContent"_s, rawPlan},
-                                              {u"tasks"_s, QJsonArray{QJsonObject{{u"id"_s, 11},
-                                                                                  {u"taskTitle"_s, u"极限"_s},
-                                                                                  {u"scheduledDate"_s, u"2024-05-01"_s}}}}});
+                                              {u"tasks"_s,
+                                               QJsonArray{QJsonObject{{u"id"_s, 11},
+                                                                      {u"taskTitle"_s, u"极限"_s},
+                                                                      {u"scheduledDate"_s, u"2024-05-01"_s}}}}});
         world.api().replyEnvelope("GET", u"/api/plans/3"_s,
                                   QJsonObject{{u"id"_s, 3}, {u"goal"_s, u"计划 3"_s}, {u"status"_s, u"ARCHIVED"_s}});
         world.api().replyEnvelope("POST", u"/api/ai/generate-plan"_s, QJsonValue(), 500, u"稍后再试"_s);
@@ -218,9 +219,11 @@ private Q_SLOTS:
         for (int d = 0; d < 90; ++d) {
             QString tasks;
             for (int k = 0; k < 6; ++k)
-                tasks += u"%1{\"title\":\"第 %2 天 任务 %3\",\"priority\":\"HIGH\"}"_s.arg(k ? u","_s : QString()).arg(d + 1).arg(k + 1);
-            days += u"%1{\"date\":\"%2\",\"tasks\":[%3]}"_s.arg(d ? u","_s : QString(),
-                                                                  QDate(2024, 5, 1).addDays(d).toString(Qt::ISODate), tasks);
+                tasks += u"%1{\"title\":\"第 %2 天 任务 %3\",\"priority\":\"HIGH\"}"_s.arg(k ? u","_s : QString())
+                             .arg(d + 1)
+                             .arg(k + 1);
+            days += u"%1{\"date\":\"%2\",\"tasks\":[%3]}"_s.arg(
+                d ? u","_s : QString(), QDate(2024, 5, 1).addDays(d).toString(Qt::ISODate), tasks);
         }
         const QString content = u"```json\n{\"summary\":\"九十天\",\"dailyTasks\":["_s + days + u"]}\n```"_s;
         PageWindow page(u"PlanPreviewScreen.qml"_s,

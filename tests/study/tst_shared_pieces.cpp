@@ -98,16 +98,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("changedRows");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("same") << "1a 2b 3c" << "1a 2b 3c" << 0 << false;
-        QTest::newRow("filtered") << "1a 2b 3c 4d 5e" << "2b 4d" << 0 << false;
-        QTest::newRow("unfiltered") << "2b 4d" << "1a 2b 3c 4d 5e" << 0 << false;
-        QTest::newRow("other part") << "1a 3c 5e" << "2b 4d" << 0 << false;
-        QTest::newRow("reversed") << "1a 2b 3c 4d" << "4d 3c 2b 1a" << 0 << false;
-        QTest::newRow("moved, changed, new and gone") << "1a 2b 3c 4d" << "4x 5e 2b 1y" << 2 << false;
-        QTest::newRow("from none") << "" << "1a 2b" << 0 << false;
-        QTest::newRow("to none") << "1a 2b" << "" << 0 << false;
-        QTest::newRow("twice the same id") << "1a 2b" << "2b 1a 2c" << 0 << true;
-        QTest::newRow("from twice the same id") << "1a 1b" << "1a" << 0 << true;
+        QTest::newRow("same") << "1a 2b 3c"
+                              << "1a 2b 3c" << 0 << false;
+        QTest::newRow("filtered") << "1a 2b 3c 4d 5e"
+                                  << "2b 4d" << 0 << false;
+        QTest::newRow("unfiltered") << "2b 4d"
+                                    << "1a 2b 3c 4d 5e" << 0 << false;
+        QTest::newRow("other part") << "1a 3c 5e"
+                                    << "2b 4d" << 0 << false;
+        QTest::newRow("reversed") << "1a 2b 3c 4d"
+                                  << "4d 3c 2b 1a" << 0 << false;
+        QTest::newRow("moved, changed, new and gone") << "1a 2b 3c 4d"
+                                                      << "4x 5e 2b 1y" << 2 << false;
+        QTest::newRow("from none") << ""
+                                   << "1a 2b" << 0 << false;
+        QTest::newRow("to none") << "1a 2b"
+                                 << "" << 0 << false;
+        QTest::newRow("twice the same id") << "1a 2b"
+                                           << "2b 1a 2c" << 0 << true;
+        QTest::newRow("from twice the same id") << "1a 1b"
+                                                << "1a" << 0 << true;
     }
     // The rows end as the new list; rows that stay keep their persistent
     // indexes and report a change only when their content changed; only
@@ -135,7 +145,8 @@ private Q_SLOTS:
         const QList<Line> before = lines(from);
         const QList<Line> after = lines(to);
         for (int i = 0; i < before.size(); ++i) {
-            const auto stays = std::find_if(after.begin(), after.end(), [&](const Line &l) { return l.id == before[i].id; });
+            const auto stays =
+                std::find_if(after.begin(), after.end(), [&](const Line &l) { return l.id == before[i].id; });
             QCOMPARE(held[i].isValid(), stays != after.end());
             if (stays != after.end())
                 QCOMPARE(held[i].row(), int(stays - after.begin()));
@@ -145,19 +156,16 @@ private Q_SLOTS:
     void orderedIdSet_data()
     {
         QTest::addColumn<QList<qint64>>("toggles");
-        QTest::addColumn<QList<qint64>>("selectAllOver");  // empty: no select-all
+        QTest::addColumn<QList<qint64>>("selectAllOver"); // empty: no select-all
         QTest::addColumn<QList<qint64>>("expected");
 
-        QTest::newRow("toggles keep pick order") << QList<qint64>{3, 1, 2} << QList<qint64>{}
-                                                 << QList<qint64>{3, 1, 2};
-        QTest::newRow("a second toggle removes") << QList<qint64>{3, 1, 3} << QList<qint64>{}
-                                                 << QList<qint64>{1};
+        QTest::newRow("toggles keep pick order") << QList<qint64>{3, 1, 2} << QList<qint64>{} << QList<qint64>{3, 1, 2};
+        QTest::newRow("a second toggle removes") << QList<qint64>{3, 1, 3} << QList<qint64>{} << QList<qint64>{1};
         QTest::newRow("select-all keeps earlier picks first")
             << QList<qint64>{4, 2} << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{4, 2, 1, 3, 5};
         QTest::newRow("select-all with everything picked clears")
             << QList<qint64>{5, 4, 3, 2, 1} << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{};
-        QTest::newRow("select-all from nothing") << QList<qint64>{} << QList<qint64>{7, 8}
-                                                 << QList<qint64>{7, 8};
+        QTest::newRow("select-all from nothing") << QList<qint64>{} << QList<qint64>{7, 8} << QList<qint64>{7, 8};
     }
     void orderedIdSet()
     {
@@ -215,7 +223,9 @@ private Q_SLOTS:
             QString course;
             int n;
         };
-        const QList<Point> points{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("A"), 3},
+        const QList<Point> points{{QStringLiteral("A"), 1},
+                                  {QStringLiteral("B"), 2},
+                                  {QStringLiteral("A"), 3},
                                   {QString(), 4}};
         const auto groups = bm::orderedGrouping(points, [](const Point &p) { return p.course; });
         QCOMPARE(groups.size(), 3);
@@ -296,14 +306,12 @@ private Q_SLOTS:
     {
         FakeClock clock;
         PollLoop poll;
-        QList<Verdict> answers{Verdict::Continue, Verdict::Count, Verdict::Continue, Verdict::Count,
-                               Verdict::Count, Verdict::Count};
+        QList<Verdict> answers{Verdict::Continue, Verdict::Count, Verdict::Continue,
+                               Verdict::Count,    Verdict::Count, Verdict::Count};
         int asked = 0;
         int limitSignals = 0;
         connect(&poll, &PollLoop::limitReached, this, [&] { ++limitSignals; });
-        poll.start(2000, 3, [&]() -> QCoro::Task<Verdict> {
-            co_return answers.value(asked++, Verdict::Count);
-        });
+        poll.start(2000, 3, [&]() -> QCoro::Task<Verdict> { co_return answers.value(asked++, Verdict::Count); });
         clock.advance(1999);
         QCOMPARE(asked, 0);
         clock.advance(1);
@@ -331,7 +339,7 @@ private Q_SLOTS:
         });
         clock.advance(5000 * 20);
         QCOMPARE(asked, 4);
-        QCOMPARE(poll.counted(), 2);  // the two failures
+        QCOMPARE(poll.counted(), 2); // the two failures
         QCOMPARE(finished, 1);
         QCOMPARE(clock.activeTimerCount(), 0);
     }
@@ -355,7 +363,7 @@ private Q_SLOTS:
         for (const auto &done : pending)
             done->complete();
         FakeClock::settle();
-        QVERIFY(poll.isRunning());  // the old Stop answers were dropped
+        QVERIFY(poll.isRunning()); // the old Stop answers were dropped
         clock.advance(2000);
         QCOMPARE(poll.ticks(), 2);
     }
@@ -366,13 +374,16 @@ private Q_SLOTS:
         PollLoop poll;
         std::shared_ptr<Completion> pending;
         int asked = 0;
-        poll.start(1000, 0, [&]() -> QCoro::Task<Verdict> {
-            ++asked;
-            pending = std::make_shared<Completion>();
-            auto mine = pending;
-            co_await *mine;
-            co_return Verdict::Continue;
-        }, PollLoop::Pace::OneAtATime);
+        poll.start(
+            1000, 0,
+            [&]() -> QCoro::Task<Verdict> {
+                ++asked;
+                pending = std::make_shared<Completion>();
+                auto mine = pending;
+                co_await *mine;
+                co_return Verdict::Continue;
+            },
+            PollLoop::Pace::OneAtATime);
         clock.advance(5000);
         QCOMPARE(asked, 1);
         pending->complete();
@@ -400,7 +411,7 @@ private Q_SLOTS:
         clock.advance(1000);
         delete owner;
         pending->complete();
-        FakeClock::settle();  // the late answer touches nothing (ASan watches)
+        FakeClock::settle(); // the late answer touches nothing (ASan watches)
         QCOMPARE(clock.activeTimerCount(), 0);
     }
 };

@@ -82,8 +82,7 @@ void FakeClock::advance(qint64 ms)
         for (FakeTimer *t : std::as_const(m_timers)) {
             if (!t->m_active || t->m_due > target)
                 continue;
-            if (!next || t->m_due < next->m_due
-                || (t->m_due == next->m_due && t->m_order < next->m_order))
+            if (!next || t->m_due < next->m_due || (t->m_due == next->m_due && t->m_order < next->m_order))
                 next = t;
         }
         if (!next)

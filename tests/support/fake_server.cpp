@@ -13,9 +13,9 @@ namespace bm::test {
 struct Connection {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
-    bool busy = false;  // a request is being answered
+    bool busy = false; // a request is being answered
     bool streaming = false;
-    bool upgradeChecked = false;  // the first request was looked at for an upgrade
+    bool upgradeChecked = false; // the first request was looked at for an upgrade
 };
 
 namespace {
@@ -23,19 +23,32 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -136,7 +149,7 @@ QList<FormPart> FakeRequest::formParts() const
     at += delimiter.size();
     while (true) {
         if (body.mid(at, 2) == "--")
-            return parts;  // the closing delimiter
+            return parts; // the closing delimiter
         if (body.mid(at, 2) != "\r\n")
             return {};
         at += 2;
@@ -365,8 +378,8 @@ void FakeServer::replyJson(const QByteArray &method, const QString &path, const 
     on(method, path, [json, status](const FakeRequest &, FakeResponder r) { r.sendJson(json, status); });
 }
 
-void FakeServer::replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data,
-                               int code, const QString &message)
+void FakeServer::replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data, int code,
+                               const QString &message)
 {
     on(method, path, [=](const FakeRequest &, FakeResponder r) { r.sendEnvelope(data, code, message); });
 }
@@ -456,8 +469,8 @@ FakeServer::UpgradeOffer FakeServer::offerUpgrade(const std::shared_ptr<Connecti
     FakeRequest request;
     if (!takeRequest(head, request))
         return UpgradeOffer::NotOne;
-    const bool asks = !request.header("upgrade").isEmpty()
-                      && request.header("connection").toLower().contains("upgrade");
+    const bool asks =
+        !request.header("upgrade").isEmpty() && request.header("connection").toLower().contains("upgrade");
     const auto route = m_upgrades.constFind(request.path);
     if (!asks || route == m_upgrades.constEnd())
         return UpgradeOffer::NotOne;
@@ -474,7 +487,7 @@ FakeServer::UpgradeOffer FakeServer::offerUpgrade(const std::shared_ptr<Connecti
         c->socket = nullptr;
         return taken;
     };
-    const UpgradeHandler handler = *route;  // the handler may register others
+    const UpgradeHandler handler = *route; // the handler may register others
     handler(upgrade);
     if (!upgrade.taken())
         return UpgradeOffer::NotOne;

@@ -10,8 +10,8 @@
 #include <QUrlQuery>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -20,7 +20,7 @@ namespace bm::test {
 // One part of a multipart/form-data body.
 struct FormPart {
     QString name;
-    QString fileName;  // null for a plain field
+    QString fileName; // null for a plain field
     QByteArray contentType;
     QByteArray data;
 
@@ -30,14 +30,14 @@ struct FormPart {
 // One request as the fake server received it.
 struct FakeRequest {
     QByteArray method;
-    QString path;          // decoded path without the query
-    QByteArray target;     // the request target as sent
+    QString path;      // decoded path without the query
+    QByteArray target; // the request target as sent
     QUrlQuery query;
-    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
-    QJsonValue json() const;  // the body parsed (undefined when not JSON)
+    QJsonValue json() const; // the body parsed (undefined when not JSON)
     // The parts of a multipart/form-data body in order; empty when the body
     // is not one or is malformed (no boundary, a part without a name, no
     // closing delimiter).
@@ -77,13 +77,12 @@ class FakeResponder
 public:
     FakeResponder() = default;
 
-    void send(int status, const QByteArray &body,
-              const QByteArray &contentType = "application/json",
+    void send(int status, const QByteArray &body, const QByteArray &contentType = "application/json",
               const QList<QPair<QByteArray, QByteArray>> &headers = {});
     void sendJson(const QJsonValue &json, int status = 200);
     // {"code":code,"message":message,"data":data,"timestamp":...}
-    void sendEnvelope(const QJsonValue &data, int code = 200,
-                      const QString &message = QStringLiteral("success"), int status = 200);
+    void sendEnvelope(const QJsonValue &data, int code = 200, const QString &message = QStringLiteral("success"),
+                      int status = 200);
 
     // Starts a chunked answer; each writeChunk() goes out as its own chunk.
     void startStream(int status = 200, const QByteArray &contentType = "text/event-stream");
@@ -119,7 +118,7 @@ public:
     // Listens on 127.0.0.1 only; port 0 lets the system choose.
     bool listen(quint16 port = 0);
     quint16 port() const;
-    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString url(const QString &path) const { return baseUrl() + path; }
 
     // `method` "*" matches any method. A later registration for the same
@@ -135,8 +134,8 @@ public:
 
     // Canned answers.
     void replyJson(const QByteArray &method, const QString &path, const QJsonValue &json, int status = 200);
-    void replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data,
-                       int code = 200, const QString &message = QStringLiteral("success"));
+    void replyEnvelope(const QByteArray &method, const QString &path, const QJsonValue &data, int code = 200,
+                       const QString &message = QStringLiteral("success"));
     void replyStatus(const QByteArray &method, const QString &path, int status, const QByteArray &body = {});
     // Never answers; the responders are kept (see held()).
     void stall(const QByteArray &method, const QString &path);

@@ -19,10 +19,10 @@ QString areaPath(const QString &relativePath);
 } // namespace bm::test
 
 // Checks `actual` against tests/<area>/<relativePath>.
-#define BM_COMPARE_GOLDEN(actual, relativePath)                                                                \
-    do {                                                                                                       \
-        const QString bmGoldenPath_ = bm::test::areaPath(QStringLiteral(relativePath));                     \
-        const QString bmGoldenMessage_ = bm::test::goldenMismatch((actual), bmGoldenPath_);                    \
-        if (!bmGoldenMessage_.isEmpty())                                                                       \
-            QFAIL(qPrintable(bmGoldenMessage_));                                                               \
+#define BM_COMPARE_GOLDEN(actual, relativePath)                                                                        \
+    do {                                                                                                               \
+        const QString bmGoldenPath_ = bm::test::areaPath(QStringLiteral(relativePath));                                \
+        const QString bmGoldenMessage_ = bm::test::goldenMismatch((actual), bmGoldenPath_);                            \
+        if (!bmGoldenMessage_.isEmpty())                                                                               \
+            QFAIL(qPrintable(bmGoldenMessage_));                                                                       \
     } while (false)

@@ -1,8 +1,8 @@
 #include "quick_items.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -45,8 +45,7 @@ QPointF centreOf(QQuickItem *item)
 void drawFrame(QQuickWindow &window)
 {
     auto drawn = std::make_shared<bool>(false);
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
     window.update();
     (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
     QObject::disconnect(connection);

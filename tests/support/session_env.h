@@ -20,8 +20,8 @@ class SessionEnv : public ClientEnv
 public:
     SessionEnv();
 
-    FakeServer api;    // serves "/api/..."
-    FakeServer usage;  // the usage host
+    FakeServer api;   // serves "/api/..."
+    FakeServer usage; // the usage host
 
     // Signs `userId` in with the given tokens through the session store.
     void signIn(qint64 userId, const QString &token, const QString &refreshToken);

@@ -54,9 +54,9 @@ QJsonObject TaskWorld::pack(qint64 taskId, const QList<QJsonValue> &indexes, con
 {
     QJsonArray quiz;
     for (int i = 0; i < indexes.size(); ++i) {
-        QJsonObject item{{QStringLiteral("stem"), QStringLiteral("题目%1").arg(i + 1)},
-                         {QStringLiteral("options"), QJsonArray{QStringLiteral("甲"), QStringLiteral("乙"),
-                                                                QStringLiteral("丙")}}};
+        QJsonObject item{
+            {QStringLiteral("stem"), QStringLiteral("题目%1").arg(i + 1)},
+            {QStringLiteral("options"), QJsonArray{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}}};
         if (!indexes.at(i).isUndefined())
             item.insert(QStringLiteral("index"), indexes.at(i));
         if (hard.value(i))
@@ -65,8 +65,9 @@ QJsonObject TaskWorld::pack(qint64 taskId, const QList<QJsonValue> &indexes, con
     }
     return QJsonObject{{QStringLiteral("taskId"), taskId},
                        {QStringLiteral("summary"), QStringLiteral("要点摘要")},
-                       {QStringLiteral("points"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("要点一")},
-                                                                         {QStringLiteral("pitfall"), QStringLiteral("易错")}}}},
+                       {QStringLiteral("points"),
+                        QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("要点一")},
+                                               {QStringLiteral("pitfall"), QStringLiteral("易错")}}}},
                        {QStringLiteral("quiz"), quiz},
                        {QStringLiteral("review"), QJsonArray{QStringLiteral("回想一下")}}};
 }

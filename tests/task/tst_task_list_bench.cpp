@@ -55,8 +55,7 @@ void spinUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-struct ToFrame
-{
+struct ToFrame {
     double wallMs = 0;
     double cpuMs = 0;
 };
@@ -135,7 +134,8 @@ private Q_SLOTS:
                 chipCpu.push_back(chip.cpuMs);
             }
         }
-        const ToFrame all = toNextFrame(window, [&] { ctl->clearCourseFilter(); }, [] { return true; });
+        const ToFrame all = toNextFrame(
+            window, [&] { ctl->clearCourseFilter(); }, [] { return true; });
         QCOMPARE(ctl->openTasks().size() + ctl->doneTasks().size(), qsizetype(2000));
 
         auto median = [](std::vector<double> v) {
@@ -145,8 +145,7 @@ private Q_SLOTS:
         qInfo("task list, 2000 tasks (load %s; cpu: the GUI thread's CPU time):", qPrintable(loadAverage()));
         qInfo("  answer to next frame %.1f ms, cpu %.1f ms (goal < 100)", answer.wallMs, answer.cpuMs);
         qInfo("  course chip tap to next frame: median %.1f ms, cpu %.1f ms, worst %.1f ms of %zu (goal < 16)",
-              median(chipWall), median(chipCpu), *std::max_element(chipWall.begin(), chipWall.end()),
-              chipWall.size());
+              median(chipWall), median(chipCpu), *std::max_element(chipWall.begin(), chipWall.end()), chipWall.size());
         qInfo("  \"全部\" chip back to 2000 tasks to next frame %.1f ms, cpu %.1f ms", all.wallMs, all.cpuMs);
         page.reset();
         TaskWorld::settle();

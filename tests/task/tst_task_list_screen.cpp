@@ -75,8 +75,8 @@ private Q_SLOTS:
         QFETCH(QDateTime, now);
         QFETCH(QJsonValue, planned);
         QFETCH(bool, inWeek);
-        const TaskModel task = TaskModel::fromJson(TaskWorld::task(1, QStringLiteral("t"), QStringLiteral("TODO"),
-                                                                   planned));
+        const TaskModel task =
+            TaskModel::fromJson(TaskWorld::task(1, QStringLiteral("t"), QStringLiteral("TODO"), planned));
         QCOMPARE(TaskListController::inThisWeek(task, now), inWeek);
     }
 
@@ -125,8 +125,8 @@ private Q_SLOTS:
                  QByteArray("/api/tasks?page=1&size=200"));
         QCOMPARE(ids(ctl.doneTasks()), QList<qint64>{2});
         QVERIFY(ctl.openTasks().isEmpty());
-        QCOMPARE(ctl.courseNames(), (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语"),
-                                                 QStringLiteral("线性代数")}));
+        QCOMPARE(ctl.courseNames(),
+                 (QStringList{QStringLiteral("高等数学"), QStringLiteral("大学英语"), QStringLiteral("线性代数")}));
         QVERIFY(!chips.isEmpty());
 
         // All: the undated task is listed.
@@ -196,13 +196,16 @@ private Q_SLOTS:
         QTest::newRow("blank") << "   " << 1 << QVariant(30) << QByteArray();
         QTest::newRow("minutes cleared")
             << "Read" << 1 << TaskListController::minutesValue(QString())
-            << QByteArray(R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
+            << QByteArray(
+                   R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
         QTest::newRow("high, trimmed")
             << "  复习  " << 0 << TaskListController::minutesValue(QStringLiteral("45"))
-            << QByteArray(R"({"title":"复习","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":45,"taskType":"STUDY"})");
+            << QByteArray(
+                   R"({"title":"复习","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":45,"taskType":"STUDY"})");
         QTest::newRow("low, not a number")
             << "x" << 2 << TaskListController::minutesValue(QStringLiteral("4.5"))
-            << QByteArray(R"({"title":"x","priority":"LOW","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
+            << QByteArray(
+                   R"({"title":"x","priority":"LOW","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})");
     }
     void createBody()
     {
@@ -247,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("任务标题不能为空"));
         QVERIFY(toasts.last().at(1).toBool());
-        QCOMPARE(world.api().countTo(QStringLiteral("/api/tasks")), rangeBefore + 2);  // the POST and the reload
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/tasks")), rangeBefore + 2); // the POST and the reload
 
         world.api().dropOn("POST", QStringLiteral("/api/tasks"));
         const int todayBefore = world.api().countTo(QStringLiteral("/api/tasks/today"));

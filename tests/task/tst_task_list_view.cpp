@@ -26,8 +26,7 @@ using namespace bm::test;
 
 namespace {
 
-struct Screen : ScreenWindow
-{
+struct Screen : ScreenWindow {
     Screen()
         : ScreenWindow("TaskListScreen { anchors.fill: parent } SheetLayer {} ToastLayer {}", QSize(1100, 800))
     {
@@ -125,8 +124,10 @@ private Q_SLOTS:
             return found;
         };
         QTRY_VERIFY(!post().body.isEmpty());
-        QCOMPARE(post().body,
-                 QByteArray(R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})"));
+        QCOMPARE(
+            post().body,
+            QByteArray(
+                R"({"title":"Read","priority":"MEDIUM","plannedDate":"2026-01-07","estimatedMinutes":null,"taskType":"STUDY"})"));
         QTRY_VERIFY(!ctl->addDialogOpen());
         QTRY_VERIFY(!ctl->rangeLoading());
 
@@ -178,8 +179,10 @@ private Q_SLOTS:
             return body;
         };
         QTRY_VERIFY(!posted().isEmpty());
-        QCOMPARE(posted(),
-                 QByteArray(R"({"title":"Plan","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":30,"taskType":"STUDY"})"));
+        QCOMPARE(
+            posted(),
+            QByteArray(
+                R"({"title":"Plan","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":30,"taskType":"STUDY"})"));
     }
 
     void emptyState()

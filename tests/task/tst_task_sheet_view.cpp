@@ -24,8 +24,7 @@ using namespace bm::test;
 namespace {
 
 // A window with the app's sheet and toast layers.
-struct Overlay
-{
+struct Overlay {
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
@@ -81,9 +80,10 @@ private Q_SLOTS:
     {
         TaskWorld world;
         world.servePack(7, TaskWorld::pack(7, {0, 1}, {false, true}));
-        world.serveGrade(7, QJsonObject{{QStringLiteral("passed"), true},
-                                        {QStringLiteral("correct"), 2},
-                                        {QStringLiteral("total"), 2}});
+        world.serveGrade(7,
+                         QJsonObject{{QStringLiteral("passed"), true},
+                                     {QStringLiteral("correct"), 2},
+                                     {QStringLiteral("total"), 2}});
         world.serveToday({});
         Overlay overlay;
         auto showing = TaskStudySheet::show(TaskWorld::taskModel(7, QStringLiteral("复习第九章")));

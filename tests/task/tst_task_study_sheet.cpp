@@ -23,8 +23,7 @@ using Stage = TaskStudySheetController::Stage;
 using Action = TaskStudySheetController::Action;
 
 // A controller for task `id` on an open sheet request.
-struct Sheet
-{
+struct Sheet {
     explicit Sheet(qint64 id = 7, const QString &title = QStringLiteral("复习第九章"))
     {
         SheetHost::instance()->attachPresenter();
@@ -34,7 +33,8 @@ struct Sheet
     }
     ~Sheet() { SheetHost::instance()->detachPresenter(); }
 
-    QAbstractItemModelTester sheetsTester{SheetHost::instance(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester sheetsTester{SheetHost::instance(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest};
     TaskStudySheetController ctl;
     QAbstractItemModelTester questionsTester{ctl.questions(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     QPointer<SheetRequest> request;
@@ -42,8 +42,10 @@ struct Sheet
 
 QJsonObject result(bool passed, int correct, int total, const QJsonArray &lines = {})
 {
-    return QJsonObject{{QStringLiteral("passed"), passed}, {QStringLiteral("correct"), correct},
-                       {QStringLiteral("total"), total},   {QStringLiteral("score"), total ? 100 * correct / total : 0},
+    return QJsonObject{{QStringLiteral("passed"), passed},
+                       {QStringLiteral("correct"), correct},
+                       {QStringLiteral("total"), total},
+                       {QStringLiteral("score"), total ? 100 * correct / total : 0},
                        {QStringLiteral("results"), lines}};
 }
 
@@ -82,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(ctl.quizIntro(), QStringLiteral("答完 2 题提交判分，达标（60 分）任务才算完成。"));
         ctl.choose(0, 2);
         QVERIFY(!ctl.allAnswered());
-        ctl.choose(0, 1);  // a later choice replaces the earlier one
+        ctl.choose(0, 1); // a later choice replaces the earlier one
         ctl.choose(1, 0);
         QVERIFY(ctl.allAnswered());
 
@@ -115,8 +117,9 @@ private Q_SLOTS:
         QTest::newRow("refused") << 200 << QByteArray(R"({"code":500,"message":"额度不足"})") << "额度不足";
         QTest::newRow("refused silently") << 200 << QByteArray(R"({"code":500,"message":""})") << "生成失败，请重试";
         QTest::newRow("no data") << 200 << QByteArray(R"({"code":200,"message":""})") << "生成失败，请重试";
-        QTest::newRow("malformed pack")
-            << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"taskId":7,"quiz":"x"}})") << "生成失败，请重试";
+        QTest::newRow("malformed pack") << 200
+                                        << QByteArray(R"({"code":200,"message":"ok","data":{"taskId":7,"quiz":"x"}})")
+                                        << "生成失败，请重试";
         QTest::newRow("http error") << 503 << QByteArray(R"({"code":503,"message":"维护中"})") << "维护中";
         QTest::newRow("not json") << 200 << QByteArray("<html>") << "生成失败，请重试";
     }
@@ -140,8 +143,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet.ctl.loading());
         QVERIFY(!sheet.ctl.hasError());
         QCOMPARE(sheet.ctl.stage(), Stage::Learn);
-        QCOMPARE(world.api().requestsTo(QStringLiteral("/api/tasks/7/study-pack")).last().query.queryItemValue(
-                     QStringLiteral("force")),
+        QCOMPARE(world.api()
+                     .requestsTo(QStringLiteral("/api/tasks/7/study-pack"))
+                     .last()
+                     .query.queryItemValue(QStringLiteral("force")),
                  QStringLiteral("false"));
     }
 
@@ -287,7 +292,7 @@ private Q_SLOTS:
         world.api().held().last().sendEnvelope(result(passed, 1, 1));
         bm::test::waitFor(std::move(submitting));
         QCOMPARE(sheet.ctl.stage(), Stage::Quiz);
-        QVERIFY(sheet.ctl.submitting());  // nothing changes once dismissed
+        QVERIFY(sheet.ctl.submitting()); // nothing changes once dismissed
         QCOMPARE(toasts.count(), 0);
         if (passed)
             QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks/today")), todayBefore + 1);
@@ -302,17 +307,22 @@ private Q_SLOTS:
         QJsonObject task = TaskWorld::task(7, QStringLiteral("链表"));
         task.insert(QStringLiteral("curriculumAtomId"), 3001);
         const QJsonArray lines{
-            QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("stem"), QStringLiteral("甲题")},
+            QJsonObject{{QStringLiteral("index"), 0},
+                        {QStringLiteral("stem"), QStringLiteral("甲题")},
                         {QStringLiteral("options"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
-                        {QStringLiteral("choice"), 1}, {QStringLiteral("answer"), 0},
+                        {QStringLiteral("choice"), 1},
+                        {QStringLiteral("answer"), 0},
                         {QStringLiteral("why"), QStringLiteral("因为")}},
             // Right, without an explanation: no verdict, no wrong mark.
-            QJsonObject{{QStringLiteral("index"), 1}, {QStringLiteral("stem"), QStringLiteral("乙题")},
+            QJsonObject{{QStringLiteral("index"), 1},
+                        {QStringLiteral("stem"), QStringLiteral("乙题")},
                         {QStringLiteral("options"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
-                        {QStringLiteral("choice"), 1}, {QStringLiteral("answer"), 1},
+                        {QStringLiteral("choice"), 1},
+                        {QStringLiteral("answer"), 1},
                         {QStringLiteral("correct"), true}},
             // No answer key: nothing marked correct.
-            QJsonObject{{QStringLiteral("index"), 2}, {QStringLiteral("stem"), QStringLiteral("丙题")},
+            QJsonObject{{QStringLiteral("index"), 2},
+                        {QStringLiteral("stem"), QStringLiteral("丙题")},
                         {QStringLiteral("options"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
                         {QStringLiteral("choice"), 0}}};
         QJsonObject graded = result(true, 2, 3, lines);

@@ -39,23 +39,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("identical") << "a\nb" << "a\nb" << QStringList{"same 1 1 a", "same 2 2 b"};
-        QTest::newRow("both empty") << "" << "" << QStringList{"same 1 1 "};
-        QTest::newRow("empty file against two lines")
-            << "" << "x\ny" << QStringList{"remove 1 - ", "add - 1 x", "add - 2 y"};
-        QTest::newRow("swapped lines") << "a\nb" << "b\na" << QStringList{"remove 1 - a", "same 2 1 b", "add - 2 a"};
+        QTest::newRow("identical") << "a\nb"
+                                   << "a\nb" << QStringList{"same 1 1 a", "same 2 2 b"};
+        QTest::newRow("both empty") << ""
+                                    << "" << QStringList{"same 1 1 "};
+        QTest::newRow("empty file against two lines") << ""
+                                                      << "x\ny" << QStringList{"remove 1 - ", "add - 1 x", "add - 2 y"};
+        QTest::newRow("swapped lines") << "a\nb"
+                                       << "b\na" << QStringList{"remove 1 - a", "same 2 1 b", "add - 2 a"};
         QTest::newRow("changed line: removal first")
-            << "a\nb\nc" << "a\nB\nc" << QStringList{"same 1 1 a", "remove 2 - b", "add - 2 B", "same 3 3 c"};
-        QTest::newRow("final line feed added")
-            << "a\nb" << "a\nb\n" << QStringList{"same 1 1 a", "same 2 2 b", "add - 3 "};
-        QTest::newRow("final line feed removed")
-            << "a\n" << "a" << QStringList{"same 1 1 a", "remove 2 - "};
+            << "a\nb\nc"
+            << "a\nB\nc" << QStringList{"same 1 1 a", "remove 2 - b", "add - 2 B", "same 3 3 c"};
+        QTest::newRow("final line feed added") << "a\nb"
+                                               << "a\nb\n"
+                                               << QStringList{"same 1 1 a", "same 2 2 b", "add - 3 "};
+        QTest::newRow("final line feed removed") << "a\n"
+                                                 << "a" << QStringList{"same 1 1 a", "remove 2 - "};
         QTest::newRow("carriage returns on one side")
-            << "a\r\nb" << "a\nb" << QStringList{"remove 1 - a\r", "add - 1 a", "same 2 2 b"};
-        QTest::newRow("insertion in the middle")
-            << "a\nc" << "a\nb\nc" << QStringList{"same 1 1 a", "add - 2 b", "same 2 3 c"};
+            << "a\r\nb"
+            << "a\nb" << QStringList{"remove 1 - a\r", "add - 1 a", "same 2 2 b"};
+        QTest::newRow("insertion in the middle") << "a\nc"
+                                                 << "a\nb\nc" << QStringList{"same 1 1 a", "add - 2 b", "same 2 3 c"};
         QTest::newRow("leftovers: removals then additions")
-            << "a\nx\ny" << "a\np\nq" << QStringList{"same 1 1 a", "remove 2 - x", "remove 3 - y", "add - 2 p", "add - 3 q"};
+            << "a\nx\ny"
+            << "a\np\nq" << QStringList{"same 1 1 a", "remove 2 - x", "remove 3 - y", "add - 2 p", "add - 3 q"};
     }
     void diffs()
     {

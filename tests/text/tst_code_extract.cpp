@@ -18,8 +18,7 @@ QStringList describe(const QList<ExtractedCode> &blocks)
 }
 
 // A chat message as the chat keeps it.
-struct Message
-{
+struct Message {
     QString role;
     QString content;
     bool streaming = false;
@@ -33,8 +32,8 @@ QList<detail::CodeFence> fencesByPattern(const QString &text)
     auto it = fence.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        out.append({m.capturedStart(0), m.capturedEnd(0), m.capturedStart(1), m.capturedLength(1),
-                    m.capturedStart(2), m.capturedLength(2), m.capturedStart(3), m.capturedLength(3)});
+        out.append({m.capturedStart(0), m.capturedEnd(0), m.capturedStart(1), m.capturedLength(1), m.capturedStart(2),
+                    m.capturedLength(2), m.capturedStart(3), m.capturedLength(3)});
     }
     return out;
 }
@@ -68,7 +67,8 @@ private Q_SLOTS:
             << "```Python main.py\nprint(1)\n```" << QStringList{".py|main.py|print(1)\n"};
         QTest::newRow("backslashes become slashes")
             << "```html src\\index.html\n<p>\n```" << QStringList{".html|src/index.html|<p>\n"};
-        QTest::newRow("leading ./ dropped") << "```html ./index.html\n<p>\n```" << QStringList{".html|index.html|<p>\n"};
+        QTest::newRow("leading ./ dropped")
+            << "```html ./index.html\n<p>\n```" << QStringList{".html|index.html|<p>\n"};
         QTest::newRow("name with the wrong extension keeps the block")
             << "```js main.py\nx()\n```" << QStringList{".js|-|x()\n"};
         QTest::newRow("requirements.txt as text")
@@ -82,8 +82,7 @@ private Q_SLOTS:
         QTest::newRow("no info line") << "```css\na{}\n```" << QStringList{".css|-|a{}\n"};
         QTest::newRow("first word of the info line")
             << "```python  app/main.py  --run fast\nx=1\n```" << QStringList{".py|app/main.py|x=1\n"};
-        QTest::newRow("fence in the middle of a line")
-            << "see ```py\nx = 1\n``` done" << QStringList{".py|-|x = 1\n"};
+        QTest::newRow("fence in the middle of a line") << "see ```py\nx = 1\n``` done" << QStringList{".py|-|x = 1\n"};
         QTest::newRow("body not trimmed, Windows line ends")
             << "```py main.py\r\n\r\n  x\r\n```" << QStringList{".py|main.py|\r\n  x\r\n"};
         QTest::newRow("body closed without a line break") << "```json\n{}```" << QStringList{".json|-|{}"};
@@ -92,10 +91,10 @@ private Q_SLOTS:
             << QStringList{".js|server.js|listen()\n", ".bat|run.bat|@echo off\n"};
         QTest::newRow("unclosed fence") << "```py main.py\nx = 1\n" << QStringList{};
         QTest::newRow("refused name gives no path") << "```py ../evil.py\nx\n```" << QStringList{".py|-|x\n"};
-        QTest::newRow("four back-ticks open a block without language")
-            << "````py\nx\n```" << QStringList{};
+        QTest::newRow("four back-ticks open a block without language") << "````py\nx\n```" << QStringList{};
         QTest::newRow("language table")
-            << "```htm a.htm\n1\n``````javascript\n2\n``````cmd\n3\n``````batch\n4\n``````powershell\n5\n``````ps1\n6\n```"
+            << "```htm "
+               "a.htm\n1\n``````javascript\n2\n``````cmd\n3\n``````batch\n4\n``````powershell\n5\n``````ps1\n6\n```"
             << QStringList{".htm|a.htm|1\n", ".js|-|2\n", ".cmd|-|3\n", ".bat|-|4\n", ".ps1|-|5\n", ".ps1|-|6\n"};
     }
     void extractsBlocks()
@@ -130,42 +129,111 @@ private Q_SLOTS:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("expected"); // "" for refused
-        QTest::newRow("backslashes") << "src\\index.html" << ".html" << "src/index.html";
-        QTest::newRow("trimmed") << "  main.py  " << ".py" << "main.py";
-        QTest::newRow("./ repeated") << "././a.py" << ".py" << "a.py";
-        QTest::newRow(".\\ turned first") << ".\\a.py" << ".py" << "a.py";
-        QTest::newRow("extension any case") << "Main.PY" << ".py" << "Main.PY";
-        QTest::newRow("com10 is no device") << "com10.py" << ".py" << "com10.py";
-        QTest::newRow("console is no device") << "console.py" << ".py" << "console.py";
-        QTest::newRow("colon after a folder") << "src/a:b.py" << ".py" << "src/a:b.py";
-        QTest::newRow("colon inside a name") << "ab:c.py" << ".py" << "ab:c.py";
-        QTest::newRow("240 characters") << QString(237, u'a') + ".py" << ".py" << QString(237, u'a') + ".py";
-        QTest::newRow("con") << "con.py" << ".py" << "";
-        QTest::newRow("CON upper case") << "CON.py" << ".py" << "";
-        QTest::newRow("lpt1") << "lpt1.txt" << ".txt" << "";
-        QTest::newRow("reserved part in a folder") << "nul/a.py" << ".py" << "";
-        QTest::newRow("reserved before the first dot") << "aux.tar.py" << ".py" << "";
-        QTest::newRow("com1") << "src/COM1.py" << ".py" << "";
-        QTest::newRow("device name before a colon") << "con:x.py" << ".py" << "";
-        QTest::newRow("device name before blanks") << "prn .py" << ".py" << "";
-        QTest::newRow("superscript device digit") << QStringLiteral("com\u00b9.py") << ".py" << "";
-        QTest::newRow("parent folder") << "../x.py" << ".py" << "";
-        QTest::newRow("dot part") << "a/./b.py" << ".py" << "";
-        QTest::newRow("empty part") << "a//b.py" << ".py" << "";
-        QTest::newRow("drive relative") << "C:x.py" << ".py" << "";
-        QTest::newRow("drive absolute") << "c:\\x.py" << ".py" << "";
-        QTest::newRow("root") << "/x.py" << ".py" << "";
-        QTest::newRow("./ then root") << ".//x.py" << ".py" << "";
-        QTest::newRow("asterisk") << "a*b.py" << ".py" << "";
-        QTest::newRow("question mark") << "a?.py" << ".py" << "";
-        QTest::newRow("angle, quote, bar") << "a<b>|\".py" << ".py" << "";
-        QTest::newRow("control character") << QStringLiteral("a\u0001.py") << ".py" << "";
-        QTest::newRow("tab") << "a\tb.py" << ".py" << "";
-        QTest::newRow("241 characters") << QString(238, u'a') + ".py" << ".py" << "";
-        QTest::newRow("wrong extension") << "main.js" << ".py" << "";
-        QTest::newRow("blank") << "   " << ".py" << "";
-        QTest::newRow("nothing left after ./") << " ./ " << ".py" << "";
-        QTest::newRow("trailing slash") << "a.py/" << ".py" << "";
+        QTest::newRow("backslashes") << "src\\index.html"
+                                     << ".html"
+                                     << "src/index.html";
+        QTest::newRow("trimmed") << "  main.py  "
+                                 << ".py"
+                                 << "main.py";
+        QTest::newRow("./ repeated") << "././a.py"
+                                     << ".py"
+                                     << "a.py";
+        QTest::newRow(".\\ turned first") << ".\\a.py"
+                                          << ".py"
+                                          << "a.py";
+        QTest::newRow("extension any case") << "Main.PY"
+                                            << ".py"
+                                            << "Main.PY";
+        QTest::newRow("com10 is no device") << "com10.py"
+                                            << ".py"
+                                            << "com10.py";
+        QTest::newRow("console is no device") << "console.py"
+                                              << ".py"
+                                              << "console.py";
+        QTest::newRow("colon after a folder") << "src/a:b.py"
+                                              << ".py"
+                                              << "src/a:b.py";
+        QTest::newRow("colon inside a name") << "ab:c.py"
+                                             << ".py"
+                                             << "ab:c.py";
+        QTest::newRow("240 characters") << QString(237, u'a') + ".py"
+                                        << ".py" << QString(237, u'a') + ".py";
+        QTest::newRow("con") << "con.py"
+                             << ".py"
+                             << "";
+        QTest::newRow("CON upper case") << "CON.py"
+                                        << ".py"
+                                        << "";
+        QTest::newRow("lpt1") << "lpt1.txt"
+                              << ".txt"
+                              << "";
+        QTest::newRow("reserved part in a folder") << "nul/a.py"
+                                                   << ".py"
+                                                   << "";
+        QTest::newRow("reserved before the first dot") << "aux.tar.py"
+                                                       << ".py"
+                                                       << "";
+        QTest::newRow("com1") << "src/COM1.py"
+                              << ".py"
+                              << "";
+        QTest::newRow("device name before a colon") << "con:x.py"
+                                                    << ".py"
+                                                    << "";
+        QTest::newRow("device name before blanks") << "prn .py"
+                                                   << ".py"
+                                                   << "";
+        QTest::newRow("superscript device digit") << QStringLiteral("com\u00b9.py") << ".py"
+                                                  << "";
+        QTest::newRow("parent folder") << "../x.py"
+                                       << ".py"
+                                       << "";
+        QTest::newRow("dot part") << "a/./b.py"
+                                  << ".py"
+                                  << "";
+        QTest::newRow("empty part") << "a//b.py"
+                                    << ".py"
+                                    << "";
+        QTest::newRow("drive relative") << "C:x.py"
+                                        << ".py"
+                                        << "";
+        QTest::newRow("drive absolute") << "c:\\x.py"
+                                        << ".py"
+                                        << "";
+        QTest::newRow("root") << "/x.py"
+                              << ".py"
+                              << "";
+        QTest::newRow("./ then root") << ".//x.py"
+                                      << ".py"
+                                      << "";
+        QTest::newRow("asterisk") << "a*b.py"
+                                  << ".py"
+                                  << "";
+        QTest::newRow("question mark") << "a?.py"
+                                       << ".py"
+                                       << "";
+        QTest::newRow("angle, quote, bar") << "a<b>|\".py"
+                                           << ".py"
+                                           << "";
+        QTest::newRow("control character") << QStringLiteral("a\u0001.py") << ".py"
+                                           << "";
+        QTest::newRow("tab") << "a\tb.py"
+                             << ".py"
+                             << "";
+        QTest::newRow("241 characters") << QString(238, u'a') + ".py"
+                                        << ".py"
+                                        << "";
+        QTest::newRow("wrong extension") << "main.js"
+                                         << ".py"
+                                         << "";
+        QTest::newRow("blank") << "   "
+                               << ".py"
+                               << "";
+        QTest::newRow("nothing left after ./") << " ./ "
+                                               << ".py"
+                                               << "";
+        QTest::newRow("trailing slash") << "a.py/"
+                                        << ".py"
+                                        << "";
     }
     void normalizesPaths()
     {
@@ -175,10 +243,7 @@ private Q_SLOTS:
         QCOMPARE(normalizeCodeFilePath(raw, ext).value_or(QString()), expected);
     }
 
-    void noNameGivesNoPath()
-    {
-        QCOMPARE(normalizeCodeFilePath(std::nullopt, QStringLiteral(".py")), std::nullopt);
-    }
+    void noNameGivesNoPath() { QCOMPARE(normalizeCodeFilePath(std::nullopt, QStringLiteral(".py")), std::nullopt); }
 
     void messagesSkipUserAndStreaming()
     {
@@ -198,9 +263,11 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> replies = {
             {QStringLiteral("no code"), QStringLiteral("只是解释，没有代码。")},
             {QStringLiteral("page with conclusion"),
-             QStringLiteral("好的，页面如下：\n```html index.html\n<html></html>\n```\n\n## 交付结论\n已完成打卡页面。\n\n## 其他\n不会出现。\n")},
+             QStringLiteral("好的，页面如下：\n```html index.html\n<html></html>\n```\n\n## "
+                            "交付结论\n已完成打卡页面。\n\n## 其他\n不会出现。\n")},
             {QStringLiteral("script without names, test section, unclosed fence"),
-             QStringLiteral("## 说明\n先看这里\n```python\nprint(1)\n```\n```js util.js\nx()\n```\n##   测试与验证  \n  运行 python 即可  \n"
+             QStringLiteral("## 说明\n先看这里\n```python\nprint(1)\n```\n```js util.js\nx()\n```\n##   测试与验证  \n "
+                            " 运行 python 即可  \n"
                             "## 交付结论\n\n```py\nnot closed\n")},
             {QStringLiteral("fences without a usable block"), QStringLiteral("```rust\nfn main(){}\n```")},
             {QStringLiteral("only \"## \" starts a level-two heading"),
@@ -208,7 +275,8 @@ private Q_SLOTS:
         };
         QString transcript;
         for (const auto &[name, reply] : replies)
-            transcript += QStringLiteral("### ") + name + u'\n' + workspaceDeliverySummary(reply) + QStringLiteral("\n\n");
+            transcript +=
+                QStringLiteral("### ") + name + u'\n' + workspaceDeliverySummary(reply) + QStringLiteral("\n\n");
         BM_COMPARE_GOLDEN(transcript, "golden/delivery_summaries.txt");
     }
 

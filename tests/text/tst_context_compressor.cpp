@@ -57,27 +57,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("Windows line ends") << "a\r\nb\r\n" << "a\nb";
-        QTest::newRow("lone carriage return stays") << "a\rb" << "a\rb";
-        QTest::newRow("HTML comment over lines") << "<p>\n<!-- note\nmore -->x</p>" << "<p>\nx</p>";
-        QTest::newRow("shortest HTML comment") << "<!--a-->keep<!--b-->" << "keep";
-        QTest::newRow("unclosed HTML comment stays") << "a <!-- b\nc" << "a <!-- b\nc";
-        QTest::newRow("<!--> does not close itself") << "<!-->x-->y" << "y";
-        QTest::newRow("block comment alone on a line") << "a\n  /* note */\nb" << "a\nb";
-        QTest::newRow("block comment after code stays") << "x = 1; /* note */\ny" << "x = 1; /* note */\ny";
-        QTest::newRow("text after the comment stays") << "a\n\t/* one\n two */ b = 2\nc" << "a\n b = 2\nc";
-        QTest::newRow("comment at the very start") << "/* head */\ncode" << "code";
-        QTest::newRow("second comment on the same line stays") << "/* a */ /* b */\nc" << " /* b */\nc";
-        QTest::newRow("line comments stay") << "// note\ncode // more" << "// note\ncode // more";
-        QTest::newRow("unclosed block comment stays") << "a\n/* open\nb" << "a\n/* open\nb";
-        QTest::newRow("/*/ does not close itself") << "/*/ x */\ny" << "y";
-        QTest::newRow("data URL of 300") << "src=\"data:" + QString(300, u'A') + "\"" << "src=\"data:[omitted]\"";
+        QTest::newRow("Windows line ends") << "a\r\nb\r\n"
+                                           << "a\nb";
+        QTest::newRow("lone carriage return stays") << "a\rb"
+                                                    << "a\rb";
+        QTest::newRow("HTML comment over lines") << "<p>\n<!-- note\nmore -->x</p>"
+                                                 << "<p>\nx</p>";
+        QTest::newRow("shortest HTML comment") << "<!--a-->keep<!--b-->"
+                                               << "keep";
+        QTest::newRow("unclosed HTML comment stays") << "a <!-- b\nc"
+                                                     << "a <!-- b\nc";
+        QTest::newRow("<!--> does not close itself") << "<!-->x-->y"
+                                                     << "y";
+        QTest::newRow("block comment alone on a line") << "a\n  /* note */\nb"
+                                                       << "a\nb";
+        QTest::newRow("block comment after code stays") << "x = 1; /* note */\ny"
+                                                        << "x = 1; /* note */\ny";
+        QTest::newRow("text after the comment stays") << "a\n\t/* one\n two */ b = 2\nc"
+                                                      << "a\n b = 2\nc";
+        QTest::newRow("comment at the very start") << "/* head */\ncode"
+                                                   << "code";
+        QTest::newRow("second comment on the same line stays") << "/* a */ /* b */\nc"
+                                                               << " /* b */\nc";
+        QTest::newRow("line comments stay") << "// note\ncode // more"
+                                            << "// note\ncode // more";
+        QTest::newRow("unclosed block comment stays") << "a\n/* open\nb"
+                                                      << "a\n/* open\nb";
+        QTest::newRow("/*/ does not close itself") << "/*/ x */\ny"
+                                                   << "y";
+        QTest::newRow("data URL of 300") << "src=\"data:" + QString(300, u'A') + "\""
+                                         << "src=\"data:[omitted]\"";
         QTest::newRow("data URL of 299 stays") << "data:" + QString(299, u'A') << "data:" + QString(299, u'A');
-        QTest::newRow("data URL characters")
-            << "url(data:image/png;base64," + QString(5000, u'q') + "==)" << "url(data:[omitted])";
-        QTest::newRow("trailing blanks and blank lines") << "a  \t\n\n   \n\tb\t \n \n" << "a\n\tb";
-        QTest::newRow("line of other white space dropped") << "a\n\u3000\nb" << "a\nb";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("data URL characters") << "url(data:image/png;base64," + QString(5000, u'q') + "==)"
+                                             << "url(data:[omitted])";
+        QTest::newRow("trailing blanks and blank lines") << "a  \t\n\n   \n\tb\t \n \n"
+                                                         << "a\n\tb";
+        QTest::newRow("line of other white space dropped") << "a\n\u3000\nb"
+                                                           << "a\nb";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void cleans()
     {
@@ -176,7 +194,8 @@ private Q_SLOTS:
         text.replace(40000, 3000, QString(3000, QChar(0x0130)));
         text.replace(60000, 8, QStringLiteral("findThis"));
         const WorkspaceContextCompression result = compressWorkspaceContext(text, QStringLiteral("findthis"));
-        QVERIFY(result.text.contains(QStringLiteral("…[与「findthis」相关]…\n") + text.mid(60000 - 900, 3400) + kMarker));
+        QVERIFY(
+            result.text.contains(QStringLiteral("…[与「findthis」相关]…\n") + text.mid(60000 - 900, 3400) + kMarker));
     }
 
     void longTermsRunOutOfRoom()
@@ -201,8 +220,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("terms");
         QTest::newRow("blank") << "  \t " << QStringList{};
         QTest::newRow("stop bigrams skipped")
-            << "帮我看看这个页面的按钮"
-            << QStringList{"我看", "看看", "看这", "个页", "面的", "的按", "按钮"};
+            << "帮我看看这个页面的按钮" << QStringList{"我看", "看看", "看这", "个页", "面的", "的按", "按钮"};
         QTest::newRow("identifiers first, repeats once")
             << "修复 handleClick 和 handleClick、my-var 与 _x1" << QStringList{"handleClick", "my-var", "_x1", "修复"};
         QTest::newRow("case kept apart") << "Foo foo FOO" << QStringList{"Foo", "foo", "FOO"};
@@ -210,8 +228,8 @@ private Q_SLOTS:
         QTest::newRow("single Chinese characters") << "改 一 下" << QStringList{};
         QTest::newRow("repeated pairs") << "按钮按钮" << QStringList{"按钮", "钮按"};
         QTest::newRow("twelve terms at most")
-            << "一二三四五六七八九十百千万亿"
-            << QStringList{"一二", "二三", "三四", "四五", "五六", "六七", "七八", "八九", "九十", "十百", "百千", "千万"};
+            << "一二三四五六七八九十百千万亿" << QStringList{"一二", "二三", "三四", "四五", "五六", "六七",
+                                                             "七八", "八九", "九十", "十百", "百千", "千万"};
         QStringList fifteen;
         for (int i = 0; i < 15; ++i)
             fifteen << QStringLiteral("word%1").arg(i);

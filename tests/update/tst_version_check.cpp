@@ -84,7 +84,7 @@ public:
         return *stream;
     }
 
-    FakeClock clock;  // outlives the requests that the server still holds
+    FakeClock clock; // outlives the requests that the server still holds
     SessionEnv env;
     QTemporaryDir dir;
     FixedStandardFolders folders;
@@ -138,7 +138,7 @@ void VersionCheckTest::checkSendsItsQueryAndReadsTheAnswer_data()
     QTest::addColumn<bool>("hasUpdate");
     QTest::addColumn<bool>("forced");
     QTest::addColumn<QString>("version");
-    QTest::addColumn<qint64>("size");  // -1: none
+    QTest::addColumn<qint64>("size"); // -1: none
 
     const QJsonObject full{{QStringLiteral("hasUpdate"), true},
                            {QStringLiteral("version"), QStringLiteral("6.3.0")},
@@ -223,7 +223,7 @@ void VersionCheckTest::fileSizesAreFormatted()
 void VersionCheckTest::offerShowsItsLinesAndForcedOffersCannotBeDismissed_data()
 {
     QTest::addColumn<bool>("forced");
-    QTest::addColumn<qint64>("size");  // -1: none
+    QTest::addColumn<qint64>("size"); // -1: none
     QTest::addColumn<QString>("sizeText");
     QTest::newRow("optional, 1023 bytes") << false << qint64(1023) << QStringLiteral("安装包大小: 1023 B");
     QTest::newRow("optional, size 0") << false << qint64(0) << QString();
@@ -273,10 +273,10 @@ void VersionCheckTest::verifiedInstallerIsStartedAndTheAppEnds()
     UpdateWorld world;
     world.env.signIn(3, QStringLiteral("secret-token"), QStringLiteral("r"));
     const QByteArray installer(300 * 1024, 'x');
-    world.env.api.on("GET", kFilePath, [&](const FakeRequest &, FakeResponder r) {
-        r.send(200, installer, "application/octet-stream");
-    });
-    QPointer<DownloadProgressState> dialog = world.offerAndUpdate(QStringLiteral("/api/files/Brenmoor-Setup-6.3.0.exe"));
+    world.env.api.on("GET", kFilePath,
+                     [&](const FakeRequest &, FakeResponder r) { r.send(200, installer, "application/octet-stream"); });
+    QPointer<DownloadProgressState> dialog =
+        world.offerAndUpdate(QStringLiteral("/api/files/Brenmoor-Setup-6.3.0.exe"));
     QVERIFY(dialog);
     QCOMPARE(dialog->url(), world.env.api.url(kFilePath));
     QCOMPARE(dialog->fileName(), QStringLiteral("Brenmoor-Setup-6.3.0.exe"));
@@ -327,8 +327,9 @@ void VersionCheckTest::unverifiedInstallerIsNeverStarted()
 {
     UpdateWorld world;
     world.verifier.result = {false, QStringLiteral("签名发布者不匹配")};
-    world.env.api.on("GET", kFilePath,
-                     [](const FakeRequest &, FakeResponder r) { r.send(200, "MZ-not-ours", "application/octet-stream"); });
+    world.env.api.on("GET", kFilePath, [](const FakeRequest &, FakeResponder r) {
+        r.send(200, "MZ-not-ours", "application/octet-stream");
+    });
     QPointer<DownloadProgressState> dialog = world.offerAndUpdate();
     QTRY_VERIFY(dialog->failed());
     QCOMPARE(dialog->statusText(), QStringLiteral("下载失败"));
@@ -344,7 +345,7 @@ void VersionCheckTest::unverifiedInstallerIsNeverStarted()
 void VersionCheckTest::withoutAVerifierNothingIsDownloaded()
 {
     UpdateWorld world;
-    SignatureVerifier::setInstance(nullptr);  // this platform's own: none
+    SignatureVerifier::setInstance(nullptr); // this platform's own: none
     QVERIFY(!SignatureVerifier::instance().isAvailable());
     QPointer<DownloadProgressState> dialog = world.offerAndUpdate();
     QTRY_VERIFY(dialog->failed());
@@ -364,7 +365,7 @@ void VersionCheckTest::stalledDownloadTimesOut()
     QPointer<DownloadProgressState> dialog = VersionCheckService::instance()->download();
     world.clock.advance(VersionCheckService::kStallTimeoutMs - 1);
     QVERIFY(!dialog->failed());
-    stream.writeChunk(QByteArray(1024, 'b'));  // data arrives: the wait starts over
+    stream.writeChunk(QByteArray(1024, 'b')); // data arrives: the wait starts over
     QTest::qWait(50);
     world.clock.advance(VersionCheckService::kStallTimeoutMs - 1);
     QVERIFY(!dialog->failed());
@@ -426,8 +427,9 @@ void VersionCheckTest::installerThatCannotStartIsShownInTheFolder()
 {
     UpdateWorld world;
     world.launcher.startSucceeds = false;
-    world.env.api.on("GET", kFilePath,
-                     [](const FakeRequest &, FakeResponder r) { r.send(200, "installer", "application/octet-stream"); });
+    world.env.api.on("GET", kFilePath, [](const FakeRequest &, FakeResponder r) {
+        r.send(200, "installer", "application/octet-stream");
+    });
     QPointer<DownloadProgressState> dialog = world.offerAndUpdate();
     QTRY_VERIFY(!dialog->downloading());
     world.clock.advance(VersionCheckService::kCloseDelayMs);
@@ -469,15 +471,24 @@ void VersionCheckTest::installerNamesArePlainFileNames_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "https://dl.example/r/Brenmoor-Setup-6.3.0.exe" << "Brenmoor-Setup-6.3.0.exe";
-    QTest::newRow("encoded slashes") << "https://dl.example/r/..%2F..%2Fevil.exe" << "evil.exe";
-    QTest::newRow("encoded backslashes") << "https://dl.example/r/..%5C..%5CWindows%5Cevil.exe" << "evil.exe";
-    QTest::newRow("dots only") << "https://dl.example/r/.." << "Brenmoor-Setup.exe";
-    QTest::newRow("no segment") << "https://dl.example/" << "Brenmoor-Setup.exe";
-    QTest::newRow("no path") << "https://dl.example" << "Brenmoor-Setup.exe";
-    QTest::newRow("reserved characters") << "https://dl.example/a%3Ab%2A%3F%0A.exe" << "ab.exe";
-    QTest::newRow("query ignored") << "https://dl.example/setup.exe?x=../../y" << "setup.exe";
-    QTest::newRow("device name") << "https://dl.example/r/NUL.exe" << "_NUL.exe";
+    QTest::newRow("plain") << "https://dl.example/r/Brenmoor-Setup-6.3.0.exe"
+                           << "Brenmoor-Setup-6.3.0.exe";
+    QTest::newRow("encoded slashes") << "https://dl.example/r/..%2F..%2Fevil.exe"
+                                     << "evil.exe";
+    QTest::newRow("encoded backslashes") << "https://dl.example/r/..%5C..%5CWindows%5Cevil.exe"
+                                         << "evil.exe";
+    QTest::newRow("dots only") << "https://dl.example/r/.."
+                               << "Brenmoor-Setup.exe";
+    QTest::newRow("no segment") << "https://dl.example/"
+                                << "Brenmoor-Setup.exe";
+    QTest::newRow("no path") << "https://dl.example"
+                             << "Brenmoor-Setup.exe";
+    QTest::newRow("reserved characters") << "https://dl.example/a%3Ab%2A%3F%0A.exe"
+                                         << "ab.exe";
+    QTest::newRow("query ignored") << "https://dl.example/setup.exe?x=../../y"
+                                   << "setup.exe";
+    QTest::newRow("device name") << "https://dl.example/r/NUL.exe"
+                                 << "_NUL.exe";
 }
 
 void VersionCheckTest::installerNamesArePlainFileNames()
@@ -509,8 +520,11 @@ void VersionCheckTest::dialogButtonsFollowTheDialogShown()
     QFETCH(bool, failed);
     QFETCH(QStringList, keys);
     QCOMPARE(VersionCheckService::dialogActionsFor(offer, forced, invalidLink, failed), keys);
-    const QHash<QString, QString> expected{{"later", "稍后再说"}, {"now", "立即更新"}, {"ok", "确定"},
-                                           {"close", "关闭"}, {"browser", "浏览器下载"}};
+    const QHash<QString, QString> expected{{"later", "稍后再说"},
+                                           {"now", "立即更新"},
+                                           {"ok", "确定"},
+                                           {"close", "关闭"},
+                                           {"browser", "浏览器下载"}};
     for (const QString &key : keys)
         QCOMPARE(VersionCheckService::dialogActionLabel(key), expected.value(key));
     QCOMPARE(VersionCheckService::dialogActionIsMain(QStringLiteral("now")), true);

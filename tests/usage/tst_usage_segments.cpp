@@ -37,18 +37,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("module");
-        QTest::newRow("empty") << "" << "home";
-        QTest::newRow("root") << "/" << "home";
-        QTest::newRow("query") << "/courses/12/edit?tab=2" << "courses";
-        QTest::newRow("empty pieces") << "//courses//" << "courses";
-        QTest::newRow("study action") << "/acheng/study" << "study_action";
-        QTest::newRow("ai-chat study") << "/ai-chat/study" << "study_action";
-        QTest::newRow("three pieces") << "/acheng/study/3" << "ai";
-        QTest::newRow("ai-chat") << "/ai-chat" << "ai";
-        QTest::newRow("case") << "/Courses" << "other";
-        QTest::newRow("unknown") << "/unknown" << "other";
-        QTest::newRow("mastery") << "/mastery" << "review";
-        QTest::newRow("buddy") << "/partner-chat/4" << "community";
+        QTest::newRow("empty") << ""
+                               << "home";
+        QTest::newRow("root") << "/"
+                              << "home";
+        QTest::newRow("query") << "/courses/12/edit?tab=2"
+                               << "courses";
+        QTest::newRow("empty pieces") << "//courses//"
+                                      << "courses";
+        QTest::newRow("study action") << "/acheng/study"
+                                      << "study_action";
+        QTest::newRow("ai-chat study") << "/ai-chat/study"
+                                       << "study_action";
+        QTest::newRow("three pieces") << "/acheng/study/3"
+                                      << "ai";
+        QTest::newRow("ai-chat") << "/ai-chat"
+                                 << "ai";
+        QTest::newRow("case") << "/Courses"
+                              << "other";
+        QTest::newRow("unknown") << "/unknown"
+                                 << "other";
+        QTest::newRow("mastery") << "/mastery"
+                                 << "review";
+        QTest::newRow("buddy") << "/partner-chat/4"
+                               << "community";
     }
     void moduleForPath()
     {
@@ -72,10 +84,13 @@ private Q_SLOTS:
         const UsageSegment s = seg("a-1", "courses", 1000, 2000);
         QCOMPARE(s.toJson(), QByteArray(R"({"id":"a-1","module":"courses","startMs":1000,"endMs":2000})"));
         QCOMPARE(UsageSegment::fromJson(QJsonDocument::fromJson(s.toJson()).object()), s);
-        QVERIFY_THROWS_EXCEPTION(ParseError, UsageSegment::fromJson(QJsonDocument::fromJson(
-                                                 R"({"id":"a","module":"x","startMs":"1","endMs":2})").object()));
-        QVERIFY_THROWS_EXCEPTION(ParseError, UsageSegment::fromJson(QJsonDocument::fromJson(
-                                                 R"({"id":"a","module":"x","startMs":1})").object()));
+        QVERIFY_THROWS_EXCEPTION(
+            ParseError,
+            UsageSegment::fromJson(
+                QJsonDocument::fromJson(R"({"id":"a","module":"x","startMs":"1","endMs":2})").object()));
+        QVERIFY_THROWS_EXCEPTION(
+            ParseError,
+            UsageSegment::fromJson(QJsonDocument::fromJson(R"({"id":"a","module":"x","startMs":1})").object()));
     }
 
     void merge_data()
@@ -123,9 +138,9 @@ private Q_SLOTS:
         const qint64 hour = 3600000;
         QCOMPARE(snap.sessionMs, 1234);
         QCOMPARE(snap.pendingCount, 2);
-        QCOMPARE(snap.slices.size(), 3);  // the old one is outside the window
-        QCOMPARE(snap.slices.first().end(), now);  // cut at now, newest first
-        QCOMPARE(snap.todayStudyMs, 2 * hour);  // 00:00-01:00 notes + 11:00-12:00 tasks
+        QCOMPARE(snap.slices.size(), 3);          // the old one is outside the window
+        QCOMPARE(snap.slices.first().end(), now); // cut at now, newest first
+        QCOMPARE(snap.todayStudyMs, 2 * hour);    // 00:00-01:00 notes + 11:00-12:00 tasks
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("学习笔记")), hour);
         QCOMPARE(snap.todayByLabel.value(QStringLiteral("首页")), hour / 2);
         // Newest first: the order a ranking keeps for equal times.
@@ -153,10 +168,9 @@ private Q_SLOTS:
                              base + i * 15000LL + 20000});
         QElapsedTimer timer;
         timer.start();
-        const UsageSnapshot snap = summarizeUsage(mergeUsage(segments), QDateTime(QDate(2026, 3, 10), QTime(12, 0)),
-                                                  0, 0, std::nullopt);
-        qInfo("snapshot over 100000 segments: %lld ms (%lld slices)", timer.elapsed(),
-              qint64(snap.slices.size()));
+        const UsageSnapshot snap =
+            summarizeUsage(mergeUsage(segments), QDateTime(QDate(2026, 3, 10), QTime(12, 0)), 0, 0, std::nullopt);
+        qInfo("snapshot over 100000 segments: %lld ms (%lld slices)", timer.elapsed(), qint64(snap.slices.size()));
         QVERIFY(!snap.slices.isEmpty());
     }
 };

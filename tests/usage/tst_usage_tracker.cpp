@@ -23,7 +23,7 @@ public:
     struct Call {
         qint64 at;
         QString account;
-        QStringList ids;  // pushes
+        QStringList ids; // pushes
         bool pull = false;
     };
     QList<Call> calls;
@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         World w;
         w.signInAs(7);
-        w.remote->fail = true;  // keep everything pending
+        w.remote->fail = true; // keep everything pending
         w.tracker.start();
         w.tracker.setAccount(QStringLiteral("7"));
         w.tracker.setRoute(QStringLiteral("/courses"));
@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         World w;
         w.trackOffline(1);
-        w.tracker.dispose();  // no ticks: as if the process was suspended
+        w.tracker.dispose(); // no ticks: as if the process was suspended
         w.clock.advance(50LL * 3600000);
         w.tracker.setRoute(QStringLiteral("/notes"));
         QList<qint64> lengths;
@@ -189,11 +189,13 @@ private Q_SLOTS:
                                .toJsonObject());
             pending.append(id);
         }
-        bm::test::waitFor(PreferenceStore::shared().setString(
-            UsageTracker::key(QStringLiteral("5")),
-            QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}, {"pending", pending},
-                                                        {"open", QJsonValue()}, {"synced", QJsonValue()}})
-                                  .toJson())));
+        bm::test::waitFor(
+            PreferenceStore::shared().setString(UsageTracker::key(QStringLiteral("5")),
+                                                QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records},
+                                                                                            {"pending", pending},
+                                                                                            {"open", QJsonValue()},
+                                                                                            {"synced", QJsonValue()}})
+                                                                      .toJson())));
         w.tracker.setAccount(QStringLiteral("5"));
         w.settle();
         bm::test::waitFor(w.tracker.refresh());
@@ -252,7 +254,7 @@ private Q_SLOTS:
         {
             World w;
             w.trackOffline(9);
-            w.clock.advance(95000);  // three ticks: persisted with an open segment
+            w.clock.advance(95000); // three ticks: persisted with an open segment
             w.settle();
             saved = w.stored(QStringLiteral("9"));
             QVERIFY(saved.value("open").isObject());
@@ -273,8 +275,8 @@ private Q_SLOTS:
     {
         World w;
         w.signInAs(4);
-        bm::test::waitFor(PreferenceStore::shared().setString(UsageTracker::key(QStringLiteral("4")),
-                                                              QStringLiteral("{not json")));
+        bm::test::waitFor(
+            PreferenceStore::shared().setString(UsageTracker::key(QStringLiteral("4")), QStringLiteral("{not json")));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Usage cache unavailable: "));
         w.tracker.setAccount(QStringLiteral("4"));
         w.settle();
@@ -287,11 +289,14 @@ private Q_SLOTS:
     {
         SessionEnv env;
         env.signIn(8, QStringLiteral("tok-8"), QStringLiteral("ref-8"));
-        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"), QJsonObject{{"code", 200}, {"message", "ok"}});
-        env.usage.replyJson("GET", QStringLiteral("/api/usage/segments"),
-                            QJsonObject{{"code", 200},
-                                        {"message", "ok"},
-                                        {"data", QJsonArray{QJsonObject{{"id", "s"}, {"module", "home"}, {"startMs", 1}, {"endMs", 2}}}}});
+        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"),
+                            QJsonObject{{"code", 200}, {"message", "ok"}});
+        env.usage.replyJson(
+            "GET", QStringLiteral("/api/usage/segments"),
+            QJsonObject{
+                {"code", 200},
+                {"message", "ok"},
+                {"data", QJsonArray{QJsonObject{{"id", "s"}, {"module", "home"}, {"startMs", 1}, {"endMs", 2}}}}});
         UsageRemote remote;
         bm::test::waitFor(remote.push(QStringLiteral("8"), {UsageSegment{"x", "home", 10, 20}}));
         const auto post = env.usage.last();
@@ -306,9 +311,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, bm::test::waitFor(remote.push(QStringLiteral("9"), {})));
         QCOMPARE(int(env.usage.requests().size()), sent);
         // HTTP 200 with code 500 is a failure.
-        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"), QJsonObject{{"code", 500}, {"message", "x"}});
-        QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 bm::test::waitFor(remote.push(QStringLiteral("8"), {UsageSegment{"y", "home", 1, 2}})));
+        env.usage.replyJson("POST", QStringLiteral("/api/usage/segments"),
+                            QJsonObject{{"code", 500}, {"message", "x"}});
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception, bm::test::waitFor(remote.push(QStringLiteral("8"), {UsageSegment{"y", "home", 1, 2}})));
     }
 };
 

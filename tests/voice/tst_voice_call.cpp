@@ -82,8 +82,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("url");
-        QTest::newRow("http") << "http://h:8080/api" << "a+b/c=" << "ws://h:8080/api/ws/voice?token=a%2Bb%2Fc%3D";
-        QTest::newRow("https") << "https://h/api" << "t" << "wss://h/api/ws/voice?token=t";
+        QTest::newRow("http") << "http://h:8080/api"
+                              << "a+b/c="
+                              << "ws://h:8080/api/ws/voice?token=a%2Bb%2Fc%3D";
+        QTest::newRow("https") << "https://h/api"
+                               << "t"
+                               << "wss://h/api/ws/voice?token=t";
     }
 
     void address()
@@ -241,9 +245,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message");
-        QTest::newRow("error with message") << "error" << "服务器忙";
-        QTest::newRow("error without message") << "bare" << "语音服务出错";
-        QTest::newRow("closed") << "close" << "语音连接已关闭";
+        QTest::newRow("error with message") << "error"
+                                            << "服务器忙";
+        QTest::newRow("error without message") << "bare"
+                                               << "语音服务出错";
+        QTest::newRow("closed") << "close"
+                                << "语音连接已关闭";
     }
 
     void serverErrorAndClose()

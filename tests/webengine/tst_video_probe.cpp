@@ -26,7 +26,7 @@ namespace test = bm::test;
 
 namespace {
 
-constexpr int kEngineWaitMs = 60000;  // a cold engine start under sanitizers
+constexpr int kEngineWaitMs = 60000; // a cold engine start under sanitizers
 
 // A player already at 1234.6 s of a 2710.5-s video (the site resumes where
 // its own history says), announcing both every 200 ms.

@@ -19,7 +19,7 @@ namespace test = bm::test;
 
 namespace {
 
-constexpr int kEngineWaitMs = 60000;  // a cold engine start under sanitizers
+constexpr int kEngineWaitMs = 60000; // a cold engine start under sanitizers
 
 const char kPage[] = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>澄屿</title>
@@ -84,8 +84,8 @@ void WebEngineTest::loadsALocalPageAndReadsItsScripts()
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/PlatformWebView.qml")));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}}));
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}}));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *view = qobject_cast<QQuickItem *>(object.get());
     view->setParentItem(window.contentItem());

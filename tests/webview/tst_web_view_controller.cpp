@@ -34,8 +34,8 @@ struct Fixture {
     {
         auto owned = std::make_unique<FakeWebViewBackend>(script);
         backend = owned.get();
-        controller = std::make_unique<PlatformWebViewController>(
-            std::move(owned), [this](const QString &url) { finished.append(url); });
+        controller = std::make_unique<PlatformWebViewController>(std::move(owned),
+                                                                 [this](const QString &url) { finished.append(url); });
     }
 };
 
@@ -184,8 +184,7 @@ void WebViewControllerTest::scriptsAnswerThroughTheView()
         return {};
     };
     // Before the view started, results are none and nothing throws.
-    QCOMPARE(test::waitFor(f.controller->runJavaScriptReturningResult(QStringLiteral("window.answer"))),
-             std::nullopt);
+    QCOMPARE(test::waitFor(f.controller->runJavaScriptReturningResult(QStringLiteral("window.answer"))), std::nullopt);
 
     test::waitFor(f.controller->initialize());
     QCOMPARE(test::waitFor(f.controller->runJavaScriptReturningResult(QStringLiteral("window.answer"))),

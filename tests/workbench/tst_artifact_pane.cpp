@@ -111,18 +111,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("active");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QStringList>("running");
-        QTest::addColumn<int>("exit");  // -1: none
+        QTest::addColumn<int>("exit"); // -1: none
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("tone");
-        QTest::newRow("the install was started last") << "/w/a.py" << "dep:/w" << QStringList{"dep:/w"} << -1
-                                                      << "dep:/w" << "运行中" << "accent";
-        QTest::newRow("the active file ran") << "/w/a.py" << "/w/a.py" << QStringList{} << 0 << "/w/a.py"
-                                             << "退出码 0" << "success";
-        QTest::newRow("the active file failed") << "/w/a.py" << "/w/a.py" << QStringList{} << 2 << "/w/a.py"
-                                                << "退出码 2" << "muted";
-        QTest::newRow("no file: the output added last") << "" << "/w/a.py" << QStringList{"/w/b.py"} << 0
-                                                        << "/w/b.py" << "等待运行" << "muted";
+        QTest::newRow("the install was started last") << "/w/a.py"
+                                                      << "dep:/w" << QStringList{"dep:/w"} << -1 << "dep:/w"
+                                                      << "运行中"
+                                                      << "accent";
+        QTest::newRow("the active file ran") << "/w/a.py"
+                                             << "/w/a.py" << QStringList{} << 0 << "/w/a.py"
+                                             << "退出码 0"
+                                             << "success";
+        QTest::newRow("the active file failed") << "/w/a.py"
+                                                << "/w/a.py" << QStringList{} << 2 << "/w/a.py"
+                                                << "退出码 2"
+                                                << "muted";
+        QTest::newRow("no file: the output added last") << ""
+                                                        << "/w/a.py" << QStringList{"/w/b.py"} << 0 << "/w/b.py"
+                                                        << "等待运行"
+                                                        << "muted";
     }
     void output()
     {
@@ -149,8 +157,9 @@ private Q_SLOTS:
         QCOMPARE(view.text, key + QStringLiteral(" out"));
         QCOMPARE(view.status, status);
         QCOMPARE(view.tone, tone);
-        QCOMPARE(view.placeholder, status == u"运行中" ? QStringLiteral("正在启动…")
-                                                       : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。"));
+        QCOMPARE(view.placeholder,
+                 status == u"运行中" ? QStringLiteral("正在启动…")
+                                     : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。"));
     }
 
     void previewStates_data()
@@ -159,12 +168,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failStart");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("title");
-        QTest::newRow("shown") << true << false << "shown" << "预览加载失败";
-        QTest::newRow("refused") << false << false << "failed" << "需要授权本机预览";
+        QTest::newRow("shown") << true << false << "shown"
+                               << "预览加载失败";
+        QTest::newRow("refused") << false << false << "failed"
+                                 << "需要授权本机预览";
 #ifdef Q_OS_WIN
-        QTest::newRow("engine unavailable") << true << true << "failed" << "WebView2 运行时不可用";
+        QTest::newRow("engine unavailable") << true << true << "failed"
+                                            << "WebView2 运行时不可用";
 #else
-        QTest::newRow("engine unavailable") << true << true << "failed" << "网页组件不可用";
+        QTest::newRow("engine unavailable") << true << true << "failed"
+                                            << "网页组件不可用";
 #endif
     }
     void previewStates()

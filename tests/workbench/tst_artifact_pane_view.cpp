@@ -312,9 +312,8 @@ private Q_SLOTS:
         p.settle();
         QQuickItem *row = p.named(QStringLiteral("artifactRow"));
         QVERIFY(row);
-        QQuickItem *open = bm::test::findVisible(row, [](QQuickItem *i) {
-            return i->property("label").toString() == QStringLiteral("打开");
-        });
+        QQuickItem *open = bm::test::findVisible(
+            row, [](QQuickItem *i) { return i->property("label").toString() == QStringLiteral("打开"); });
         p.click(open);
         QTRY_COMPARE(p.active(), QStringLiteral("b.py"));
     }
@@ -330,7 +329,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return LocalExec::instance().exitCodeOf(p.path("a.py")).isValid(); }, 10000));
         p.settle();
         QCOMPARE(LocalExec::instance().outputOf(p.path("a.py")), QStringLiteral("打卡成功：a.py\n"));
-        QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("打卡成功：a.py\n"); }));
+        QVERIFY(
+            p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("打卡成功：a.py\n"); }));
         QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("退出码 0"); }));
         p.shot(QStringLiteral("pane-run-output.png"));
     }

@@ -44,10 +44,10 @@ private Q_SLOTS:
         QTest::newRow("shortcut") << "ctrl" << QStringList{"保存当前文件", "运行当前文件"};
         QTest::newRow("shortcut any case, trimmed") << "  CTRL+s " << QStringList{"保存当前文件"};
         QTest::newRow("group") << "视图" << QStringList{"运行当前文件", "切换输出面板", "切换编辑器"};
-        QTest::newRow("word in labels")
-            << "文件"
-            << QStringList{"新建代码文件", "新建文件夹",   "保存当前文件",       "运行当前文件",
-                           "切换当前文件上下文", "解释当前文件", "检查并修复当前文件", "为当前文件生成测试"};
+        QTest::newRow("word in labels") << "文件"
+                                        << QStringList{"新建代码文件",       "新建文件夹",         "保存当前文件",
+                                                       "运行当前文件",       "切换当前文件上下文", "解释当前文件",
+                                                       "检查并修复当前文件", "为当前文件生成测试"};
         QTest::newRow("nothing") << "zzz" << QStringList{};
     }
     void filter()

@@ -36,8 +36,8 @@ namespace {
 QCoro::Task<std::optional<QList<NoteModel>>> demoNotes()
 {
     QList<NoteModel> notes;
-    for (const auto &[id, title, content] : {std::tuple{"1", "链表笔记", "快慢指针判环"},
-                                             std::tuple{"2", "公式整理", "泰勒公式"}}) {
+    for (const auto &[id, title, content] :
+         {std::tuple{"1", "链表笔记", "快慢指针判环"}, std::tuple{"2", "公式整理", "泰勒公式"}}) {
         NoteModel n;
         n.id = QString::fromUtf8(id);
         n.title = QString::fromUtf8(title);
@@ -74,7 +74,8 @@ struct Explorer {
     {
         base = sharedBase();
         QVERIFY(!base.isEmpty());
-        for (const QFileInfo &entry : QDir(base).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QFileInfo &entry :
+             QDir(base).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
             if (entry.isDir())
                 QDir(entry.absoluteFilePath()).removeRecursively();
             else
@@ -84,9 +85,7 @@ struct Explorer {
         Haptics::setInstance(&haptics);
         FileDialogs::setInstance(&dialogs);
         runTimelineProvider().reset();
-        LocalExec::instance().setStandardFolders([b = base] {
-            return LocalExec::StandardFolders{b, b, b, b};
-        });
+        LocalExec::instance().setStandardFolders([b = base] { return LocalExec::StandardFolders{b, b, b, b}; });
         AchengWorkbenchState::setSourcesFactory([] {
             WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
             sources.getNotes = demoNotes;

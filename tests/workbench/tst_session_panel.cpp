@@ -39,7 +39,7 @@ QStringList entryLabels(const SessionPanelModel &m)
     QStringList out;
     for (const SessionRunEntry &e : m.entries())
         out << e.label + (e.idText.isEmpty() ? QString() : QLatin1Char(' ') + e.idText)
-                   + (e.viewed ? QStringLiteral(" *") : QString());
+                + (e.viewed ? QStringLiteral(" *") : QString());
     return out;
 }
 
@@ -71,13 +71,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tone");
-        QTest::newRow("running") << "RUNNING" << "运行中" << "accent";
-        QTest::newRow("queued") << "QUEUED" << "运行中" << "accent";
-        QTest::newRow("paused") << "PAUSED" << "等待授权" << "danger";
-        QTest::newRow("failed") << "FAILED" << "未完成" << "danger";
-        QTest::newRow("completed") << "COMPLETED" << "已完成" << "tertiary";
-        QTest::newRow("cancelled") << "CANCELLED" << "已停止" << "tertiary";
-        QTest::newRow("idle") << "IDLE" << "空闲" << "tertiary";
+        QTest::newRow("running") << "RUNNING"
+                                 << "运行中"
+                                 << "accent";
+        QTest::newRow("queued") << "QUEUED"
+                                << "运行中"
+                                << "accent";
+        QTest::newRow("paused") << "PAUSED"
+                                << "等待授权"
+                                << "danger";
+        QTest::newRow("failed") << "FAILED"
+                                << "未完成"
+                                << "danger";
+        QTest::newRow("completed") << "COMPLETED"
+                                   << "已完成"
+                                   << "tertiary";
+        QTest::newRow("cancelled") << "CANCELLED"
+                                   << "已停止"
+                                   << "tertiary";
+        QTest::newRow("idle") << "IDLE"
+                              << "空闲"
+                              << "tertiary";
     }
     void headerStatus()
     {
@@ -117,10 +131,10 @@ private Q_SLOTS:
         QVERIFY(m.canStop());
         m.choose(1);
         QCOMPARE(m.viewed().runId, std::optional<qint64>(7));
-        QVERIFY(!m.canStop());  // no stop action on a finished run
-        QCOMPARE(m.statusText(), QStringLiteral("运行中"));  // the header keeps the live run
+        QVERIFY(!m.canStop());                              // no stop action on a finished run
+        QCOMPARE(m.statusText(), QStringLiteral("运行中")); // the header keeps the live run
         QCOMPARE(entryLabels(m), (QStringList{"本次运行 #8", "10:30 · 已完成 #7 *"}));
-        m.choose(5);  // outside: ignored
+        m.choose(5); // outside: ignored
         QCOMPARE(m.viewed().runId, std::optional<qint64>(7));
         // A new run takes over the view.
         m.update(run("QUEUED", 9), {run("COMPLETED", 7, localAt(10, 30))});
@@ -135,7 +149,7 @@ private Q_SLOTS:
         m.update(run("RUNNING", 200), finished(10));
         QCOMPARE(m.runCount(), 10);
         QCOMPARE(m.entries().first().label, QStringLiteral("本次运行"));
-        QCOMPARE(m.entries().last().idText, QStringLiteral("#92"));  // the 9 newest finished runs
+        QCOMPARE(m.entries().last().idText, QStringLiteral("#92")); // the 9 newest finished runs
     }
 
     void justEndedRunIsOfferedOnce()
@@ -152,7 +166,7 @@ private Q_SLOTS:
         SessionPanelModel m;
         m.setFollowProviders(false);
         RunTimelineState local;
-        local.status = QStringLiteral("RUNNING");  // content, no id yet
+        local.status = QStringLiteral("RUNNING"); // content, no id yet
         m.update(local, finished(1));
         QCOMPARE(entryLabels(m), (QStringList{"本次运行 *", "10:00 · 已完成 #100"}));
     }
@@ -186,7 +200,7 @@ private Q_SLOTS:
         runTimelineProvider().complete(31);
         runTimelineHistoryProvider().record(runTimelineProvider().state());
         QCOMPARE(runTimelineHistoryProvider().runsVariant().size(), 1);
-        QCOMPARE(m.runs().size(), 1);  // offered once
+        QCOMPARE(m.runs().size(), 1); // offered once
         runTimelineProvider().beginRun(32);
         QVERIFY(m.canStop());
         const int stops = runTimelineProvider().stopRequest();

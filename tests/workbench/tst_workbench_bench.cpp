@@ -38,8 +38,7 @@ QString loadAverage()
 void waitForFrame(QQuickWindow &window)
 {
     auto drawn = std::make_shared<bool>(false);
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
     window.update();
     (void)QTest::qWaitFor([drawn] { return *drawn; }, 5000);
     QObject::disconnect(connection);

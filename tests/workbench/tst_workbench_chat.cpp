@@ -53,9 +53,7 @@ struct Workbench {
         runTimelineProvider().reset();
         // Local execution and the workspace store stay inside the temporary folder.
         const QString base = folder.path();
-        LocalExec::instance().setStandardFolders([base] {
-            return LocalExec::StandardFolders{base, base, base, base};
-        });
+        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base, base}; });
         const QString workspace = root;
         AchengWorkbenchState::setSourcesFactory([workspace] {
             WorkspaceSources sources;
@@ -182,7 +180,10 @@ private Q_SLOTS:
         Workbench w(QJsonArray{message(1, "USER", "做个打卡页"), message(2, "ASSISTANT", kReply)});
         // The embedded reply shows what was delivered, not the code.
         QTRY_VERIFY(w.named(QStringLiteral("replyText")));
-        QVERIFY(w.named(QStringLiteral("replyText"))->property("text").toString().contains(QStringLiteral("已生成到工作区")));
+        QVERIFY(w.named(QStringLiteral("replyText"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("已生成到工作区")));
         QVERIFY(!w.named(QStringLiteral("replyCode")));
         // The reply's code was handed to the workspace when the history came.
         QTRY_VERIFY(QFile::exists(QDir(w.root).filePath(QStringLiteral("index.html"))));

@@ -19,8 +19,7 @@ using namespace bm;
 
 namespace {
 
-QuotaModel usage(bool admin, bool checkedIn, qint64 allowance, qint64 used, qint64 carry, qint64 base,
-                 qint64 paid = 0)
+QuotaModel usage(bool admin, bool checkedIn, qint64 allowance, qint64 used, qint64 carry, qint64 base, qint64 paid = 0)
 {
     QuotaModel q;
     q.admin = admin;
@@ -35,7 +34,7 @@ QuotaModel usage(bool admin, bool checkedIn, qint64 allowance, qint64 used, qint
 
 QJsonObject order(qint64 id, const QString &status, qint64 quota = 4000)
 {
-    return QJsonObject{{"orderId", id},     {"plan", "PRO"},       {"planLabel", "专业版"},
+    return QJsonObject{{"orderId", id},       {"plan", "PRO"},  {"planLabel", "专业版"},
                        {"amountCents", 8000}, {"quota", quota}, {"status", status}};
 }
 
@@ -76,10 +75,9 @@ private Q_SLOTS:
     void aCatalogueWithAnAutoRowIsNotFailed()
     {
         test::ScreenWorld world(QStringLiteral("/acheng"));
-        world.api().replyEnvelope(
-            "GET", QStringLiteral("/api/agent/models"),
-            QJsonArray{QJsonObject{{"key", "m1"}},
-                       QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}});
+        world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"),
+                                  QJsonArray{QJsonObject{{"key", "m1"}},
+                                             QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}});
         WbModelDialogState dialog;
         test::waitFor(dialog.openTask());
         QVERIFY(!dialog.loadFailed());
@@ -98,10 +96,10 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("envelope");
         QTest::addColumn<QString>("error");
         QTest::newRow("stored") << 200 << QJsonObject{{"code", 200}, {"message", "ok"}} << "";
-        QTest::newRow("refused with a message") << 200 << QJsonObject{{"code", 400}, {"message", "没有这个模型"}}
-                                                << "没有这个模型";
-        QTest::newRow("refused without a message") << 200 << QJsonObject{{"code", 500}, {"message", ""}}
-                                                   << "保存失败，已回退";
+        QTest::newRow("refused with a message")
+            << 200 << QJsonObject{{"code", 400}, {"message", "没有这个模型"}} << "没有这个模型";
+        QTest::newRow("refused without a message")
+            << 200 << QJsonObject{{"code", 500}, {"message", ""}} << "保存失败，已回退";
         QTest::newRow("server error") << 502 << QJsonObject{} << "服务暂时不可用（502）";
     }
     void savingAnotherKey()
@@ -160,7 +158,7 @@ private Q_SLOTS:
                        });
         dialog.select(QStringLiteral("m1"));
         auto saving = dialog.saveTask();
-        dialog.dismiss();  // the header's close button stays active
+        dialog.dismiss(); // the header's close button stays active
         world.clock.advance(600);
         test::waitFor(std::move(saving));
         QVERIFY(!dialog.shown());
@@ -214,15 +212,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("checkIn");
         QTest::newRow("not checked in, carry 12")
-            << usage(false, false, 0, 0, 12, 0) << "已用 0 / 112（已使用 0%）" << "待解锁 112" << true << 0
-            << "今日未打卡 · 打卡可解锁 112 次（含结转 12）" << true;
+            << usage(false, false, 0, 0, 12, 0) << "已用 0 / 112（已使用 0%）"
+            << "待解锁 112" << true << 0 << "今日未打卡 · 打卡可解锁 112 次（含结转 12）" << true;
         QTest::newRow("all used") << usage(false, true, 100, 100, 0, 50) << "已用 100 / 100（已使用 100%）"
                                   << "剩余 0" << true << 28 << "每日打卡 +50，未用完自动累加（已结转 0）" << false;
-        QTest::newRow("over the allowance") << usage(false, true, 100, 130, 0, 0) << "已用 130 / 100（已使用 100%）"
-                                            << "剩余 0" << true << 28
-                                            << "每日打卡 +100，未用完自动累加（已结转 0）" << false;
-        QTest::newRow("allowance 0") << usage(false, true, 0, 0, 0, 50) << "已用 0 / 0（已使用 0%）" << "剩余 0"
-                                     << true << 0 << "每日打卡 +50，未用完自动累加（已结转 0）" << false;
+        QTest::newRow("over the allowance")
+            << usage(false, true, 100, 130, 0, 0) << "已用 130 / 100（已使用 100%）"
+            << "剩余 0" << true << 28 << "每日打卡 +100，未用完自动累加（已结转 0）" << false;
+        QTest::newRow("allowance 0") << usage(false, true, 0, 0, 0, 50) << "已用 0 / 0（已使用 0%）"
+                                     << "剩余 0" << true << 0 << "每日打卡 +50，未用完自动累加（已结转 0）" << false;
         QTest::newRow("some left") << usage(false, true, 1500, 375, 1200, 300) << "已用 375 / 1,500（已使用 25%）"
                                    << "剩余 1,125" << false << 7 << "每日打卡 +300，未用完自动累加（已结转 1,200）"
                                    << false;
@@ -282,8 +280,13 @@ private Q_SLOTS:
     {
         test::ScreenWorld world(QStringLiteral("/acheng"));
         world.api().replyEnvelope("GET", QStringLiteral("/api/quota"),
-                                  QJsonObject{{"admin", false}, {"checkedInToday", false}, {"allowance", 0},
-                                              {"used", 0}, {"remaining", 0}, {"paidBalance", 0}, {"carry", 0},
+                                  QJsonObject{{"admin", false},
+                                              {"checkedInToday", false},
+                                              {"allowance", 0},
+                                              {"used", 0},
+                                              {"remaining", 0},
+                                              {"paidBalance", 0},
+                                              {"carry", 0},
                                               {"baseQuota", 0}});
         WbUsageDialogState dialog;
         QSignalSpy upgrade(&dialog, &WbUsageDialogState::upgradeRequested);
@@ -364,10 +367,10 @@ private Q_SLOTS:
         QCOMPARE(dialog.actionText(), QStringLiteral("我已完成支付"));
         QCOMPARE(dialog.amountText(), QStringLiteral("应付 ¥80"));
         QCOMPARE(dialog.orderText(), QStringLiteral("订单 #31 · 专业版 · 4000 次"));
-        QCOMPARE(dialog.steps(),
-                 (QStringList{QStringLiteral("1 打开支付宝扫一扫左侧收款码"),
-                              QStringLiteral("2 支付 ¥80，备注订单号 31"),
-                              QStringLiteral("3 管理员核对到账后额度自动入账（本月有效）")}));
+        QCOMPARE(
+            dialog.steps(),
+            (QStringList{QStringLiteral("1 打开支付宝扫一扫左侧收款码"), QStringLiteral("2 支付 ¥80，备注订单号 31"),
+                         QStringLiteral("3 管理员核对到账后额度自动入账（本月有效）")}));
         // Once the order exists the plan is fixed.
         dialog.selectPlan(0);
         QCOMPARE(dialog.selectedPlan(), 1);

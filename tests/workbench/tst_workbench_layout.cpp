@@ -51,44 +51,43 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rightInRow");
         QTest::addColumn<double>("chat");
 
-        QTest::newRow("1600: right 520, chat 780") << 1600.0 << none() << none() << "wide" << 252.0 << 520.0 << true
-                                                   << true << 780.0;
-        QTest::newRow("1280: the reserve caps the right pane") << 1280.0 << none() << none() << "wide" << 252.0
-                                                               << 500.0 << true << true << 480.0;
+        QTest::newRow("1600: right 520, chat 780")
+            << 1600.0 << none() << none() << "wide" << 252.0 << 520.0 << true << true << 780.0;
+        QTest::newRow("1280: the reserve caps the right pane")
+            << 1280.0 << none() << none() << "wide" << 252.0 << 500.0 << true << true << 480.0;
         QTest::newRow("1279: mid") << 1279.0 << none() << none() << "mid" << 232.0 << 440.0 << true << true << 559.0;
-        QTest::newRow("1080: right 380, chat 420") << 1080.0 << none() << none() << "mid" << 232.0 << 380.0 << true
-                                                   << true << 420.0;
-        QTest::newRow("1079: dual") << 1079.0 << none() << none() << "dual" << 248.0 << 400.0 << false << true
-                                    << 631.0;
+        QTest::newRow("1080: right 380, chat 420")
+            << 1080.0 << none() << none() << "mid" << 232.0 << 380.0 << true << true << 420.0;
+        QTest::newRow("1079: dual") << 1079.0 << none() << none() << "dual" << 248.0 << 400.0 << false << true << 631.0;
         QTest::newRow("960: dual") << 960.0 << none() << none() << "dual" << 248.0 << 400.0 << false << true << 512.0;
         QTest::newRow("959: overlay") << 959.0 << none() << none() << "overlay" << 248.0 << 560.0 << false << false
                                       << 911.0;
-        QTest::newRow("760: overlay, 0.92 x W is above 560") << 760.0 << none() << none() << "overlay" << 248.0
-                                                              << 560.0 << false << false << 712.0;
+        QTest::newRow("760: overlay, 0.92 x W is above 560")
+            << 760.0 << none() << none() << "overlay" << 248.0 << 560.0 << false << false << 712.0;
         QTest::newRow("759: single") << 759.0 << none() << none() << "single" << 248.0 << 711.0 << false << false
                                      << 711.0;
-        QTest::newRow("600: overlay width would be 552") << 600.0 << none() << none() << "single" << 248.0 << 552.0
-                                                         << false << false << 552.0;
-        QTest::newRow("stored right 640 at 1280") << 1280.0 << none() << std::optional<double>(640) << "wide" << 252.0
-                                                  << 500.0 << true << true << 480.0;
-        QTest::newRow("stored right 640 at 1400") << 1400.0 << none() << std::optional<double>(640) << "wide" << 252.0
-                                                  << 620.0 << true << true << 480.0;
+        QTest::newRow("600: overlay width would be 552")
+            << 600.0 << none() << none() << "single" << 248.0 << 552.0 << false << false << 552.0;
+        QTest::newRow("stored right 640 at 1280")
+            << 1280.0 << none() << std::optional<double>(640) << "wide" << 252.0 << 500.0 << true << true << 480.0;
+        QTest::newRow("stored right 640 at 1400")
+            << 1400.0 << none() << std::optional<double>(640) << "wide" << 252.0 << 620.0 << true << true << 480.0;
         QTest::newRow("mid 1080, explorer 300: the floor beats the reserve")
             << 1080.0 << std::optional<double>(300) << none() << "mid" << 300.0 << 360.0 << true << true << 372.0;
-        QTest::newRow("stored right ignored in mid") << 1200.0 << none() << std::optional<double>(600) << "mid"
-                                                     << 232.0 << 440.0 << true << true << 480.0;
-        QTest::newRow("stored right ignored in dual") << 1000.0 << none() << std::optional<double>(600) << "dual"
-                                                      << 248.0 << 400.0 << false << true << 552.0;
-        QTest::newRow("explorer 310 in wide") << 1600.0 << std::optional<double>(310) << none() << "wide" << 310.0
-                                              << 520.0 << true << true << 722.0;
-        QTest::newRow("explorer 310 in mid") << 1200.0 << std::optional<double>(310) << none() << "mid" << 300.0
-                                             << 432.0 << true << true << 420.0;
-        QTest::newRow("stored 150 and 900 at 1600") << 1600.0 << std::optional<double>(150)
-                                                    << std::optional<double>(900) << "wide" << 200.0 << 640.0 << true
-                                                    << true << 712.0;
-        QTest::newRow("stored 150 and 900 at 2200") << 2200.0 << std::optional<double>(150)
-                                                    << std::optional<double>(900) << "wide" << 200.0 << 640.0 << true
-                                                    << true << 1312.0;
+        QTest::newRow("stored right ignored in mid")
+            << 1200.0 << none() << std::optional<double>(600) << "mid" << 232.0 << 440.0 << true << true << 480.0;
+        QTest::newRow("stored right ignored in dual")
+            << 1000.0 << none() << std::optional<double>(600) << "dual" << 248.0 << 400.0 << false << true << 552.0;
+        QTest::newRow("explorer 310 in wide")
+            << 1600.0 << std::optional<double>(310) << none() << "wide" << 310.0 << 520.0 << true << true << 722.0;
+        QTest::newRow("explorer 310 in mid")
+            << 1200.0 << std::optional<double>(310) << none() << "mid" << 300.0 << 432.0 << true << true << 420.0;
+        QTest::newRow("stored 150 and 900 at 1600")
+            << 1600.0 << std::optional<double>(150) << std::optional<double>(900) << "wide" << 200.0 << 640.0 << true
+            << true << 712.0;
+        QTest::newRow("stored 150 and 900 at 2200")
+            << 2200.0 << std::optional<double>(150) << std::optional<double>(900) << "wide" << 200.0 << 640.0 << true
+            << true << 1312.0;
     }
     void layoutByWidth()
     {
@@ -120,7 +119,7 @@ private Q_SLOTS:
         WbLayoutPass pass = WbLayoutPass::compute(1600, entry);
         QVERIFY(!pass.filesInRow);
         QVERIFY(pass.rightInRow);
-        QCOMPARE(pass.filesWidth, 252.0);  // still the explorer's width for its slide-back
+        QCOMPARE(pass.filesWidth, 252.0); // still the explorer's width for its slide-back
         QCOMPARE(pass.chatWidth, 1600.0 - 48 - 520);
         entry.rightCollapsed = true;
         pass = WbLayoutPass::compute(1000, entry);
@@ -149,13 +148,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rightCollapsed");
 
         // Starting from files 260, right 500, both collapsed.
-        QTest::newRow("read unchanged")
-            << QByteArray(R"({"filesWidth":150,"rightWidth":900,"filesCollapsed":false,"rightCollapsed":false})") << true
-            << std::optional<double>(150) << std::optional<double>(900) << false << false;
+        QTest::newRow("read unchanged") << QByteArray(
+            R"({"filesWidth":150,"rightWidth":900,"filesCollapsed":false,"rightCollapsed":false})")
+                                        << true << std::optional<double>(150) << std::optional<double>(900) << false
+                                        << false;
         QTest::newRow("no widths") << QByteArray(R"({"filesCollapsed":false,"rightCollapsed":true})") << true << none()
                                    << none() << false << true;
-        QTest::newRow("nulls") << QByteArray(R"({"filesWidth":null,"filesCollapsed":null})") << true << none()
-                               << none() << false << false;
+        QTest::newRow("nulls") << QByteArray(R"({"filesWidth":null,"filesCollapsed":null})") << true << none() << none()
+                               << false << false;
         QTest::newRow("a fraction") << QByteArray(R"({"filesWidth":252.5,"rightCollapsed":true})") << true
                                     << std::optional<double>(252.5) << none() << false << true;
         QTest::newRow("width as text: nothing read")
@@ -164,15 +164,14 @@ private Q_SLOTS:
         QTest::newRow("flag as text: widths kept")
             << QByteArray(R"({"filesWidth":210,"rightWidth":420,"filesCollapsed":"no","rightCollapsed":false})")
             << false << std::optional<double>(210) << std::optional<double>(420) << true << true;
-        QTest::newRow("second flag a number")
-            << QByteArray(R"({"filesCollapsed":false,"rightCollapsed":1})") << false << none() << none() << false
-            << true;
+        QTest::newRow("second flag a number") << QByteArray(R"({"filesCollapsed":false,"rightCollapsed":1})") << false
+                                              << none() << none() << false << true;
         QTest::newRow("not JSON") << QByteArray("{filesWidth:") << false << std::optional<double>(260)
                                   << std::optional<double>(500) << true << true;
         QTest::newRow("an array") << QByteArray("[1,2]") << false << std::optional<double>(260)
                                   << std::optional<double>(500) << true << true;
-        QTest::newRow("empty text") << QByteArray() << false << std::optional<double>(260)
-                                    << std::optional<double>(500) << true << true;
+        QTest::newRow("empty text") << QByteArray() << false << std::optional<double>(260) << std::optional<double>(500)
+                                    << true << true;
     }
     void readEntry()
     {
@@ -202,7 +201,8 @@ private Q_SLOTS:
             << std::optional<double>(252) << std::optional<double>(640) << false
             << QByteArray(R"({"filesWidth":252.0,"rightWidth":640.0,"filesCollapsed":false,"rightCollapsed":false})");
         QTest::newRow("a fraction") << std::optional<double>(231.25) << none() << false
-                                    << QByteArray(R"({"filesWidth":231.25,"filesCollapsed":false,"rightCollapsed":false})");
+                                    << QByteArray(
+                                           R"({"filesWidth":231.25,"filesCollapsed":false,"rightCollapsed":false})");
     }
     void writeEntry()
     {
@@ -226,13 +226,13 @@ private Q_SLOTS:
         {
             WorkbenchLayout layout;
             QSignalSpy changes(&layout, &WorkbenchLayout::changed);
-            layout.load();  // no entry: nothing changes, no notice
+            layout.load(); // no entry: nothing changes, no notice
             QCOMPARE(changes.count(), 0);
             layout.setFilesWidth(280);
-            layout.setFilesWidth(280);  // the same: no notice
+            layout.setFilesWidth(280); // the same: no notice
             layout.setRightCollapsed(true);
             QCOMPARE(changes.count(), 2);
-            QVERIFY(!prefs.store().contains(WorkbenchLayoutEntry::kPreferenceKey));  // setters never write
+            QVERIFY(!prefs.store().contains(WorkbenchLayoutEntry::kPreferenceKey)); // setters never write
             layout.save();
             test::waitFor(prefs.store().flush());
         }
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(again.filesWidth(), std::optional<double>(280));
         QVERIFY(again.rightCollapsed());
-        again.resetRightWidth();  // always notifies
+        again.resetRightWidth(); // always notifies
         QCOMPARE(changes.count(), 2);
     }
 

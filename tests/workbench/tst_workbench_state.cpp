@@ -20,8 +20,7 @@ using namespace bm;
 
 namespace {
 
-struct Bench
-{
+struct Bench {
     test::FakeClock clock;
     test::TempPrefs prefs;
     std::unique_ptr<AchengWorkbenchState> state;
@@ -40,10 +39,7 @@ struct Bench
         runTimelineProvider().reset();
     }
     // The stored entry as text, "" when there is none.
-    QString stored()
-    {
-        return prefs.store().getString(WorkbenchLayoutEntry::kPreferenceKey).value_or(QString());
-    }
+    QString stored() { return prefs.store().getString(WorkbenchLayoutEntry::kPreferenceKey).value_or(QString()); }
     void restart()
     {
         const double width = state->width();
@@ -152,7 +148,7 @@ private Q_SLOTS:
         b.state->revealFiles();
         QVERIFY(b.state->filesOverlayOpen());
         QVERIFY(!b.state->rightOverlayOpen());
-        QVERIFY(b.stored().isEmpty());  // slide-overs are never stored
+        QVERIFY(b.stored().isEmpty()); // slide-overs are never stored
     }
 
     void escByMode()
@@ -166,7 +162,7 @@ private Q_SLOTS:
             // Overlay: both slide-overs close at once.
             Bench b(800);
             b.state->toggleFiles();
-            b.state->openRightOverlay(false);  // the narrow bar keeps the explorer's flag
+            b.state->openRightOverlay(false); // the narrow bar keeps the explorer's flag
             QVERIFY(b.state->filesOverlayOpen() && b.state->rightOverlayOpen());
             QVERIFY(b.state->handleKey(Qt::Key_Escape, Qt::NoModifier));
             QVERIFY(!b.state->filesOverlayOpen() && !b.state->rightOverlayOpen());
@@ -189,11 +185,11 @@ private Q_SLOTS:
     void explorerButtonHidesTheTreeButSwitchesFromSearch()
     {
         Bench b(1600);
-        b.state->selectExplorerActivity();  // the tree is shown: the column hides
+        b.state->selectExplorerActivity(); // the tree is shown: the column hides
         QVERIFY(!b.state->filesVisible());
         b.state->selectExplorerActivity();
         QVERIFY(b.state->filesVisible());
-        b.state->selectSearchActivity();  // the search: switched, column kept
+        b.state->selectSearchActivity(); // the search: switched, column kept
         QCOMPARE(b.state->activity(), 1);
         QVERIFY(b.state->filesVisible());
         b.state->selectExplorerActivity();
@@ -208,7 +204,7 @@ private Q_SLOTS:
         b.state->setWidth(1200); // mid: the flag is left alone
         QVERIFY(b.state->filesVisible());
         QVERIFY(b.state->filesOverlayOpen());
-        b.state->closeOverlays();  // mid: clears the flag left from dual
+        b.state->closeOverlays(); // mid: clears the flag left from dual
         b.state->setWidth(1000);
         QVERIFY(!b.state->filesVisible());
     }
@@ -229,12 +225,12 @@ private Q_SLOTS:
     {
         Bench b(1600);
         b.state->dragFilesDivider(60);
-        b.state->dragFilesDivider(60);  // adds to the width on screen, up to 320
+        b.state->dragFilesDivider(60); // adds to the width on screen, up to 320
         QCOMPARE(b.state->filesWidth(), 320.0);
-        QVERIFY(b.stored().isEmpty());  // nothing stored while dragging
+        QVERIFY(b.stored().isEmpty()); // nothing stored while dragging
         b.state->endDividerDrag();
         QCOMPARE(b.stored(), QStringLiteral(R"({"filesWidth":320.0,"filesCollapsed":false,"rightCollapsed":false})"));
-        b.state->dragRightDivider(-40);  // towards the chat: wider, up to 640
+        b.state->dragRightDivider(-40); // towards the chat: wider, up to 640
         QCOMPARE(b.state->rightWidth(), 560.0);
         b.state->endDividerDrag();
         b.state->resetFilesDivider();
@@ -251,10 +247,11 @@ private Q_SLOTS:
 
     void storedEntryLaysOut()
     {
-        Bench b(1600, QStringLiteral(R"({"filesWidth":150,"rightWidth":900,"filesCollapsed":false,"rightCollapsed":false})"));
+        Bench b(1600,
+                QStringLiteral(R"({"filesWidth":150,"rightWidth":900,"filesCollapsed":false,"rightCollapsed":false})"));
         QCOMPARE(b.state->filesWidth(), 200.0);
         QCOMPARE(b.state->rightWidth(), 640.0);
-        QCOMPARE(b.state->layout()->filesWidth(), std::optional<double>(150));  // read unchanged
+        QCOMPARE(b.state->layout()->filesWidth(), std::optional<double>(150)); // read unchanged
         QCOMPARE(b.state->layout()->rightWidth(), std::optional<double>(900));
     }
 
@@ -365,7 +362,8 @@ private Q_SLOTS:
             b.state->firstFrameDrawn();
             QVERIFY(menus.attached());
             QCOMPARE(menuLabels(menus.file()),
-                     QStringLiteral("新建代码文件,新建文件夹,保存当前文件|Ctrl+S,载入示例工程,安装当前工作区依赖,打开程序目录"));
+                     QStringLiteral(
+                         "新建代码文件,新建文件夹,保存当前文件|Ctrl+S,载入示例工程,安装当前工作区依赖,打开程序目录"));
             QCOMPARE(menuLabels(menus.edit()),
                      QStringLiteral("保存当前文件|Ctrl+S,回退未保存修改,运行当前文件|Ctrl+Enter,切换当前文件上下文"));
             QCOMPARE(menuLabels(menus.view()),

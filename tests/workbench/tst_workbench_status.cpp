@@ -125,12 +125,11 @@ private Q_SLOTS:
         QTest::newRow("loading") << false << QuotaModel{} << "额度 …" << tertiary;
         QTest::newRow("admin") << true << quota(true, false, 0, 0, 0, 0) << "额度 不限" << secondary;
         QTest::newRow("unlimited") << true << quota(false, true, -1, 3, 0, 0) << "额度 不限" << secondary;
-        QTest::newRow("not checked in, nothing carried") << true << quota(false, false, 0, 0, 0, 50)
-                                                         << "打卡解锁额度" << danger;
+        QTest::newRow("not checked in, nothing carried")
+            << true << quota(false, false, 0, 0, 0, 50) << "打卡解锁额度" << danger;
         QTest::newRow("carry 5, no base") << true << quota(false, false, 0, 0, 5, 0) << "打卡解锁 105" << danger;
         QTest::newRow("carry 5, base 30") << true << quota(false, false, 0, 0, 5, 30) << "打卡解锁 35" << danger;
-        QTest::newRow("checked in, none left") << true << quota(false, true, 60, 0, 0, 50) << "额度 0/60"
-                                               << danger;
+        QTest::newRow("checked in, none left") << true << quota(false, true, 60, 0, 0, 50) << "额度 0/60" << danger;
         QTest::newRow("checked in") << true << quota(false, true, 60, 42, 10, 50) << "额度 42/60" << secondary;
     }
     void quotaLabelAndTone()
@@ -144,9 +143,9 @@ private Q_SLOTS:
         QCOMPARE(int(wbQuotaTone(q)), tone);
         ThemeTokens tokens;
         tokens.setDark(true);
-        const QColor expected = tone == int(WbQuotaTone::danger)      ? tokens.wDanger()
-                                : tone == int(WbQuotaTone::tertiary) ? tokens.wTextTertiary()
-                                                                     : tokens.wTextSecondary();
+        const QColor expected = tone == int(WbQuotaTone::danger) ? tokens.wDanger()
+            : tone == int(WbQuotaTone::tertiary)                 ? tokens.wTextTertiary()
+                                                                 : tokens.wTextSecondary();
         QCOMPARE(wbQuotaColor(tokens, q), expected);
     }
 
@@ -158,13 +157,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("timed");
-        QTest::newRow("idle") << "IDLE" << "" << 0 << "" << false << false;
-        QTest::newRow("idle, two scripts") << "IDLE" << "" << 2 << "本机运行中 · 2" << false << false;
-        QTest::newRow("completed, one script") << "COMPLETED" << "" << 1 << "本机运行中 · 1" << false << false;
-        QTest::newRow("running, no stage") << "RUNNING" << "" << 2 << "运行中" << false << true;
-        QTest::newRow("queued with progress") << "QUEUED" << "排队中" << 0 << "排队中" << false << true;
-        QTest::newRow("failed") << "FAILED" << "x" << 3 << "处理未完成" << true << false;
-        QTest::newRow("cancelled") << "CANCELLED" << "" << 0 << "" << false << false;
+        QTest::newRow("idle") << "IDLE"
+                              << "" << 0 << "" << false << false;
+        QTest::newRow("idle, two scripts") << "IDLE"
+                                           << "" << 2 << "本机运行中 · 2" << false << false;
+        QTest::newRow("completed, one script") << "COMPLETED"
+                                               << "" << 1 << "本机运行中 · 1" << false << false;
+        QTest::newRow("running, no stage") << "RUNNING"
+                                           << "" << 2 << "运行中" << false << true;
+        QTest::newRow("queued with progress") << "QUEUED"
+                                              << "排队中" << 0 << "排队中" << false << true;
+        QTest::newRow("failed") << "FAILED"
+                                << "x" << 3 << "处理未完成" << true << false;
+        QTest::newRow("cancelled") << "CANCELLED"
+                                   << "" << 0 << "" << false << false;
     }
     void stageItem()
     {
@@ -230,14 +236,14 @@ private Q_SLOTS:
             return o;
         };
         QTest::newRow("empty") << QJsonArray{} << "自动";
-        QTest::newRow("auto marked default") << QJsonArray{row("auto", "自动路由", true), row("m1", "M1", false)}
-                                             << "自动";
+        QTest::newRow("auto marked default")
+            << QJsonArray{row("auto", "自动路由", true), row("m1", "M1", false)} << "自动";
         QTest::newRow("another default") << QJsonArray{row("m1", "模型一", true)} << "模型一";
         QTest::newRow("default without name") << QJsonArray{row("m2", nullptr, true)} << "m2";
         QTest::newRow("only the first default counts")
             << QJsonArray{row("auto", nullptr, true), row("m1", "模型一", true)} << "自动";
-        QTest::newRow("default must be exactly true") << QJsonArray{row("m1", "模型一", QStringLiteral("true"))}
-                                                      << "自动";
+        QTest::newRow("default must be exactly true")
+            << QJsonArray{row("m1", "模型一", QStringLiteral("true"))} << "自动";
         QTest::newRow("empty key") << QJsonArray{row("", "无名", true)} << "自动";
     }
     void modelLabel()
@@ -265,17 +271,23 @@ private Q_SLOTS:
             << false << true << "维护中";
         // The catalogue lists more models, but the workbench offers only the
         // automatic route; another row's state never leaks into it.
-        QTest::newRow("auto and another unavailable model")
-            << QJsonArray{QJsonObject{{"key", "auto"}, {"name", "自动"}, {"available", true},
-                                      {"upstreamConfigured", true}, {"default", true}},
-                          QJsonObject{{"key", "qwen-plus"}, {"name", "通义千问 Plus"}, {"available", false},
-                                      {"reason", "暂未开放"}, {"costTier", 2}}}
-            << true << true << "";
-        QTest::newRow("another model listed before auto")
-            << QJsonArray{QJsonObject{{"key", "qwen-plus"}, {"available", false}, {"upstreamConfigured", false},
-                                      {"reason", "暂未开放"}},
-                          QJsonObject{{"key", "auto"}}}
-            << true << true << "";
+        QTest::newRow("auto and another unavailable model") << QJsonArray{QJsonObject{{"key", "auto"},
+                                                                                      {"name", "自动"},
+                                                                                      {"available", true},
+                                                                                      {"upstreamConfigured", true},
+                                                                                      {"default", true}},
+                                                                          QJsonObject{{"key", "qwen-plus"},
+                                                                                      {"name", "通义千问 Plus"},
+                                                                                      {"available", false},
+                                                                                      {"reason", "暂未开放"},
+                                                                                      {"costTier", 2}}}
+                                                            << true << true << "";
+        QTest::newRow("another model listed before auto") << QJsonArray{QJsonObject{{"key", "qwen-plus"},
+                                                                                    {"available", false},
+                                                                                    {"upstreamConfigured", false},
+                                                                                    {"reason", "暂未开放"}},
+                                                                        QJsonObject{{"key", "auto"}}}
+                                                          << true << true << "";
         QTest::newRow("no auto row: the first row")
             << QJsonArray{QJsonObject{{"key", "m1"}, {"upstreamConfigured", false}, {"available", false}},
                           QJsonObject{{"key", "m2"}}}
@@ -283,7 +295,8 @@ private Q_SLOTS:
         QTest::newRow("flags as text are not false")
             << QJsonArray{QJsonObject{{"key", "auto"}, {"available", "false"}, {"upstreamConfigured", 0}}} << true
             << true << "";
-        QTest::newRow("reason not text") << QJsonArray{QJsonObject{{"key", "auto"}, {"available", false},
+        QTest::newRow("reason not text") << QJsonArray{QJsonObject{{"key", "auto"},
+                                                                   {"available", false},
                                                                    {"reason", QJsonArray{"a"}}}}
                                          << false << true << "";
     }
@@ -312,19 +325,26 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("json");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("side");
-        QTest::newRow("tier 2.9") << QJsonObject{{"key", "a"}, {"costTier", 2.9}} << "" << "¥¥";
-        QTest::newRow("tier 0") << QJsonObject{{"key", "a"}, {"costTier", 0}} << "" << "";
-        QTest::newRow("negative tier") << QJsonObject{{"key", "a"}, {"costTier", -3}} << "" << "";
-        QTest::newRow("tier as text") << QJsonObject{{"key", "a"}, {"costTier", "3"}} << "" << "";
-        QTest::newRow("huge tier is capped") << QJsonObject{{"key", "a"}, {"costTier", 1e300}} << "" << "¥¥¥¥¥";
+        QTest::newRow("tier 2.9") << QJsonObject{{"key", "a"}, {"costTier", 2.9}} << ""
+                                  << "¥¥";
+        QTest::newRow("tier 0") << QJsonObject{{"key", "a"}, {"costTier", 0}} << ""
+                                << "";
+        QTest::newRow("negative tier") << QJsonObject{{"key", "a"}, {"costTier", -3}} << ""
+                                       << "";
+        QTest::newRow("tier as text") << QJsonObject{{"key", "a"}, {"costTier", "3"}} << ""
+                                      << "";
+        QTest::newRow("huge tier is capped") << QJsonObject{{"key", "a"}, {"costTier", 1e300}} << ""
+                                             << "¥¥¥¥¥";
         QTest::newRow("empty capability, no provider")
             << QJsonObject{{"key", "a"}, {"provider", ""}, {"capabilities", QJsonArray{"", "多模态"}}} << "多模态"
             << "";
         QTest::newRow("unavailable with reason over the tier")
             << QJsonObject{{"key", "a"}, {"provider", "P"}, {"available", false}, {"reason", "暂停"}, {"costTier", 1}}
-            << "P" << "暂停";
+            << "P"
+            << "暂停";
         QTest::newRow("available keeps the tier")
-            << QJsonObject{{"key", "a"}, {"reason", "暂停"}, {"costTier", 1}} << "" << "¥";
+            << QJsonObject{{"key", "a"}, {"reason", "暂停"}, {"costTier", 1}} << ""
+            << "¥";
     }
     void rowSides()
     {
@@ -348,8 +368,9 @@ private Q_SLOTS:
 #else
         QCOMPARE(r.scope, QStringLiteral("本机 · Linux 账户"));
 #endif
-        QCOMPARE(r.detail, QStringLiteral("以当前账户完全访问权限执行：可读写文件、启动进程、访问网络。单次运行 120 "
-                                          "秒、依赖安装 10 分钟超时自动终止；可随时在状态栏撤销授权。"));
+        QCOMPARE(r.detail,
+                 QStringLiteral("以当前账户完全访问权限执行：可读写文件、启动进程、访问网络。单次运行 120 "
+                                "秒、依赖安装 10 分钟超时自动终止；可随时在状态栏撤销授权。"));
         QCOMPARE(r.timeoutMs, qint64(60000));
         QVERIFY(!r.runId);
     }
@@ -389,8 +410,13 @@ private Q_SLOTS:
     {
         test::ScreenWorld world(QStringLiteral("/acheng"));
         world.api().replyEnvelope("GET", QStringLiteral("/api/quota"),
-                                  QJsonObject{{"admin", false}, {"checkedInToday", false}, {"allowance", 0},
-                                              {"used", 0}, {"remaining", 0}, {"paidBalance", 0}, {"carry", 5},
+                                  QJsonObject{{"admin", false},
+                                              {"checkedInToday", false},
+                                              {"allowance", 0},
+                                              {"used", 0},
+                                              {"remaining", 0},
+                                              {"paidBalance", 0},
+                                              {"carry", 5},
                                               {"baseQuota", 0}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/agent/model"), QJsonObject{{"model", "qwen"}});
         world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"),
@@ -423,7 +449,7 @@ private Q_SLOTS:
         test::ScreenWorld world(QStringLiteral("/acheng"));
         runTimelineProvider().reset();
         AnsweringPresenter presenter;
-        presenter.answer = std::nullopt;  // left to its countdown
+        presenter.answer = std::nullopt; // left to its countdown
         WorkbenchStatusModel status;
         status.setPresenter(&presenter);
         runTimelineProvider().beginRun(78);
@@ -554,8 +580,9 @@ private Q_SLOTS:
         QStringList labels;
         for (const QVariant &item : menu->items())
             labels << item.toMap().value(QStringLiteral("label")).toString();
-        QCOMPARE(labels, (QStringList{QStringLiteral("本机执行：未授权（点击授权）"), QStringLiteral("模型：自动"),
-                                      QStringLiteral("快捷键：Ctrl K 命令 · Ctrl S 保存 · Ctrl B 文件栏")}));
+        QCOMPARE(labels,
+                 (QStringList{QStringLiteral("本机执行：未授权（点击授权）"), QStringLiteral("模型：自动"),
+                              QStringLiteral("快捷键：Ctrl K 命令 · Ctrl S 保存 · Ctrl B 文件栏")}));
         menu->choose(1);
         QTRY_COMPARE(model.size(), 1);
     }

@@ -44,13 +44,12 @@ public:
 
 QJsonObject quotaJson(bool admin, bool checkedIn, qint64 allowance, qint64 carry, qint64 paid = 0)
 {
-    return QJsonObject{{"admin", admin},      {"checkedInToday", checkedIn}, {"allowance", allowance},
-                       {"used", 0},           {"remaining", allowance},      {"paidBalance", paid},
-                       {"carry", carry},      {"baseQuota", 0}};
+    return QJsonObject{
+        {"admin", admin},         {"checkedInToday", checkedIn}, {"allowance", allowance}, {"used", 0},
+        {"remaining", allowance}, {"paidBalance", paid},         {"carry", carry},         {"baseQuota", 0}};
 }
 
-struct View
-{
+struct View {
     test::ScreenWorld world{QStringLiteral("/acheng")};
     QQmlEngine engine;
     QQuickWindow window;
@@ -164,8 +163,7 @@ private Q_SLOTS:
         QQuickItem *bar = v.named(QStringLiteral("statusBar"));
         QVERIFY(bar);
         QCOMPARE(bar->height(), 28.0);
-        QCOMPARE(v.named(QStringLiteral("statusQuotaText"))->property("color").value<QColor>(),
-                 QColor(0xFFE08A8A));
+        QCOMPARE(v.named(QStringLiteral("statusQuotaText"))->property("color").value<QColor>(), QColor(0xFFE08A8A));
         QVERIFY(v.named(QStringLiteral("statusConsent")));
         QVERIFY(v.named(QStringLiteral("statusModel")));
         QVERIFY(v.named(QStringLiteral("statusHelp")));
@@ -249,13 +247,21 @@ private Q_SLOTS:
     void modelDialogOffersTheAutomaticRouteAlone()
     {
         View v(1440);
-        v.world.api().replyEnvelope(
-            "GET", QStringLiteral("/api/agent/models"),
-            QJsonArray{QJsonObject{{"key", "auto"}, {"name", "自动"}, {"provider", "阿澄统一调度"},
-                                   {"available", true}, {"upstreamConfigured", true}, {"default", true}},
-                       QJsonObject{{"key", "qwen-plus"}, {"name", "通义千问 Plus"}, {"provider", "阿里云"},
-                                   {"capabilities", QJsonArray{"通用对话", "代码"}}, {"available", false},
-                                   {"reason", "暂未开放"}, {"costTier", 2}, {"default", false}}});
+        v.world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"),
+                                    QJsonArray{QJsonObject{{"key", "auto"},
+                                                           {"name", "自动"},
+                                                           {"provider", "阿澄统一调度"},
+                                                           {"available", true},
+                                                           {"upstreamConfigured", true},
+                                                           {"default", true}},
+                                               QJsonObject{{"key", "qwen-plus"},
+                                                           {"name", "通义千问 Plus"},
+                                                           {"provider", "阿里云"},
+                                                           {"capabilities", QJsonArray{"通用对话", "代码"}},
+                                                           {"available", false},
+                                                           {"reason", "暂未开放"},
+                                                           {"costTier", 2},
+                                                           {"default", false}}});
         v.world.api().replyEnvelope("GET", QStringLiteral("/api/agent/model"), QJsonObject{{"model", "qwen-plus"}});
         const int fetched = v.world.paths("GET").count(QStringLiteral("/api/agent/models"));
         v.click(v.named(QStringLiteral("statusModel")));
@@ -314,13 +320,15 @@ private Q_SLOTS:
     // be chosen, never reaches the barrier behind it: the dialog stays.
     void clicksInsideADialogKeepItOpen_data()
     {
-        QTest::addColumn<QStringList>("opening");  // items clicked in turn to open the dialog
+        QTest::addColumn<QStringList>("opening"); // items clicked in turn to open the dialog
         QTest::addColumn<QString>("dialog");
-        QTest::addColumn<QString>("target");  // an item's name, else its text
-        QTest::newRow("model dialog: title") << QStringList{"statusModel"} << "modelDialog" << "模型路由";
+        QTest::addColumn<QString>("target"); // an item's name, else its text
+        QTest::newRow("model dialog: title") << QStringList{"statusModel"} << "modelDialog"
+                                             << "模型路由";
         QTest::newRow("model dialog: unavailable row") << QStringList{"statusModel"} << "modelDialog"
                                                        << "modelRow_auto";
-        QTest::newRow("usage dialog: title") << QStringList{"statusQuota"} << "usageDialog" << "我的用量";
+        QTest::newRow("usage dialog: title") << QStringList{"statusQuota"} << "usageDialog"
+                                             << "我的用量";
         QTest::newRow("top-up dialog: title") << QStringList{"statusQuota", "usage_upgrade"} << "upgradeDialog"
                                               << "升级额度";
         QTest::newRow("top-up dialog: a plan") << QStringList{"statusQuota", "usage_upgrade"} << "upgradeDialog"
@@ -332,8 +340,9 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(QString, target);
         View v(1440, quotaJson(false, true, 100, 0));
-        v.world.api().replyEnvelope("GET", QStringLiteral("/api/agent/models"),
-                                    QJsonArray{QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}});
+        v.world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/agent/models"),
+            QJsonArray{QJsonObject{{"key", "auto"}, {"available", false}, {"reason", "维护中"}}});
         for (const QString &name : std::as_const(opening)) {
             QTRY_VERIFY(v.named(name));
             v.settle();

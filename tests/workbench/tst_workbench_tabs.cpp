@@ -14,7 +14,6 @@
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
-#include "services/local_exec/local_exec.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +52,8 @@ struct Tabs {
     Tabs()
     {
         const QString base = sharedBase();
-        for (const QFileInfo &entry : QDir(base).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QFileInfo &entry :
+             QDir(base).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
             if (entry.isDir())
                 QDir(entry.absoluteFilePath()).removeRecursively();
             else
@@ -63,9 +63,7 @@ struct Tabs {
         Haptics::setInstance(&haptics);
         DesktopServices::setInstance(&desktop);
         runTimelineProvider().reset();
-        LocalExec::instance().setStandardFolders([base] {
-            return LocalExec::StandardFolders{base, base, base, base};
-        });
+        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base, base}; });
         AchengWorkbenchState::setSourcesFactory([] {
             WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
             sources.getNotes = []() -> QCoro::Task<std::optional<QList<NoteModel>>> { co_return QList<NoteModel>(); };
@@ -408,9 +406,8 @@ private Q_SLOTS:
         QTest::newRow("pages first, shallow first")
             << QStringList{"/w/site/style.css", "/w/site/about.html", "/w/site/index.html", "/w/index.html"}
             << QStringList{"/w/index.html", "/w/site/index.html", "/w/site/about.html", "/w/site/style.css"};
-        QTest::newRow("backslashes and case")
-            << QStringList{"C:\\W\\Sub\\INDEX.HTML", "C:\\W\\b.htm", "C:\\W\\A.html"}
-            << QStringList{"C:\\W\\Sub\\INDEX.HTML", "C:\\W\\A.html", "C:\\W\\b.htm"};
+        QTest::newRow("backslashes and case") << QStringList{"C:\\W\\Sub\\INDEX.HTML", "C:\\W\\b.htm", "C:\\W\\A.html"}
+                                              << QStringList{"C:\\W\\Sub\\INDEX.HTML", "C:\\W\\A.html", "C:\\W\\b.htm"};
         QTest::newRow("same rank and depth by lower-cased path")
             << QStringList{"/w/b.py", "/w/A.py", "/w/a.js"} << QStringList{"/w/a.js", "/w/A.py", "/w/b.py"};
         QTest::newRow("no path: by title after the paths of one segment")
@@ -456,8 +453,12 @@ private Q_SLOTS:
         // Files outside the active folder are never offered.
         QTemporaryDir outside;
         write(QDir(outside.path()).filePath(QStringLiteral("x.html")), "<p>x</p>\n");
-        test::waitFor(t.state->showDeliveryPreview(
-            {LocalCodeFile{QStringLiteral("x.html"), QDir(outside.path()).filePath(QStringLiteral("x.html")), {}, 0, 0}}));
+        test::waitFor(
+            t.state->showDeliveryPreview({LocalCodeFile{QStringLiteral("x.html"),
+                                                        QDir(outside.path()).filePath(QStringLiteral("x.html")),
+                                                        {},
+                                                        0,
+                                                        0}}));
         QCOMPARE(t.toasts.last(), QStringLiteral("代码已保存，但没有可预览的 HTML 页面"));
         QCOMPARE(t.state->tabCount(), 1);
     }
@@ -488,8 +489,8 @@ private Q_SLOTS:
         const QString page = wbSamplePage();
         QCOMPARE(page.size(), 6584);
         for (const char *part : {"lang=\"zh-CN\"", "<title>学习打卡</title>", "id=\"stars\"", "id=\"todayLine\"",
-                                 "id=\"streak\"", "id=\"total\"", "id=\"checkin\"", "id=\"days\"",
-                                 "study_checkin_days", "今日已打卡", "prefers-reduced-motion"})
+                                 "id=\"streak\"", "id=\"total\"", "id=\"checkin\"", "id=\"days\"", "study_checkin_days",
+                                 "今日已打卡", "prefers-reduced-motion"})
             QVERIFY2(page.contains(QString::fromUtf8(part)), part);
 
         test::waitFor(t.state->loadSampleProjectTask());
@@ -514,12 +515,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QByteArray>("disk");
-        QTest::newRow("other language") << ".js" << false << "" << "!代码语言与当前文件不一致，未修改文件"
-                                        << QByteArray("a = 1\n");
-        QTest::newRow("changed on disk") << ".py" << true << "" << "!文件已在外部修改，请重新打开后再应用"
-                                         << QByteArray("a = 9\n");
-        QTest::newRow("cancelled") << ".py" << false << "false" << "" << QByteArray("a = 1\n");
-        QTest::newRow("applied") << ".py" << false << "true" << "已应用并保存 a.py" << QByteArray("a = 3\n");
+        QTest::newRow("other language") << ".js" << false << ""
+                                        << "!代码语言与当前文件不一致，未修改文件" << QByteArray("a = 1\n");
+        QTest::newRow("changed on disk") << ".py" << true << ""
+                                         << "!文件已在外部修改，请重新打开后再应用" << QByteArray("a = 9\n");
+        QTest::newRow("cancelled") << ".py" << false << "false"
+                                   << "" << QByteArray("a = 1\n");
+        QTest::newRow("applied") << ".py" << false << "true"
+                                 << "已应用并保存 a.py" << QByteArray("a = 3\n");
     }
     void applyingACodeBlock()
     {

@@ -27,8 +27,7 @@ using namespace bm;
 
 namespace {
 
-struct Screen
-{
+struct Screen {
     test::FakeClock clock;
     test::TempPrefs prefs;
     QQmlEngine engine;
@@ -110,10 +109,7 @@ struct Screen
         (void)QTest::qWaitFor([drawn] { return *drawn; }, 1000);
         QObject::disconnect(connection);
     }
-    QString stored()
-    {
-        return prefs.store().getString(WorkbenchLayoutEntry::kPreferenceKey).value_or(QString());
-    }
+    QString stored() { return prefs.store().getString(WorkbenchLayoutEntry::kPreferenceKey).value_or(QString()); }
 };
 
 } // namespace
@@ -143,7 +139,7 @@ private Q_SLOTS:
         QQuickItem *panel = s.named(QStringLiteral("filesSlideOver"));
         QVERIFY(panel);
         QCOMPARE(panel->width(), 248.0);
-        QCOMPARE(panel->x(), 48.0);  // against the activity bar once shown
+        QCOMPARE(panel->x(), 48.0); // against the activity bar once shown
         // A tap on the scrim closes it.
         QTest::mouseClick(&s.window, Qt::LeftButton, Qt::NoModifier, QPoint(700, 400));
         s.settle();
@@ -201,7 +197,8 @@ private Q_SLOTS:
         s.settle();
         QCOMPARE(s.named(QStringLiteral("filesColumn"))->width(), 292.0);
         QCOMPARE(s.stored(), QStringLiteral(R"({"filesWidth":292.0,"filesCollapsed":false,"rightCollapsed":false})"));
-        QTest::mouseDClick(&s.window, Qt::LeftButton, Qt::NoModifier, s.centreOf(s.named(QStringLiteral("filesDivider"))));
+        QTest::mouseDClick(&s.window, Qt::LeftButton, Qt::NoModifier,
+                           s.centreOf(s.named(QStringLiteral("filesDivider"))));
         s.settle();
         QCOMPARE(s.named(QStringLiteral("filesColumn"))->width(), 252.0);
         QCOMPARE(s.stored(), QStringLiteral(R"({"filesCollapsed":false,"rightCollapsed":false})"));

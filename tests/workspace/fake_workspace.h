@@ -16,16 +16,16 @@ struct FakeWorkspace {
 
     QString defaultRoot = QStringLiteral("/home/u/BrenmoorWorkspace");
     QHash<QString, QList<WorkspaceEntry>> listings;
-    QHash<QString, QString> texts;                // readable files
-    QHash<QString, WorkspaceFileFacts> files;     // what findFile finds
-    QSet<QString> directories;                    // what isDirectory sees
+    QHash<QString, QString> texts;            // readable files
+    QHash<QString, WorkspaceFileFacts> files; // what findFile finds
+    QSet<QString> directories;                // what isDirectory sees
     // Links: a path and where it leads. A path resolves lexically ("." and
     // ".." folded), every link along it followed; one in `unresolvable`
     // (after that) does not resolve.
     QHash<QString, QString> links;
     QSet<QString> unresolvable;
     bool createDirFails = false;
-    qint64 listDelayMs = 0;                       // listings wait this long (FakeClock)
+    qint64 listDelayMs = 0; // listings wait this long (FakeClock)
 
     // Server groups: none = answered without data; `throwing` names the
     // groups ("notes", "wrong", "files") whose request fails in transport.
@@ -37,7 +37,7 @@ struct FakeWorkspace {
     // What the store asked for.
     QStringList listed;
     QStringList read;
-    QStringList readFolders;  // the folder each read was confined to
+    QStringList readFolders; // the folder each read was confined to
     QStringList created;
 
     WorkspaceSources sources();

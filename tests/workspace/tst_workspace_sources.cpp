@@ -38,8 +38,14 @@ QString notes(const WorkspaceSources &s)
 QString wrongQuestions(const WorkspaceSources &s)
 {
     return described(bm::test::waitFor(s.getWrongQuestions()), [](const WrongQuestionFacts &w) {
-        return QStringList{QString::number(w.id), w.courseName, w.knowledgePoint, w.questionContent,
-                           w.correctAnswer, w.analysis, QString::number(w.reviewCount), w.imageUrls}
+        return QStringList{QString::number(w.id),
+                           w.courseName,
+                           w.knowledgePoint,
+                           w.questionContent,
+                           w.correctAnswer,
+                           w.analysis,
+                           QString::number(w.reviewCount),
+                           w.imageUrls}
             .join(u'|');
     });
 }
@@ -86,11 +92,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_session.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
-        m_session.api.setFallback(
-            [this](const FakeRequest &, FakeResponder r) { r.sendEnvelope(m_answer, m_code); });
+        m_session.api.setFallback([this](const FakeRequest &, FakeResponder r) { r.sendEnvelope(m_answer, m_code); });
         const QString data = m_data.path();
-        m_exec.setStandardFolders(
-            [data] { return LocalExec::StandardFolders{data + QStringLiteral("/Documents"), {}, {}, {}}; });
+        m_exec.setStandardFolders([data] {
+            return LocalExec::StandardFolders{data + QStringLiteral("/Documents"), {}, {}, {}};
+        });
         bm::test::waitFor(m_exec.init());
     }
 
@@ -100,15 +106,16 @@ private Q_SLOTS:
         QTest::addColumn<Load>("load");
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QByteArray>("data");  // empty: no "data"
+        QTest::addColumn<QByteArray>("data"); // empty: no "data"
         QTest::addColumn<QString>("loaded");
 
         const QByteArray notesTarget = "/api/notes?page=1&size=100";
         QTest::newRow("notes") << Load(notes) << notesTarget << 200
-                               << QByteArray(R"({"items":[{"id":1,"title":"极限","content":"ε-δ","courseName":"高数"}]})")
+                               << QByteArray(
+                                      R"({"items":[{"id":1,"title":"极限","content":"ε-δ","courseName":"高数"}]})")
                                << "1|极限|ε-δ|高数";
-        QTest::newRow("notes: code not 200") << Load(notes) << notesTarget << 500 << QByteArray(R"({"items":[]})")
-                                             << "none";
+        QTest::newRow("notes: code not 200")
+            << Load(notes) << notesTarget << 500 << QByteArray(R"({"items":[]})") << "none";
         QTest::newRow("notes: no data") << Load(notes) << notesTarget << 200 << QByteArray() << "none";
 
         const QByteArray wrongTarget = "/api/wrong-questions?page=1&size=100";
@@ -120,18 +127,18 @@ private Q_SLOTS:
             << QByteArray(R"({"items":[{"id":4,"questionContent":"q","errorType":"X","masteryLevel":0,)"
                           R"("reviewCount":0}]})")
             << "4|||q|||0|";
-        QTest::newRow("wrong questions: code not 200") << Load(wrongQuestions) << wrongTarget << 401
-                                                       << QByteArray(R"({"items":[]})") << "none";
+        QTest::newRow("wrong questions: code not 200")
+            << Load(wrongQuestions) << wrongTarget << 401 << QByteArray(R"({"items":[]})") << "none";
 
         const QByteArray filesTarget = "/api/course-files";
         QTest::newRow("course files") << Load(courseFiles) << filesTarget << 200
-                                      << QByteArray(R"([{"id":9,"fileName":"课表.pdf","fileType":"pdf","fileSize":1536},)"
-                                                    R"({"id":10,"fileName":"a.png","fileType":"image"}])")
+                                      << QByteArray(
+                                             R"([{"id":9,"fileName":"课表.pdf","fileType":"pdf","fileSize":1536},)"
+                                             R"({"id":10,"fileName":"a.png","fileType":"image"}])")
                                       << "9|课表.pdf|pdf|1.5 KB\n10|a.png|image|0 B";
-        QTest::newRow("course files: data not a list") << Load(courseFiles) << filesTarget << 200
-                                                       << QByteArray("{}") << "";
-        QTest::newRow("course files: no data") << Load(courseFiles) << filesTarget << 200 << QByteArray()
-                                               << "none";
+        QTest::newRow("course files: data not a list")
+            << Load(courseFiles) << filesTarget << 200 << QByteArray("{}") << "";
+        QTest::newRow("course files: no data") << Load(courseFiles) << filesTarget << 200 << QByteArray() << "none";
     }
     void serverGroups()
     {
@@ -216,8 +223,8 @@ private Q_SLOTS:
     // resolved: a link in the folder that leads out of it opens nothing.
     void linksOnTheDisk_data()
     {
-        QTest::addColumn<QString>("asked");  // relative to the folder as added
-        QTest::addColumn<bool>("viaLink");   // the folder added through a link to it
+        QTest::addColumn<QString>("asked"); // relative to the folder as added
+        QTest::addColumn<bool>("viaLink");  // the folder added through a link to it
         QTest::addColumn<bool>("opens");
         QTest::newRow("plain file") << "main.py" << false << true;
         QTest::newRow("file linked out") << "out.py" << false << false;

@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void restore_data()
     {
-        QTest::addColumn<QString>("userId");  // "" = nobody signed in
+        QTest::addColumn<QString>("userId"); // "" = nobody signed in
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("active");
@@ -150,8 +150,10 @@ private Q_SLOTS:
         QTest::newRow("nothing saved") << "" << anon << QString() << "code" << QStringList() << "程序（本机）"
                                        << kDefault;
         QTest::newRow("user folder active") << "" << anon << R"({"activeFolderId":"f1","folders":[)" + proj + "]}"
-                                            << "f1" << QStringList{"f1"} << "proj" << "/data/proj";
-        QTest::newRow("per account") << "42" << "workspace_v2:42"
+                                            << "f1" << QStringList{"f1"} << "proj"
+                                            << "/data/proj";
+        QTest::newRow("per account") << "42"
+                                     << "workspace_v2:42"
                                      << R"({"activeFolderId":"wrong","folders":[)" + proj + "]}"
                                      << "wrong" << QStringList{"f1"} << "错题" << kDefault;
         QTest::newRow("another account's key is not read")
@@ -159,25 +161,27 @@ private Q_SLOTS:
             << "code" << QStringList() << "程序（本机）" << kDefault;
         QTest::newRow("entries without a path dropped")
             << "" << anon
-            << R"({"activeFolderId":"f1","folders":[{"id":"f0","name":"x","path":""},{"name":"y"},{"path":""},)" + proj + "]}"
-            << "f1" << QStringList{"f1"} << "proj" << "/data/proj";
+            << R"({"activeFolderId":"f1","folders":[{"id":"f0","name":"x","path":""},{"name":"y"},{"path":""},)" + proj
+                + "]}"
+            << "f1" << QStringList{"f1"} << "proj"
+            << "/data/proj";
         QTest::newRow("active id null") << "" << anon << R"({"activeFolderId":null,"folders":[)" + proj + "]}"
                                         << "code" << QStringList{"f1"} << "程序（本机）" << kDefault;
-        QTest::newRow("active id names no folder")
-            << "" << anon << R"({"activeFolderId":"f9","folders":[]})" << "f9" << QStringList() << "默认工作区"
-            << kDefault;
-        QTest::newRow("no folders member") << "" << anon << R"({"activeFolderId":"note"})" << "note"
-                                           << QStringList() << "笔记" << kDefault;
-        QTest::newRow("not JSON") << "" << anon << "{oops" << "code" << QStringList() << "程序（本机）" << kDefault;
+        QTest::newRow("active id names no folder") << "" << anon << R"({"activeFolderId":"f9","folders":[]})"
+                                                   << "f9" << QStringList() << "默认工作区" << kDefault;
+        QTest::newRow("no folders member") << "" << anon << R"({"activeFolderId":"note"})"
+                                           << "note" << QStringList() << "笔记" << kDefault;
+        QTest::newRow("not JSON") << "" << anon << "{oops"
+                                  << "code" << QStringList() << "程序（本机）" << kDefault;
         QTest::newRow("active id of the wrong type stops at once")
-            << "" << anon << R"({"activeFolderId":5,"folders":[)" + proj + "]}" << "code" << QStringList()
-            << "程序（本机）" << kDefault;
+            << "" << anon << R"({"activeFolderId":5,"folders":[)" + proj + "]}"
+            << "code" << QStringList() << "程序（本机）" << kDefault;
         QTest::newRow("folders of the wrong type keep the active id")
-            << "" << anon << R"({"activeFolderId":"file","folders":"x"})" << "file" << QStringList() << "课程文件"
-            << kDefault;
+            << "" << anon << R"({"activeFolderId":"file","folders":"x"})"
+            << "file" << QStringList() << "课程文件" << kDefault;
         QTest::newRow("a path of the wrong type keeps the folders")
-            << "" << anon << R"({"activeFolderId":"note","folders":[{"id":"f2","name":"n","path":7}]})" << "note"
-            << QStringList() << "笔记" << kDefault;
+            << "" << anon << R"({"activeFolderId":"note","folders":[{"id":"f2","name":"n","path":7}]})"
+            << "note" << QStringList() << "笔记" << kDefault;
     }
     void restore()
     {
@@ -220,10 +224,11 @@ private Q_SLOTS:
         const QString first = "f" + QString::number(t0);
         QCOMPARE(store().activeFolderId(), first);
         QCOMPARE(store().activeName(), "proj");
-        QCOMPARE(m_fake->listed.last(), "/data/proj");  // added folders are loaded
-        QCOMPARE(saved(key), QStringLiteral("{\"activeFolderId\":\"%1\",\"folders\":[{\"id\":\"%1\","
-                                            "\"name\":\"proj\",\"path\":\"/data/proj\"}]}")
-                                 .arg(first));
+        QCOMPARE(m_fake->listed.last(), "/data/proj"); // added folders are loaded
+        QCOMPARE(saved(key),
+                 QStringLiteral("{\"activeFolderId\":\"%1\",\"folders\":[{\"id\":\"%1\","
+                                "\"name\":\"proj\",\"path\":\"/data/proj\"}]}")
+                     .arg(first));
 
         // Same millisecond, a path differing in letter case: a second folder
         // with an id of its own.
@@ -278,10 +283,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("last part") << "/data/proj" << "proj";
-        QTest::newRow("trailing separator") << "/data/proj/" << "proj";
-        QTest::newRow("backslashes") << "D:\\课程\\作业\\" << "作业";
-        QTest::newRow("root only") << "/" << "工作区";
+        QTest::newRow("last part") << "/data/proj"
+                                   << "proj";
+        QTest::newRow("trailing separator") << "/data/proj/"
+                                            << "proj";
+        QTest::newRow("backslashes") << "D:\\课程\\作业\\"
+                                     << "作业";
+        QTest::newRow("root only") << "/"
+                                   << "工作区";
     }
     // A new folder's name is one plain name inside the location; anything
     // that would name another place or a device is refused before the disk
@@ -333,15 +342,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         const QString long1200(1200, u'字');
         QTest::newRow("with course") << QByteArray(R"({"id":5,"title":" 极限 ","courseName":" 高数 ","content":")")
-                                            + long1200.toUtf8() + "\"}"
-                                     << "note:5" << "极限" << "高数 · 1200 字" << long1200;
+                + long1200.toUtf8() + "\"}"
+                                     << "note:5"
+                                     << "极限"
+                                     << "高数 · 1200 字" << long1200;
         QTest::newRow("without course") << QByteArray(R"({"id":6,"title":"t","courseName":"  ","content":")")
-                                               + long1200.toUtf8() + "\"}"
-                                        << "note:6" << "t" << "1200 字" << long1200;
-        QTest::newRow("no title, no content") << QByteArray(R"({"id":"n7"})") << "note:n7" << "未命名笔记"
-                                              << "0 字" << "";
+                + long1200.toUtf8() + "\"}"
+                                        << "note:6"
+                                        << "t"
+                                        << "1200 字" << long1200;
+        QTest::newRow("no title, no content") << QByteArray(R"({"id":"n7"})") << "note:n7"
+                                              << "未命名笔记"
+                                              << "0 字"
+                                              << "";
         QTest::newRow("blank title") << QByteArray(R"({"id":8,"title":"   ","content":"abc"})") << "note:8"
-                                     << "未命名笔记" << "3 字" << "abc";
+                                     << "未命名笔记"
+                                     << "3 字"
+                                     << "abc";
     }
     void noteItems()
     {
@@ -367,7 +384,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("meta");
-        QTest::addColumn<QString>("imageUrl");  // null = none
+        QTest::addColumn<QString>("imageUrl"); // null = none
 
         const QString q30 = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
         const QString q24 = q30.left(24);
@@ -377,17 +394,21 @@ private Q_SLOTS:
         full.analysis = QStringLiteral("幂函数");
         full.reviewCount = 2;
         full.imageUrls = QStringLiteral(" , /uploads/a.png ,http://x/b.png");
-        QTest::newRow("knowledge point, answer, analysis, picture")
-            << full << "导数" << "求导\n\n正确答案：2x\n\n解析：幂函数" << "高数 · 已复习 2 次"
-            << "https://api.test/uploads/a.png";
+        QTest::newRow("knowledge point, answer, analysis, picture") << full << "导数"
+                                                                    << "求导\n\n正确答案：2x\n\n解析：幂函数"
+                                                                    << "高数 · 已复习 2 次"
+                                                                    << "https://api.test/uploads/a.png";
         WrongQuestionFacts absolute = wrong(4, QString(), q24);
         absolute.imageUrls = QStringLiteral("http://x/b.png");
-        QTest::newRow("24 characters stay whole") << absolute << q24 << q24 << "已复习 0 次" << "http://x/b.png";
-        QTest::newRow("30 characters are cut") << wrong(5, QStringLiteral("  "), q30) << q24 + "…" << q30
-                                               << "已复习 0 次" << QString();
+        QTest::newRow("24 characters stay whole") << absolute << q24 << q24 << "已复习 0 次"
+                                                  << "http://x/b.png";
+        QTest::newRow("30 characters are cut")
+            << wrong(5, QStringLiteral("  "), q30) << q24 + "…" << q30 << "已复习 0 次" << QString();
         WrongQuestionFacts blank = wrong(6, QString(), QString());
         blank.imageUrls = QStringLiteral(" , ");
-        QTest::newRow("nothing to show") << blank << "错题 6" << "" << "已复习 0 次" << QString();
+        QTest::newRow("nothing to show") << blank << "错题 6"
+                                         << ""
+                                         << "已复习 0 次" << QString();
     }
     void wrongQuestionItems()
     {
@@ -409,8 +430,8 @@ private Q_SLOTS:
 
     void groupsInOrder()
     {
-        m_fake->courseFiles = QList<CourseFileFacts>{{9, QStringLiteral("讲义.pdf"), QStringLiteral("pdf"),
-                                                      QStringLiteral("1.5 MB")}};
+        m_fake->courseFiles =
+            QList<CourseFileFacts>{{9, QStringLiteral("讲义.pdf"), QStringLiteral("pdf"), QStringLiteral("1.5 MB")}};
         m_fake->wrongQuestions = QList<WrongQuestionFacts>{wrong(2, QStringLiteral("k"), QString())};
         m_fake->notes = QList<NoteModel>{NoteModel{QStringLiteral("1"), {}, {}, {}}};
         load();
@@ -427,19 +448,19 @@ private Q_SLOTS:
     void loadFailures_data()
     {
         QTest::addColumn<QStringList>("throwing");
-        QTest::addColumn<bool>("noData");          // the groups that do not throw answer without data
+        QTest::addColumn<bool>("noData"); // the groups that do not throw answer without data
         QTest::addColumn<bool>("localLists");
-        QTest::addColumn<bool>("hadChildren");     // an earlier load listed the folder
+        QTest::addColumn<bool>("hadChildren"); // an earlier load listed the folder
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("error");
         const QStringList all{"notes", "wrong", "files"};
         const QStringList before{"note:1", "wrong:2", "file:3"};
-        QTest::newRow("everything answers") << QStringList() << false << true << false
-                                            << QStringList{"note:10", "wrong:20", "file:30"} << QString();
+        QTest::newRow("everything answers")
+            << QStringList() << false << true << false << QStringList{"note:10", "wrong:20", "file:30"} << QString();
         QTest::newRow("server down, folder lists") << all << false << true << false << before << QString();
         QTest::newRow("no data, folder lists") << QStringList() << true << true << false << before << QString();
-        QTest::newRow("one group answers") << QStringList{"notes", "wrong"} << false << false << false
-                                           << QStringList{"file:30"} << QString();
+        QTest::newRow("one group answers")
+            << QStringList{"notes", "wrong"} << false << false << false << QStringList{"file:30"} << QString();
         QTest::newRow("all fail") << all << false << false << false << before << kLoadError;
         QTest::newRow("all fail, folder listed earlier") << all << false << false << true << before << QString();
     }
@@ -537,14 +558,14 @@ private Q_SLOTS:
         const WorkspaceNodePtr a = child(store().tree(), "A");
         QSignalSpy changed(&store(), &WorkspaceStore::changed);
 
-        QCoro::waitFor(store().toggleDir(a));  // expands: notifies before and after listing
+        QCoro::waitFor(store().toggleDir(a)); // expands: notifies before and after listing
         QVERIFY(a->expanded);
         QVERIFY(!a->loading);
         QCOMPARE(changed.count(), 2);
-        QCoro::waitFor(store().toggleDir(a));  // collapses
+        QCoro::waitFor(store().toggleDir(a)); // collapses
         QVERIFY(!a->expanded);
         QCOMPARE(changed.count(), 3);
-        QCoro::waitFor(store().toggleDir(child(store().tree(), "b.txt")));  // a file: nothing
+        QCoro::waitFor(store().toggleDir(child(store().tree(), "b.txt"))); // a file: nothing
         QCOMPARE(changed.count(), 3);
 
         // Every expansion lists again; a failed listing keeps the children.
@@ -569,7 +590,7 @@ private Q_SLOTS:
         auto first = store().expandDir(a);
         QVERIFY(a->loading);
         QSignalSpy changed(&store(), &WorkspaceStore::changed);
-        QCoro::waitFor(store().expandDir(a));  // does not list again, only notifies
+        QCoro::waitFor(store().expandDir(a)); // does not list again, only notifies
         QCOMPARE(changed.count(), 1);
         m_clock->advance(100);
         QCoro::waitFor(std::move(first));
@@ -590,7 +611,7 @@ private Q_SLOTS:
         m_clock->advance(100);
         QCoro::waitFor(std::move(expanding));
         QCoro::waitFor(std::move(loading));
-        QVERIFY(!a->children);  // nothing was merged after the store went away
+        QVERIFY(!a->children); // nothing was merged after the store went away
     }
 
     void loadedFilesAndNames()
@@ -600,12 +621,12 @@ private Q_SLOTS:
         const WorkspaceNodePtr a = child(store().tree(), "A");
         QCoro::waitFor(store().expandDir(a));
         QCoro::waitFor(store().expandDir(child(a, "A2")));
-        QCoro::waitFor(store().toggleDir(a));  // collapsed folders still count
+        QCoro::waitFor(store().toggleDir(a)); // collapsed folders still count
         QCOMPARE(names(store().loadedFiles()), (QStringList{"c.js", "b.txt", "a1.py", "deep.md"}));
         QCOMPARE(store().knownFileNames(), (QStringList{"c.js", "b.txt", "A/a1.py", "A/A2/deep.md"}));
         QCOMPARE(store().nodeForPath(QStringLiteral("/data/proj/A/A2/deep.md"))->size, 9);
         QCOMPARE(store().nodeForPath(QStringLiteral("\\data\\proj\\b.txt"))->name, "b.txt");
-        QVERIFY(!store().nodeForPath(QStringLiteral("/data/proj/A")));  // folders are not files
+        QVERIFY(!store().nodeForPath(QStringLiteral("/data/proj/A"))); // folders are not files
     }
 
     void relative_data()
@@ -613,17 +634,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("active");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("relative");
-        QTest::newRow("inside") << "/data/proj" << "/data/proj/A/x.py" << "A/x.py";
-        QTest::newRow("active with separator") << "/data/proj/" << "/data/proj/x.py" << "x.py";
-        QTest::newRow("backslashes") << "C:/ws" << "C:\\ws\\sub\\x.py" << "sub/x.py";
-        QTest::newRow("outside unchanged") << "/data/proj" << "/data/other\\x.py" << "/data/other\\x.py";
-        QTest::newRow("prefix of a name is not inside") << "/data/proj" << "/data/project/x" << "/data/project/x";
+        QTest::newRow("inside") << "/data/proj"
+                                << "/data/proj/A/x.py"
+                                << "A/x.py";
+        QTest::newRow("active with separator") << "/data/proj/"
+                                               << "/data/proj/x.py"
+                                               << "x.py";
+        QTest::newRow("backslashes") << "C:/ws"
+                                     << "C:\\ws\\sub\\x.py"
+                                     << "sub/x.py";
+        QTest::newRow("outside unchanged") << "/data/proj"
+                                           << "/data/other\\x.py"
+                                           << "/data/other\\x.py";
+        QTest::newRow("prefix of a name is not inside") << "/data/proj"
+                                                        << "/data/project/x"
+                                                        << "/data/project/x";
 #ifdef Q_OS_WIN
-        QTest::newRow("letter case") << "C:/WS" << "c:/ws/x.py" << "x.py";
+        QTest::newRow("letter case") << "C:/WS"
+                                     << "c:/ws/x.py"
+                                     << "x.py";
 #else
-        QTest::newRow("letter case") << "/WS" << "/ws/x.py" << "/ws/x.py";
+        QTest::newRow("letter case") << "/WS"
+                                     << "/ws/x.py"
+                                     << "/ws/x.py";
 #endif
-        QTest::newRow("no active path") << "" << "/data/x" << "/data/x";
+        QTest::newRow("no active path") << ""
+                                        << "/data/x"
+                                        << "/data/x";
     }
     void relative()
     {
@@ -637,13 +674,13 @@ private Q_SLOTS:
     void openFiles_data()
     {
         QTest::addColumn<WorkspaceEntry>("entry");
-        QTest::addColumn<QString>("text");  // null = unreadable
+        QTest::addColumn<QString>("text"); // null = unreadable
         QTest::addColumn<WorkspaceKind>("kind");
         QTest::addColumn<QString>("meta");
         QTest::addColumn<bool>("hasContent");
         QTest::addColumn<bool>("picture");
-        QTest::newRow("script") << FakeWorkspace::file(kDefault + "/run.py", 512) << "print(1)"
-                                << WorkspaceKind::code << "PY · 512 B · 本机" << true << false;
+        QTest::newRow("script") << FakeWorkspace::file(kDefault + "/run.py", 512) << "print(1)" << WorkspaceKind::code
+                                << "PY · 512 B · 本机" << true << false;
         QTest::newRow("no extension") << FakeWorkspace::file(kDefault + "/LICENSE", 0) << "x"
                                       << WorkspaceKind::localFile << "文件 · 0 B" << false << false;
         QTest::newRow("markdown") << FakeWorkspace::file(kDefault + "/a.md", 5) << "# 标题" << WorkspaceKind::localFile
@@ -698,10 +735,10 @@ private Q_SLOTS:
         m_fake->read.clear();
         m_fake->readFolders.clear();
         m_fake->texts[entries[20].path] = QStringLiteral("changed on disk");
-        QCOMPARE(open(20), "20");                           // cached
-        QCOMPARE(open(0), "0");                             // evicted: read again
+        QCOMPARE(open(20), "20"); // cached
+        QCOMPARE(open(0), "0");   // evicted: read again
         QCOMPARE(m_fake->read, QStringList{entries[0].path});
-        QCOMPARE(m_fake->readFolders, QStringList{kDefault});  // confined to the open folder
+        QCOMPARE(m_fake->readFolders, QStringList{kDefault}); // confined to the open folder
         QCOMPARE(store().textCache().last().first, WorkspaceStore::_norm(entries[0].path));
         store().invalidateText(entries[20].path);
         QCOMPARE(open(20), "changed on disk");
@@ -710,8 +747,8 @@ private Q_SLOTS:
     void itemForPath_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QStringList>("links");  // "link>target"
-        QTest::addColumn<QString>("title");      // null = no item
+        QTest::addColumn<QStringList>("links"); // "link>target"
+        QTest::addColumn<QString>("title");     // null = no item
         const QStringList none;
         QTest::newRow("listed node") << kDefault + "/listed.py" << none << "listed.py";
         QTest::newRow("not listed, inside") << kDefault + "/deep/new.py" << none << "new.py";
@@ -720,20 +757,20 @@ private Q_SLOTS:
         QTest::newRow("no such file") << kDefault + "/deep/none.py" << none << QString();
         QTest::newRow("the folder itself") << kDefault + "/" << none << QString();
         // Links are resolved on both sides.
-        QTest::newRow("folder inside linked out") << kDefault + "/deep/new.py"
-                                                  << QStringList{kDefault + "/deep>/etc"} << QString();
+        QTest::newRow("folder inside linked out")
+            << kDefault + "/deep/new.py" << QStringList{kDefault + "/deep>/etc"} << QString();
         QTest::newRow("file linked out") << kDefault + "/deep/new.py"
                                          << QStringList{kDefault + "/deep/new.py>/etc/new.py"} << QString();
-        QTest::newRow("listed node linked out since") << kDefault + "/listed.py"
-                                                      << QStringList{kDefault + "/listed.py>/etc/new.py"} << QString();
-        QTest::newRow("link that stays inside") << kDefault + "/deep/new.py"
-                                                << QStringList{kDefault + "/deep>" + kDefault + "/src"} << "new.py";
+        QTest::newRow("listed node linked out since")
+            << kDefault + "/listed.py" << QStringList{kDefault + "/listed.py>/etc/new.py"} << QString();
+        QTest::newRow("link that stays inside")
+            << kDefault + "/deep/new.py" << QStringList{kDefault + "/deep>" + kDefault + "/src"} << "new.py";
         QTest::newRow("folder reached through a link")
             << kDefault + "/deep/new.py" << QStringList{kDefault + ">/data/real"} << "new.py";
         QTest::newRow("link into a sibling with the folder's name as prefix")
             << kDefault + "/deep/new.py" << QStringList{kDefault + "/deep>" + kDefault + "2/deep"} << QString();
-        QTest::newRow("path that cannot be resolved") << kDefault + "/deep/new.py"
-                                                      << QStringList{kDefault + "/deep>/gone"} << QString();
+        QTest::newRow("path that cannot be resolved")
+            << kDefault + "/deep/new.py" << QStringList{kDefault + "/deep>/gone"} << QString();
     }
     void itemForPath()
     {
@@ -743,8 +780,7 @@ private Q_SLOTS:
         m_fake->listings[kDefault] = {FakeWorkspace::file(kDefault + "/listed.py", 2)};
         m_fake->texts[kDefault + "/listed.py"] = QStringLiteral("ok");
         m_fake->texts[kDefault + "/deep/new.py"] = QStringLiteral("new");
-        for (const QString &p : {kDefault + "/deep/new.py", QStringLiteral("/etc/new.py"),
-                                 kDefault + "/../secret.txt"})
+        for (const QString &p : {kDefault + "/deep/new.py", QStringLiteral("/etc/new.py"), kDefault + "/../secret.txt"})
             m_fake->files[p] = {p.section(u'/', -1), p, QStringLiteral(".py"), 3};
         for (const QString &link : links)
             m_fake->links.insert(link.section(u'>', 0, 0), link.section(u'>', 1));
@@ -755,10 +791,10 @@ private Q_SLOTS:
         QCOMPARE(item.has_value(), !title.isNull());
         if (item) {
             QCOMPARE(item->title, title);
-            QCOMPARE(item->localPath, std::optional<QString>(path));  // the path as asked
+            QCOMPARE(item->localPath, std::optional<QString>(path)); // the path as asked
             QVERIFY(item->content);
         } else {
-            QCOMPARE(m_fake->read, QStringList());  // nothing read
+            QCOMPARE(m_fake->read, QStringList()); // nothing read
         }
     }
 

@@ -123,12 +123,12 @@ private Q_SLOTS:
         sampleTree();
         load();
         const QList<WbTreeRow> rows = WorkspaceTreeModel::treeRows(store(), {});
-        QCOMPARE(describe(rows), (QStringList{"root 0 程序（本机）", "node 1 src", "node 1 empty", "node 1 broken",
-                                              "node 1 page.html", "node 1 old.htm", "node 1 notes.md",
-                                              "node 1 photo.png", "node 1 data.bin", "divider 0", "section 0 笔记",
-                                              "section 0 错题", "section 0 课程文件"}));
+        QCOMPARE(describe(rows),
+                 (QStringList{"root 0 程序（本机）", "node 1 src", "node 1 empty", "node 1 broken", "node 1 page.html",
+                              "node 1 old.htm", "node 1 notes.md", "node 1 photo.png", "node 1 data.bin", "divider 0",
+                              "section 0 笔记", "section 0 错题", "section 0 课程文件"}));
         QCOMPARE(rows.first().count, 8);
-        QVERIFY(!rows.first().folderMenu);  // a built-in group has no folder menu
+        QVERIFY(!rows.first().folderMenu); // a built-in group has no folder menu
         QCOMPARE(rows.at(10).count, 2);
         QCOMPARE(rows.at(11).count, 0);
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
         load();
         QCoro::waitFor(store().toggleDir(child("src")));
         QCoro::waitFor(store().toggleDir(child("empty")));
-        QCoro::waitFor(store().toggleDir(child("broken")));  // cannot be listed
+        QCoro::waitFor(store().toggleDir(child("broken"))); // cannot be listed
         WbTreeInputs inputs;
         inputs.expandedSections = {QStringLiteral("note")};
         const QList<WbTreeRow> rows = WorkspaceTreeModel::treeRows(store(), inputs);
@@ -148,9 +148,10 @@ private Q_SLOTS:
                               "hint 2 这个文件夹还是空的", "node 1 broken", "hint 2 这个文件夹还是空的",
                               "node 1 page.html"}));
         QVERIFY(rows.at(6).expanded);
-        QVERIFY(!rows.at(4).trailingMore);  // listed, empty
-        QCOMPARE(describe(rows).mid(14), (QStringList{"section 0 笔记", "item 1 链表笔记", "item 1 公式",
-                                                      "section 0 错题", "section 0 课程文件"}));
+        QVERIFY(!rows.at(4).trailingMore); // listed, empty
+        QCOMPARE(
+            describe(rows).mid(14),
+            (QStringList{"section 0 笔记", "item 1 链表笔记", "item 1 公式", "section 0 错题", "section 0 课程文件"}));
 
         // Indents: 8 + 14 per level; hints line up with names; items one
         // level under their section.
@@ -161,7 +162,7 @@ private Q_SLOTS:
         // A directory still being listed shows "加载中…".
         m_fake->listDelayMs = 500;
         WorkspaceNodePtr page = child("src");
-        QCoro::waitFor(store().toggleDir(page));  // collapse
+        QCoro::waitFor(store().toggleDir(page)); // collapse
         page->children.reset();
         auto task = store().toggleDir(page);
         const QList<WbTreeRow> loading = WorkspaceTreeModel::treeRows(store(), {});
@@ -176,14 +177,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("accent");
-        QTest::newRow("py") << ".py" << "code" << true;
-        QTest::newRow("sh") << ".sh" << "code" << true;
-        QTest::newRow("html") << ".html" << "public" << true;
-        QTest::newRow("htm keeps the secondary colour") << ".htm" << "public" << false;
-        QTest::newRow("md") << ".md" << "description" << false;
-        QTest::newRow("log") << ".log" << "description" << false;
-        QTest::newRow("png") << ".png" << "image" << false;
-        QTest::newRow("other") << ".bin" << "insert_drive_file_outlined" << false;
+        QTest::newRow("py") << ".py"
+                            << "code" << true;
+        QTest::newRow("sh") << ".sh"
+                            << "code" << true;
+        QTest::newRow("html") << ".html"
+                              << "public" << true;
+        QTest::newRow("htm keeps the secondary colour") << ".htm"
+                                                        << "public" << false;
+        QTest::newRow("md") << ".md"
+                            << "description" << false;
+        QTest::newRow("log") << ".log"
+                             << "description" << false;
+        QTest::newRow("png") << ".png"
+                             << "image" << false;
+        QTest::newRow("other") << ".bin"
+                               << "insert_drive_file_outlined" << false;
     }
     void iconsByExtension()
     {
@@ -227,7 +236,7 @@ private Q_SLOTS:
     void activePathCompare_data()
     {
         QTest::addColumn<QString>("tabPath");
-        QTest::addColumn<QString>("active");  // the active row's title, "" for none
+        QTest::addColumn<QString>("active"); // the active row's title, "" for none
         QTest::newRow("exact") << at("page.html") << "page.html";
         QTest::newRow("case and separators") << at("PAGE.HTML").replace(u'/', u'\\') << "page.html";
         QTest::newRow("one letter off") << at("pagf.html") << "";
@@ -307,7 +316,7 @@ private Q_SLOTS:
         model.apply(WorkspaceTreeModel::treeRows(store(), {}));
         QCOMPARE(model.count(), 15);
         QCOMPARE(inserted.count(), 2);
-        QCOMPARE(inserted.last().at(1).toInt(), 2);  // after "src"
+        QCOMPARE(inserted.last().at(1).toInt(), 2); // after "src"
         QCOMPARE(inserted.last().at(2).toInt(), 3);
         // The "src" row itself changed its chevron in place.
         QVERIFY(changed.count() >= 1);
@@ -366,8 +375,7 @@ private Q_SLOTS:
         // Files inside a collapsed, never listed directory are not searched.
         QVERIFY(WorkspaceTreeModel::searchRows(store(), {}, QStringLiteral("main")).isEmpty());
         QCoro::waitFor(store().toggleDir(child("src")));
-        QCOMPARE(titles(WorkspaceTreeModel::searchRows(store(), {}, QStringLiteral("main"))),
-                 (QStringList{"main.py"}));
+        QCOMPARE(titles(WorkspaceTreeModel::searchRows(store(), {}, QStringLiteral("main"))), (QStringList{"main.py"}));
         QCOMPARE(WorkspaceTreeModel::searchRows(store(), {}, QStringLiteral("main")).first().secondLine,
                  QStringLiteral("src/main.py"));
     }

@@ -262,10 +262,11 @@ QList<ScriptStep> scriptFor(const QString &text)
     }
     // A photo of homework sent alone.
     if (mentions(text, {u"批改"})) {
-        streamText(steps, QStringLiteral("## 批改结果\n\n| 题号 | 结果 | 说明 |\n| --- | --- | --- |\n"
-                                         "| 1 | ✓ | 思路正确 |\n| 2 | ✗ | 第二步符号写反了 |\n\n"
-                                         "> 第 2 题：移项时 `-3` 应变为 `+3`，结果是 x = 5。\n\n"
-                                         "总体不错，**注意符号**。"));
+        streamText(steps,
+                   QStringLiteral("## 批改结果\n\n| 题号 | 结果 | 说明 |\n| --- | --- | --- |\n"
+                                  "| 1 | ✓ | 思路正确 |\n| 2 | ✗ | 第二步符号写反了 |\n\n"
+                                  "> 第 2 题：移项时 `-3` 应变为 `+3`，结果是 x = 5。\n\n"
+                                  "总体不错，**注意符号**。"));
         steps << finish();
         return steps;
     }

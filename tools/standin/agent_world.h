@@ -63,9 +63,9 @@ struct AgentRunRecord {
     std::optional<QString> errorCode;
     std::optional<QString> resultPreview;
     std::optional<QJsonObject> pendingConfirmation;
-    QList<ScriptStep> script; // what is still to come
-    bool waiting = false;     // paused on a confirmation or a desktop tool
-    QString waitingToolCall;  // the desktop tool call it waits for
+    QList<ScriptStep> script;       // what is still to come
+    bool waiting = false;           // paused on a confirmation or a desktop tool
+    QString waitingToolCall;        // the desktop tool call it waits for
     QList<QJsonObject> toolResults; // what the desktop posted, oldest first
 
     bool isFinal() const;
@@ -148,8 +148,7 @@ QList<ScriptStep> reviewScript();
 // The steps of a run that asks the desktop to list and read the workspace
 // (a request posted with "localTools"), or that writes code into it
 // ("knowledgeMode" "CODE"); none for other requests (agent_tools.cpp).
-std::optional<QList<ScriptStep>> workspaceScriptFor(const QString &text, bool localTools,
-                                                    const QString &knowledgeMode);
+std::optional<QList<ScriptStep>> workspaceScriptFor(const QString &text, bool localTools, const QString &knowledgeMode);
 // The Markdown history of the two seeded chat sessions.
 QList<std::pair<QString, QString>> seededHistory(int which);
 

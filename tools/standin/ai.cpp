@@ -20,10 +20,10 @@ Reply recognizeImage(Call &call)
         return Reply::error(400, QStringLiteral("请上传图片"));
     if (part->data.size() < kSmallestReadable)
         return Reply::ok(QJsonObject{{QStringLiteral("text"), QString()}});
-    return Reply::ok(QJsonObject{
-        {QStringLiteral("text"),
-         QStringLiteral("定理（链式法则）：若 u=φ(t)、v=ψ(t) 在 t 处可导，z=f(u,v) 在对应点可微，"
-                        "则 dz/dt = ∂z/∂u·du/dt + ∂z/∂v·dv/dt。")}});
+    return Reply::ok(
+        QJsonObject{{QStringLiteral("text"),
+                     QStringLiteral("定理（链式法则）：若 u=φ(t)、v=ψ(t) 在 t 处可导，z=f(u,v) 在对应点可微，"
+                                    "则 dz/dt = ∂z/∂u·du/dt + ∂z/∂v·dv/dt。")}});
 }
 
 void setup(Router &router)

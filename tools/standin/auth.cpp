@@ -29,15 +29,15 @@ bool passwordFits(const QString &password)
 
 QJsonObject authJson(const Account &account, const Tokens &tokens)
 {
-    return QJsonObject{{QStringLiteral("userId"), account.id},
-                       {QStringLiteral("token"), tokens.token},
-                       {QStringLiteral("refreshToken"), tokens.refreshToken},
-                       {QStringLiteral("expiresIn"), tokens.expiresIn},
-                       {QStringLiteral("nickname"), account.nickname},
-                       {QStringLiteral("avatarUrl"), account.avatarUrl.isEmpty() ? QJsonValue()
-                                                                                 : QJsonValue(account.avatarUrl)},
-                       {QStringLiteral("role"), account.role},
-                       {QStringLiteral("uid"), account.uid}};
+    return QJsonObject{
+        {QStringLiteral("userId"), account.id},
+        {QStringLiteral("token"), tokens.token},
+        {QStringLiteral("refreshToken"), tokens.refreshToken},
+        {QStringLiteral("expiresIn"), tokens.expiresIn},
+        {QStringLiteral("nickname"), account.nickname},
+        {QStringLiteral("avatarUrl"), account.avatarUrl.isEmpty() ? QJsonValue() : QJsonValue(account.avatarUrl)},
+        {QStringLiteral("role"), account.role},
+        {QStringLiteral("uid"), account.uid}};
 }
 
 Reply login(Call &call)

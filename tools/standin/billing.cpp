@@ -24,8 +24,8 @@ struct Order {
 };
 
 struct BillingWorld {
-    QHash<qint64, QString> preference;  // model key by account
-    QList<Order> orders;                // oldest first
+    QHash<qint64, QString> preference; // model key by account
+    QList<Order> orders;               // oldest first
     qint64 nextOrderId = 20250001;
 };
 
@@ -79,8 +79,8 @@ Reply model(Call &call)
     if (call.store.noUpstream)
         return Reply::ok(QJsonObject{});
     const QString preferred = world(call.store).preference.value(call.me().id, QStringLiteral("auto"));
-    return Reply::ok(QJsonObject{{QStringLiteral("model"), preferred == u"auto" ? QStringLiteral("qwen-plus")
-                                                                                 : preferred}});
+    return Reply::ok(
+        QJsonObject{{QStringLiteral("model"), preferred == u"auto" ? QStringLiteral("qwen-plus") : preferred}});
 }
 
 Reply savePreference(Call &call)

@@ -112,7 +112,8 @@ const BankRow kBank[] = {
     {"facilitate", "促进；使便利", "fəˈsɪlɪteɪt"},
     {"fundamental", "基本的", "ˌfʌndəˈmentl"},
     {"hypothesis", "假设", "haɪˈpɒθəsɪs"},
-    {"inevitable", "不可避免的", "ɪnˈevɪtəbl"},};
+    {"inevitable", "不可避免的", "ɪnˈevɪtəbl"},
+};
 
 constexpr int kBankSize = int(sizeof(kBank) / sizeof(kBank[0]));
 
@@ -144,28 +145,40 @@ struct LessonText {
 QList<LessonText> grammarTexts()
 {
     return {
-        {"主谓一致", "谓语动词的单复数要和主语保持一致，这是写作里最常见的失分点。",
-         {QStringLiteral("不可数名词作主语，谓语用单数"), QStringLiteral("either...or / neither...nor 连接主语时，谓语就近一致"),
+        {"主谓一致",
+         "谓语动词的单复数要和主语保持一致，这是写作里最常见的失分点。",
+         {QStringLiteral("不可数名词作主语，谓语用单数"),
+          QStringLiteral("either...or / neither...nor 连接主语时，谓语就近一致"),
           QStringLiteral("集体名词强调整体用单数，强调成员用复数")},
-         {{QStringLiteral("Neither the students nor the teacher knows the answer."), QStringLiteral("学生们和老师都不知道答案。")},
+         {{QStringLiteral("Neither the students nor the teacher knows the answer."),
+           QStringLiteral("学生们和老师都不知道答案。")},
           {QStringLiteral("The news is surprising."), QStringLiteral("这个消息令人惊讶。")}},
          "看到 news、information、advice 这类词，先想到它们不可数。"},
-        {"定语从句", "定语从句修饰名词，关系词在从句里充当成分。",
+        {"定语从句",
+         "定语从句修饰名词，关系词在从句里充当成分。",
          {QStringLiteral("先行词是物，用 which 或 that"), QStringLiteral("先行词是人，用 who 或 that"),
           QStringLiteral("非限制性定语从句不用 that")},
          {{QStringLiteral("The book that I borrowed is interesting."), QStringLiteral("我借的那本书很有趣。")},
-          {QStringLiteral("My sister, who lives in Beijing, is a doctor."), QStringLiteral("我姐姐住在北京，她是一名医生。")}},
+          {QStringLiteral("My sister, who lives in Beijing, is a doctor."),
+           QStringLiteral("我姐姐住在北京，她是一名医生。")}},
          "逗号后面跟关系词时，排除 that。"},
-        {"非谓语动词", "不定式、动名词和分词不作谓语，却能充当主语、宾语、定语和状语。",
-         {QStringLiteral("表目的多用不定式"), QStringLiteral("表主动、进行用现在分词"), QStringLiteral("表被动、完成用过去分词")},
+        {"非谓语动词",
+         "不定式、动名词和分词不作谓语，却能充当主语、宾语、定语和状语。",
+         {QStringLiteral("表目的多用不定式"), QStringLiteral("表主动、进行用现在分词"),
+          QStringLiteral("表被动、完成用过去分词")},
          {{QStringLiteral("Seen from the hill, the town looks beautiful."), QStringLiteral("从山上看，小镇很美。")}},
          "先找句子的主语，再判断它和动作之间是主动还是被动关系。"},
-        {"虚拟语气", "表达与事实相反或不太可能实现的假设时使用虚拟语气。",
+        {"虚拟语气",
+         "表达与事实相反或不太可能实现的假设时使用虚拟语气。",
          {QStringLiteral("与现在事实相反：if + 过去式，would + 动词原形"),
           QStringLiteral("与过去事实相反：if + had done，would have done")},
-         {{QStringLiteral("If I were you, I would take the exam again."), QStringLiteral("如果我是你，我会再考一次。")}},
+         {{QStringLiteral("If I were you, I would take the exam again."),
+           QStringLiteral("如果我是你，我会再考一次。")}},
          "虚拟语气里 be 动词一律用 were。"},
-        {"倒装句", "否定词或 only 引导的状语放在句首时，句子部分倒装。", {}, {},
+        {"倒装句",
+         "否定词或 only 引导的状语放在句首时，句子部分倒装。",
+         {},
+         {},
          "Only when... 引导的状语前置时，倒装发生在主句。"},
     };
 }
@@ -173,21 +186,28 @@ QList<LessonText> grammarTexts()
 QList<LessonText> tenseTexts()
 {
     return {
-        {"一般现在时", "表示经常性、习惯性的动作或客观事实。",
+        {"一般现在时",
+         "表示经常性、习惯性的动作或客观事实。",
          {QStringLiteral("主语为第三人称单数时，动词加 -s 或 -es"), QStringLiteral("常与 always、often、usually 连用")},
          {{QStringLiteral("Water boils at 100 degrees Celsius."), QStringLiteral("水在一百摄氏度时沸腾。")}},
          "客观真理即使在过去时的语境中也用一般现在时。"},
-        {"现在完成时", "表示过去发生的动作对现在造成的影响，或持续到现在的状态。",
+        {"现在完成时",
+         "表示过去发生的动作对现在造成的影响，或持续到现在的状态。",
          {QStringLiteral("结构：have / has + 过去分词"), QStringLiteral("常与 since、for、already、yet 连用")},
          {{QStringLiteral("I have lived here for ten years."), QStringLiteral("我在这里住了十年。")},
           {QStringLiteral("She has already finished her homework."), QStringLiteral("她已经完成了作业。")}},
          "有明确的过去时间点（如 yesterday）时不用现在完成时。"},
-        {"过去完成时", "表示在过去某一时间或动作之前已经完成的动作，即“过去的过去”。",
+        {"过去完成时",
+         "表示在过去某一时间或动作之前已经完成的动作，即“过去的过去”。",
          {QStringLiteral("结构：had + 过去分词"), QStringLiteral("常用于 by the end of + 过去时间")},
-         {{QStringLiteral("By the time we arrived, the film had started."), QStringLiteral("我们到的时候，电影已经开始了。")}},
+         {{QStringLiteral("By the time we arrived, the film had started."),
+           QStringLiteral("我们到的时候，电影已经开始了。")}},
          "找出两个过去的动作，先发生的那个用过去完成时。"},
-        {"将来进行时", "表示将来某一时刻正在进行的动作。", {QStringLiteral("结构：will be + 现在分词")},
-         {{QStringLiteral("This time tomorrow I will be taking the exam."), QStringLiteral("明天这个时候我正在考试。")}},
+        {"将来进行时",
+         "表示将来某一时刻正在进行的动作。",
+         {QStringLiteral("结构：will be + 现在分词")},
+         {{QStringLiteral("This time tomorrow I will be taking the exam."),
+           QStringLiteral("明天这个时候我正在考试。")}},
          "听力里听到 this time tomorrow，多半用将来进行时。"},
     };
 }
@@ -200,9 +220,8 @@ QList<Lesson> buildLessons()
         const QList<LessonText> grammar = grammarTexts();
         for (int i = 0; i < grammar.size(); ++i) {
             const LessonText &t = grammar[i];
-            out.append({(s + 1) * 100 + i + 1, stages[s], QStringLiteral("GRAMMAR"), i + 1,
-                        QString::fromUtf8(t.title), QString::fromUtf8(t.intro), t.points, t.examples,
-                        QString::fromUtf8(t.tip)});
+            out.append({(s + 1) * 100 + i + 1, stages[s], QStringLiteral("GRAMMAR"), i + 1, QString::fromUtf8(t.title),
+                        QString::fromUtf8(t.intro), t.points, t.examples, QString::fromUtf8(t.tip)});
         }
         const QList<LessonText> tense = tenseTexts();
         for (int i = 0; i < tense.size(); ++i) {
@@ -232,7 +251,7 @@ QList<Word> buildWords(int stage)
         w.word = QString::fromUtf8(row.word);
         w.meaning = QString::fromUtf8(row.meaning);
         w.phonetic = QStringLiteral("/%1/").arg(QString::fromUtf8(row.phonetic));
-        if (i % 7 != 3) {  // every seventh word comes without an example
+        if (i % 7 != 3) { // every seventh word comes without an example
             const ExampleTemplate &t = kTemplates[i % 3];
             w.example = QString::fromUtf8(t.en).arg(w.word);
             w.exampleCn = QString::fromUtf8(t.cn).arg(w.word, w.meaning);
@@ -293,9 +312,12 @@ const Word *wordByText(const QString &text)
 
 QJsonObject wordJson(const Word &w)
 {
-    return {{QStringLiteral("id"), w.id},           {QStringLiteral("word"), w.word},
-            {QStringLiteral("meaning"), w.meaning}, {QStringLiteral("phonetic"), w.phonetic},
-            {QStringLiteral("example"), w.example}, {QStringLiteral("exampleCn"), w.exampleCn},
+    return {{QStringLiteral("id"), w.id},
+            {QStringLiteral("word"), w.word},
+            {QStringLiteral("meaning"), w.meaning},
+            {QStringLiteral("phonetic"), w.phonetic},
+            {QStringLiteral("example"), w.example},
+            {QStringLiteral("exampleCn"), w.exampleCn},
             {QStringLiteral("mnemonic"), w.mnemonic}};
 }
 

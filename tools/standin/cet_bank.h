@@ -18,20 +18,20 @@ struct Word {
     QString word;
     QString meaning;
     QString phonetic;
-    QString example;    // may be empty
-    QString exampleCn;  // empty with the example
+    QString example;   // may be empty
+    QString exampleCn; // empty with the example
     QString mnemonic;
 };
 
 struct Lesson {
     qint64 id = 0;
     QString level;
-    QString category;  // "GRAMMAR" or "TENSE"
+    QString category; // "GRAMMAR" or "TENSE"
     int sortOrder = 0;
     QString title;
     QString intro;
     QStringList points;
-    QList<QPair<QString, QString>> examples;  // English, Chinese
+    QList<QPair<QString, QString>> examples; // English, Chinese
     QString tip;
 };
 

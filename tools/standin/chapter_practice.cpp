@@ -47,7 +47,9 @@ const DemoChapter kCalculus[] = {
      "三重积分可用柱坐标或球坐标计算。\n"
      "利用对称性可以简化积分计算：奇函数在对称区域上的积分为零。",
      {"交换积分次序", "极坐标变换", "对称性的应用", nullptr}},
-    {"第四章 曲线积分与曲面积分", "格林公式把平面闭曲线上的曲线积分化为二重积分。", {nullptr, nullptr, nullptr, nullptr}},
+    {"第四章 曲线积分与曲面积分",
+     "格林公式把平面闭曲线上的曲线积分化为二重积分。",
+     {nullptr, nullptr, nullptr, nullptr}},
 };
 
 Course &courseOf(Call &call)
@@ -89,7 +91,8 @@ QJsonArray notesChapters(Call &call, const Course &c)
         out.append(QJsonObject{
             {QStringLiteral("title"), title},
             {QStringLiteral("content"),
-             QStringLiteral("本章梳理%1的核心概念。\n先理解定义，再看典型例题。\n最后完成章节练习，巩固所学。").arg(c.name)},
+             QStringLiteral("本章梳理%1的核心概念。\n先理解定义，再看典型例题。\n最后完成章节练习，巩固所学。")
+                 .arg(c.name)},
             {QStringLiteral("points"), QJsonArray{QStringLiteral("核心概念"), QStringLiteral("典型例题")}}});
     }
     return out;
@@ -191,15 +194,15 @@ QJsonObject question(const PracticeChapterState &s, int q)
     const QString topic = s.title.section(QLatin1Char(' '), -1);
     QStringList options = {QStringLiteral("%1的定义需要满足的条件").arg(topic),
                            QStringLiteral("与%1无关的一个结论").arg(topic),
-                           QStringLiteral("%1在计算中的常用方法").arg(topic),
-                           QStringLiteral("以上说法都不正确")};
+                           QStringLiteral("%1在计算中的常用方法").arg(topic), QStringLiteral("以上说法都不正确")};
     // Every other question carries "A."-style labels, as some AI banks do.
     if (q % 2 == 0) {
         const QString marks[] = {QStringLiteral(". "), QStringLiteral("、"), QStringLiteral("．"), QStringLiteral(".")};
         for (int i = 0; i < options.size(); ++i)
             options[i] = QString(QChar(u'A' + i)) + marks[(q / 2 + i) % 4] + options.at(i);
     }
-    return QJsonObject{{QStringLiteral("stem"), QStringLiteral("关于「%1」，下列哪一项说法最准确？（第 %2 题）").arg(topic).arg(q + 1)},
+    return QJsonObject{{QStringLiteral("stem"),
+                        QStringLiteral("关于「%1」，下列哪一项说法最准确？（第 %2 题）").arg(topic).arg(q + 1)},
                        {QStringLiteral("options"), QJsonArray::fromStringList(options)}};
 }
 
@@ -244,23 +247,25 @@ Reply submit(Call &call)
             continue;
         }
         const QJsonObject item = question(s, q);
-        QJsonObject w{{QStringLiteral("stem"), item.value(QStringLiteral("stem"))},
-                      {QStringLiteral("yourAnswer"), mine},
-                      {QStringLiteral("correctAnswer"), right},
-                      {QStringLiteral("analysis"), q % 3 == 0 ? QString()
-                                                              : QStringLiteral("回到讲义中「%1」一节，对照定义逐项排除。").arg(s.title)}};
+        QJsonObject w{
+            {QStringLiteral("stem"), item.value(QStringLiteral("stem"))},
+            {QStringLiteral("yourAnswer"), mine},
+            {QStringLiteral("correctAnswer"), right},
+            {QStringLiteral("analysis"),
+             q % 3 == 0 ? QString() : QStringLiteral("回到讲义中「%1」一节，对照定义逐项排除。").arg(s.title)}};
         wrong.append(w);
         QString questionContent = item.value(QStringLiteral("stem")).toString();
         for (const QJsonValue &o : item.value(QStringLiteral("options")).toArray())
             questionContent += QLatin1Char('\n') + o.toString();
-        addWrongEntry(call, QJsonObject{{QStringLiteral("questionContent"), questionContent},
-                                        {QStringLiteral("userAnswer"), mine},
-                                        {QStringLiteral("correctAnswer"), right},
-                                        {QStringLiteral("analysis"), w.value(QStringLiteral("analysis"))},
-                                        {QStringLiteral("errorType"), QStringLiteral("CONCEPT")},
-                                        {QStringLiteral("source"), QStringLiteral("章节练习")},
-                                        {QStringLiteral("courseName"), c.name},
-                                        {QStringLiteral("knowledgePoint"), s.title}});
+        addWrongEntry(call,
+                      QJsonObject{{QStringLiteral("questionContent"), questionContent},
+                                  {QStringLiteral("userAnswer"), mine},
+                                  {QStringLiteral("correctAnswer"), right},
+                                  {QStringLiteral("analysis"), w.value(QStringLiteral("analysis"))},
+                                  {QStringLiteral("errorType"), QStringLiteral("CONCEPT")},
+                                  {QStringLiteral("source"), QStringLiteral("章节练习")},
+                                  {QStringLiteral("courseName"), c.name},
+                                  {QStringLiteral("knowledgePoint"), s.title}});
     }
     if (!s.done) {
         // Each newly finished chapter moves the course an equal share of the
@@ -283,7 +288,8 @@ void setup(Router &router)
     router.add("GET", QStringLiteral("/courses/{id}/materials/content"), Access::SignedIn, content);
     router.add("GET", QStringLiteral("/courses/{id}/chapter-practice"), Access::SignedIn, overview);
     router.add("POST", QStringLiteral("/courses/{id}/chapter-practice/generate"), Access::SignedIn, generate);
-    router.add("GET", QStringLiteral("/courses/{id}/chapter-practice/{chapter}/questions"), Access::SignedIn, questions);
+    router.add("GET", QStringLiteral("/courses/{id}/chapter-practice/{chapter}/questions"), Access::SignedIn,
+               questions);
     router.add("POST", QStringLiteral("/courses/{id}/chapter-practice/{chapter}/submit"), Access::SignedIn, submit);
 }
 

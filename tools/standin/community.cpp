@@ -34,9 +34,15 @@ const Seed kSeeds[] = {
     {20001, "学习打卡", "高数第三章习题刷完了\n极限那块终于顺了。明天开始积分，有一起的吗？", 2, 18, 4},
     {20002, "考研", "考研英语一真题第二遍，阅读错了 6 个，记录一下错因：主旨题总是想多。", 0, 32, 9},
     {10001, "学习打卡", "专注 90 分钟完成线代作业，奖励自己一杯奶茶。", 1, 12, 3},
-    {20003, "经验分享", "分享一个背单词的方法\n每天早上 20 分钟新词，晚上 10 分钟复习，坚持两周效果很明显。关键是晚上那 10 分钟一定要做，把白天的新词全部过一遍，标出还不熟的，第二天早上先看这些。我用这个办法两周背完了六级核心词的一半，推荐给大家。", 0, 56, 14},
+    {20003, "经验分享",
+     "分享一个背单词的方法\n每天早上 20 分钟新词，晚上 10 分钟复习，坚持两周效果很明显。关键是晚上那 10 "
+     "分钟一定要做，把白天的新词全部过一遍，标出还不熟的，第二天早上先看这些。我用这个办法两周背完了六级核心词的一半，"
+     "推荐给大家。",
+     0, 56, 14},
     {20004, "求助", "有没有人知道数据结构的红黑树删除怎么理解？看了三遍视频还是懵。", 0, 7, 11},
-    {20005, "资料分享", "大学物理电磁学公式卡片\n整理了一份电磁学的公式卡片，高斯定理、安培环路定理和电磁感应都在里面，需要的同学自取。", 3, 88, 21},
+    {20005, "资料分享",
+     "大学物理电磁学公式卡片\n整理了一份电磁学的公式卡片，高斯定理、安培环路定理和电磁感应都在里面，需要的同学自取。",
+     3, 88, 21},
     {20001, "其他", "图书馆四楼靠窗的位置真的很适合学习，推荐！", 1, 24, 6},
     {20002, "考研", "政治选择题开始刷肖秀荣 1000 题了，第一章正确率 72%。", 0, 15, 2},
     {20006, "学习打卡", "连续打卡第 30 天！", 0, 40, 8},
@@ -62,7 +68,8 @@ const Seed kSeeds[] = {
     {20003, "其他", "学习累了就出去跑两圈，效率反而更高。", 0, 19, 3},
     {20004, "考研", "专业课参考书目终于买齐了，开始第一轮。", 2, 27, 4},
     {20005, "学习打卡", "周末两天刷完了一套数学模拟卷\n选择题错了两道，都是计算粗心，下次要慢一点。", 0, 17, 3},
-    {20001, "经验分享", "线代学习顺序\n行列式 → 矩阵 → 向量组 → 方程组 → 特征值 → 二次型，按这个顺序学不容易乱。", 1, 52, 8},
+    {20001, "经验分享", "线代学习顺序\n行列式 → 矩阵 → 向量组 → 方程组 → 特征值 → 二次型，按这个顺序学不容易乱。", 1,
+     52, 8},
     {20002, "其他", "今天的晚霞太好看了，自习完出门刚好看到。", 3, 91, 11},
     {20003, "求助", "概率论的大数定律和中心极限定理到底区别在哪？", 0, 13, 6},
     {20004, "资料分享", "数据结构期末真题（近三年）\n按章节分好了类，链表、树、图各一份。", 2, 74, 16},
@@ -84,9 +91,16 @@ const Seed kSeeds[] = {
 };
 
 const char *const kCommentLines[] = {
-    "太强了，向你学习！", "同感，我也卡在这里好久。", "收藏了，谢谢分享～", "一起加油！",
-    "请问有电子版吗？", "这个方法我试过，确实有用。", "坚持就是胜利", "mark 一下，明天看",
-    "我也是这么做的，效果不错", "求带！",
+    "太强了，向你学习！",
+    "同感，我也卡在这里好久。",
+    "收藏了，谢谢分享～",
+    "一起加油！",
+    "请问有电子版吗？",
+    "这个方法我试过，确实有用。",
+    "坚持就是胜利",
+    "mark 一下，明天看",
+    "我也是这么做的，效果不错",
+    "求带！",
 };
 
 QString commentLine(qint64 n)
@@ -99,14 +113,17 @@ QString commentLine(qint64 n)
 void paintPictures(Store &store, const Post &p)
 {
     static const int sizes[][2] = {{640, 400}, {400, 560}, {560, 560}, {900, 300}};
-    static const quint32 colours[][2] = {
-        {0x8FA5E8, 0x3E4FA8}, {0xF2C28B, 0xC1623A}, {0x9AD3BC, 0x2F7D65}, {0xE3A6C8, 0x8A3F73}};
+    static const quint32 colours[][2] = {{0x8FA5E8, 0x3E4FA8},
+                                         {0xF2C28B, 0xC1623A},
+                                         {0x9AD3BC, 0x2F7D65},
+                                         {0xE3A6C8, 0x8A3F73}};
     for (int i = 0; i < p.imageUrls.size(); ++i) {
         const QString name = p.imageUrls.at(i).section(u'/', -1);
         const int k = int((p.id + i) % 4);
-        store.images.insert(name, Store::StoredImage{demoPicture(sizes[k][0], sizes[k][1], colours[k][0],
-                                                                 colours[(k + 1) % 4][1]),
-                                                     "image/png"});
+        store.images.insert(
+            name,
+            Store::StoredImage{demoPicture(sizes[k][0], sizes[k][1], colours[k][0], colours[(k + 1) % 4][1]),
+                               "image/png"});
     }
 }
 
@@ -178,7 +195,8 @@ void seed(World &w, Store &store)
         p.id = ++id;
         p.authorId = 20003;
         p.tag = QStringLiteral("资料分享");
-        p.content = QStringLiteral("三秒看懂正弦波的相位\n做了个小动画：点沿着波形走，整条波同时向右平移。建议全屏看。");
+        p.content =
+            QStringLiteral("三秒看懂正弦波的相位\n做了个小动画：点沿着波形走，整条波同时向右平移。建议全屏看。");
         const QString clip = QStringLiteral("demo-%1.avi").arg(p.id);
         const QString cover = QStringLiteral("demo-%1-cover.png").arg(p.id);
         store.videos.insert(clip, Store::StoredImage{demoClip(kClipWidth, kClipHeight, 3, 10), "video/x-msvideo"});
@@ -239,24 +257,23 @@ Person personOr404(Call &call, qint64 id)
 QJsonObject postJson(Store &store, const Post &p, qint64 viewer)
 {
     const auto author = person(store, p.authorId);
-    return QJsonObject{{QStringLiteral("id"), p.id},
-                       {QStringLiteral("userId"), p.authorId},
-                       {QStringLiteral("nickname"), author ? author->nickname : QStringLiteral("用户")},
-                       {QStringLiteral("avatarUrl"), author && !author->avatarUrl.isEmpty()
-                                                         ? QJsonValue(author->avatarUrl)
-                                                         : QJsonValue()},
-                       {QStringLiteral("content"), p.content},
-                       {QStringLiteral("tag"), p.tag},
-                       {QStringLiteral("imageUrls"), p.imageUrls.join(u',')},
-                       {QStringLiteral("videoUrls"), p.videoUrl},
-                       {QStringLiteral("videoCoverUrl"), p.videoCoverUrl.isEmpty() ? QJsonValue()
-                                                                                    : QJsonValue(p.videoCoverUrl)},
-                       {QStringLiteral("likesCount"), p.likes},
-                       {QStringLiteral("commentsCount"), p.comments},
-                       {QStringLiteral("isOwner"), p.authorId == viewer},
-                       {QStringLiteral("isLiked"), world(store).likes.contains({viewer, p.id})},
-                       {QStringLiteral("isBookmarked"), world(store).bookmarks.contains({viewer, p.id})},
-                       {QStringLiteral("createdAt"), p.createdAt.toString(Qt::ISODate)}};
+    return QJsonObject{
+        {QStringLiteral("id"), p.id},
+        {QStringLiteral("userId"), p.authorId},
+        {QStringLiteral("nickname"), author ? author->nickname : QStringLiteral("用户")},
+        {QStringLiteral("avatarUrl"),
+         author && !author->avatarUrl.isEmpty() ? QJsonValue(author->avatarUrl) : QJsonValue()},
+        {QStringLiteral("content"), p.content},
+        {QStringLiteral("tag"), p.tag},
+        {QStringLiteral("imageUrls"), p.imageUrls.join(u',')},
+        {QStringLiteral("videoUrls"), p.videoUrl},
+        {QStringLiteral("videoCoverUrl"), p.videoCoverUrl.isEmpty() ? QJsonValue() : QJsonValue(p.videoCoverUrl)},
+        {QStringLiteral("likesCount"), p.likes},
+        {QStringLiteral("commentsCount"), p.comments},
+        {QStringLiteral("isOwner"), p.authorId == viewer},
+        {QStringLiteral("isLiked"), world(store).likes.contains({viewer, p.id})},
+        {QStringLiteral("isBookmarked"), world(store).bookmarks.contains({viewer, p.id})},
+        {QStringLiteral("createdAt"), p.createdAt.toString(Qt::ISODate)}};
 }
 
 int countIf(const World &w, const std::function<bool(const QPair<qint64, qint64> &)> &test)
@@ -447,8 +464,8 @@ Reply search(Call &call)
         if (keyword.isEmpty())
             return true;
         const auto author = person(call.store, p.authorId);
-        return p.content.contains(keyword, Qt::CaseInsensitive) ||
-               (author && author->nickname.contains(keyword, Qt::CaseInsensitive));
+        return p.content.contains(keyword, Qt::CaseInsensitive)
+            || (author && author->nickname.contains(keyword, Qt::CaseInsensitive));
     });
 }
 
@@ -517,9 +534,8 @@ QJsonObject commentJson(Store &store, const Comment &c, qint64 viewer)
                        {QStringLiteral("parentId"), c.parentId ? QJsonValue(c.parentId) : QJsonValue()},
                        {QStringLiteral("userId"), c.authorId},
                        {QStringLiteral("nickname"), author ? author->nickname : QStringLiteral("用户")},
-                       {QStringLiteral("avatarUrl"), author && !author->avatarUrl.isEmpty()
-                                                         ? QJsonValue(author->avatarUrl)
-                                                         : QJsonValue()},
+                       {QStringLiteral("avatarUrl"),
+                        author && !author->avatarUrl.isEmpty() ? QJsonValue(author->avatarUrl) : QJsonValue()},
                        {QStringLiteral("content"), c.content},
                        {QStringLiteral("likesCount"), c.likes},
                        {QStringLiteral("isLiked"), world(store).commentLikes.contains({viewer, c.id})},
@@ -640,9 +656,8 @@ void setup(Router &router)
     };
     feed("/community/posts", [](Call &, const Post &) { return true; });
     feed("/community/posts/mine", [](Call &call, const Post &p) { return p.authorId == call.me().id; });
-    feed("/community/feed", [](Call &call, const Post &p) {
-        return world(call.store).followsUser(call.me().id, p.authorId);
-    });
+    feed("/community/feed",
+         [](Call &call, const Post &p) { return world(call.store).followsUser(call.me().id, p.authorId); });
     feed("/community/likes", [](Call &call, const Post &p) {
         return world(call.store).likes.contains({call.me().id, p.id});
     });

@@ -40,7 +40,7 @@ struct Post {
 struct Comment {
     qint64 id = 0;
     qint64 postId = 0;
-    qint64 parentId = 0;  // 0 for a top-level comment
+    qint64 parentId = 0; // 0 for a top-level comment
     qint64 authorId = 0;
     QString content;
     int likes = 0;
@@ -49,12 +49,12 @@ struct Comment {
 
 struct World {
     QList<Member> members;
-    QList<Post> posts;                    // newest first
-    QSet<QPair<qint64, qint64>> follows;  // (follower, followed)
-    QSet<QPair<qint64, qint64>> likes;    // (user, post)
+    QList<Post> posts;                   // newest first
+    QSet<QPair<qint64, qint64>> follows; // (follower, followed)
+    QSet<QPair<qint64, qint64>> likes;   // (user, post)
     QSet<QPair<qint64, qint64>> bookmarks;
-    QSet<QPair<qint64, qint64>> commentLikes;  // (user, comment)
-    QList<Comment> comments;              // oldest first
+    QSet<QPair<qint64, qint64>> commentLikes; // (user, comment)
+    QList<Comment> comments;                  // oldest first
     qint64 lastPostId = 0;
     qint64 lastCommentId = 0;
 

@@ -32,7 +32,7 @@ struct StoredFile {
     QString parseStatus = QStringLiteral("UPLOADED");
     QString createdAt;
     QByteArray bytes;
-    bool unreadable = false;  // recognition fails with a reason
+    bool unreadable = false; // recognition fails with a reason
 };
 
 struct Generation {
@@ -42,8 +42,8 @@ struct Generation {
 
 struct AccountFiles {
     bool seeded = false;
-    QList<StoredFile> files;           // newest first
-    QHash<qint64, qint64> recognitions;  // recognition id -> file id
+    QList<StoredFile> files;            // newest first
+    QHash<qint64, qint64> recognitions; // recognition id -> file id
     QHash<qint64, Generation> generations;
 };
 
@@ -69,7 +69,7 @@ QString typeOf(const QString &fileName)
         return QStringLiteral("EXCEL");
     if (extension == QLatin1String("csv"))
         return QStringLiteral("CSV");
-    static const QStringList pictures = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+    static const QStringList pictures = {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                          QStringLiteral("webp"), QStringLiteral("bmp"),  QStringLiteral("gif")};
     if (pictures.contains(extension))
         return QStringLiteral("IMAGE");
@@ -85,7 +85,7 @@ StoredFile demoFile(qint64 id, const char *name, qint64 size, const char *status
     f.fileSize = size;
     f.parseStatus = QString::fromLatin1(status);
     f.createdAt = QString::fromLatin1(createdAt);
-    f.bytes = QByteArray(16, 'x');  // stands for the content
+    f.bytes = QByteArray(16, 'x'); // stands for the content
     f.unreadable = f.parseStatus == QLatin1String("FAILED");
     return f;
 }
@@ -127,14 +127,13 @@ StoredFile *fileById(AccountFiles &mine, qint64 id)
 
 QString timetableText()
 {
-    return QStringLiteral(
-        "2025-2026学年第二学期 课程表\n"
-        "课程名称\t教师\t学分\t上课时间\t地点\t周次\n"
-        "高等数学A（二）\t王建国\t5\t周一 08:00-09:40\t教一-201\t1-16周\n"
-        "高等数学A（二）\t王建国\t5\t周三 10:00-11:40\t教一-201\t1-16周\n"
-        "大学英语（四）\t李雯\t2\t周二 14:00-15:40\t外语楼-305\t1-16周\n"
-        "数据结构与算法\t陈思远\t3.5\t周四 08:00-09:40\t信息楼-402\t1-12周\n"
-        "数据结构与算法\t陈思远\t3.5\t周五 14:00-15:40\t实验楼-110\t2-12周（双周）");
+    return QStringLiteral("2025-2026学年第二学期 课程表\n"
+                          "课程名称\t教师\t学分\t上课时间\t地点\t周次\n"
+                          "高等数学A（二）\t王建国\t5\t周一 08:00-09:40\t教一-201\t1-16周\n"
+                          "高等数学A（二）\t王建国\t5\t周三 10:00-11:40\t教一-201\t1-16周\n"
+                          "大学英语（四）\t李雯\t2\t周二 14:00-15:40\t外语楼-305\t1-16周\n"
+                          "数据结构与算法\t陈思远\t3.5\t周四 08:00-09:40\t信息楼-402\t1-12周\n"
+                          "数据结构与算法\t陈思远\t3.5\t周五 14:00-15:40\t实验楼-110\t2-12周（双周）");
 }
 
 QJsonObject slot(int day, const char *start, const char *end, const char *place, const char *weeks)
@@ -154,8 +153,9 @@ QJsonArray recognisedCourses()
                     {QStringLiteral("teacher"), QStringLiteral("王建国")},
                     {QStringLiteral("credit"), 5},
                     {QStringLiteral("semester"), semester},
-                    {QStringLiteral("schedules"), QJsonArray{slot(1, "08:00", "09:40", "教一-201", "1-16周"),
-                                                             slot(3, "10:00", "11:40", "教一-201", "1-16周")}}},
+                    {QStringLiteral("schedules"),
+                     QJsonArray{slot(1, "08:00", "09:40", "教一-201", "1-16周"),
+                                slot(3, "10:00", "11:40", "教一-201", "1-16周")}}},
         QJsonObject{{QStringLiteral("name"), QStringLiteral("大学英语（四）")},
                     {QStringLiteral("teacher"), QStringLiteral("李雯")},
                     {QStringLiteral("credit"), 2},
@@ -203,10 +203,9 @@ Course courseFromImport(const QJsonValue &value)
         const int day = slotObject.value(QStringLiteral("dayOfWeek")).toInt();
         if (day < 1 || day > 7)
             continue;
-        c.schedules.append(Schedule{day, textOr(slotObject, QStringLiteral("startTime")),
-                                    textOr(slotObject, QStringLiteral("endTime")),
-                                    textOr(slotObject, QStringLiteral("location")),
-                                    textOr(slotObject, QStringLiteral("weekRange"))});
+        c.schedules.append(Schedule{
+            day, textOr(slotObject, QStringLiteral("startTime")), textOr(slotObject, QStringLiteral("endTime")),
+            textOr(slotObject, QStringLiteral("location")), textOr(slotObject, QStringLiteral("weekRange"))});
     }
     return c;
 }
@@ -254,7 +253,8 @@ Reply recognize(Call &call)
         return Reply::refuse(404, QStringLiteral("文件不存在"));
     if (f->bytes.isEmpty()) {
         f->parseStatus = QStringLiteral("FAILED");
-        return Reply::ok(QJsonObject{{QStringLiteral("fileId"), f->id}, {QStringLiteral("status"), QStringLiteral("FAILED")}});
+        return Reply::ok(
+            QJsonObject{{QStringLiteral("fileId"), f->id}, {QStringLiteral("status"), QStringLiteral("FAILED")}});
     }
     if (f->unreadable) {
         f->parseStatus = QStringLiteral("FAILED");
@@ -292,7 +292,8 @@ Reply generationStatus(Call &call)
         return Reply::refuse(404, QStringLiteral("解析任务不存在"));
     ++it->reads;
     if (it->reads <= kRunningReads)
-        return Reply::ok(QJsonObject{{QStringLiteral("generationId"), id}, {QStringLiteral("status"), QStringLiteral("RUNNING")}});
+        return Reply::ok(
+            QJsonObject{{QStringLiteral("generationId"), id}, {QStringLiteral("status"), QStringLiteral("RUNNING")}});
     return Reply::ok(QJsonObject{{QStringLiteral("generationId"), id},
                                  {QStringLiteral("status"), QStringLiteral("COMPLETED")},
                                  {QStringLiteral("courses"), recognisedCourses()}});

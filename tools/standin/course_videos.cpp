@@ -55,8 +55,8 @@ Reply list(Call &call)
               relative + coverPath(call, 3), QStringLiteral("动画学堂"), 9999, QStringLiteral("18:20")),
         video(QStringLiteral("BV1Qm4y1r7Lp"), {}, http + coverPath(call, 4), QStringLiteral("佚名"), 10000,
               QStringLiteral("45:00")),
-        video(QStringLiteral("BV1Tz4y1S7Mk"), QStringLiteral("课后习题逐题讲解"), QString(),
-              QStringLiteral("答疑小组"), 120, QString()),
+        video(QStringLiteral("BV1Tz4y1S7Mk"), QStringLiteral("课后习题逐题讲解"), QString(), QStringLiteral("答疑小组"),
+              120, QString()),
     };
     QJsonObject data{{QStringLiteral("bilibili"), videos},
                      {QStringLiteral("moocUrl"), QStringLiteral("https://www.icourse163.org/search.htm")},
@@ -70,9 +70,15 @@ Reply pages(Call &call)
     if (bvid != QLatin1String("BV1Xx411c7mD"))
         return Reply::ok(QJsonObject{{QStringLiteral("aid"), 0}, {QStringLiteral("pages"), QJsonArray{}}});
     const QJsonArray parts{
-        QJsonObject{{QStringLiteral("page"), 1}, {QStringLiteral("title"), QStringLiteral("P1 课程导论")}, {QStringLiteral("cid"), 301}},
-        QJsonObject{{QStringLiteral("page"), 2}, {QStringLiteral("title"), QStringLiteral("P2 基本概念与定义")}, {QStringLiteral("cid"), 302}},
-        QJsonObject{{QStringLiteral("page"), 3}, {QStringLiteral("title"), QStringLiteral("P3 典型例题精讲")}, {QStringLiteral("cid"), 303}},
+        QJsonObject{{QStringLiteral("page"), 1},
+                    {QStringLiteral("title"), QStringLiteral("P1 课程导论")},
+                    {QStringLiteral("cid"), 301}},
+        QJsonObject{{QStringLiteral("page"), 2},
+                    {QStringLiteral("title"), QStringLiteral("P2 基本概念与定义")},
+                    {QStringLiteral("cid"), 302}},
+        QJsonObject{{QStringLiteral("page"), 3},
+                    {QStringLiteral("title"), QStringLiteral("P3 典型例题精讲")},
+                    {QStringLiteral("cid"), 303}},
     };
     return Reply::ok(QJsonObject{{QStringLiteral("aid"), 170001}, {QStringLiteral("pages"), parts}});
 }

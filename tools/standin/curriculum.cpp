@@ -150,8 +150,9 @@ Reply today(Call &call)
                      {QStringLiteral("learnedAtoms"), learned},
                      {QStringLiteral("todayCompleted"), done},
                      {QStringLiteral("todayTotal"), int(tasks.size())}};
-    plan.insert(QStringLiteral("message"), total == 0 ? QStringLiteral("先为目标科目生成课程提纲。")
-                                                      : QStringLiteral("按计划推进，今天先完成课程任务中的知识点。"));
+    plan.insert(QStringLiteral("message"),
+                total == 0 ? QStringLiteral("先为目标科目生成课程提纲。")
+                           : QStringLiteral("按计划推进，今天先完成课程任务中的知识点。"));
     if (a.hasStudyProfile) {
         plan.insert(QStringLiteral("targetYear"), a.studyProfile.value(QStringLiteral("targetYear")));
         plan.insert(QStringLiteral("currentGrade"), a.studyProfile.value(QStringLiteral("currentGrade")));

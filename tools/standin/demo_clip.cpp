@@ -117,7 +117,7 @@ QByteArray demoClip(int width, int height, int seconds, int fps)
         const QByteArray frame = pngOf(width, height, paintFrame(width, height, i, count), true, 6);
         // Offsets count from the "movi" tag.
         index += QByteArray("00dc", 4);
-        le32(index, 0x10);  // a key frame
+        le32(index, 0x10); // a key frame
         le32(index, quint32(4 + movi.size()));
         le32(index, quint32(frame.size()));
         movi += riffChunk("00dc", frame);
@@ -125,31 +125,31 @@ QByteArray demoClip(int width, int height, int seconds, int fps)
     }
 
     QByteArray avih;
-    le32(avih, quint32(1000000 / fps));   // microseconds a frame
-    le32(avih, largest * quint32(fps));   // bytes a second at most
-    le32(avih, 0);                        // padding granularity
-    le32(avih, 0x10);                     // has an index
+    le32(avih, quint32(1000000 / fps)); // microseconds a frame
+    le32(avih, largest * quint32(fps)); // bytes a second at most
+    le32(avih, 0);                      // padding granularity
+    le32(avih, 0x10);                   // has an index
     le32(avih, quint32(count));
-    le32(avih, 0);                        // initial frames
-    le32(avih, 1);                        // streams
-    le32(avih, largest + 8);              // suggested buffer
+    le32(avih, 0);           // initial frames
+    le32(avih, 1);           // streams
+    le32(avih, largest + 8); // suggested buffer
     le32(avih, quint32(width));
     le32(avih, quint32(height));
     for (int i = 0; i < 4; ++i)
         le32(avih, 0);
 
     QByteArray strh("vidsMPNG", 8);
-    le32(strh, 0);  // flags
-    le16(strh, 0);  // priority
-    le16(strh, 0);  // language
-    le32(strh, 0);  // initial frames
-    le32(strh, 1);  // scale
+    le32(strh, 0); // flags
+    le16(strh, 0); // priority
+    le16(strh, 0); // language
+    le32(strh, 0); // initial frames
+    le32(strh, 1); // scale
     le32(strh, quint32(fps));
-    le32(strh, 0);  // start
+    le32(strh, 0); // start
     le32(strh, quint32(count));
     le32(strh, largest + 8);
-    le32(strh, 0xFFFFFFFFu);  // default quality
-    le32(strh, 0);            // sample size: frames vary
+    le32(strh, 0xFFFFFFFFu); // default quality
+    le32(strh, 0);           // sample size: frames vary
     le16(strh, 0);
     le16(strh, 0);
     le16(strh, quint16(width));
@@ -159,8 +159,8 @@ QByteArray demoClip(int width, int height, int seconds, int fps)
     le32(strf, 40);
     le32(strf, quint32(width));
     le32(strf, quint32(height));
-    le16(strf, 1);   // planes
-    le16(strf, 32);  // bits a pixel
+    le16(strf, 1);  // planes
+    le16(strf, 32); // bits a pixel
     strf += QByteArray("MPNG", 4);
     le32(strf, quint32(width * height * 4));
     for (int i = 0; i < 4; ++i)

@@ -16,8 +16,8 @@ namespace bm::standin {
 namespace {
 
 // Minutes studied today, yesterday, … (30 days).
-constexpr int kStudentMinutes[] = {45,  95, 120, 60, 85, 130, 70, 55, 110, 90, 75, 40, 0,  65, 100,
-                                   120, 80, 0,   50, 95, 140, 60, 0, 35,  80, 105, 70, 90, 0, 45};
+constexpr int kStudentMinutes[] = {45,  95, 120, 60, 85, 130, 70, 55, 110, 90, 75,  40, 0,  65, 100,
+                                   120, 80, 0,   50, 95, 140, 60, 0,  35,  80, 105, 70, 90, 0,  45};
 
 QString semesterOf(const QDate &day)
 {
@@ -48,8 +48,7 @@ Schedule slot(int day, const char *start, const char *end, const char *location)
                     QStringLiteral("1-16周")};
 }
 
-Task task(qint64 id, qint64 courseId, const char *title, const QDate &day, int minutes, const char *priority,
-          bool done)
+Task task(qint64 id, qint64 courseId, const char *title, const QDate &day, int minutes, const char *priority, bool done)
 {
     Task t;
     t.id = id;
@@ -78,11 +77,9 @@ Exam exam(qint64 id, qint64 courseId, const char *name, const QDate &day, const 
     return e;
 }
 
-Notification notice(qint64 id, const char *type, const char *title, const char *content, bool read,
-                    const QDateTime &at)
+Notification notice(qint64 id, const char *type, const char *title, const char *content, bool read, const QDateTime &at)
 {
-    return Notification{id, QString::fromUtf8(title), QString::fromUtf8(content), QString::fromLatin1(type), read,
-                        at};
+    return Notification{id, QString::fromUtf8(title), QString::fromUtf8(content), QString::fromLatin1(type), read, at};
 }
 
 // A week of AI use: `scale` thousand tokens a day, give or take.
@@ -162,14 +159,14 @@ QList<Plan> demoPlans(const QDate &today, const QDateTime &now)
     active.endDate = today.addDays(6).toString(Qt::ISODate);
     active.dailyMinutes = 90;
     active.createdAt = now.addDays(-1);
-    active.aiContent = QStringLiteral(
-                           "```json\n{\"summary\":\"一周内把多元函数微分与重积分过一遍，每天一小时例题加半小时错题。\","
-                           "\"dailyTasks\":[{\"date\":\"%1\",\"tasks\":[{\"title\":\"梳理第九章知识框架\","
-                           "\"courseName\":\"高等数学（下）\",\"estimatedMinutes\":50,\"priority\":\"HIGH\"},"
-                           "{\"title\":\"整理错题\",\"estimatedMinutes\":40,\"priority\":\"LOW\"}]},"
-                           "{\"date\":\"%2\",\"tasks\":[{\"title\":\"重积分例题精做\",\"courseName\":"
-                           "\"高等数学（下）\",\"estimatedMinutes\":60,\"priority\":\"MEDIUM\"}]}]}\n```")
-                           .arg(d0, d1);
+    active.aiContent =
+        QStringLiteral("```json\n{\"summary\":\"一周内把多元函数微分与重积分过一遍，每天一小时例题加半小时错题。\","
+                       "\"dailyTasks\":[{\"date\":\"%1\",\"tasks\":[{\"title\":\"梳理第九章知识框架\","
+                       "\"courseName\":\"高等数学（下）\",\"estimatedMinutes\":50,\"priority\":\"HIGH\"},"
+                       "{\"title\":\"整理错题\",\"estimatedMinutes\":40,\"priority\":\"LOW\"}]},"
+                       "{\"date\":\"%2\",\"tasks\":[{\"title\":\"重积分例题精做\",\"courseName\":"
+                       "\"高等数学（下）\",\"estimatedMinutes\":60,\"priority\":\"MEDIUM\"}]}]}\n```")
+            .arg(d0, d1);
     active.tasks = {
         planTask(711, 101, "梳理第九章知识框架", today, true),
         planTask(712, 101, "整理错题", today, false),
@@ -204,8 +201,8 @@ QList<Plan> demoPlans(const QDate &today, const QDateTime &now)
 // today, all ended before `nowMs`.
 void seedUsage(Account &account, qint64 nowMs)
 {
-    static const char *const modules[] = {"courses", "home", "notes", "practice", "ai", "focus",
-                                          "community", "tasks", "review", "goals", "statistics"};
+    static const char *const modules[] = {"courses",   "home",  "notes",  "practice", "ai",        "focus",
+                                          "community", "tasks", "review", "goals",    "statistics"};
     constexpr qint64 minute = 60000;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
     const QDate today = now.date();
@@ -241,10 +238,10 @@ void seedUsage(Account &account, qint64 nowMs)
     // Today: stretches that end before now, newest last.
     const struct {
         const char *module;
-        qint64 startBefore;  // minutes before now
-        qint64 length;       // minutes
-    } todays[] = {{"courses", 190, 35}, {"home", 150, 8}, {"practice", 140, 26}, {"ai", 110, 12},
-                  {"focus", 95, 30}, {"community", 60, 10}, {"notes", 45, 18}, {"home", 25, 6}};
+        qint64 startBefore; // minutes before now
+        qint64 length;      // minutes
+    } todays[] = {{"courses", 190, 35}, {"home", 150, 8},      {"practice", 140, 26}, {"ai", 110, 12},
+                  {"focus", 95, 30},    {"community", 60, 10}, {"notes", 45, 18},     {"home", 25, 6}};
     int k = 0;
     for (const auto &t : todays) {
         const qint64 start = std::max(midnight + 21 * minute, nowMs - t.startBefore * minute);
@@ -297,8 +294,8 @@ void seedBuddies(Account &student, const QDateTime &now)
         BuddyRequest{802, 10022, QStringLiteral("沈一帆"), QStringLiteral("3101025"), QString(), now, 30000},
     };
     const auto person = [](qint64 id, const char *uid, const char *nickname, QStringList reasons, bool recommended) {
-        return BuddyPerson{id, QString::fromLatin1(uid), QString::fromUtf8(nickname), QString(), std::move(reasons),
-                           recommended};
+        return BuddyPerson{id,        QString::fromLatin1(uid), QString::fromUtf8(nickname),
+                           QString(), std::move(reasons),       recommended};
     };
     home.people = {
         person(504, "2409012", "许知远", {QStringLiteral("都在备考六级")}, true),
@@ -376,7 +373,8 @@ void Store::seedDemo()
     student.tasks[2].description = QStringLiteral("实现先序、中序、后序和层序遍历，写实验报告");
 
     student.exams = {
-        exam(301, 101, "高等数学（下）期中考试", today.addDays(12), "09:00", "11:00", "教一-101", "MIDTERM", "课程考试"),
+        exam(301, 101, "高等数学（下）期中考试", today.addDays(12), "09:00", "11:00", "教一-101", "MIDTERM",
+             "课程考试"),
         exam(302, 102, "大学英语六级考试", today.addDays(40), "15:00", "17:20", "外语楼考点", "CERTIFICATION",
              "英语等级考试"),
         exam(303, 103, "数据结构上机测验", today.addDays(5), "14:00", "15:30", "信息楼机房三", "QUIZ", "课程考试"),
@@ -385,8 +383,8 @@ void Store::seedDemo()
     student.exams[1].targetScore = QStringLiteral("550");
     // One of every other type and status: a final already taken, a project
     // defence under way today and a cancelled quiz.
-    student.exams.append(exam(304, 105, "线性代数期末考试", today.addDays(-20), "09:00", "11:00", "教三-205", "FINAL",
-                              "课程考试"));
+    student.exams.append(
+        exam(304, 105, "线性代数期末考试", today.addDays(-20), "09:00", "11:00", "教三-205", "FINAL", "课程考试"));
     student.exams.last().status = QStringLiteral("COMPLETED");
     student.exams.last().targetScore = QStringLiteral("85");
     student.exams.append(exam(305, 0, "创新创业项目答辩", today, "13:30", "", "创业园报告厅", "OTHER", ""));
@@ -442,19 +440,19 @@ void Store::seedDemo()
         student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);
     // A study goal whose subjects have a curriculum in the demo.
-    student.studyProfile = QJsonObject{{QStringLiteral("goalType"), QStringLiteral("EXAM_POSTGRAD")},
-                                       {QStringLiteral("school"), QStringLiteral("清华大学")},
-                                       {QStringLiteral("schoolCode"), QStringLiteral("10003")},
-                                       {QStringLiteral("grade"), QStringLiteral("2023")},
-                                       {QStringLiteral("currentGrade"), QStringLiteral("大三")},
-                                       {QStringLiteral("targetYear"), QStringLiteral("2027")},
-                                       {QStringLiteral("discipline"), QStringLiteral("计算机类")},
-                                       {QStringLiteral("major"), QStringLiteral("计算机科学与技术")},
-                                       {QStringLiteral("majorCode"), QStringLiteral("081200")},
-                                       {QStringLiteral("examCode"), QStringLiteral("408")},
-                                       {QStringLiteral("subjects"),
-                                        QJsonArray{QStringLiteral("高等数学"), QStringLiteral("英语"),
-                                                   QStringLiteral("数据结构")}}};
+    student.studyProfile =
+        QJsonObject{{QStringLiteral("goalType"), QStringLiteral("EXAM_POSTGRAD")},
+                    {QStringLiteral("school"), QStringLiteral("清华大学")},
+                    {QStringLiteral("schoolCode"), QStringLiteral("10003")},
+                    {QStringLiteral("grade"), QStringLiteral("2023")},
+                    {QStringLiteral("currentGrade"), QStringLiteral("大三")},
+                    {QStringLiteral("targetYear"), QStringLiteral("2027")},
+                    {QStringLiteral("discipline"), QStringLiteral("计算机类")},
+                    {QStringLiteral("major"), QStringLiteral("计算机科学与技术")},
+                    {QStringLiteral("majorCode"), QStringLiteral("081200")},
+                    {QStringLiteral("examCode"), QStringLiteral("408")},
+                    {QStringLiteral("subjects"),
+                     QJsonArray{QStringLiteral("高等数学"), QStringLiteral("英语"), QStringLiteral("数据结构")}}};
     student.hasStudyProfile = true;
     seedUsage(student, nowMs());
     student.earlierStudyHours = 96;

@@ -52,7 +52,7 @@ QByteArray pngOf(int width, int height, const QByteArray &pixels, bool alpha, in
     QByteArray raw;
     raw.reserve((row + 1) * height);
     for (int y = 0; y < height; ++y) {
-        raw.append('\0');  // no filter
+        raw.append('\0'); // no filter
         raw.append(pixels.constData() + y * row, row);
     }
     // qCompress gives a 4-byte length and then a zlib stream, as PNG wants.
@@ -60,8 +60,8 @@ QByteArray pngOf(int width, int height, const QByteArray &pixels, bool alpha, in
     QByteArray header;
     header += be32(quint32(width));
     header += be32(quint32(height));
-    header += char(8);                  // bit depth
-    header += char(alpha ? 6 : 2);      // truecolour, with or without alpha
+    header += char(8);             // bit depth
+    header += char(alpha ? 6 : 2); // truecolour, with or without alpha
     header += char(0);
     header += char(0);
     header += char(0);

@@ -59,8 +59,7 @@ Reply upcoming(Call &call)
         if (e.examDate >= today && e.status == QLatin1String("UPCOMING"))
             exams.append(e);
     }
-    std::stable_sort(exams.begin(), exams.end(),
-                     [](const Exam &x, const Exam &y) { return x.examDate < y.examDate; });
+    std::stable_sort(exams.begin(), exams.end(), [](const Exam &x, const Exam &y) { return x.examDate < y.examDate; });
     QJsonArray out;
     for (const Exam &e : exams)
         out.append(examJson(a, e, today));

@@ -48,9 +48,9 @@ Reply upload(Call &call)
     // The stored name is made here; nothing of the sent name reaches it.
     const QByteArray digest = QCryptographicHash::hash(part->data, QCryptographicHash::Sha1).toHex().left(16);
     const QString extension = type == "image/png" ? QStringLiteral("png")
-                              : type == "image/gif" ? QStringLiteral("gif")
-                              : type == "image/webp" ? QStringLiteral("webp")
-                                                     : QStringLiteral("jpg");
+        : type == "image/gif"                     ? QStringLiteral("gif")
+        : type == "image/webp"                    ? QStringLiteral("webp")
+                                                  : QStringLiteral("jpg");
     const QString name = QStringLiteral("%1-%2.%3").arg(call.me().id).arg(QString::fromLatin1(digest), extension);
     call.store.images.insert(name, Store::StoredImage{part->data, type});
     return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/api/files/image/") + name},
@@ -73,7 +73,8 @@ Reply agentImage(Call &call)
     const QByteArray type = contentTypeOf(part->data);
     if (type.isEmpty())
         return Reply::refuse(400, QStringLiteral("不支持的图片格式"));
-    const QString name = storedName(call, part->data, type == "image/png" ? QStringLiteral("png") : QStringLiteral("jpg"));
+    const QString name =
+        storedName(call, part->data, type == "image/png" ? QStringLiteral("png") : QStringLiteral("jpg"));
     call.store.images.insert(QStringLiteral("agent/") + name, Store::StoredImage{part->data, type});
     return Reply::ok(QJsonObject{{QStringLiteral("url"), QStringLiteral("/uploads/agent-images/") + name},
                                  {QStringLiteral("name"), QFileInfo(part->fileName).fileName()}});

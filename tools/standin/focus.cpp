@@ -38,7 +38,7 @@ void seed(Store &store, Account &a)
         int hour;
         int minute;
         int minutes;
-        int courseAt;  // index into the courses; -1: none
+        int courseAt; // index into the courses; -1: none
         bool focusMode;
     };
     static const Row rows[] = {{6, 9, 0, 25, 0, true},   {5, 14, 30, 45, 1, true}, {5, 20, 10, 15, -1, false},

@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     QString error;
     const std::optional<bm::standin::Options> options = bm::standin::parseOptions(app.arguments(), &error);
     if (!options) {
-        const bool help = app.arguments().contains(QStringLiteral("--help"))
-            || app.arguments().contains(QStringLiteral("-h"));
+        const bool help =
+            app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"));
         QTextStream(help ? stdout : stderr) << error << Qt::endl;
         return help ? 0 : 2;
     }

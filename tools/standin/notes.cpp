@@ -71,61 +71,75 @@ void seedNotes(Call &call)
         return n;
     };
 
-    QJsonObject n1 = link(note(9001, QStringLiteral("链式法则的两种情形"),
-                               QStringLiteral("中间变量都是一元函数时用全导数；中间变量是多元函数时对每个自变量分别求偏导，"
-                                              "画出变量关系图再沿路径相乘、相加。"),
-                               QJsonArray{chain}, true, 1),
-                          101, 7003);
+    QJsonObject n1 =
+        link(note(9001, QStringLiteral("链式法则的两种情形"),
+                  QStringLiteral("中间变量都是一元函数时用全导数；中间变量是多元函数时对每个自变量分别求偏导，"
+                                 "画出变量关系图再沿路径相乘、相加。"),
+                  QJsonArray{chain}, true, 1),
+             101, 7003);
     n1.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("重点"), QStringLiteral("期中")});
     QJsonObject n2 = link(note(9002, QStringLiteral("二叉树遍历口诀"),
                                QStringLiteral("先序：根左右；中序：左根右；后序：左右根。层序用队列，一层一层出队。"),
                                QJsonArray{}, true, 3),
                           103, 7201);
-    QJsonObject n3 = link(note(9003, QStringLiteral("六级词汇 · 第 12 组"),
-                               QStringLiteral("abundant 丰富的\nallocate 分配\nassess 评估\nbarrier 障碍"),
-                               QString::fromUtf8(QJsonDocument(QJsonArray{words, board}).toJson(QJsonDocument::Compact)),
-                               false, 2),
-                          102, 7101);
+    QJsonObject n3 =
+        link(note(9003, QStringLiteral("六级词汇 · 第 12 组"),
+                  QStringLiteral("abundant 丰富的\nallocate 分配\nassess 评估\nbarrier 障碍"),
+                  QString::fromUtf8(QJsonDocument(QJsonArray{words, board}).toJson(QJsonDocument::Compact)), false, 2),
+             102, 7101);
     n3.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("词汇")});
     QJsonObject n4 = link(note(9004, QStringLiteral("数据结构实验三记录"),
                                QStringLiteral("递归版中序遍历一次写对；非递归版忘了在出栈后转向右子树，调了二十分钟。"),
                                QString::fromUtf8(QJsonDocument(QJsonArray{tree}).toJson(QJsonDocument::Compact)),
                                QStringLiteral("true"), 4),
                           103, std::nullopt);
-    QJsonObject n5 = note(9005, QStringLiteral("读《如何阅读一本书》"),
-                          QStringLiteral("检视阅读：先看目录和序言，二十分钟内判断这本书值不值得细读。"), QJsonValue(),
-                          false, 6);
+    QJsonObject n5 =
+        note(9005, QStringLiteral("读《如何阅读一本书》"),
+             QStringLiteral("检视阅读：先看目录和序言，二十分钟内判断这本书值不值得细读。"), QJsonValue(), false, 6);
     n5.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("读书"), QStringLiteral("方法")});
     me.notes = {n1, n2, n3, n4, n5};
 
     // Shorter notes, several sharing words (链表, 复习, 公式, 实验, 单词), so
     // that lists and searches over them show real data.
     const QList<QPair<QString, QString>> more{
-        {QStringLiteral("链表反转的三种写法"), QStringLiteral("迭代用三个指针；递归先反转后继再接回；头插法建新表。复习时先写迭代版。")},
-        {QStringLiteral("双向链表删除结点"), QStringLiteral("先改前驱的 next，再改后继的 prev；删除头尾结点时单独判断。")},
+        {QStringLiteral("链表反转的三种写法"),
+         QStringLiteral("迭代用三个指针；递归先反转后继再接回；头插法建新表。复习时先写迭代版。")},
+        {QStringLiteral("双向链表删除结点"),
+         QStringLiteral("先改前驱的 next，再改后继的 prev；删除头尾结点时单独判断。")},
         {QStringLiteral("循环链表判环"), QStringLiteral("快慢指针：慢的一次一步，快的一次两步，相遇即有环。")},
         {QStringLiteral("栈与队列对照表"), QStringLiteral("栈后进先出，队列先进先出；用两个栈可以实现一个队列。")},
         {QStringLiteral("哈希表冲突处理"), QStringLiteral("开放定址法与链地址法；装填因子超过 0.75 时扩容。")},
-        {QStringLiteral("排序算法复习清单"), QStringLiteral("冒泡、选择、插入、归并、快排、堆排：记住稳定性和平均复杂度。")},
+        {QStringLiteral("排序算法复习清单"),
+         QStringLiteral("冒泡、选择、插入、归并、快排、堆排：记住稳定性和平均复杂度。")},
         {QStringLiteral("快速排序的分区"), QStringLiteral("以首元素为枢轴，左右指针相向扫描；最坏情况 O(n²)。")},
-        {QStringLiteral("归并排序实验记录"), QStringLiteral("实验中十万个整数用时 31 ms；链表上的归并不需要额外数组。")},
+        {QStringLiteral("归并排序实验记录"),
+         QStringLiteral("实验中十万个整数用时 31 ms；链表上的归并不需要额外数组。")},
         {QStringLiteral("图的遍历"), QStringLiteral("深度优先用栈或递归，广度优先用队列；邻接表比邻接矩阵省空间。")},
         {QStringLiteral("最短路径公式整理"), QStringLiteral("Dijkstra 不能处理负权边；Floyd 三重循环 k 在最外层。")},
         {QStringLiteral("泰勒公式常用展开"), QStringLiteral("e^x、sin x、cos x、ln(1+x) 的前四项，复习时默写一遍。")},
-        {QStringLiteral("洛必达法则适用条件"), QStringLiteral("0/0 或 ∞/∞ 型，且导数之比的极限存在；不满足时换等价无穷小。")},
+        {QStringLiteral("洛必达法则适用条件"),
+         QStringLiteral("0/0 或 ∞/∞ 型，且导数之比的极限存在；不满足时换等价无穷小。")},
         {QStringLiteral("定积分换元公式"), QStringLiteral("换元必换限；奇函数在对称区间上的积分为零。")},
         {QStringLiteral("二重积分极坐标"), QStringLiteral("dxdy 换成 r dr dθ，圆域上的积分先写出 r 的范围。")},
         {QStringLiteral("级数收敛判别"), QStringLiteral("比值、根值、比较判别法；交错级数用莱布尼茨判别。")},
         {QStringLiteral("线性代数 · 矩阵的秩"), QStringLiteral("初等变换不改变秩；秩等于非零子式的最高阶数。")},
-        {QStringLiteral("特征值复习笔记"), QStringLiteral("特征值之和等于迹，之积等于行列式；实对称矩阵可正交对角化。")},
-        {QStringLiteral("概率论 · 全概率公式"), QStringLiteral("先找完备事件组，再按条件概率加权求和；贝叶斯公式反过来用。")},
-        {QStringLiteral("六级词汇 · 第 13 组"), QStringLiteral("consequence 后果\ndiminish 减少\nelaborate 详尽的\nfeasible 可行的")},
-        {QStringLiteral("六级词汇 · 第 14 组"), QStringLiteral("gradual 逐渐的\nhostile 敌对的\nimplement 实施\njustify 证明合理")},
-        {QStringLiteral("英语写作模板"), QStringLiteral("开头点题，中间两段各一个论据，结尾呼应题目；单词不重复使用。")},
+        {QStringLiteral("特征值复习笔记"),
+         QStringLiteral("特征值之和等于迹，之积等于行列式；实对称矩阵可正交对角化。")},
+        {QStringLiteral("概率论 · 全概率公式"),
+         QStringLiteral("先找完备事件组，再按条件概率加权求和；贝叶斯公式反过来用。")},
+        {QStringLiteral("六级词汇 · 第 13 组"),
+         QStringLiteral("consequence 后果\ndiminish 减少\nelaborate 详尽的\nfeasible 可行的")},
+        {QStringLiteral("六级词汇 · 第 14 组"),
+         QStringLiteral("gradual 逐渐的\nhostile 敌对的\nimplement 实施\njustify 证明合理")},
+        {QStringLiteral("英语写作模板"),
+         QStringLiteral("开头点题，中间两段各一个论据，结尾呼应题目；单词不重复使用。")},
         {QStringLiteral("听力复习方法"), QStringLiteral("先听一遍抓大意，再逐句听写；生词记到单词本里。")},
-        {QStringLiteral("物理实验误差分析"), QStringLiteral("系统误差与偶然误差分开讨论；多次测量取平均减小偶然误差。")},
-        {QStringLiteral("Python 列表推导式"), QStringLiteral("[x * x for x in range(10) if x % 2 == 0]，比循环加 append 更清楚。")},
-        {QStringLiteral("期末复习计划"), QStringLiteral("第一周数据结构与链表，第二周高数公式，第三周英语单词与真题。")},
+        {QStringLiteral("物理实验误差分析"),
+         QStringLiteral("系统误差与偶然误差分开讨论；多次测量取平均减小偶然误差。")},
+        {QStringLiteral("Python 列表推导式"),
+         QStringLiteral("[x * x for x in range(10) if x % 2 == 0]，比循环加 append 更清楚。")},
+        {QStringLiteral("期末复习计划"),
+         QStringLiteral("第一周数据结构与链表，第二周高数公式，第三周英语单词与真题。")},
     };
     qint64 id = 9006;
     int daysAgo = 7;

@@ -148,10 +148,11 @@ QJsonObject shown(const QJsonObject &stored, qint64 meId)
 QJsonObject quoteOf(const QJsonObject &stored, const QString &nickname)
 {
     const bool recalled = stored.value(QStringLiteral("isRecalled")).toBool();
-    return QJsonObject{{QStringLiteral("nickname"), nickname},
-                       {QStringLiteral("content"), recalled ? QString() : stored.value(QStringLiteral("content")).toString()},
-                       {QStringLiteral("messageType"), stored.value(QStringLiteral("messageType")).toString()},
-                       {QStringLiteral("recalled"), recalled}};
+    return QJsonObject{
+        {QStringLiteral("nickname"), nickname},
+        {QStringLiteral("content"), recalled ? QString() : stored.value(QStringLiteral("content")).toString()},
+        {QStringLiteral("messageType"), stored.value(QStringLiteral("messageType")).toString()},
+        {QStringLiteral("recalled"), recalled}};
 }
 
 void ChatWorld::seed(Account &me)
@@ -186,8 +187,10 @@ void ChatWorld::seed(Account &me)
 
     // A post of the community to forward.
     const community::World &w = community::world(store);
-    QJsonObject share{{QStringLiteral("postId"), 1}, {QStringLiteral("author"), QStringLiteral("澄屿学长")},
-                      {QStringLiteral("content"), QStringLiteral("高数期末复习路线：先过一遍课本例题，再刷近五年真题。")}};
+    QJsonObject share{
+        {QStringLiteral("postId"), 1},
+        {QStringLiteral("author"), QStringLiteral("澄屿学长")},
+        {QStringLiteral("content"), QStringLiteral("高数期末复习路线：先过一遍课本例题，再刷近五年真题。")}};
     for (const community::Post &post : w.posts) {
         if (!post.imageUrls.isEmpty() && !post.content.isEmpty()) {
             const community::Member *author = w.member(post.authorId);
@@ -280,7 +283,8 @@ void ChatWorld::seed(Account &me)
             at = now.addSecs(-60 * (12 + 9 * (todayCount - 1 - todayIndex)));
             ++todayIndex;
         } else {
-            at = QDateTime(today.addDays(-l.daysAgo), QTime::fromString(QString::fromLatin1(l.time), QStringLiteral("HH:mm")));
+            at = QDateTime(today.addDays(-l.daysAgo),
+                           QTime::fromString(QString::fromLatin1(l.time), QStringLiteral("HH:mm")));
         }
         QString type = QString::fromLatin1(l.type);
         QString content = QString::fromUtf8(l.content);
@@ -295,10 +299,12 @@ void ChatWorld::seed(Account &me)
             content = pictureUrl;
         } else if (type == u"@file") {
             type = QStringLiteral("FILE");
-            content = QString::fromUtf8(R"({"url":"/uploads/documents/gaoshu-outline.pdf","name":"高数期末复习提纲.pdf"})");
+            content =
+                QString::fromUtf8(R"({"url":"/uploads/documents/gaoshu-outline.pdf","name":"高数期末复习提纲.pdf"})");
         } else if (type == u"@foreign-file") {
             type = QStringLiteral("FILE");
-            content = QString::fromUtf8(R"({"url":"https://pan.example.net/s/past-papers.zip","name":"往年真题合集.zip"})");
+            content =
+                QString::fromUtf8(R"({"url":"https://pan.example.net/s/past-papers.zip","name":"往年真题合集.zip"})");
         } else if (type == u"@share") {
             type = QStringLiteral("SHARE");
             content = QString::fromUtf8(compact(share));
@@ -399,14 +405,11 @@ Reply sendMessage(Call &call)
     if (type == u"TEXT" && content.size() > kMaxTextLength)
         return Reply::refuse(400, QStringLiteral("消息不能超过 %1 字").arg(kMaxTextLength));
     ChatWorld &world = ChatWorld::of(call.store);
-    QJsonObject message{{QStringLiteral("id"), world.nextId()},
-                        {QStringLiteral("senderId"), call.me().id},
-                        {QStringLiteral("receiverId"), p.id},
-                        {QStringLiteral("content"), content},
-                        {QStringLiteral("messageType"), type},
-                        {QStringLiteral("createdAt"), timeText(call.store.now())},
-                        {QStringLiteral("isRead"), false},
-                        {QStringLiteral("isRecalled"), false}};
+    QJsonObject message{
+        {QStringLiteral("id"), world.nextId()}, {QStringLiteral("senderId"), call.me().id},
+        {QStringLiteral("receiverId"), p.id},   {QStringLiteral("content"), content},
+        {QStringLiteral("messageType"), type},  {QStringLiteral("createdAt"), timeText(call.store.now())},
+        {QStringLiteral("isRead"), false},      {QStringLiteral("isRecalled"), false}};
     const QJsonValue replyTo = body.value(QStringLiteral("replyToId"));
     if (!replyTo.isUndefined() && !replyTo.isNull()) {
         if (!isJsonInteger(replyTo))

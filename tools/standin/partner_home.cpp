@@ -233,7 +233,8 @@ Reply add(Call &call)
         return Reply::refuse(404, QStringLiteral("没有找到这个 UID 的用户"));
     // The other side asked already: buddies at once.
     const QList<BuddyRequest> visible = visibleRequests(call);
-    const auto asked = std::find_if(visible.begin(), visible.end(), [&](const BuddyRequest &r) { return r.uid == uid; });
+    const auto asked =
+        std::find_if(visible.begin(), visible.end(), [&](const BuddyRequest &r) { return r.uid == uid; });
     if (asked != visible.end()) {
         const BuddyRequest request = *asked;
         me.buddyHome.requests.removeIf([&](const BuddyRequest &r) { return r.id == request.id; });
@@ -272,17 +273,17 @@ Reply updateMeta(Call &call)
 Reply profile(Call &call)
 {
     const Partner &p = partnerOr404(call);
-    return Reply::ok(QJsonObject{{QStringLiteral("partnerId"), p.id},
-                                 {QStringLiteral("nickname"), p.nickname},
-                                 {QStringLiteral("avatarUrl"), QJsonValue()},
-                                 {QStringLiteral("uid"), p.uid},
-                                 {QStringLiteral("remark"), textOrNull(p.remark)},
-                                 {QStringLiteral("groupName"), textOrNull(p.groupName)},
-                                 {QStringLiteral("studyGoal"), textOrNull(p.studyGoal)},
-                                 {QStringLiteral("friendSince"),
-                                  p.friendSince.isValid() ? QJsonValue(p.friendSince.toString(Qt::ISODate))
-                                                          : QJsonValue()},
-                                 {QStringLiteral("chatBackground"), textOrNull(p.chatBackground)}});
+    return Reply::ok(
+        QJsonObject{{QStringLiteral("partnerId"), p.id},
+                    {QStringLiteral("nickname"), p.nickname},
+                    {QStringLiteral("avatarUrl"), QJsonValue()},
+                    {QStringLiteral("uid"), p.uid},
+                    {QStringLiteral("remark"), textOrNull(p.remark)},
+                    {QStringLiteral("groupName"), textOrNull(p.groupName)},
+                    {QStringLiteral("studyGoal"), textOrNull(p.studyGoal)},
+                    {QStringLiteral("friendSince"),
+                     p.friendSince.isValid() ? QJsonValue(p.friendSince.toString(Qt::ISODate)) : QJsonValue()},
+                    {QStringLiteral("chatBackground"), textOrNull(p.chatBackground)}});
 }
 
 Reply remove(Call &call)

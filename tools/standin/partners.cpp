@@ -27,15 +27,16 @@ Reply partners(Call &call)
     QJsonArray items;
     for (qint64 i = (page - 1) * size; i < all.size() && i < page * size; ++i) {
         const Partner &p = all.at(i);
-        items.append(QJsonObject{{QStringLiteral("partnerId"), p.id},
-                                 {QStringLiteral("uid"), p.uid},
-                                 {QStringLiteral("nickname"), p.nickname},
-                                 {QStringLiteral("remark"), p.remark.isEmpty() ? QJsonValue() : QJsonValue(p.remark)},
-                                 {QStringLiteral("displayName"), p.remark.isEmpty() ? p.nickname : p.remark},
-                                 {QStringLiteral("avatarUrl"), QJsonValue()},
-                                 {QStringLiteral("groupName"), p.groupName.isEmpty() ? QJsonValue() : QJsonValue(p.groupName)},
-                                 {QStringLiteral("isPinned"), p.pinned},
-                                 {QStringLiteral("unreadCount"), p.unread}});
+        items.append(
+            QJsonObject{{QStringLiteral("partnerId"), p.id},
+                        {QStringLiteral("uid"), p.uid},
+                        {QStringLiteral("nickname"), p.nickname},
+                        {QStringLiteral("remark"), p.remark.isEmpty() ? QJsonValue() : QJsonValue(p.remark)},
+                        {QStringLiteral("displayName"), p.remark.isEmpty() ? p.nickname : p.remark},
+                        {QStringLiteral("avatarUrl"), QJsonValue()},
+                        {QStringLiteral("groupName"), p.groupName.isEmpty() ? QJsonValue() : QJsonValue(p.groupName)},
+                        {QStringLiteral("isPinned"), p.pinned},
+                        {QStringLiteral("unreadCount"), p.unread}});
     }
     return Reply::ok(QJsonObject{{QStringLiteral("items"), items},
                                  {QStringLiteral("total"), all.size()},

@@ -51,8 +51,8 @@ QList<QJsonObject> demoQuestions(BankData &data)
                     "|x| 在 0 处连续但不可导。", "连续与可导");
     out << question(next(), "SINGLE", "极限 lim(x→0) sin x / x 等于？", {u8("0"), u8("1"), u8("∞"), u8("不存在")}, "B",
                     "重要极限之一。", "");
-    out << question(next(), "JUDGE", "定积分的值与积分变量用什么字母表示无关。", {u8("A. 对"), u8("B. 错")}, "A",
-                    "", "定积分的性质");
+    out << question(next(), "JUDGE", "定积分的值与积分变量用什么字母表示无关。", {u8("A. 对"), u8("B. 错")}, "A", "",
+                    "定积分的性质");
     out << question(next(), "MULTIPLE", "关于矩阵乘法，下列说法正确的有？",
                     {u8("A. 满足结合律"), u8("B. 一般不满足交换律"), u8("C. 满足分配律"), u8("D. 总有逆元")}, "ABC",
                     "并非所有矩阵都可逆。", "矩阵运算");
@@ -71,8 +71,8 @@ QJsonObject bankJson(const StoredBank &b, bool withQuestions)
     return o;
 }
 
-StoredBank makeBank(BankData &data, qint64 courseId, const QString &name, const QString &source,
-                    const QString &status, int progress, int count)
+StoredBank makeBank(BankData &data, qint64 courseId, const QString &name, const QString &source, const QString &status,
+                    int progress, int count)
 {
     StoredBank b;
     b.courseId = courseId;
@@ -367,8 +367,8 @@ Reply importBank(Call &call)
     } else {
         return Reply::refuse(400, u8("仅支持 .doc / .docx / .txt / .md 文件"));
     }
-    StoredBank b = makeBank(data, 0, name, QStringLiteral("WORD"), QStringLiteral("READY"), int(qs.size()),
-                            int(qs.size()));
+    StoredBank b =
+        makeBank(data, 0, name, QStringLiteral("WORD"), QStringLiteral("READY"), int(qs.size()), int(qs.size()));
     b.questions = qs;
     data.banks.prepend(b);
     return Reply::ok(b.bank);
@@ -398,12 +398,9 @@ QJsonObject point(const char *title, const char *course, int correct, int wrong,
 Reply mastery(Call &)
 {
     const QJsonArray points{
-        point("导数的定义", "高等数学", 9, 1, true, false),
-        point("动量守恒", "大学物理", 2, 3, false, true),
-        point("洛必达法则", "高等数学", 3, 2, false, false),
-        point("二叉树遍历", "数据结构", 5, 0, true, false),
-        point("定积分的性质", "高等数学", 1, 3, false, true),
-        point("英语长难句", "", 4, 1, false, false),
+        point("导数的定义", "高等数学", 9, 1, true, false),   point("动量守恒", "大学物理", 2, 3, false, true),
+        point("洛必达法则", "高等数学", 3, 2, false, false),  point("二叉树遍历", "数据结构", 5, 0, true, false),
+        point("定积分的性质", "高等数学", 1, 3, false, true), point("英语长难句", "", 4, 1, false, false),
     };
     int mastered = 0;
     int due = 0;
@@ -422,8 +419,7 @@ void setup(Router &router)
     router.add("GET", QStringLiteral("/question-banks/all"), Access::SignedIn, all);
     router.add("POST", QStringLiteral("/question-banks/import"), Access::SignedIn, importBank);
     router.add("GET", QStringLiteral("/question-banks/course/{courseId}"), Access::SignedIn, forCourse);
-    router.add("POST", QStringLiteral("/question-banks/course/{courseId}/regenerate"), Access::SignedIn,
-               regenerate);
+    router.add("POST", QStringLiteral("/question-banks/course/{courseId}/regenerate"), Access::SignedIn, regenerate);
     router.add("GET", QStringLiteral("/question-banks/{id}/questions"), Access::SignedIn, questions);
     router.add("POST", QStringLiteral("/question-banks/{id}/submit"), Access::SignedIn, submit);
     router.add("POST", QStringLiteral("/question-banks/{id}/questions/{questionId}/wrong-book"), Access::SignedIn,

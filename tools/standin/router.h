@@ -60,9 +60,9 @@ struct Refusal {
 };
 
 enum class Access {
-    Public,    // anyone
-    SignedIn,  // a live access token
-    Admin,     // a live access token of an administrator
+    Public,   // anyone
+    SignedIn, // a live access token
+    Admin,    // a live access token of an administrator
 };
 
 // One request on its way through a handler.
@@ -77,8 +77,8 @@ public:
 
     const test::FakeRequest &request;
     Store &store;
-    QHash<QString, QString> params;  // the "{name}" segments of the route
-    Account *account = nullptr;      // the signed-in account (not for Public routes)
+    QHash<QString, QString> params; // the "{name}" segments of the route
+    Account *account = nullptr;     // the signed-in account (not for Public routes)
 
     Account &me() const { return *account; }
     // The body as a JSON object; 400 when it is not one.

@@ -17,15 +17,13 @@ std::optional<Options> parseOptions(const QStringList &arguments, QString *error
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption tokenTtl(QStringLiteral("token-ttl"),
                                       QStringLiteral("Lifetime of access tokens in seconds (0: expired at once)."),
-                                      QStringLiteral("seconds"),
-                                      QString::number(Store::kDefaultAccessTtlMs / 1000));
+                                      QStringLiteral("seconds"), QString::number(Store::kDefaultAccessTtlMs / 1000));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log requests."));
     const QCommandLineOption offerUpdate(QStringLiteral("offer-update"),
                                          QStringLiteral("Make the update check offer a newer build."));
     const QCommandLineOption orderPaidAfter(
-        QStringLiteral("order-paid-after"),
-        QStringLiteral("Seconds after which a credit order turns paid."), QStringLiteral("seconds"),
-        QString::number(Store::kDefaultOrderPaidAfterMs / 1000));
+        QStringLiteral("order-paid-after"), QStringLiteral("Seconds after which a credit order turns paid."),
+        QStringLiteral("seconds"), QString::number(Store::kDefaultOrderPaidAfterMs / 1000));
     const QCommandLineOption noUpstream(
         QStringLiteral("no-upstream"),
         QStringLiteral("No upstream model service: the model catalogue is empty and credit orders stay unpaid."));
@@ -86,7 +84,8 @@ StandIn::StandIn(const Options &options)
         m_voice->offer(upgrade);
         // A refused call is answered (and logged) as a plain request.
         if (upgrade.taken() && m_options.logRequests)
-            QTextStream(stderr) << upgrade.request().method << ' ' << upgrade.request().path << "?token=***  voice" << Qt::endl;
+            QTextStream(stderr) << upgrade.request().method << ' ' << upgrade.request().path << "?token=***  voice"
+                                << Qt::endl;
     });
     if (!m_options.recordRequests) {
         // A long-running service keeps no history of requests (bodies hold
@@ -107,8 +106,8 @@ void StandIn::answer(const test::FakeRequest &request, test::FakeResponder respo
         if (m_options.logRequests) {
             // A stream carries its token in the query: it is never printed.
             const bool hasToken = request.query.hasQueryItem(QStringLiteral("token"));
-            QTextStream(stderr) << request.method << ' ' << request.path << (hasToken ? "?token=***" : "")
-                                << "  stream" << Qt::endl;
+            QTextStream(stderr) << request.method << ' ' << request.path << (hasToken ? "?token=***" : "") << "  stream"
+                                << Qt::endl;
         }
         return;
     }

@@ -14,13 +14,13 @@
 namespace bm::standin {
 
 struct Options {
-    quint16 port = 0;  // 0: any free port
+    quint16 port = 0; // 0: any free port
     qint64 accessTtlMs = Store::kDefaultAccessTtlMs;
-    bool logRequests = true;      // one line per request on stderr
-    bool recordRequests = false;  // keep the requests for tests (FakeServer::requests)
-    bool offerUpdate = false;     // the update check offers a newer build
-    qint64 orderPaidAfterMs = Store::kDefaultOrderPaidAfterMs;  // a credit order turns paid
-    bool noUpstream = false;      // no model catalogue; credit orders stay unpaid
+    bool logRequests = true;                                   // one line per request on stderr
+    bool recordRequests = false;                               // keep the requests for tests (FakeServer::requests)
+    bool offerUpdate = false;                                  // the update check offers a newer build
+    qint64 orderPaidAfterMs = Store::kDefaultOrderPaidAfterMs; // a credit order turns paid
+    bool noUpstream = false;                                   // no model catalogue; credit orders stay unpaid
 };
 
 // Reads the command line (arguments after the program name included);
@@ -50,7 +50,7 @@ private:
     Store m_store;
     Router m_router;
     test::FakeServer m_server;
-    std::unique_ptr<VoiceLine> m_voice;  // ends before the server
+    std::unique_ptr<VoiceLine> m_voice; // ends before the server
 };
 
 } // namespace bm::standin

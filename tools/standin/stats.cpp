@@ -55,8 +55,8 @@ Reply overview(Call &call)
     }
     // Today counts once studied; until then the streak ends yesterday.
     int streak = 0;
-    for (QDate day = a.studyMinutes.value(today) > 0 ? today : today.addDays(-1);
-         a.studyMinutes.value(day) > 0; day = day.addDays(-1))
+    for (QDate day = a.studyMinutes.value(today) > 0 ? today : today.addDays(-1); a.studyMinutes.value(day) > 0;
+         day = day.addDays(-1))
         ++streak;
     int allMinutes = 0;
     for (const int minutes : a.studyMinutes)

@@ -27,24 +27,24 @@ namespace bm::standin {
 
 // One weekly class time of a course.
 struct Schedule {
-    int dayOfWeek = 1;  // 1 = Monday … 7 = Sunday
-    QString startTime;  // "08:00"
+    int dayOfWeek = 1; // 1 = Monday … 7 = Sunday
+    QString startTime; // "08:00"
     QString endTime;
     QString location;
-    QString weekRange;  // "1-16周"
+    QString weekRange; // "1-16周"
 };
 
 struct Course {
     qint64 id = 0;
     QString name;
     QString teacher;
-    double credit = 0;  // 0: none
+    double credit = 0; // 0: none
     // "#4F46E5", an integer ARGB value, or none (null), as it was sent.
     QJsonValue color = QStringLiteral("#4F46E5");
     QString icon;
     QString semester;
     QString description;
-    int progress = 0;  // percent
+    int progress = 0; // percent
     QList<Schedule> schedules;
 };
 
@@ -59,9 +59,9 @@ struct Materials {
 // The chapter practice of one course (chapter_practice.cpp): the chapters
 // of its notes with the state of each bank and the last graded quiz.
 struct PracticeChapterState {
-    int index = 0;  // from 1
+    int index = 0; // from 1
     QString title;
-    QString status = QStringLiteral("NONE");  // NONE, GENERATING, READY, FAILED
+    QString status = QStringLiteral("NONE"); // NONE, GENERATING, READY, FAILED
     int readsWhileGenerating = 0;
     bool done = false;
     int correctCount = 0;
@@ -74,15 +74,15 @@ struct ChapterPracticeData {
 
 struct Task {
     qint64 id = 0;
-    qint64 courseId = 0;  // 0: none
+    qint64 courseId = 0; // 0: none
     QString title;
     QString description;
-    QString status = QStringLiteral("TODO");  // TODO, DONE
+    QString status = QStringLiteral("TODO"); // TODO, DONE
     QString priority = QStringLiteral("MEDIUM");
     QString taskType = QStringLiteral("STUDY");
-    QDate plannedDate;  // invalid: none
+    QDate plannedDate; // invalid: none
     int estimatedMinutes = 0;
-    qint64 curriculumAtomId = 0;  // 0: not from a goal-course item
+    qint64 curriculumAtomId = 0; // 0: not from a goal-course item
 
     bool isDone() const { return status == QLatin1String("DONE"); }
 };
@@ -108,13 +108,13 @@ struct Exam {
     qint64 courseId = 0;
     QString name;
     QDate examDate;
-    QString examTime;  // "09:00"
+    QString examTime; // "09:00"
     QString endTime;
     QString location;
-    QString examType = QStringLiteral("OTHER");  // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
+    QString examType = QStringLiteral("OTHER"); // MIDTERM, FINAL, QUIZ, CERTIFICATION, OTHER
     QString examCategory;
     QString targetScore;
-    QString status = QStringLiteral("UPCOMING");  // UPCOMING, ONGOING, COMPLETED, CANCELLED
+    QString status = QStringLiteral("UPCOMING"); // UPCOMING, ONGOING, COMPLETED, CANCELLED
     QString notes;
 };
 
@@ -135,9 +135,9 @@ struct Notification {
 // One task the AI made for a study plan; an undated task has no day yet.
 struct PlanTask {
     qint64 id = 0;
-    qint64 courseId = 0;  // 0: none
+    qint64 courseId = 0; // 0: none
     QString title;
-    QDate scheduledDate;  // invalid: not scheduled
+    QDate scheduledDate; // invalid: not scheduled
     QString status = QStringLiteral("TODO");
     int estimatedMinutes = 0;
     QString priority = QStringLiteral("MEDIUM");
@@ -148,7 +148,7 @@ struct PlanTask {
 struct Plan {
     qint64 id = 0;
     QString goal;
-    QString status;  // empty: the plan carries no status
+    QString status; // empty: the plan carries no status
     QString startDate;
     QString endDate;
     std::optional<int> dailyMinutes;
@@ -163,8 +163,8 @@ struct Partner {
     QString nickname;
     QString uid;
     int unread = 0;
-    QString remark;               // the signed-in user's name for the buddy
-    QList<QJsonObject> messages;  // the chat history, oldest first
+    QString remark;              // the signed-in user's name for the buddy
+    QList<QJsonObject> messages; // the chat history, oldest first
     QString groupName;
     bool pinned = false;
     QString studyGoal;
@@ -204,7 +204,7 @@ struct BuddyHome {
     QList<BuddyRequest> requests;
     QList<BuddyPerson> people;
     QSet<QString> requested;
-    qint64 firstRequestsReadMs = 0;  // 0: never read
+    qint64 firstRequestsReadMs = 0; // 0: never read
     int recommendTurn = 0;
 };
 
@@ -218,9 +218,9 @@ struct Segment {
 
 struct Quota {
     bool checkedInToday = false;
-    qint64 baseQuota = 0;  // what one day's check-in adds
-    qint64 carry = 0;      // unused free quota of earlier days
-    qint64 used = 0;       // used today
+    qint64 baseQuota = 0; // what one day's check-in adds
+    qint64 carry = 0;     // unused free quota of earlier days
+    qint64 used = 0;      // used today
     qint64 paidBalance = 0;
 };
 
@@ -229,40 +229,40 @@ struct Quota {
 // the lessons themselves are fixed demo data (cet_bank.h).
 struct CetProgress {
     QSet<qint64> learnedWords;
-    QHash<qint64, QDate> reviewDue;  // a word answered wrongly comes back that day
+    QHash<qint64, QDate> reviewDue; // a word answered wrongly comes back that day
     QSet<qint64> doneLessons;
 };
 
 // Focus sessions (open ones by id) and the records of ended ones.
 struct FocusSession {
-    qint64 courseId = 0;  // 0: none
+    qint64 courseId = 0; // 0: none
     int plannedMinutes = 0;
     QDateTime startedAt;
 };
 struct FocusRecord {
     qint64 id = 0;
-    qint64 courseId = 0;  // 0: none
+    qint64 courseId = 0; // 0: none
     QDateTime startTime;
     int minutes = 0;
     bool focusMode = true;
 };
 struct FocusData {
     bool seeded = false;
-    QHash<QString, FocusSession> open;  // by session id
-    QList<FocusRecord> records;         // oldest first
+    QHash<QString, FocusSession> open; // by session id
+    QList<FocusRecord> records;        // oldest first
 };
 
 // Question banks and the wrong-answer book. Banks and entries are kept as
 // the server answers them; the demo ones are laid in on the first read.
 struct StoredBank {
-    QJsonObject bank;              // without its questions
-    QList<QJsonObject> questions;  // with their answers
-    qint64 courseId = 0;           // 0: imported
+    QJsonObject bank;             // without its questions
+    QList<QJsonObject> questions; // with their answers
+    qint64 courseId = 0;          // 0: imported
 };
 struct BankData {
     bool seeded = false;
     QList<StoredBank> banks;
-    QList<QJsonObject> wrong;  // newest first
+    QList<QJsonObject> wrong; // newest first
     qint64 nextBankId = 501;
     qint64 nextQuestionId = 9001;
     qint64 nextWrongId = 401;
@@ -288,32 +288,32 @@ struct Account {
     QString uid;
     QString phone;
     QString nickname;
-    QString role = QStringLiteral("USER");  // or "ADMIN"
+    QString role = QStringLiteral("USER"); // or "ADMIN"
     QString email;
     QString avatarUrl;
     QString backgroundUrl;
     QString studyGoal;
-    int dailyAvailableTime = 0;  // minutes a day; 0: not set
+    int dailyAvailableTime = 0; // minutes a day; 0: not set
     QDateTime createdAt;
 
     QByteArray salt;
     QByteArray passwordHash;
 
     QList<Course> courses;
-    QHash<qint64, Materials> materials;  // by course id
-    QHash<qint64, ChapterPracticeData> chapterPractice;  // by course id
+    QHash<qint64, Materials> materials;                 // by course id
+    QHash<qint64, ChapterPracticeData> chapterPractice; // by course id
     QList<Task> tasks;
-    QHash<qint64, StudyPackState> studyPacks;  // by task id
+    QHash<qint64, StudyPackState> studyPacks; // by task id
     QList<Exam> exams;
-    QJsonObject studyProfile;  // the goal form's keys, as saved
+    QJsonObject studyProfile; // the goal form's keys, as saved
     bool hasStudyProfile = false;
-    QHash<QString, QJsonArray> generatedCurricula;  // by subject
+    QHash<QString, QJsonArray> generatedCurricula; // by subject
     QList<Notification> notifications;
     QList<Partner> partners;
     BuddyHome buddyHome;
-    QList<Plan> plans;  // newest first
-    QMap<QDate, int> studyMinutes;  // local day -> minutes studied
-    int earlierStudyHours = 0;      // hours studied before the days above
+    QList<Plan> plans;             // newest first
+    QMap<QDate, int> studyMinutes; // local day -> minutes studied
+    int earlierStudyHours = 0;     // hours studied before the days above
     Quota quota;
     int followers = 0;
     int following = 0;
@@ -331,8 +331,8 @@ struct Account {
     // Knowledge points due for review today (GET /study/today "dueCount").
     int reviewDue = 0;
 
-    QHash<QString, Segment> segments;  // by id
-    QStringList segmentOrder;          // ids in the order received
+    QHash<QString, Segment> segments; // by id
+    QStringList segmentOrder;         // ids in the order received
 
     QList<LoginEntry> logins; // oldest first
     // Soft-deleted (by the administrator or by the user): cannot sign in.
@@ -347,7 +347,7 @@ struct Account {
 struct Tokens {
     QString token;
     QString refreshToken;
-    qint64 expiresIn = 0;  // seconds the access token lives
+    qint64 expiresIn = 0; // seconds the access token lives
 };
 
 // The demo accounts of seedDemo().
@@ -356,7 +356,7 @@ inline constexpr qint64 kStudentId = 10001;
 inline constexpr char kStudentPhone[] = "13800138000";
 inline constexpr char kStudentPassword[] = "chengyu2024";
 inline constexpr qint64 kAdminId = 10000;
-inline constexpr char kAdminPhone[] = "15926374859";  // the sign-in page marks it as the administrator's
+inline constexpr char kAdminPhone[] = "15926374859"; // the sign-in page marks it as the administrator's
 inline constexpr char kAdminPassword[] = "admin-chengyu";
 } // namespace demo
 
@@ -475,7 +475,7 @@ private:
         qint64 expiresAtMs = 0;
     };
     struct Rotated {
-        QString refreshToken;  // the one that replaced it
+        QString refreshToken; // the one that replaced it
         qint64 untilMs = 0;
     };
     struct PendingReset {
@@ -491,10 +491,10 @@ private:
     qint64 m_accessTtlMs;
     qint64 m_lastId = 10000;
     std::map<qint64, Account> m_accounts;
-    QHash<QString, Session> m_access;      // access token -> session
-    QHash<QString, Session> m_refresh;     // refresh token -> session
-    QHash<QString, Rotated> m_rotated;     // replaced refresh token -> successor
-    QHash<QString, QString> m_issuedWith;  // refresh token -> its access token
+    QHash<QString, Session> m_access;     // access token -> session
+    QHash<QString, Session> m_refresh;    // refresh token -> session
+    QHash<QString, Rotated> m_rotated;    // replaced refresh token -> successor
+    QHash<QString, QString> m_issuedWith; // refresh token -> its access token
     QHash<QString, PendingReset> m_resetCodes;
     QHash<QString, qint64> m_smsSentAt;
 };

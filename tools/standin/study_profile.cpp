@@ -27,12 +27,8 @@ struct Major {
 };
 
 const School kSchools[] = {
-    {"10001", "北京大学", "北京"},
-    {"10003", "清华大学", "北京"},
-    {"10006", "北京航空航天大学", "北京"},
-    {"10248", "上海交通大学", "上海"},
-    {"10335", "浙江大学", "浙江"},
-    {"10486", "武汉大学", "湖北"},
+    {"10001", "北京大学", "北京"},     {"10003", "清华大学", "北京"}, {"10006", "北京航空航天大学", "北京"},
+    {"10248", "上海交通大学", "上海"}, {"10335", "浙江大学", "浙江"}, {"10486", "武汉大学", "湖北"},
 };
 
 const Major kMajors[] = {
@@ -114,8 +110,8 @@ Reply saveProfile(Call &call)
 {
     Account &a = call.me();
     const QJsonObject body = call.body();
-    static const char *const keys[] = {"goalType", "school", "schoolCode", "grade", "currentGrade", "targetYear",
-                                       "discipline", "major", "majorCode", "examCode"};
+    static const char *const keys[] = {"goalType",   "school",     "schoolCode", "grade",     "currentGrade",
+                                       "targetYear", "discipline", "major",      "majorCode", "examCode"};
     QJsonObject stored;
     for (const char *key : keys) {
         const QString name = QString::fromLatin1(key);

@@ -220,7 +220,8 @@ QJsonObject packJson(const Account &a, const Task &t, const StudyPackState &pack
     }
     const QJsonArray points{
         QJsonObject{{QStringLiteral("title"), QStringLiteral("先抓主干")},
-                    {QStringLiteral("detail"), QStringLiteral("把「%1」拆成三到四个关键概念，弄清它们之间的先后关系。").arg(t.title)},
+                    {QStringLiteral("detail"),
+                     QStringLiteral("把「%1」拆成三到四个关键概念，弄清它们之间的先后关系。").arg(t.title)},
                     {QStringLiteral("example"), QStringLiteral("用一张小图把概念连起来，标出谁依赖谁。")},
                     {QStringLiteral("pitfall"), QStringLiteral("只记结论、不看条件，换一道题就不会了。")},
                     {QStringLiteral("memory"), QStringLiteral("先框架，后细节。")}},
@@ -234,18 +235,21 @@ QJsonObject packJson(const Account &a, const Task &t, const StudyPackState &pack
     return QJsonObject{
         {QStringLiteral("taskId"), t.id},
         {QStringLiteral("taskStatus"), t.status},
-        {QStringLiteral("summary"), QStringLiteral("这次学习围绕「%1」：先理清主干概念，再用例题检验，最后完成小测。").arg(subject)},
+        {QStringLiteral("summary"),
+         QStringLiteral("这次学习围绕「%1」：先理清主干概念，再用例题检验，最后完成小测。").arg(subject)},
         {QStringLiteral("primer"), QStringLiteral("上次学到哪里？先花一分钟写下你还记得的要点。")},
         {QStringLiteral("points"), points},
         {QStringLiteral("worked"),
-         QJsonObject{{QStringLiteral("stem"), QStringLiteral("如何在 %1 分钟内完成「%2」？").arg(std::max(t.estimatedMinutes, 20)).arg(t.title)},
-                     {QStringLiteral("steps"), texts({QStringLiteral("用五分钟通读要点，列出关键概念"),
-                                                      QStringLiteral("逐个概念看例题，合上书复述一遍"),
-                                                      QStringLiteral("做两到三道练习，错的记入错题本")})},
-                     {QStringLiteral("answer"), QStringLiteral("先框架、再例题、后练习，每一步都能检验。")}}},
+         QJsonObject{
+             {QStringLiteral("stem"),
+              QStringLiteral("如何在 %1 分钟内完成「%2」？").arg(std::max(t.estimatedMinutes, 20)).arg(t.title)},
+             {QStringLiteral("steps"),
+              texts({QStringLiteral("用五分钟通读要点，列出关键概念"), QStringLiteral("逐个概念看例题，合上书复述一遍"),
+                     QStringLiteral("做两到三道练习，错的记入错题本")})},
+             {QStringLiteral("answer"), QStringLiteral("先框架、再例题、后练习，每一步都能检验。")}}},
         {QStringLiteral("quiz"), quiz},
-        {QStringLiteral("review"), texts({QStringLiteral("这部分的三个关键概念是什么？"),
-                                          QStringLiteral("最容易出错的条件是哪一个？")})},
+        {QStringLiteral("review"),
+         texts({QStringLiteral("这部分的三个关键概念是什么？"), QStringLiteral("最容易出错的条件是哪一个？")})},
         {QStringLiteral("nextStep"), QStringLiteral("明天用十分钟回顾今天的错题。")},
         {QStringLiteral("passScore"), kPassScore},
     };
@@ -292,13 +296,14 @@ Reply grade(Call &call)
         correct += right;
         hardTotal += q.hard;
         hardCorrect += q.hard && right;
-        results.append(QJsonObject{{QStringLiteral("index"), i},
-                                   {QStringLiteral("stem"), q.stem},
-                                   {QStringLiteral("options"), texts(q.options)},
-                                   {QStringLiteral("choice"), choice.isNull() ? QJsonValue() : QJsonValue(choice.toInt())},
-                                   {QStringLiteral("answer"), q.answer},
-                                   {QStringLiteral("correct"), right},
-                                   {QStringLiteral("why"), q.why}});
+        results.append(
+            QJsonObject{{QStringLiteral("index"), i},
+                        {QStringLiteral("stem"), q.stem},
+                        {QStringLiteral("options"), texts(q.options)},
+                        {QStringLiteral("choice"), choice.isNull() ? QJsonValue() : QJsonValue(choice.toInt())},
+                        {QStringLiteral("answer"), q.answer},
+                        {QStringLiteral("correct"), right},
+                        {QStringLiteral("why"), q.why}});
     }
     const int total = int(quiz.size());
     const int score = total > 0 ? int(std::lround(100.0 * correct / total)) : 0;

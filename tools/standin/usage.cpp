@@ -26,8 +26,8 @@ std::optional<Segment> readSegment(const QJsonValue &value)
         return std::nullopt;
     Segment s{id.toString(), module.toString(), qint64(start.toDouble()), qint64(end.toDouble())};
     // The app cuts its segments at one day at most.
-    if (s.id.isEmpty() || s.id.size() > kMaxText || s.module.isEmpty() || s.module.size() > kMaxText
-        || s.startMs < 0 || s.endMs <= s.startMs || s.endMs - s.startMs > kDayMs)
+    if (s.id.isEmpty() || s.id.size() > kMaxText || s.module.isEmpty() || s.module.size() > kMaxText || s.startMs < 0
+        || s.endMs <= s.startMs || s.endMs - s.startMs > kDayMs)
         return std::nullopt;
     return s;
 }

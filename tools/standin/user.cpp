@@ -118,12 +118,11 @@ std::optional<QString> keepPicture(Call &call, const QString &kind, Reply &refus
     }
     const QByteArray digest = QCryptographicHash::hash(part->data, QCryptographicHash::Sha1).toHex().left(16);
     const QString extension = type.mid(type.indexOf('/') + 1);
-    const QString name = QStringLiteral("%1-%2-%3.%4")
-                             .arg(kind)
-                             .arg(call.me().id)
-                             .arg(QString::fromLatin1(digest), extension == QLatin1String("jpeg")
-                                                                   ? QStringLiteral("jpg")
-                                                                   : extension);
+    const QString name =
+        QStringLiteral("%1-%2-%3.%4")
+            .arg(kind)
+            .arg(call.me().id)
+            .arg(QString::fromLatin1(digest), extension == QLatin1String("jpeg") ? QStringLiteral("jpg") : extension);
     call.store.images.insert(name, Store::StoredImage{part->data, type});
     return QStringLiteral("/api/files/image/") + name;
 }

@@ -15,14 +15,14 @@ Reply check(Call &call)
         return Reply::error(400, QStringLiteral("缺少参数 platform"));
     const qint64 versionCode = call.queryInt(QStringLiteral("versionCode"));
     if (call.store.offerUpdate) {
-        return Reply::ok(QJsonObject{
-            {QStringLiteral("hasUpdate"), true},
-            {QStringLiteral("version"), QStringLiteral("9.9.0")},
-            {QStringLiteral("versionCode"), versionCode + 1},
-            {QStringLiteral("changelog"), QStringLiteral("· 首页新增本周学习柱状图\n· 修复若干问题")},
-            {QStringLiteral("downloadUrl"), QStringLiteral("https://downloads.example/Brenmoor-Setup.exe")},
-            {QStringLiteral("forceUpdate"), false},
-            {QStringLiteral("fileSize"), 52428800}});
+        return Reply::ok(
+            QJsonObject{{QStringLiteral("hasUpdate"), true},
+                        {QStringLiteral("version"), QStringLiteral("9.9.0")},
+                        {QStringLiteral("versionCode"), versionCode + 1},
+                        {QStringLiteral("changelog"), QStringLiteral("· 首页新增本周学习柱状图\n· 修复若干问题")},
+                        {QStringLiteral("downloadUrl"), QStringLiteral("https://downloads.example/Brenmoor-Setup.exe")},
+                        {QStringLiteral("forceUpdate"), false},
+                        {QStringLiteral("fileSize"), 52428800}});
     }
     return Reply::ok(QJsonObject{{QStringLiteral("hasUpdate"), false},
                                  {QStringLiteral("version"), QStringLiteral(BM_STANDIN_APP_VERSION)},

@@ -65,10 +65,10 @@ public:
     {
         m_pacer.setInterval(VoiceLine::kDeltaMs);
         QObject::connect(&m_pacer, &QTimer::timeout, this, [this] { sendNextDelta(); });
-        QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                         [this](const QString &text) { heard(text); });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) { heard(text); });
         m_socket->sendTextMessage(typed("voice.ready"));
-        QTimer::singleShot(VoiceLine::kGreetingDelayMs, this, [this] { answer(QStringLiteral("你好，我是阿澄，想聊点什么？")); });
+        QTimer::singleShot(VoiceLine::kGreetingDelayMs, this,
+                           [this] { answer(QStringLiteral("你好，我是阿澄，想聊点什么？")); });
     }
 
 private:
@@ -93,8 +93,9 @@ private:
 
     void answer(const QString &transcript)
     {
-        m_socket->sendTextMessage(frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("response.audio_transcript.delta")},
-                                                    {QStringLiteral("delta"), transcript}}));
+        m_socket->sendTextMessage(
+            frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("response.audio_transcript.delta")},
+                              {QStringLiteral("delta"), transcript}}));
         m_tone = VoiceLine::answerTone();
         m_sent = 0;
         sendNextDelta();

@@ -45,7 +45,7 @@ private:
     void accept();
 
     Store &m_store;
-    QObject m_calls;  // parent of the open calls' sockets
+    QObject m_calls; // parent of the open calls' sockets
     QWebSocketServer m_server;
 };
 

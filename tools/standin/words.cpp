@@ -93,7 +93,7 @@ Reply custom(Call &call)
     QList<cet::Word> learnt;
     for (const cet::Word &w : mixed(cet::words(levelOf(call)), call.store.nowMs() / 60000))
         (a.cet.learnedWords.contains(w.id) ? learnt : unlearnt).append(w);
-    QList<cet::Word> out = unlearnt + learnt;  // words not learnt yet first
+    QList<cet::Word> out = unlearnt + learnt; // words not learnt yet first
     return Reply::ok(wordArray(out.mid(0, std::clamp<qint64>(count, 0, 100))));
 }
 
@@ -104,11 +104,11 @@ Reply example(Call &call)
     if (!w)
         return Reply::refuse(404, QStringLiteral("没有找到这个单词"));
     const QString en = w->example.isEmpty()
-                           ? QStringLiteral("Learning the word %1 takes a little practice every day.").arg(w->word)
-                           : w->example;
+        ? QStringLiteral("Learning the word %1 takes a little practice every day.").arg(w->word)
+        : w->example;
     const QString cn = w->example.isEmpty()
-                           ? QStringLiteral("学会 %1（%2）这个词，需要每天练习一点。").arg(w->word, w->meaning)
-                           : w->exampleCn;
+        ? QStringLiteral("学会 %1（%2）这个词，需要每天练习一点。").arg(w->word, w->meaning)
+        : w->exampleCn;
     return Reply::ok(QJsonObject{{QStringLiteral("example"), en}, {QStringLiteral("exampleCn"), cn}});
 }
 

@@ -104,11 +104,11 @@ HANDLE StartChild(const char *name, const std::wstring &arguments)
         commandLine += wchar_t(*c);
     if (!arguments.empty())
         commandLine += L" " + arguments;
-    STARTUPINFOW startup {};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    if (!::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process))
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
         return nullptr;
     ::CloseHandle(process.hThread);
     return process.hProcess;
@@ -118,8 +118,8 @@ int WaitForChild(HANDLE process, DWORD timeoutMs)
 {
     if (!process)
         return -1;
-    const bool ended = PumpUntil([process] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; },
-                                 timeoutMs);
+    const bool ended = PumpUntil(
+        [process] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
     DWORD code = DWORD(-1);
     if (ended)
         ::GetExitCodeProcess(process, &code);
@@ -166,7 +166,7 @@ std::string ReadFileBytes(const std::wstring &path)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     ::GetFileSizeEx(file, &size);
     std::string bytes(std::size_t(size.QuadPart), '\0');
     DWORD read = 0;

@@ -8,8 +8,8 @@
 
 #include <functional>
 #include <sstream>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bm::test {
@@ -35,7 +35,7 @@ private:
     std::string previous_;
 };
 
-template <typename T>
+template<typename T>
 std::string Describe(const T &value)
 {
     std::ostringstream out;
@@ -80,20 +80,20 @@ std::vector<std::wstring> ListFiles(const std::wstring &folder, const std::wstri
 
 #define TEST_CASE(name)                                                                            \
     static void name();                                                                            \
-    static ::bm::test::Registration BM_CONCAT(registration_, name)(#name, &name);                 \
+    static ::bm::test::Registration BM_CONCAT(registration_, name)(#name, &name);                  \
     static void name()
 
 // A function run when the test program is started as `--child <name>`;
 // its result is the child's exit code.
 #define CHILD_PROCESS(name)                                                                        \
     static int name();                                                                             \
-    static ::bm::test::Registration BM_CONCAT(child_, name)(#name, &name, true);                  \
+    static ::bm::test::Registration BM_CONCAT(child_, name)(#name, &name, true);                   \
     static int name()
 
 #define CHECK(condition)                                                                           \
     do {                                                                                           \
         if (!(condition))                                                                          \
-            ::bm::test::Fail(__FILE__, __LINE__, #condition);                                     \
+            ::bm::test::Fail(__FILE__, __LINE__, #condition);                                      \
     } while (false)
 
 #define CHECK_EQ(actual, expected)                                                                 \
@@ -101,8 +101,8 @@ std::vector<std::wstring> ListFiles(const std::wstring &folder, const std::wstri
         const auto &bm_actual = (actual);                                                          \
         const auto &bm_expected = (expected);                                                      \
         if (!(bm_actual == bm_expected))                                                           \
-            ::bm::test::Fail(__FILE__, __LINE__,                                                  \
-                             std::string(#actual " == " #expected ": got ")                       \
+            ::bm::test::Fail(__FILE__, __LINE__,                                                   \
+                             std::string(#actual " == " #expected ": got ")                        \
                                  + ::bm::test::Describe(bm_actual) + ", expected "                 \
                                  + ::bm::test::Describe(bm_expected));                             \
     } while (false)

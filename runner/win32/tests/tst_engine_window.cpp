@@ -79,10 +79,12 @@ TEST_CASE(registersNativePluginsInOrder)
                       {"WindowManagerPlugin", &RegisterWindowManager}};
     EngineWindow window(engine, MakeEngineProject(L"data"));
     CHECK(window.CreateHidden(L"plugins", {10, 10}, {300, 200}));
-    const std::vector<std::string> expected = {"registrar DialogsPlugin", "registrar CrashReportingPlugin",
+    const std::vector<std::string> expected = {"registrar DialogsPlugin",
+                                               "registrar CrashReportingPlugin",
                                                "registrar WindowManagerPlugin"};
-    CHECK_EQ(std::vector<std::string>(engine.events.begin() + 1, engine.events.begin() + 4), expected);
-    CHECK_EQ(g_registered, (std::vector<std::string> {"dialogs", "window manager"}));
+    CHECK_EQ(std::vector<std::string>(engine.events.begin() + 1, engine.events.begin() + 4),
+             expected);
+    CHECK_EQ(g_registered, (std::vector<std::string>{"dialogs", "window manager"}));
 }
 
 TEST_CASE(engineSeesMessagesFirst)
@@ -95,11 +97,12 @@ TEST_CASE(engineSeesMessagesFirst)
     // Taken over: the result is the engine's and the window does nothing.
     engine.takeOverMessage = WM_SIZE;
     engine.takeOverResult = 42;
-    RECT before {};
+    RECT before{};
     ::GetWindowRect(view, &before);
-    CHECK_EQ(::SendMessageW(window.GetHandle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(50, 50)), LRESULT(42));
+    CHECK_EQ(::SendMessageW(window.GetHandle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(50, 50)),
+             LRESULT(42));
     ::SetWindowPos(window.GetHandle(), nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
-    RECT after {};
+    RECT after{};
     ::GetWindowRect(view, &after);
     CHECK(after.right - after.left == before.right - before.left);
     CHECK(std::count(engine.messagesSeen.begin(), engine.messagesSeen.end(), UINT(WM_SIZE)) >= 2);

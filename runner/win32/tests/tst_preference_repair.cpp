@@ -44,7 +44,7 @@ TEST_CASE(judgesAndMovesAside)
         CHECK_EQ(test::FileExists(path), !c.moved);
         CHECK_EQ(test::FileExists(target), c.moved);
         CHECK(test::ReadFileBytes(c.moved ? target : path) == c.content);
-        CHECK_EQ(test::ListFiles(folder, L"*").size(), std::size_t(3));  // ".", ".." and one
+        CHECK_EQ(test::ListFiles(folder, L"*").size(), std::size_t(3)); // ".", ".." and one
     }
 }
 

@@ -71,7 +71,8 @@ TEST_CASE(versionBlock)
         test::Row row(test::Describe(std::wstring(name)));
         wchar_t *value = nullptr;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
-        CHECK(::VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void **>(&value), &length));
+        CHECK(::VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void **>(&value),
+                               &length));
         CHECK(value && std::wstring(value) == expected);
     }
 }
@@ -82,7 +83,8 @@ TEST_CASE(iconGroupOfSevenSizes)
     CHECK(found != nullptr);
     if (!found)
         return;
-    const auto *header = static_cast<const GroupIconHeader *>(::LockResource(::LoadResource(nullptr, found)));
+    const auto *header =
+        static_cast<const GroupIconHeader *>(::LockResource(::LoadResource(nullptr, found)));
     CHECK_EQ(header->count, WORD(7));
     const auto *entries = reinterpret_cast<const GroupIconEntry *>(header + 1);
     const int sizes[] = {16, 24, 32, 48, 64, 128, 256};

@@ -48,7 +48,7 @@ TEST_CASE(firstInstanceRunsUntilItsWindowCloses)
 {
     const std::wstring prefs = PrepareAppData(kDamaged);
     FakeEmbedding engine;
-    RECT frame {};
+    RECT frame{};
     std::wstring title;
     engine.afterFirstFrame = [&](HWND window) {
         ::GetWindowRect(window, &frame);
@@ -62,7 +62,8 @@ TEST_CASE(firstInstanceRunsUntilItsWindowCloses)
 
     // The damaged file was moved aside before the engine started.
     CHECK(!test::FileExists(prefs));
-    CHECK_EQ(test::ListFiles(prefs.substr(0, prefs.rfind(L'\\')), L"*.corrupt-*").size(), std::size_t(1));
+    CHECK_EQ(test::ListFiles(prefs.substr(0, prefs.rfind(L'\\')), L"*.corrupt-*").size(),
+             std::size_t(1));
     // The engine's project: files in "data", the process's arguments.
     CHECK(engine.project.assetsPath == L"data\\assets");
     CHECK(engine.project.icuDataPath == L"data\\icudtl.dat");

@@ -45,7 +45,7 @@ TEST_CASE(secondInstanceBringsTheWindowForward)
 {
     struct Case {
         const char *name;
-        int showBefore;  // -1: leave hidden
+        int showBefore; // -1: leave hidden
     };
     const Case cases[] = {
         {"minimised", SW_SHOWMINIMIZED},
@@ -82,6 +82,7 @@ TEST_CASE(noWindowYetShowsNothing)
     HANDLE first = nullptr;
     CHECK(AcquireSingleInstance(kMutex, L"no such window", &first) == InstanceCheck::First);
     HANDLE second = nullptr;
-    CHECK(AcquireSingleInstance(kMutex, L"no such window", &second) == InstanceCheck::AlreadyRunning);
+    CHECK(AcquireSingleInstance(kMutex, L"no such window", &second)
+          == InstanceCheck::AlreadyRunning);
     ::CloseHandle(first);
 }

@@ -41,7 +41,9 @@ TEST_CASE(argumentsAfterTheProgramName)
     const Case cases[] = {
         {"program only", L"brenmoor.exe", {}},
         {"quoted program path", L"\"C:\\Program Files\\Brenmoor\\brenmoor.exe\" a", {"a"}},
-        {"blank kept inside quotes", L"brenmoor.exe --open \"my notes.md\"", {"--open", "my notes.md"}},
+        {"blank kept inside quotes",
+         L"brenmoor.exe --open \"my notes.md\"",
+         {"--open", "my notes.md"}},
         {"Chinese", L"brenmoor.exe 澄屿", {"\xE6\xBE\x84\xE5\xB1\xBF"}},
         {"unpaired surrogate becomes empty", L"brenmoor.exe " + lone + L" ok", {"", "ok"}},
         {"empty quoted argument", L"brenmoor.exe \"\" b", {"", "b"}},

@@ -10,7 +10,8 @@ constexpr wchar_t kValue[] = L"AppsUseLightTheme";
 void SetSetting(DWORD type, const void *data, DWORD size)
 {
     HKEY key = nullptr;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr);
     if (type == REG_NONE)
         ::RegDeleteValueW(key, kValue);
     else

@@ -10,7 +10,7 @@ using namespace bm;
 namespace {
 RECT WindowRect(HWND window)
 {
-    RECT rect {};
+    RECT rect{};
     ::GetWindowRect(window, &rect);
     return rect;
 }
@@ -48,9 +48,9 @@ TEST_CASE(scalesToTheMonitorDpi)
         int scaled;
     };
     const Case cases[] = {
-        {96, 10, 10},   {96, 1280, 1280}, {120, 10, 12},  {120, 1280, 1600}, {120, 720, 900},
-        {144, 10, 15},  {144, 1280, 1920}, {144, 720, 1080}, {100, 1280, 1333}, {100, 10, 10},
-        {168, 10, 17},  {72, 10, 7},      {192, -5, -10},
+        {96, 10, 10},  {96, 1280, 1280},  {120, 10, 12},    {120, 1280, 1600}, {120, 720, 900},
+        {144, 10, 15}, {144, 1280, 1920}, {144, 720, 1080}, {100, 1280, 1333}, {100, 10, 10},
+        {168, 10, 17}, {72, 10, 7},       {192, -5, -10},
     };
     for (const Case &c : cases) {
         test::Row row("dpi " + std::to_string(c.dpi) + ", " + std::to_string(c.value));
@@ -65,8 +65,9 @@ TEST_CASE(createdHiddenAtTheScaledPlace)
     HWND handle = window.GetHandle();
     CHECK(handle != nullptr);
     CHECK(!::IsWindowVisible(handle));
-    const UINT dpi = MonitorDpi(::MonitorFromPoint(POINT {10, 10}, MONITOR_DEFAULTTONEAREST));
-    const RECT expected = {ScaleToDpi(10, dpi), ScaleToDpi(10, dpi), ScaleToDpi(10, dpi) + ScaleToDpi(1280, dpi),
+    const UINT dpi = MonitorDpi(::MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST));
+    const RECT expected = {ScaleToDpi(10, dpi), ScaleToDpi(10, dpi),
+                           ScaleToDpi(10, dpi) + ScaleToDpi(1280, dpi),
                            ScaleToDpi(10, dpi) + ScaleToDpi(720, dpi)};
     CHECK(SameRect(WindowRect(handle), expected));
     wchar_t title[64] = {};
@@ -76,7 +77,7 @@ TEST_CASE(createdHiddenAtTheScaledPlace)
     // The class carries the program's icon.
     CHECK(::GetClassLongPtrW(handle, GCLP_HICON) != 0);
 
-    CHECK(window.ShowNormal() == false);  // it was hidden before
+    CHECK(window.ShowNormal() == false); // it was hidden before
     CHECK(::IsWindowVisible(handle));
 }
 
@@ -93,9 +94,10 @@ TEST_CASE(childViewCoversTheClientAreaAndHasTheFocus)
     CHECK(::GetFocus() == child);
 
     auto childCoversClient = [&] {
-        RECT child_rect {};
+        RECT child_rect{};
         ::GetWindowRect(child, &child_rect);
-        ::MapWindowPoints(HWND_DESKTOP, window.GetHandle(), reinterpret_cast<POINT *>(&child_rect), 2);
+        ::MapWindowPoints(HWND_DESKTOP, window.GetHandle(), reinterpret_cast<POINT *>(&child_rect),
+                          2);
         return SameRect(child_rect, window.ClientRect());
     };
     CHECK(childCoversClient());
@@ -122,7 +124,7 @@ TEST_CASE(destroyingEndsTheLoopOnlyWhenAsked)
 {
     for (const bool quit : {true, false}) {
         test::Row row(quit ? "quit when closed" : "keep running");
-        QuitPosted();  // nothing left over
+        QuitPosted(); // nothing left over
         Win32Window window;
         CHECK(window.CreateHidden(L"closing", {10, 10}, {300, 200}));
         window.SetQuitWhenClosed(quit);

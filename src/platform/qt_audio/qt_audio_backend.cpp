@@ -17,7 +17,6 @@ namespace bm {
 
 namespace {
 
-
 QAudioFormat pcmFormat(int sampleRate)
 {
     QAudioFormat format;

@@ -66,10 +66,7 @@ public:
         return m_player.position();
     }
     double volume() const override { return m_audio.volume(); }
-    QSize videoSize() const override
-    {
-        return m_player.metaData().value(QMediaMetaData::Resolution).toSize();
-    }
+    QSize videoSize() const override { return m_player.metaData().value(QMediaMetaData::Resolution).toSize(); }
     void play() override { m_player.play(); }
     void pause() override { m_player.pause(); }
     void seekTo(qint64 positionMs) override { m_player.setPosition(positionMs); }

@@ -123,9 +123,7 @@ WorkspaceSources workspaceSources(CourseFileApi courseFiles, NoteApi notes, Wron
     s.authenticatedUserId = &StorageUtil::authenticatedUserId;
     s.defaultRoot = [local] { return local ? local->defaultRoot() : QString(); };
     s.listEntries = [local](QString path) { return listEntries(local, std::move(path)); };
-    s.readText = [local](QString path, QString folder) {
-        return readText(local, std::move(path), std::move(folder));
-    };
+    s.readText = [local](QString path, QString folder) { return readText(local, std::move(path), std::move(folder)); };
     s.findFile = [local](QString path) { return findFile(local, std::move(path)); };
     s.isDirectory = [local](QString path) { return isDirectory(local, std::move(path)); };
     s.createDir = [local](QString path) { return createDir(local, std::move(path)); };

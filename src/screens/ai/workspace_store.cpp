@@ -23,8 +23,7 @@ const QString kCode = QStringLiteral("code");
 // all give none. The function is copied into this frame so that whatever
 // it captured lives until it has finished.
 template<class R, class... Args, class... Given>
-QCoro::Task<std::optional<R>> guardedCall(std::function<QCoro::Task<std::optional<R>>(Args...)> fn,
-                                          Given... args)
+QCoro::Task<std::optional<R>> guardedCall(std::function<QCoro::Task<std::optional<R>>(Args...)> fn, Given... args)
 {
     if (!fn)
         co_return std::nullopt;
@@ -137,7 +136,6 @@ WorkspaceItem wrongQuestionItem(const WrongQuestionFacts &record,
     return item;
 }
 
-
 // One server group as items, or none when it did not answer. Runs on after
 // the store may be gone, so `convert` must not reach the store.
 template<class T, class Convert>
@@ -169,11 +167,16 @@ WorkspaceNodePtr nodeFromEntry(const WorkspaceEntry &entry)
 QString workspaceGroupOf(WorkspaceKind kind)
 {
     switch (kind) {
-    case WorkspaceKind::note: return QStringLiteral("note");
-    case WorkspaceKind::wrongQuestion: return QStringLiteral("wrong");
-    case WorkspaceKind::courseFile: return QStringLiteral("file");
-    case WorkspaceKind::code: return QStringLiteral("code");
-    case WorkspaceKind::localFile: break;
+    case WorkspaceKind::note:
+        return QStringLiteral("note");
+    case WorkspaceKind::wrongQuestion:
+        return QStringLiteral("wrong");
+    case WorkspaceKind::courseFile:
+        return QStringLiteral("file");
+    case WorkspaceKind::code:
+        return QStringLiteral("code");
+    case WorkspaceKind::localFile:
+        break;
     }
     return QStringLiteral("local");
 }
@@ -204,11 +207,11 @@ const QList<WorkspaceFolder> &WorkspaceStore::builtinFolders()
 bool WorkspaceStore::isEditableExtension(const QString &ext)
 {
     static const QStringList editable{
-        QStringLiteral(".txt"), QStringLiteral(".md"),   QStringLiteral(".py"),   QStringLiteral(".js"),
-        QStringLiteral(".json"), QStringLiteral(".csv"), QStringLiteral(".bat"),  QStringLiteral(".cmd"),
-        QStringLiteral(".ps1"), QStringLiteral(".java"), QStringLiteral(".html"), QStringLiteral(".htm"),
-        QStringLiteral(".css"), QStringLiteral(".xml"),  QStringLiteral(".yaml"), QStringLiteral(".yml"),
-        QStringLiteral(".log"), QStringLiteral(".sh"),   QStringLiteral(".qml"),
+        QStringLiteral(".txt"),  QStringLiteral(".md"),   QStringLiteral(".py"),   QStringLiteral(".js"),
+        QStringLiteral(".json"), QStringLiteral(".csv"),  QStringLiteral(".bat"),  QStringLiteral(".cmd"),
+        QStringLiteral(".ps1"),  QStringLiteral(".java"), QStringLiteral(".html"), QStringLiteral(".htm"),
+        QStringLiteral(".css"),  QStringLiteral(".xml"),  QStringLiteral(".yaml"), QStringLiteral(".yml"),
+        QStringLiteral(".log"),  QStringLiteral(".sh"),   QStringLiteral(".qml"),
     };
     return editable.contains(ext);
 }
@@ -311,7 +314,7 @@ QCoro::Task<void> WorkspaceStore::load()
     bool answered = notes || wrongQuestions || courseFiles;
     if (answered)
         m_remoteItems = notes.value_or(QList<WorkspaceItem>()) + wrongQuestions.value_or(QList<WorkspaceItem>())
-                        + courseFiles.value_or(QList<WorkspaceItem>());
+            + courseFiles.value_or(QList<WorkspaceItem>());
 
     // The active folder's first level; the tree stays while its path does.
     const QString path = activePath();
@@ -402,7 +405,7 @@ void WorkspaceStore::restoreFolders()
         const QJsonObject entry = value.toObject();
         const QJsonValue path = entry.value(QStringLiteral("path"));
         if (path.isUndefined() || path.isNull() || path.toString(QStringLiteral("?")).isEmpty())
-            continue;  // entries without a path are dropped
+            continue; // entries without a path are dropped
         const QJsonValue id = entry.value(QStringLiteral("id"));
         const QJsonValue name = entry.value(QStringLiteral("name"));
         if (!path.isString() || !id.isString() || !name.isString())

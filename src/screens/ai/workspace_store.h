@@ -20,7 +20,7 @@ struct WorkspaceFolder {
     QString id;
     QString name;
     bool builtin = false;
-    QString path;  // null for the built-in groups
+    QString path; // null for the built-in groups
 
     bool operator==(const WorkspaceFolder &) const = default;
 };
@@ -34,14 +34,14 @@ QString workspaceGroupOf(WorkspaceKind kind);
 // What the editor tabs and the artifact pane open: a server record or a
 // local file.
 struct WorkspaceItem {
-    QString id;     // "note:<id>", "wrong:<id>", "file:<id>" or "local:<path>"
+    QString id; // "note:<id>", "wrong:<id>", "file:<id>" or "local:<path>"
     QString title;
     WorkspaceKind kind = WorkspaceKind::localFile;
-    QString meta;   // one line, parts joined by " · "
+    QString meta; // one line, parts joined by " · "
     std::optional<QString> content;
-    std::optional<QString> imageUrl;        // absolute picture URL (wrong questions)
+    std::optional<QString> imageUrl; // absolute picture URL (wrong questions)
     std::optional<QString> localPath;
-    std::optional<QString> localImagePath;  // set when the local file is a picture
+    std::optional<QString> localImagePath; // set when the local file is a picture
 
     bool operator==(const WorkspaceItem &) const = default;
 };
@@ -54,9 +54,9 @@ struct WorkspaceNode {
     QString name;
     QString path;
     bool isDir = false;
-    QString ext;  // lower case with its dot; "" for directories
+    QString ext; // lower case with its dot; "" for directories
     qint64 size = 0;
-    std::optional<QList<WorkspaceNodePtr>> children;  // none while never listed
+    std::optional<QList<WorkspaceNodePtr>> children; // none while never listed
     bool expanded = false;
     bool loading = false;
 };
@@ -87,7 +87,7 @@ struct WrongQuestionFacts {
     QString correctAnswer;
     QString analysis;
     qint64 reviewCount = 0;
-    QString imageUrls;  // addresses separated by ","
+    QString imageUrls; // addresses separated by ","
 };
 
 // The fields of a course-file record that the store shows.
@@ -163,7 +163,7 @@ public:
     const QList<WorkspaceFolder> &folders() const { return m_folders; }
     QString activeFolderId() const { return m_activeFolderId; }
     bool loading() const { return m_loading; }
-    QString error() const { return m_error; }  // null when there is none
+    QString error() const { return m_error; } // null when there is none
     // Cached texts by normalised path, oldest first.
     const QList<QPair<QString, QString>> &textCache() const { return m_textCache; }
 

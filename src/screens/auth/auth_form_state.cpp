@@ -1,12 +1,12 @@
 #include "screens/auth/auth_form_state.h"
 
 #include "api/api_client.h"
-#include "shell/routes.h"
 #include "models/auth_response.h"
 #include "platform/token_vault.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
 #include "services/notification_service.h"
+#include "shell/routes.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
@@ -15,7 +15,8 @@ namespace bm {
 namespace {
 
 const QString kMemoryOnlyTitle = QStringLiteral("登录状态不会被记住");
-const QString kMemoryOnlyMessage = QStringLiteral("系统的密钥存储无法保存登录信息，本次登录只在应用运行期间有效，关闭应用后需要重新登录。");
+const QString kMemoryOnlyMessage =
+    QStringLiteral("系统的密钥存储无法保存登录信息，本次登录只在应用运行期间有效，关闭应用后需要重新登录。");
 
 std::shared_ptr<AuthApi> endpointsFor(AuthFormState::Endpoints endpoints)
 {

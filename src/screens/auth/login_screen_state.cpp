@@ -28,8 +28,7 @@ double interval(double t, double begin, double end)
     return std::clamp((t - begin) / (end - begin), 0.0, 1.0);
 }
 
-struct Blob
-{
+struct Blob {
     double ax;
     double ay;
     QRgb color;

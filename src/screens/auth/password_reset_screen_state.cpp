@@ -31,7 +31,7 @@ void PasswordResetScreenState::setNewPassword(const QString &text)
     const QString limited = text.left(kMaxPasswordLength);
     if (m_newPassword == limited) {
         if (limited != text)
-            Q_EMIT fieldsChanged();  // the field drops what it refused
+            Q_EMIT fieldsChanged(); // the field drops what it refused
         return;
     }
     m_newPassword = limited;

@@ -7,7 +7,6 @@
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 
-
 namespace bm {
 
 RegisterScreenState::RegisterScreenState(QObject *parent)
@@ -113,7 +112,7 @@ QCoro::Task<void> RegisterScreenState::registerAccount()
     try {
         const std::shared_ptr<AuthApi> api = m_api;
         auto call = api->register_(m_phone, m_password, m_code,
-                                    m_nickname.isEmpty() ? std::nullopt : std::optional<QString>(m_nickname));
+                                   m_nickname.isEmpty() ? std::nullopt : std::optional<QString>(m_nickname));
         const ApiResponse<AuthResponse> response = co_await std::move(call);
         if (response.data) {
             auto accepting = acceptSignedIn(*response.data);

@@ -47,7 +47,7 @@ namespace CetExamCalendar {
 QDate secondSaturday(int year, int month)
 {
     const QDate first(year, month, 1);
-    const int w = first.dayOfWeek();  // Monday 1 .. Sunday 7
+    const int w = first.dayOfWeek(); // Monday 1 .. Sunday 7
     const int toSaturday = ((6 - w) % 7 + 7) % 7;
     return first.addDays(toSaturday + 7);
 }

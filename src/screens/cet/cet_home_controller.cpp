@@ -33,7 +33,7 @@ CetHomeController::CetHomeController(QObject *parent)
     if (ProviderContainer *container = ProviderContainer::instance())
         m_totalWatch = container->cetTotalLearnedProvider()->watch(this, [this] {
             Q_EMIT totalLearnedChanged();
-            Q_EMIT changed();  // the third pill
+            Q_EMIT changed(); // the third pill
         });
 }
 
@@ -214,7 +214,7 @@ QCoro::Task<void> CetHomeController::loadAll()
         if (answer)
             today = answer->data;
     } catch (...) {
-        today.reset();  // no answer
+        today.reset(); // no answer
     }
     if (!alive || epoch != m_stageEpoch)
         co_return;
@@ -252,7 +252,7 @@ QCoro::Task<void> CetHomeController::switchStage(QString code)
     auto alive = guard(this);
     Haptics::instance().selectionClick();
     m_level = code;
-    ++m_stageEpoch;  // answers for the previous stage are dropped from here on
+    ++m_stageEpoch; // answers for the previous stage are dropped from here on
     Q_EMIT changed();
     co_await StorageUtil::setCetStage(code);
     if (!alive)
@@ -287,7 +287,7 @@ QCoro::Task<void> CetHomeController::ensureSubChapters(QString key, bool force)
 {
     if (!force && m_subChapters.contains(key))
         co_return;
-    Q_EMIT changed();  // an uncached expanded chapter shows its loading row
+    Q_EMIT changed(); // an uncached expanded chapter shows its loading row
     auto alive = guard(this);
     const quint64 epoch = m_stageEpoch;
     const QString level = m_level;

@@ -85,10 +85,10 @@ public:
     std::optional<QList<CetSubChapter>> cachedLessons(const QString &key) const;
 
     // Layout rules of the page.
-    Q_INVOKABLE static bool isWideLayout(double availableWidth);        // 760 and more
-    Q_INVOKABLE static bool isCompactHero(double cardWidth);            // below 340
-    Q_INVOKABLE static bool pillsWrap(double width, double textScale);  // below 300, or scale above 1.15
-    Q_INVOKABLE static bool capsulesStack(double width, double textScale);  // below 320, or above 1.15
+    Q_INVOKABLE static bool isWideLayout(double availableWidth);           // 760 and more
+    Q_INVOKABLE static bool isCompactHero(double cardWidth);               // below 340
+    Q_INVOKABLE static bool pillsWrap(double width, double textScale);     // below 300, or scale above 1.15
+    Q_INVOKABLE static bool capsulesStack(double width, double textScale); // below 320, or above 1.15
     // The glyph of a chapter card's ring.
     Q_INVOKABLE static QString chapterIcon(const QString &key, bool complete);
     QStringList pillTexts() const;

@@ -48,7 +48,7 @@ QCoro::Task<void> CetLessonController::load()
         if (answer)
             lesson = answer->data;
     } catch (...) {
-        lesson.reset();  // no answer, or one that is not a lesson
+        lesson.reset(); // no answer, or one that is not a lesson
     }
     if (!alive)
         co_return;

@@ -80,9 +80,8 @@ QString CetPracticeController::levelLabel(const QString &level)
 
 QString CetPracticeController::titleText() const
 {
-    const QString head = m_title.typeId() == QMetaType::QString
-        ? m_title.toString()
-        : QStringLiteral("vu · ") + levelLabel(m_level);
+    const QString head =
+        m_title.typeId() == QMetaType::QString ? m_title.toString() : QStringLiteral("vu · ") + levelLabel(m_level);
     return head + QStringLiteral(" · ") + QString::number(m_index + 1) + QLatin1Char('/')
         + QString::number(m_items.size());
 }
@@ -235,7 +234,7 @@ QCoro::Task<void> CetPracticeController::runFillExample(int wordIndex)
             exampleCn = answer->data->value(QStringLiteral("exampleCn")).toString();
         }
     } catch (...) {
-        example.clear();  // silent: the card shows no example, a later tap tries again
+        example.clear(); // silent: the card shows no example, a later tap tries again
         exampleCn.clear();
     }
     if (!alive || m_closed)
@@ -284,7 +283,7 @@ QCoro::Task<void> CetPracticeController::runSubmit()
     if (!alive || m_closed)
         co_return;
     if (failure.isEmpty()) {
-        m_resultOpen = true;  // stays submitting: the page ends from here
+        m_resultOpen = true; // stays submitting: the page ends from here
         Q_EMIT changed();
         co_return;
     }

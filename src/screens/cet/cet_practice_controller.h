@@ -15,8 +15,7 @@
 namespace bm {
 
 // What the quiz page draws of its current item.
-struct CetQuizItemView
-{
+struct CetQuizItemView {
     Q_GADGET
     QML_VALUE_TYPE(cetQuizItem)
     Q_PROPERTY(QString type MEMBER type CONSTANT)

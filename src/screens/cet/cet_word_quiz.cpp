@@ -110,7 +110,7 @@ bool isBoundary(QStringView text, qsizetype pos)
 } // namespace
 
 std::optional<std::pair<qsizetype, qsizetype>> WordQuizBuilder::firstWholeWord(const QString &word,
-                                                                                const QString &example)
+                                                                               const QString &example)
 {
     if (isAscii(word) && isAscii(example)) {
         // Plain ASCII on both sides: the pattern's any-case match is the
@@ -242,8 +242,8 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
         // of the mixed sequence; its match is found once for both the check
         // and the blank.
         const bool needsExample = fillQuiz || i % 4 == 1;
-        const auto match = needsExample && text.size() >= 2 && !example.isEmpty() ? firstWholeWord(text, example)
-                                                                                    : std::nullopt;
+        const auto match =
+            needsExample && text.size() >= 2 && !example.isEmpty() ? firstWholeWord(text, example) : std::nullopt;
         const bool usable = match.has_value();
 
         if (fillQuiz) {

@@ -17,8 +17,7 @@ namespace bm {
 
 // One item of the quiz. `wordIndex` points into the quiz's word list, so an
 // example fetched later is seen through the item.
-struct WordQuizItem
-{
+struct WordQuizItem {
     enum class Kind { Choice, ChoiceFill, Fill, Spell };
 
     int wordIndex = 0;
@@ -60,16 +59,14 @@ public:
     // The example with the first whole-word match of `word` blanked out.
     static QString blankOut(const QString &word, const QString &example);
     // The first match of wordPattern(word) in `example`: start and length.
-    static std::optional<std::pair<qsizetype, qsizetype>> firstWholeWord(const QString &word,
-                                                                         const QString &example);
+    static std::optional<std::pair<qsizetype, qsizetype>> firstWholeWord(const QString &word, const QString &example);
 
 private:
     static QString blankAt(const QString &example, std::pair<qsizetype, qsizetype> match);
     static void shuffle(QStringList &list, QRandomGenerator &random);
     // `right` is the right text's position in `pool`, whose texts are
     // distinct.
-    static WordQuizItem choiceItem(int wordIndex, qsizetype right, const QStringList &pool,
-                                   QRandomGenerator &random);
+    static WordQuizItem choiceItem(int wordIndex, qsizetype right, const QStringList &pool, QRandomGenerator &random);
 };
 
 // The comparable form of a typed answer: lower case, full-width forms as

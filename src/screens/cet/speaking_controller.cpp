@@ -29,27 +29,39 @@ QString textOf(const QJsonObject &data, const char *key)
 const QList<SpeakingScenario> &SpeakingScenario::all()
 {
     static const QList<SpeakingScenario> list = {
-        {QStringLiteral("intro"), QStringLiteral("自我介绍"), QStringLiteral("👋"),
+        {QStringLiteral("intro"),
+         QStringLiteral("自我介绍"),
+         QStringLiteral("👋"),
          QStringLiteral("初次见面：和一位新同学互相认识、做自我介绍（姓名/专业/爱好）"),
          {QStringLiteral("Hi, I am Zhou Ping. Nice to meet you."), QStringLiteral("My hobby is playing basketball."),
           QStringLiteral("What do you like to do?")}},
-        {QStringLiteral("coffee"), QStringLiteral("咖啡店点单"), QStringLiteral("☕"),
+        {QStringLiteral("coffee"),
+         QStringLiteral("咖啡店点单"),
+         QStringLiteral("☕"),
          QStringLiteral("在咖啡店点单：买一杯咖啡和一块蛋糕，可能会问价格和推荐"),
          {QStringLiteral("Hi, I would like a latte, please."), QStringLiteral("What do you recommend?"),
           QStringLiteral("How much is it?")}},
-        {QStringLiteral("directions"), QStringLiteral("问路"), QStringLiteral("🗺\uFE0F"),
+        {QStringLiteral("directions"),
+         QStringLiteral("问路"),
+         QStringLiteral("🗺\uFE0F"),
          QStringLiteral("在国外街头问路：向一位路人询问去地铁站怎么走"),
          {QStringLiteral("Excuse me, how can I get to the subway station?"), QStringLiteral("Is it far from here?"),
           QStringLiteral("Thank you so much!")}},
-        {QStringLiteral("campus"), QStringLiteral("校园生活"), QStringLiteral("🎓"),
+        {QStringLiteral("campus"),
+         QStringLiteral("校园生活"),
+         QStringLiteral("🎓"),
          QStringLiteral("和外国同学聊天：聊课程、社团和周末安排"),
          {QStringLiteral("How are your classes this term?"), QStringLiteral("Do you want to join our club?"),
           QStringLiteral("What are you doing this weekend?")}},
-        {QStringLiteral("shopping"), QStringLiteral("购物退换"), QStringLiteral("🛍\uFE0F"),
+        {QStringLiteral("shopping"),
+         QStringLiteral("购物退换"),
+         QStringLiteral("🛍\uFE0F"),
          QStringLiteral("在服装店：买一件外套，然后想退换一件尺码不合身的"),
          {QStringLiteral("I want to return this jacket."), QStringLiteral("It does not fit me well."),
           QStringLiteral("Can I change it for a smaller one?")}},
-        {QStringLiteral("interview"), QStringLiteral("求职面试"), QStringLiteral("💼"),
+        {QStringLiteral("interview"),
+         QStringLiteral("求职面试"),
+         QStringLiteral("💼"),
          QStringLiteral("一次简单的英语求职面试：自我介绍、优缺点、为什么想加入"),
          {QStringLiteral("Thank you for having me today."), QStringLiteral("My strength is hard-working."),
           QStringLiteral("Why do you like our company?")}},
@@ -152,7 +164,7 @@ QCoro::Task<void> SpeakingController::runSend(QString line)
         const ApiResponse<QJsonObject> answer = co_await request;
         data = answer.data;
     } catch (...) {
-        data.reset();  // refused, no answer, or not an envelope
+        data.reset(); // refused, no answer, or not an envelope
     }
     if (!alive)
         co_return;

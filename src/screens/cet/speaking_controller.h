@@ -10,8 +10,7 @@
 namespace bm {
 
 // One fixed role-play scenario.
-struct SpeakingScenario
-{
+struct SpeakingScenario {
     Q_GADGET
     QML_VALUE_TYPE(speakingScenario)
     Q_PROPERTY(QString key MEMBER key CONSTANT)
@@ -33,8 +32,7 @@ public:
 
 // One entry of the conversation: a line of the student, a reply of the AI
 // or the failure line.
-struct SpeakingEntry
-{
+struct SpeakingEntry {
     Q_GADGET
     QML_VALUE_TYPE(speakingEntry)
     Q_PROPERTY(bool isUser READ isUser CONSTANT)
@@ -46,8 +44,8 @@ struct SpeakingEntry
     Q_PROPERTY(bool showsCorrection READ showsCorrection CONSTANT)
 
 public:
-    QString role;  // "user" or "assistant"
-    QString text;  // the student's line, or the failure line
+    QString role; // "user" or "assistant"
+    QString text; // the student's line, or the failure line
     QString reply;
     QString translation;
     QString correction;

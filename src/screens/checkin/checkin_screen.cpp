@@ -109,10 +109,17 @@ QVariant CalendarDaysModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CalendarDaysModel::roleNames() const
 {
-    return {{DayRole, "day"},          {CheckedRole, "checked"},         {MadeUpRole, "madeUp"},
-            {TodayRole, "today"},      {FutureRole, "future"},           {OpenRole, "open"},
-            {FillRole, "fill"},        {BorderColorRole, "borderColor"}, {BorderWidthRole, "borderWidth"},
-            {TextColorRole, "textColor"}, {IconRole, "icon"}};
+    return {{DayRole, "day"},
+            {CheckedRole, "checked"},
+            {MadeUpRole, "madeUp"},
+            {TodayRole, "today"},
+            {FutureRole, "future"},
+            {OpenRole, "open"},
+            {FillRole, "fill"},
+            {BorderColorRole, "borderColor"},
+            {BorderWidthRole, "borderWidth"},
+            {TextColorRole, "textColor"},
+            {IconRole, "icon"}};
 }
 
 void CalendarDaysModel::setMonth(int year, int month, const CheckInCalendar &data, const QDateTime &now)
@@ -215,7 +222,8 @@ CheckInController::CheckInController(QObject *parent)
 
     connect(&AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] { loadCalendar(); });
     rebuildDays();
-    QMetaObject::invokeMethod(this, [this] { loadCalendar(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadCalendar(); }, Qt::QueuedConnection);
 }
 
 CheckInController::~CheckInController() = default;
@@ -300,7 +308,7 @@ QVariantList CheckInController::confettiDots() const
 
 QString CheckInController::monthTitle(int year, int month)
 {
-    static const char *const names[] = {"一月", "二月", "三月", "四月",  "五月",   "六月",
+    static const char *const names[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                         "七月", "八月", "九月", "十月", "十一月", "十二月"};
     return QStringLiteral("%1年 %2").arg(year).arg(QString::fromUtf8(names[std::clamp(month, 1, 12) - 1]));
 }
@@ -439,9 +447,8 @@ QCoro::Task<void> CheckInController::runCheckIn()
                 m_confetti->forwardFromStart();
                 m_celebration->start(kCelebrationMs);
             }
-            toast(result.alreadyCheckedIn
-                      ? QStringLiteral("今天已经打卡了，连续 %1 天").arg(result.streakDays)
-                      : QStringLiteral("打卡成功！连续 %1 天").arg(result.streakDays),
+            toast(result.alreadyCheckedIn ? QStringLiteral("今天已经打卡了，连续 %1 天").arg(result.streakDays)
+                                          : QStringLiteral("打卡成功！连续 %1 天").arg(result.streakDays),
                   false);
             co_await loadCalendar();
             if (!alive)
@@ -521,8 +528,8 @@ QCoro::Task<void> CheckInController::runTapDay(int day)
     if (m_makingUp)
         co_return;
     const QList<CalendarDaysModel::Cell> &cells = m_days.cells();
-    const auto cell = std::find_if(cells.cbegin(), cells.cend(),
-                                   [day](const CalendarDaysModel::Cell &c) { return c.day == day; });
+    const auto cell =
+        std::find_if(cells.cbegin(), cells.cend(), [day](const CalendarDaysModel::Cell &c) { return c.day == day; });
     if (cell == cells.cend() || !cell->open)
         co_return;
     m_makingUp = true;

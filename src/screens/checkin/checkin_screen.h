@@ -65,16 +65,16 @@ public:
         MadeUpRole,
         TodayRole,
         FutureRole,
-        OpenRole,  // open for a make-up: the badge, and the only tappable day
+        OpenRole, // open for a make-up: the badge, and the only tappable day
         FillRole,
         BorderColorRole,
         BorderWidthRole,
         TextColorRole,
-        IconRole,  // "check", "replay" or empty
+        IconRole, // "check", "replay" or empty
     };
 
     struct Cell {
-        int day = 0;  // 0: a blank before the 1st
+        int day = 0; // 0: a blank before the 1st
         bool checked = false;
         bool madeUp = false;
         bool today = false;

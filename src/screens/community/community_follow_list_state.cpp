@@ -42,8 +42,8 @@ QVariant FollowRowListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> FollowRowListModel::roleNames() const
 {
-    return {{UserIdRole, "userId"},       {NicknameRole, "nickname"},   {AvatarUrlRole, "avatarUrl"},
-            {IsSelfRole, "isSelf"},       {FollowingRole, "following"}, {BusyRole, "busy"}};
+    return {{UserIdRole, "userId"}, {NicknameRole, "nickname"},   {AvatarUrlRole, "avatarUrl"},
+            {IsSelfRole, "isSelf"}, {FollowingRole, "following"}, {BusyRole, "busy"}};
 }
 
 void FollowRowListModel::reset(const QList<FollowRow> &rows)

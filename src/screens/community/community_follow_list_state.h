@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void openRow(int row);
     Q_INVOKABLE void goBack();
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

@@ -51,7 +51,7 @@ public:
     Q_INVOKABLE void openFollowers();
     Q_INVOKABLE void goBack();
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

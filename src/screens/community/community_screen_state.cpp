@@ -569,7 +569,7 @@ void CommunityScreenState::attachDetail(QObject *detail)
     const int resultIndex = meta->indexOfSignal("result(QVariant)");
     const int closeIndex = meta->indexOfSignal("close()");
     if (resultIndex < 0 || closeIndex < 0)
-        return;  // the placeholder page
+        return; // the placeholder page
     connect(detail, meta->method(resultIndex), this,
             metaObject()->method(metaObject()->indexOfSlot("takeDetailResult(QVariant)")));
     connect(detail, meta->method(closeIndex), this, metaObject()->method(metaObject()->indexOfMethod("closeDetail()")));
@@ -664,13 +664,13 @@ QCoro::Task<> CommunityScreenState::runEdit(QString postId)
         co_return;
     const CommunityPost post = *m_model.find(postId);
     const QVariantMap extra{
-        {u"post"_s, QVariantMap{{u"id"_s, post.id.toLongLong()},
-                                {u"content"_s, post.content},
-                                {u"tag"_s, post.tag},
-                                {u"imageUrls"_s, post.imageUrls},
-                                {u"videoUrl"_s, post.videoUrl.isEmpty() ? QVariant() : QVariant(post.videoUrl)},
-                                {u"videoCoverUrl"_s,
-                                 post.videoCoverUrl.isEmpty() ? QVariant() : QVariant(post.videoCoverUrl)}}}};
+        {u"post"_s,
+         QVariantMap{{u"id"_s, post.id.toLongLong()},
+                     {u"content"_s, post.content},
+                     {u"tag"_s, post.tag},
+                     {u"imageUrls"_s, post.imageUrls},
+                     {u"videoUrl"_s, post.videoUrl.isEmpty() ? QVariant() : QVariant(post.videoUrl)},
+                     {u"videoCoverUrl"_s, post.videoCoverUrl.isEmpty() ? QVariant() : QVariant(post.videoCoverUrl)}}}};
     auto pushed = router->push(u"/community/compose"_s, extra);
     const QVariant result = co_await std::move(pushed);
     if (!alive || result.typeId() != QMetaType::QVariantMap)

@@ -178,7 +178,7 @@ public:
     bool isMyPost(const CommunityPost &post) const;
     bool isExpanded(const QString &postId) const { return m_expanded.contains(postId); }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

@@ -67,7 +67,8 @@ QList<MentionCandidate> mentionCandidates(const QList<FollowRow> &rows)
     for (const FollowRow &row : rows) {
         if (!row.hasUserId || !row.hasNickname)
             continue;
-        auto same = std::find_if(out.begin(), out.end(), [&](const MentionCandidate &c) { return c.userId == row.userId; });
+        auto same =
+            std::find_if(out.begin(), out.end(), [&](const MentionCandidate &c) { return c.userId == row.userId; });
         if (same != out.end())
             same->nickname = row.nickname;
         else

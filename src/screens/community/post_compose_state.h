@@ -149,7 +149,7 @@ private:
     std::optional<QString> m_video;
     std::optional<QString> m_cover;
     QList<qint64> m_mentioned;
-    QList<MentionCandidate> m_known;  // nicknames of the last sheet's members
+    QList<MentionCandidate> m_known; // nicknames of the last sheet's members
     bool m_uploadingImage = false;
     bool m_uploadingVideo = false;
     bool m_publishing = false;

@@ -10,7 +10,6 @@
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -101,7 +100,8 @@ std::optional<qint64> wholeNumber(const QString &text)
 
 } // namespace
 
-PostDetailState::PostDetailState(QObject *parent) : QObject(parent)
+PostDetailState::PostDetailState(QObject *parent)
+    : QObject(parent)
 {
     connect(&m_thread, &QAbstractItemModel::modelReset, this, &PostDetailState::threadChanged);
     connect(&m_thread, &QAbstractItemModel::rowsInserted, this, &PostDetailState::threadChanged);
@@ -389,13 +389,13 @@ QCoro::Task<> PostDetailState::runEdit()
     const PostDetail &post = *m_post;
     const QVariantMap extra{
         {u"post"_s,
-         QVariantMap{{u"id"_s, post.id()},
-                     {u"content"_s, post.content()},
-                     {u"tag"_s, post.tag()},  // "其他" when the post has none
-                     {u"imageUrls"_s, post.imageUrls()},
-                     {u"videoUrl"_s, post.videoUrl().isEmpty() ? QVariant() : QVariant(post.videoUrl())},
-                     {u"videoCoverUrl"_s,
-                      post.videoCoverUrl().isEmpty() ? QVariant() : QVariant(post.videoCoverUrl())}}}};
+         QVariantMap{
+             {u"id"_s, post.id()},
+             {u"content"_s, post.content()},
+             {u"tag"_s, post.tag()}, // "其他" when the post has none
+             {u"imageUrls"_s, post.imageUrls()},
+             {u"videoUrl"_s, post.videoUrl().isEmpty() ? QVariant() : QVariant(post.videoUrl())},
+             {u"videoCoverUrl"_s, post.videoCoverUrl().isEmpty() ? QVariant() : QVariant(post.videoCoverUrl())}}}};
     auto pushed = router->push(u"/community/compose"_s, extra);
     const QVariant result = co_await std::move(pushed);
     if (!alive || !m_post || result.typeId() != QMetaType::QVariantMap)

@@ -119,7 +119,7 @@ public:
     Q_INVOKABLE void tapCommentCount();
 
     void start();
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

@@ -63,8 +63,8 @@ ForwardBuddyRow ForwardBuddyRow::of(const PartnerListItem &item)
     row.letter = letterOf(row.name);
     row.avatarUrl = item.avatarUrl.value_or(QString());
     row.toastName = item.displayName ? *item.displayName
-                    : item.remark    ? *item.remark
-                    : item.nickname  ? *item.nickname
+        : item.remark                ? *item.remark
+        : item.nickname              ? *item.nickname
                                      : u"好友"_s;
     return row;
 }

@@ -14,7 +14,6 @@
 
 namespace bm {
 
-
 // One buddy row of the forward sheet, as drawn.
 struct ForwardBuddyRow {
     Q_GADGET
@@ -28,12 +27,12 @@ struct ForwardBuddyRow {
     Q_PROPERTY(QString toastName MEMBER toastName)
 public:
     qint64 partnerId = 0;
-    QString name;        // displayName, else nickname, else "好友"
-    QString secondLine;  // "昵称：" + nickname when there is a remark
+    QString name;       // displayName, else nickname, else "好友"
+    QString secondLine; // "昵称：" + nickname when there is a remark
     bool hasSecondLine = false;
-    QString letter;      // first character of the name, "?" when it is empty
+    QString letter; // first character of the name, "?" when it is empty
     QString avatarUrl;
-    QString toastName;   // displayName, else remark, else nickname, else "好友"
+    QString toastName; // displayName, else remark, else nickname, else "好友"
 
     double partnerIdValue() const { return double(partnerId); }
     static ForwardBuddyRow of(const PartnerListItem &item);
@@ -75,7 +74,7 @@ public:
     // Forwards the post to the buddy of that row.
     Q_INVOKABLE void choose(int row);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:
@@ -101,8 +100,8 @@ private:
 
 // Opens the forward sheet for a post (light haptic first); completes when
 // the sheet closes.
-QCoro::Task<> showPostForwardSheet(QString author, QString content, std::optional<QString> imageUrl,
-                                   qint64 postId, QString tag, std::optional<QString> videoUrl);
+QCoro::Task<> showPostForwardSheet(QString author, QString content, std::optional<QString> imageUrl, qint64 postId,
+                                   QString tag, std::optional<QString> videoUrl);
 
 // The sheet for QML: `PostForward.show(author, content, imageUrl, postId,
 // tag, videoUrl)`, the URLs may be null.

@@ -218,7 +218,8 @@ void AiCourseConfirmScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadPreview(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadPreview(); }, Qt::QueuedConnection);
 }
 
 void AiCourseConfirmScreenState::retry()

@@ -124,7 +124,8 @@ void ChapterPracticeScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ChapterPracticeScreenState::load()
@@ -238,8 +239,9 @@ QCoro::Task<PollLoop::Verdict> ChapterPracticeScreenState::pollBanks(bool withNo
     co_return overview.anyGenerating() ? PollLoop::Verdict::Count : PollLoop::Verdict::Stop;
 }
 
-QCoro::Task<bool> ChapterPracticeScreenState::requestGeneration(
-    QCoro::Task<ApiResponse<QJsonObject>> (CourseApi::*request)(qint64), QString fallback)
+QCoro::Task<bool>
+ChapterPracticeScreenState::requestGeneration(QCoro::Task<ApiResponse<QJsonObject>> (CourseApi::*request)(qint64),
+                                              QString fallback)
 {
     CourseApi *courses = api();
     if (!courses)

@@ -30,7 +30,7 @@ struct ChapterRow {
 
 public:
     int position = 0;
-    QString badge;  // the counts of a done chapter, else its number
+    QString badge; // the counts of a done chapter, else its number
     bool done = false;
     QString title;
     QString statusLine;

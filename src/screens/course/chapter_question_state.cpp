@@ -144,7 +144,8 @@ void ChapterQuestionScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> ChapterQuestionScreenState::load()
@@ -191,7 +192,7 @@ void ChapterQuestionScreenState::choose(int question, int option)
         if (entry.first == question) {
             if (entry.second == letter)
                 return;
-            entry.second = letter;  // a changed choice keeps its place
+            entry.second = letter; // a changed choice keeps its place
             Q_EMIT answersChanged();
             return;
         }

@@ -27,9 +27,9 @@ struct ChapterQuizQuestion {
 
 public:
     int index = 0;
-    QString heading;      // "1. " and the stem
-    QStringList options;  // without their leading "A."-style labels
-    QStringList letters;  // "A", "B", …
+    QString heading;     // "1. " and the stem
+    QStringList options; // without their leading "A."-style labels
+    QStringList letters; // "A", "B", …
 };
 
 // One wrong answer of the grading as the result draws it.
@@ -42,8 +42,8 @@ struct ChapterWrongCard {
 
 public:
     QString stem;
-    QString answerLine;    // "你的答案：A　正确答案：B"
-    QString analysisLine;  // "解析：…", empty when there is none
+    QString answerLine;   // "你的答案：A　正确答案：B"
+    QString analysisLine; // "解析：…", empty when there is none
 };
 
 // The chapter quiz, pushed over the chapter list (no route): the chapter's

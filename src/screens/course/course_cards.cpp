@@ -26,8 +26,8 @@ int CourseCardListModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> CourseCardListModel::roleNames() const
 {
-    return {{CourseIdRole, "courseId"},     {NameRole, "name"},
-            {TeacherRole, "teacher"},       {CreditTextRole, "creditText"},
+    return {{CourseIdRole, "courseId"},       {NameRole, "name"},
+            {TeacherRole, "teacher"},         {CreditTextRole, "creditText"},
             {CourseColorRole, "courseColor"}, {ExamTextRole, "examText"},
             {SelectedRole, "selected"}};
 }
@@ -38,14 +38,22 @@ QVariant CourseCardListModel::data(const QModelIndex &index, int role) const
         return {};
     const CourseCard &card = m_cards.at(index.row());
     switch (role) {
-    case CourseIdRole: return card.id;
-    case NameRole: return card.name;
-    case TeacherRole: return card.teacher;
-    case CreditTextRole: return card.creditText;
-    case CourseColorRole: return card.color;
-    case ExamTextRole: return card.examText;
-    case SelectedRole: return m_selection.contains(card.id);
-    default: return {};
+    case CourseIdRole:
+        return card.id;
+    case NameRole:
+        return card.name;
+    case TeacherRole:
+        return card.teacher;
+    case CreditTextRole:
+        return card.creditText;
+    case CourseColorRole:
+        return card.color;
+    case ExamTextRole:
+        return card.examText;
+    case SelectedRole:
+        return m_selection.contains(card.id);
+    default:
+        return {};
     }
 }
 

@@ -14,10 +14,10 @@ namespace bm {
 struct CourseCard {
     qint64 id = 0;
     QString name;
-    QString teacher;     // empty: none
-    QString creditText;  // "3.0学分", empty: none
+    QString teacher;    // empty: none
+    QString creditText; // "3.0学分", empty: none
     QColor color;
-    QString examText;    // "考试5天后", empty: no upcoming exam
+    QString examText; // "考试5天后", empty: no upcoming exam
 
     static CourseCard from(const CourseModel &course);
 };

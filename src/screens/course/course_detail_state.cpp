@@ -3,12 +3,12 @@
 #include "screens/course/course_file_names.h"
 
 #include "api/course_api.h"
-#include "shell/routes.h"
 #include "models/course_color.h"
 #include "platform/desktop_services.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
+#include "shell/routes.h"
 #include "utils/decimal_text.h"
 #include "utils/error_messages.h"
 #include "utils/file_helpers.h"
@@ -57,10 +57,13 @@ void CourseDetailState::setCourseId(qint64 courseId)
         return;
     m_started = true;
     // Both loads start together; neither waits for the other.
-    QMetaObject::invokeMethod(this, [this] {
-        loadCourse();
-        loadMaterial();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            loadCourse();
+            loadMaterial();
+        },
+        Qt::QueuedConnection);
 }
 
 QString CourseDetailState::name() const
@@ -99,8 +102,7 @@ QVariantList CourseDetailState::slotList() const
         return out;
     for (const ScheduleModel &s : *m_course->schedules) {
         out.append(QVariantMap{
-            {QStringLiteral("line"),
-             QStringLiteral("周%1  %2 - %3").arg(s.dayOfWeek).arg(s.startTime, s.endTime)},
+            {QStringLiteral("line"), QStringLiteral("周%1  %2 - %3").arg(s.dayOfWeek).arg(s.startTime, s.endTime)},
             {QStringLiteral("location"), s.location.value_or(QString())}});
     }
     return out;
@@ -128,8 +130,8 @@ QString CourseDetailState::readyLine() const
 
 QString CourseDetailState::failureLine() const
 {
-    const QString reason = m_material ? m_material->errorMessage.value_or(QStringLiteral("未知原因"))
-                                      : QStringLiteral("未知原因");
+    const QString reason =
+        m_material ? m_material->errorMessage.value_or(QStringLiteral("未知原因")) : QStringLiteral("未知原因");
     return QStringLiteral("生成失败：") + reason;
 }
 

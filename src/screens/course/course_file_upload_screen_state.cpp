@@ -264,9 +264,9 @@ QCoro::Task<void> CourseFileUploadScreenState::runImport(QString name, bool pict
                 m_statusText = u"解析完成，正在跳转..."_s;
                 Q_EMIT changed();
                 if (AppRouter *router = AppRouter::instance()) {
-                    router->pushPage(u"/courses/upload/confirm"_s,
-                                     QVariantMap{{u"ocrId"_s, double(*ocr.data->ocrId)},
-                                                 {u"fileName"_s, upload.data->fileName}});
+                    router->pushPage(
+                        u"/courses/upload/confirm"_s,
+                        QVariantMap{{u"ocrId"_s, double(*ocr.data->ocrId)}, {u"fileName"_s, upload.data->fileName}});
                 }
             }
         }

@@ -110,15 +110,9 @@ QVariant CourseFileListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CourseFileListModel::roleNames() const
 {
-    return {{FileIdRole, "fileId"},
-            {FileNameRole, "fileName"},
-            {FileTypeRole, "fileType"},
-            {SizeTextRole, "sizeText"},
-            {IconRole, "iconName"},
-            {StatusLabelRole, "statusLabel"},
-            {StatusColorRole, "statusColor"},
-            {StatusKnownRole, "statusKnown"},
-            {ParsedRole, "parsed"},
+    return {{FileIdRole, "fileId"},           {FileNameRole, "fileName"},       {FileTypeRole, "fileType"},
+            {SizeTextRole, "sizeText"},       {IconRole, "iconName"},           {StatusLabelRole, "statusLabel"},
+            {StatusColorRole, "statusColor"}, {StatusKnownRole, "statusKnown"}, {ParsedRole, "parsed"},
             {SelectedRole, "selected"}};
 }
 
@@ -187,7 +181,8 @@ void CourseFilesListScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadFiles(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadFiles(); }, Qt::QueuedConnection);
 }
 
 void CourseFilesListScreenState::refresh()

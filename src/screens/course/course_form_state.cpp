@@ -1,10 +1,10 @@
 #include "screens/course/course_form_state.h"
 
-#include "shell/routes.h"
 #include "models/course_color.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
+#include "shell/routes.h"
 #include "utils/decimal_text.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
@@ -38,12 +38,18 @@ QVariant ScheduleRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows.at(index.row());
     switch (role) {
-    case DayOfWeekRole: return row.dayOfWeek;
-    case DayIndexRole: return int(std::clamp<qint64>(row.dayOfWeek, 1, 7) - 1);
-    case StartTimeRole: return row.startTime;
-    case EndTimeRole: return row.endTime;
-    case LocationRole: return row.location;
-    default: return {};
+    case DayOfWeekRole:
+        return row.dayOfWeek;
+    case DayIndexRole:
+        return int(std::clamp<qint64>(row.dayOfWeek, 1, 7) - 1);
+    case StartTimeRole:
+        return row.startTime;
+    case EndTimeRole:
+        return row.endTime;
+    case LocationRole:
+        return row.location;
+    default:
+        return {};
     }
 }
 
@@ -149,7 +155,7 @@ void CourseFormState::setCourseModel(const std::optional<CourseModel> &course)
     else if (m_originalColor.isString())
         m_selectedColor = m_originalColor.toString();
     else
-        m_selectedColor.clear();  // an integer colour: no swatch is chosen
+        m_selectedColor.clear(); // an integer colour: no swatch is chosen
     QList<ScheduleRowsModel::Row> next;
     if (course && course->schedules) {
         for (const ScheduleModel &s : *course->schedules)
@@ -182,9 +188,8 @@ void CourseFormState::pickColor(const QString &color)
 
 QStringList CourseFormState::palette()
 {
-    return {QStringLiteral("#4F46E5"), QStringLiteral("#7C3AED"), QStringLiteral("#EC4899"),
-            QStringLiteral("#EF4444"), QStringLiteral("#F59E0B"), QStringLiteral("#10B981"),
-            QStringLiteral("#06B6D4"), QStringLiteral("#6366F1")};
+    return {QStringLiteral("#4F46E5"), QStringLiteral("#7C3AED"), QStringLiteral("#EC4899"), QStringLiteral("#EF4444"),
+            QStringLiteral("#F59E0B"), QStringLiteral("#10B981"), QStringLiteral("#06B6D4"), QStringLiteral("#6366F1")};
 }
 
 QStringList CourseFormState::dayNames()

@@ -29,7 +29,7 @@ class ScheduleRowsModel : public QAbstractListModel
 
 public:
     struct Row {
-        qint64 dayOfWeek = 1;  // 1 = Monday … 7 = Sunday
+        qint64 dayOfWeek = 1; // 1 = Monday … 7 = Sunday
         QString startTime;
         QString endTime;
         QString location;
@@ -106,11 +106,31 @@ public:
     bool saving() const { return m_saving; }
     QString nameError() const { return m_nameError; }
 
-    void setName(const QString &v) { m_name = v; Q_EMIT fieldsChanged(); }
-    void setTeacher(const QString &v) { m_teacher = v; Q_EMIT fieldsChanged(); }
-    void setCredit(const QString &v) { m_credit = v; Q_EMIT fieldsChanged(); }
-    void setSemester(const QString &v) { m_semester = v; Q_EMIT fieldsChanged(); }
-    void setDescription(const QString &v) { m_description = v; Q_EMIT fieldsChanged(); }
+    void setName(const QString &v)
+    {
+        m_name = v;
+        Q_EMIT fieldsChanged();
+    }
+    void setTeacher(const QString &v)
+    {
+        m_teacher = v;
+        Q_EMIT fieldsChanged();
+    }
+    void setCredit(const QString &v)
+    {
+        m_credit = v;
+        Q_EMIT fieldsChanged();
+    }
+    void setSemester(const QString &v)
+    {
+        m_semester = v;
+        Q_EMIT fieldsChanged();
+    }
+    void setDescription(const QString &v)
+    {
+        m_description = v;
+        Q_EMIT fieldsChanged();
+    }
 
     Q_INVOKABLE static QColor colorOf(const QString &text);
     // The time picker's start for a time field's text (8:00 when unreadable).

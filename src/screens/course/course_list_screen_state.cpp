@@ -1,9 +1,9 @@
 #include "screens/course/course_list_screen_state.h"
 
-#include "shell/routes.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
+#include "shell/routes.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "widgets/animation_controller.h"
@@ -53,7 +53,7 @@ double CourseListScreenState::cardProgress(double e, int index)
 {
     const double p = std::clamp(e - 0.08 * index, 0.0, 1.0);
     const double u = 1 - p;
-    return 1 - u * u * u;  // ease-out cubic
+    return 1 - u * u * u; // ease-out cubic
 }
 
 double CourseListScreenState::shimmerOpacity(double t, double phase)
@@ -79,7 +79,7 @@ void CourseListScreenState::syncCourses()
     m_cards.setSelection(m_selected);
     if (wasEmpty != empty())
         Q_EMIT coursesChanged();
-    Q_EMIT selectionChanged();  // the counts follow the list
+    Q_EMIT selectionChanged(); // the counts follow the list
 }
 
 void CourseListScreenState::setSelection(OrderedIdSet selection)
@@ -100,7 +100,8 @@ void CourseListScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { firstLoad(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { firstLoad(); }, Qt::QueuedConnection);
 }
 
 void CourseListScreenState::retry()
@@ -229,8 +230,7 @@ QCoro::Task<void> CourseListScreenState::runBatchDelete()
         toast(QStringLiteral("%1 门课程删除失败").arg(ids.size() - deleted), true);
 }
 
-bool CourseListScreenState::flyToDelete(qint64 courseId, const QRectF &rect, bool buttonLaidOut,
-                                        const QPointF &target)
+bool CourseListScreenState::flyToDelete(qint64 courseId, const QRectF &rect, bool buttonLaidOut, const QPointF &target)
 {
     if (!buttonLaidOut)
         return false;

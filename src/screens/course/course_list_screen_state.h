@@ -92,7 +92,7 @@ public:
 
     // Navigation.
     Q_INVOKABLE void goBack();
-    Q_INVOKABLE void openCreate();  // refetches when the form pops true
+    Q_INVOKABLE void openCreate(); // refetches when the form pops true
     Q_INVOKABLE void openCreateWithoutWaiting();
     Q_INVOKABLE void openFiles();
     Q_INVOKABLE void openSchedule();

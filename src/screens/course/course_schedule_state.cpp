@@ -2,11 +2,11 @@
 
 #include "api/course_api.h"
 #include "api/exam_api.h"
-#include "shell/routes.h"
 #include "models/course_color.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
+#include "shell/routes.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
@@ -66,8 +66,7 @@ QList<TimetableRow> CourseScheduleState::rowsForDay(const QList<CourseModel> &co
             if (slot.dayOfWeek != day + 1)
                 continue;
             rows.append(TimetableRow{course.id, course.name, course.teacher.value_or(QString()), slot.startTime,
-                                     slot.endTime, slot.location.value_or(QString()),
-                                     CourseColor::argb(course.color)});
+                                     slot.endTime, slot.location.value_or(QString()), CourseColor::argb(course.color)});
         }
     }
     // Start times compare as text, character by character.
@@ -111,11 +110,11 @@ QVariantList CourseScheduleState::tasks() const
     if (!container)
         return out;
     for (const TaskModel &task : container->todayTasksNotifier()->state()) {
-        out.append(QVariantMap{
-            {QStringLiteral("title"), task.title},
-            {QStringLiteral("done"), task.status == QLatin1String("DONE")},
-            {QStringLiteral("minutesText"),
-             task.estimatedMinutes ? QStringLiteral("%1分钟").arg(*task.estimatedMinutes) : QString()}});
+        out.append(
+            QVariantMap{{QStringLiteral("title"), task.title},
+                        {QStringLiteral("done"), task.status == QLatin1String("DONE")},
+                        {QStringLiteral("minutesText"),
+                         task.estimatedMinutes ? QStringLiteral("%1分钟").arg(*task.estimatedMinutes) : QString()}});
     }
     return out;
 }
@@ -127,8 +126,7 @@ QVariantList CourseScheduleState::exams() const
         out.append(QVariantMap{
             {QStringLiteral("name"), exam.name},
             {QStringLiteral("examDate"), exam.examDate},
-            {QStringLiteral("badge"),
-             exam.daysRemaining ? QString::number(*exam.daysRemaining) : QStringLiteral("-")},
+            {QStringLiteral("badge"), exam.daysRemaining ? QString::number(*exam.daysRemaining) : QStringLiteral("-")},
             {QStringLiteral("urgent"), exam.daysRemaining.has_value() && *exam.daysRemaining <= 7}});
     }
     return out;
@@ -162,7 +160,8 @@ void CourseScheduleState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadData(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadData(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> CourseScheduleState::loadData()
@@ -241,15 +240,15 @@ QCoro::Task<void> CourseScheduleState::runDelete(qint64 courseId)
     const QString name = course->name;
     auto alive = guard(this);
     Haptics::instance().lightImpact();
-    const std::optional<bool> confirmed = co_await IOSDialog::confirmDelete(
-        QStringLiteral("删除课程"), QStringLiteral("确定要删除「%1」吗？").arg(name));
+    const std::optional<bool> confirmed =
+        co_await IOSDialog::confirmDelete(QStringLiteral("删除课程"), QStringLiteral("确定要删除「%1」吗？").arg(name));
     if (!alive || confirmed != true)
         co_return;
     bool ok = false;
     try {
         ok = co_await container->coursesNotifier()->deleteCourse(courseId);
     } catch (const std::exception &) {
-        co_return;  // no answer: nothing is shown
+        co_return; // no answer: nothing is shown
     }
     if (!alive)
         co_return;
@@ -268,10 +267,19 @@ void CourseScheduleState::showActions(qint64 courseId)
         return;
     Haptics::instance().selectionClick();
     QPointer<CourseScheduleState> self(this);
-    IOSDialog::actionSheet(
-        {ActionSheetItem{QStringLiteral("编辑课程"), [self, courseId] { if (self) self->editCourse(courseId); }, false},
-         ActionSheetItem{QStringLiteral("删除课程"), [self, courseId] { if (self) self->deleteCourse(courseId); }, true}},
-        course->name);
+    IOSDialog::actionSheet({ActionSheetItem{QStringLiteral("编辑课程"),
+                                            [self, courseId] {
+                                                if (self)
+                                                    self->editCourse(courseId);
+                                            },
+                                            false},
+                            ActionSheetItem{QStringLiteral("删除课程"),
+                                            [self, courseId] {
+                                                if (self)
+                                                    self->deleteCourse(courseId);
+                                            },
+                                            true}},
+                           course->name);
 }
 
 } // namespace bm

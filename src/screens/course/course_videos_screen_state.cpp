@@ -48,7 +48,8 @@ void CourseVideosScreenState::setCourseId(qint64 id)
         return;
     m_started = true;
     // After the page has set its other properties (the course name).
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 void CourseVideosScreenState::setCourseName(const QString &name)
@@ -124,9 +125,9 @@ QCoro::Task<void> CourseVideosScreenState::offerResume()
         co_return;
     const QString title = m_videos.at(index).titleText();
     auto alive = guard(this);
-    const std::optional<bool> answer = co_await IOSDialog::confirm(
-        QStringLiteral("继续观看"), resumeMessage(title, reading->pos, reading->page), QStringLiteral("继续观看"), false,
-        QStringLiteral("重新选集"));
+    const std::optional<bool> answer =
+        co_await IOSDialog::confirm(QStringLiteral("继续观看"), resumeMessage(title, reading->pos, reading->page),
+                                    QStringLiteral("继续观看"), false, QStringLiteral("重新选集"));
     if (!alive || answer != true)
         co_return;
     openPlayer(int(index), reading->pos, reading->page);
@@ -137,8 +138,8 @@ QString CourseVideosScreenState::resumeMessage(const QString &title, qint64 seco
     if (page <= 1)
         return QStringLiteral("上次看到「") + title + QStringLiteral("」") + DurationText::format(seconds)
             + QStringLiteral("，是否继续观看？");
-    return QStringLiteral("上次看到「") + title + QStringLiteral("」第 ") + QString::number(page) + QStringLiteral(" 集 ")
-        + DurationText::format(seconds) + QStringLiteral("，是否继续观看？");
+    return QStringLiteral("上次看到「") + title + QStringLiteral("」第 ") + QString::number(page)
+        + QStringLiteral(" 集 ") + DurationText::format(seconds) + QStringLiteral("，是否继续观看？");
 }
 
 void CourseVideosScreenState::openAddress(const std::optional<QString> &address)

@@ -61,7 +61,8 @@ void MaterialViewerScreenState::start(bool openPpt)
         m_showLecture = !openPpt;
         Q_EMIT showLectureChanged();
     }
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 void MaterialViewerScreenState::selectLecture(bool lecture)

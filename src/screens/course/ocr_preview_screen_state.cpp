@@ -104,7 +104,8 @@ void OcrPreviewScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { startOcr(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startOcr(); }, Qt::QueuedConnection);
 }
 
 void OcrPreviewScreenState::retry()

@@ -1,9 +1,9 @@
 #include "screens/course/question_bank_center_state.h"
 
 #include "api/question_bank_api.h"
-#include "screens/course/bank_import_name.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
+#include "screens/course/bank_import_name.h"
 #include "utils/api_error.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
@@ -78,9 +78,8 @@ QVariant BankCardListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> BankCardListModel::roleNames() const
 {
-    return {{BankIdRole, "bankId"},     {NameRole, "name"},     {ImportedRole, "imported"},
-            {ChipRole, "chip"},         {SubtitleRole, "subtitle"}, {StatusRole, "status"},
-            {GeneratingRole, "generating"}};
+    return {{BankIdRole, "bankId"},     {NameRole, "name"},     {ImportedRole, "imported"},    {ChipRole, "chip"},
+            {SubtitleRole, "subtitle"}, {StatusRole, "status"}, {GeneratingRole, "generating"}};
 }
 
 void BankCardListModel::setBanks(const QList<QuestionBankModel> &banks)
@@ -130,7 +129,8 @@ void QuestionBankCenterState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 void QuestionBankCenterState::refresh()
@@ -189,7 +189,7 @@ QCoro::Task<void> QuestionBankCenterState::pickThenImport()
         auto picking = pickQuestionFile();
         picked = co_await std::move(picking);
     } catch (const std::exception &) {
-        picked = QList<PickedFile>{PickedFile{}};  // unreadable: no bytes
+        picked = QList<PickedFile>{PickedFile{}}; // unreadable: no bytes
     }
     if (!alive)
         co_return;
@@ -271,10 +271,21 @@ void QuestionBankCenterState::showBankActions(qint64 bankId)
     QPointer<QuestionBankCenterState> self(this);
     const QuestionBankModel b = *bank;
     if (b.isReady())
-        items.append({u"开始刷题"_s, [self, bankId] { if (self) self->startPractice(bankId); }});
+        items.append({u"开始刷题"_s, [self, bankId] {
+                          if (self)
+                              self->startPractice(bankId);
+                      }});
     if (b.isFailed())
-        items.append({u"查看失败原因"_s, [self, b] { if (self) self->showFailure(b); }});
-    items.append({u"删除题库"_s, [self, bankId] { if (self) self->deleteBank(bankId); }, true});
+        items.append({u"查看失败原因"_s, [self, b] {
+                          if (self)
+                              self->showFailure(b);
+                      }});
+    items.append({u"删除题库"_s,
+                  [self, bankId] {
+                      if (self)
+                          self->deleteBank(bankId);
+                  },
+                  true});
     IOSDialog::actionSheet(items);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/question_bank_model.h"
-#include "widgets/question_practice.h"
 #include "utils/file_helpers.h"
+#include "widgets/question_practice.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -14,12 +14,11 @@ namespace bm {
 
 class QuestionBankApi;
 
-
 // What a bank card shows.
 struct BankCard {
     QuestionBankModel bank;
-    QString chip;      // "课程" or "导入"
-    QString subtitle;  // BankSubtitle
+    QString chip;     // "课程" or "导入"
+    QString subtitle; // BankSubtitle
 
     static BankCard from(const QuestionBankModel &bank);
 };

@@ -141,7 +141,8 @@ void QuestionBankScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadBank(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadBank(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> QuestionBankScreenState::loadBank()

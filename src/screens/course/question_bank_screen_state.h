@@ -15,7 +15,6 @@ namespace bm {
 class PollLoop;
 class QuestionBankApi;
 
-
 // The state of "/courses/:id/bank": the course's AI bank, polled every
 // 3 seconds on bm::Clock while the server writes it (no limit; the answer
 // that arrives last wins), generating it again, and practice opened over

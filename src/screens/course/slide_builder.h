@@ -23,9 +23,9 @@ struct Slide {
     Q_PROPERTY(bool cover READ isCover CONSTANT)
 
 public:
-    QString type;  // "cover", "points" or "content"
+    QString type; // "cover", "points" or "content"
     QString title;
-    QStringList lines;  // none on the cover
+    QStringList lines; // none on the cover
 
     bool isCover() const { return type == QLatin1String("cover"); }
     bool operator==(const Slide &) const = default;

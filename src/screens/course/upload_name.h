@@ -14,10 +14,10 @@ struct UploadName {
 
     // A picked picture, read for upload.
     struct Picture {
-        bool readable = false;  // the file could be opened and read
-        qint64 pickedSize = 0;  // bytes of the file as picked
-        QString uploadName;     // forPicture of the picked name
-        QByteArray bytes;       // what is sent
+        bool readable = false; // the file could be opened and read
+        qint64 pickedSize = 0; // bytes of the file as picked
+        QString uploadName;    // forPicture of the picked name
+        QByteArray bytes;      // what is sent
     };
 
     // Reads the picture at `path` and prepares what is sent: when its upload

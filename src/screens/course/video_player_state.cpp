@@ -229,7 +229,8 @@ QCoro::Task<void> VideoPlayerState::tick()
     auto alive = guard(this);
     if (m_closed)
         co_return;
-    const std::optional<QString> value = co_await m_controller->runJavaScriptReturningResult(QStringLiteral("window.__bt"));
+    const std::optional<QString> value =
+        co_await m_controller->runJavaScriptReturningResult(QStringLiteral("window.__bt"));
     if (!alive || m_closed)
         co_return;
     const std::optional<double> reading = ProbeReading::parse(value);

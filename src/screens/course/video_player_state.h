@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <climits>
 #include <QtQml/qqmlregistration.h>
+#include <climits>
 #include <qcoro/qcorotask.h>
 
 namespace bm {

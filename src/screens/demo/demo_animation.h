@@ -66,8 +66,8 @@ private:
     Timer *m_timer;
     Mode m_mode = Mode::Idle;
     double m_value = 0;
-    bool m_forwardPass = true;     // direction of the last pass
-    qint64 m_anchorMs = 0;         // monotonic time of m_anchorPosition
+    bool m_forwardPass = true; // direction of the last pass
+    qint64 m_anchorMs = 0;     // monotonic time of m_anchorPosition
     double m_anchorPosition = 0;
     std::optional<double> m_stopAtU;
 };

@@ -1,7 +1,7 @@
 #include "screens/demo/ui_demo_screen.h"
 
-#include "shell/routes.h"
 #include "platform/haptics.h"
+#include "shell/routes.h"
 
 namespace bm {
 

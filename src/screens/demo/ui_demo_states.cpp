@@ -100,8 +100,8 @@ void SkeletonLoadingDemoState::setLoading(bool loading)
 DemoTaskListModel::DemoTaskListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    for (const char *title : {"完成第三章习题", "复习英语单词 50 个", "阅读数据结构第 5 章", "提交实验报告",
-                              "预习线性代数新课"})
+    for (const char *title :
+         {"完成第三章习题", "复习英语单词 50 个", "阅读数据结构第 5 章", "提交实验报告", "预习线性代数新课"})
         m_tasks.append({QString::fromUtf8(title), false});
 }
 

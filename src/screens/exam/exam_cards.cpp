@@ -30,11 +30,10 @@ bool ExamCard::operator==(const ExamCard &o) const
 {
     const ExamModel &a = exam;
     const ExamModel &b = o.exam;
-    const bool sameExam = a.id == b.id && a.courseId == b.courseId && a.courseName == b.courseName
-        && a.name == b.name && a.examDate == b.examDate && a.examTime == b.examTime && a.endTime == b.endTime
-        && a.location == b.location && a.examType == b.examType && a.examCategory == b.examCategory
-        && a.targetScore == b.targetScore && a.status == b.status && a.daysRemaining == b.daysRemaining
-        && a.notes == b.notes;
+    const bool sameExam = a.id == b.id && a.courseId == b.courseId && a.courseName == b.courseName && a.name == b.name
+        && a.examDate == b.examDate && a.examTime == b.examTime && a.endTime == b.endTime && a.location == b.location
+        && a.examType == b.examType && a.examCategory == b.examCategory && a.targetScore == b.targetScore
+        && a.status == b.status && a.daysRemaining == b.daysRemaining && a.notes == b.notes;
     return sameExam && typeLabel == o.typeLabel && statusLabel == o.statusLabel && statusColor == o.statusColor
         && daysChip == o.daysChip && timeText == o.timeText && location == o.location && courseName == o.courseName
         && category == o.category && targetText == o.targetText && canComplete == o.canComplete;

@@ -15,14 +15,14 @@ struct ExamCard {
     ExamModel exam;
     QString typeLabel;
     QString statusLabel;
-    QColor statusColor;        // invalid: the theme's secondary text colour
-    QString daysChip;          // "3天后", empty: none
-    QString timeText;          // empty: no time item
-    QString location;          // empty: no place item
-    QString courseName;        // empty: no course line
-    QString category;          // empty: none
-    QString targetText;        // "目标: 85", empty: none
-    bool canComplete = false;  // "标记完成" is offered
+    QColor statusColor;       // invalid: the theme's secondary text colour
+    QString daysChip;         // "3天后", empty: none
+    QString timeText;         // empty: no time item
+    QString location;         // empty: no place item
+    QString courseName;       // empty: no course line
+    QString category;         // empty: none
+    QString targetText;       // "目标: 85", empty: none
+    bool canComplete = false; // "标记完成" is offered
 
     static ExamCard from(const ExamModel &exam);
     // Same exam fields and texts (a row that needs no update).

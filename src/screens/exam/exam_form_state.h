@@ -10,7 +10,6 @@
 
 namespace bm {
 
-
 // The exam form sheet: adds an exam, or edits the one it was given, and
 // closes its sheet after an accepted save. One save runs at a time.
 class ExamFormState : public QObject

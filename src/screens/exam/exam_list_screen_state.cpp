@@ -49,7 +49,7 @@ void ExamListScreenState::showExams()
     m_cards.setExams(filtered(m_exams, m_statusFilter));
     m_cards.setSelection(m_selected);
     Q_EMIT examsChanged();
-    Q_EMIT selectionChanged();  // the counts follow the shown list
+    Q_EMIT selectionChanged(); // the counts follow the shown list
 }
 
 void ExamListScreenState::setStatusFilter(const QString &key)
@@ -60,7 +60,7 @@ void ExamListScreenState::setStatusFilter(const QString &key)
     Q_EMIT statusFilterChanged();
     // The loaded exams and the selection stay: only the shown rows change.
     m_cards.setExams(filtered(m_exams, m_statusFilter));
-    Q_EMIT selectionChanged();  // the counts follow the shown list
+    Q_EMIT selectionChanged(); // the counts follow the shown list
 }
 
 QString ExamListScreenState::selectionTitle() const
@@ -91,7 +91,8 @@ void ExamListScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadExams(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadExams(); }, Qt::QueuedConnection);
 }
 
 void ExamListScreenState::refresh()

@@ -75,7 +75,8 @@ FocusSessionController::FocusSessionController(QObject *parent)
     connect(m_completionTimer, &Timer::timeout, this, &FocusSessionController::completionCheckFired);
 
     pickFirstCourse();
-    QMetaObject::invokeMethod(this, [this] { loadTodayRecords(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadTodayRecords(); }, Qt::QueuedConnection);
     // The page reads the shared course list; when nothing has loaded it
     // yet (the page opened first), it asks for it once.
     if (m_courses && m_courses->state().isEmpty())
@@ -449,8 +450,7 @@ QCoro::Task<bool> FocusSessionController::sendEnd(QString sessionId, int minutes
 
 namespace {
 
-QCoro::Task<void> endThenQuitLoop(QCoro::Task<bool> ending, std::shared_ptr<bool> finished,
-                                  QPointer<QEventLoop> loop)
+QCoro::Task<void> endThenQuitLoop(QCoro::Task<bool> ending, std::shared_ptr<bool> finished, QPointer<QEventLoop> loop)
 {
     co_await std::move(ending);
     *finished = true;

@@ -29,8 +29,8 @@ struct FocusRecordCard {
 
 public:
     qint64 id = 0;
-    QString title;     // the course, or "自由学习"
-    QString subtitle;  // "14:30 | 25分钟"
+    QString title;    // the course, or "自由学习"
+    QString subtitle; // "14:30 | 25分钟"
     bool focusMode = false;
 
     static FocusRecordCard from(const StudyRecordModel &record);
@@ -167,7 +167,7 @@ private:
     std::optional<QString> m_sessionId;
     bool m_loadingRecords = false;
     QList<StudyRecordModel> m_records;
-    std::optional<qint64> m_endMs;  // the end moment, epoch ms
+    std::optional<qint64> m_endMs; // the end moment, epoch ms
     int m_pausedRemainingSeconds = 0;
     bool m_foreground = true;
     bool m_starting = false;

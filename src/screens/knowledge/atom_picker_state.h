@@ -25,9 +25,9 @@ class AtomRowListModel : public QAbstractListModel
 public:
     enum Role {
         IsHeadingRole = Qt::UserRole + 1,
-        TextRole,     // the chapter, or the point's title
-        PointRole,    // the point's index in the loaded list; -1 for a heading
-        CurrentRole,  // the point's id is the editor's current one
+        TextRole,    // the chapter, or the point's title
+        PointRole,   // the point's index in the loaded list; -1 for a heading
+        CurrentRole, // the point's id is the editor's current one
     };
 
     using QAbstractListModel::QAbstractListModel;

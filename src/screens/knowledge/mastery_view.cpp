@@ -35,14 +35,14 @@ MasteryRow MasteryRow::from(const MasteryPoint &p)
 
 QList<MasteryGroup> MasteryGroup::groupsOf(const QList<MasteryPoint> &points)
 {
-    const auto grouped = orderedGrouping(points, [](const MasteryPoint &p) {
-        return p.courseName.isEmpty() ? u"未关联课程"_s : p.courseName;
-    });
+    const auto grouped = orderedGrouping(
+        points, [](const MasteryPoint &p) { return p.courseName.isEmpty() ? u"未关联课程"_s : p.courseName; });
     QList<MasteryGroup> out;
     for (const OrderedGroup<MasteryPoint> &g : grouped) {
         MasteryGroup group;
         group.title = g.key;
-        const auto mastered = std::count_if(g.items.cbegin(), g.items.cend(), [](const MasteryPoint &p) { return p.mastered; });
+        const auto mastered =
+            std::count_if(g.items.cbegin(), g.items.cend(), [](const MasteryPoint &p) { return p.mastered; });
         const auto due = std::count_if(g.items.cbegin(), g.items.cend(), [](const MasteryPoint &p) { return p.due; });
         group.masteredText = u"掌握 %1/%2"_s.arg(mastered).arg(g.items.size());
         if (due > 0)

@@ -57,10 +57,9 @@ QVariant NoteCardListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> NoteCardListModel::roleNames() const
 {
     return {
-        {NoteIdRole, "noteId"},     {TitleRole, "title"},         {DateTextRole, "dateText"},
-        {PreviewRole, "preview"},   {ImagesRole, "images"},       {PinnedRole, "pinned"},
-        {HasAtomRole, "hasAtom"},   {AtomTextRole, "atomText"},   {TagsRole, "tags"},
-        {SelectedRole, "selected"}, {SectionRole, "section"},     {PositionRole, "position"},
+        {NoteIdRole, "noteId"}, {TitleRole, "title"},       {DateTextRole, "dateText"}, {PreviewRole, "preview"},
+        {ImagesRole, "images"}, {PinnedRole, "pinned"},     {HasAtomRole, "hasAtom"},   {AtomTextRole, "atomText"},
+        {TagsRole, "tags"},     {SelectedRole, "selected"}, {SectionRole, "section"},   {PositionRole, "position"},
     };
 }
 
@@ -88,14 +87,10 @@ QVariantMap NoteCardListModel::card(qint64 id) const
     if (!n)
         return {};
     return {
-        {QStringLiteral("title"), titleOf(*n)},
-        {QStringLiteral("dateText"), n->dateText()},
-        {QStringLiteral("preview"), n->content},
-        {QStringLiteral("images"), n->images},
-        {QStringLiteral("pinned"), n->isPinned},
-        {QStringLiteral("hasAtom"), n->hasAtom},
-        {QStringLiteral("atomText"), n->atomChipText()},
-        {QStringLiteral("tags"), n->tags.value_or(QStringList())},
+        {QStringLiteral("title"), titleOf(*n)},          {QStringLiteral("dateText"), n->dateText()},
+        {QStringLiteral("preview"), n->content},         {QStringLiteral("images"), n->images},
+        {QStringLiteral("pinned"), n->isPinned},         {QStringLiteral("hasAtom"), n->hasAtom},
+        {QStringLiteral("atomText"), n->atomChipText()}, {QStringLiteral("tags"), n->tags.value_or(QStringList())},
     };
 }
 
@@ -165,8 +160,8 @@ void NoteCardListModel::changeRowsTo(const QList<int> &next)
     // reset is cheaper than the signals.
     const qsizetype total = m_notes.size();
     const auto rank = [this, total](int i) { return m_notes.at(i).isPinned ? qsizetype(i) : total + i; };
-    QList<std::pair<qsizetype, qsizetype>> gone;  // [first, last] rows of the old list
-    QList<std::pair<qsizetype, qsizetype>> come;  // [first, last] rows of the new list
+    QList<std::pair<qsizetype, qsizetype>> gone; // [first, last] rows of the old list
+    QList<std::pair<qsizetype, qsizetype>> come; // [first, last] rows of the new list
     for (qsizetype o = 0, n = 0; o < m_visible.size() || n < next.size();) {
         if (n == next.size() || (o < m_visible.size() && rank(m_visible.at(o)) < rank(next.at(n)))) {
             if (!gone.isEmpty() && gone.last().second == o - 1)

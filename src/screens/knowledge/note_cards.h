@@ -24,17 +24,17 @@ class NoteCardListModel : public QAbstractListModel
 public:
     enum Role {
         NoteIdRole = Qt::UserRole + 1,
-        TitleRole,        // the title's text form, or "无标题" when missing
-        DateTextRole,     // the first 10 characters of createdAt
-        PreviewRole,      // the content
-        ImagesRole,       // QStringList of addresses as stored
+        TitleRole,    // the title's text form, or "无标题" when missing
+        DateTextRole, // the first 10 characters of createdAt
+        PreviewRole,  // the content
+        ImagesRole,   // QStringList of addresses as stored
         PinnedRole,
         HasAtomRole,
-        AtomTextRole,     // subject + "·" + title
-        TagsRole,         // QStringList; empty when none
+        AtomTextRole, // subject + "·" + title
+        TagsRole,     // QStringList; empty when none
         SelectedRole,
-        SectionRole,      // "置顶" or "全部笔记"
-        PositionRole,     // the place in the whole visible list, from 0
+        SectionRole,  // "置顶" or "全部笔记"
+        PositionRole, // the place in the whole visible list, from 0
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -75,7 +75,7 @@ private:
     void changeRowsTo(const QList<int> &next);
 
     QList<NoteRecord> m_notes;
-    QList<int> m_visible;  // indices into m_notes
+    QList<int> m_visible; // indices into m_notes
     int m_pinnedCount = 0;
     QString m_search;
     OrderedIdSet m_selection;

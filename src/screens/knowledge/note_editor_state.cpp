@@ -47,7 +47,8 @@ NoteEditorState::NoteEditorState(std::optional<NoteRecord> note, QList<CourseMod
         m_courseName = m_note->courseName;
         m_atomId = m_note->curriculumAtomId;
         if (m_note->curriculumTitle)
-            m_atomLabel = m_note->curriculumSubject.value_or(QString()) + QStringLiteral("·") + *m_note->curriculumTitle;
+            m_atomLabel =
+                m_note->curriculumSubject.value_or(QString()) + QStringLiteral("·") + *m_note->curriculumTitle;
     }
 }
 
@@ -240,15 +241,15 @@ void NoteEditorState::pickCourse()
     QPointer<NoteEditorState> self(this);
     QList<ActionSheetItem> items;
     items.append(ActionSheetItem{QStringLiteral("不关联课程"), [self] {
-                      if (self)
-                          self->chooseCourse(QVariant());
-                  }});
+                                     if (self)
+                                         self->chooseCourse(QVariant());
+                                 }});
     for (const CourseModel &course : m_courses) {
         const qint64 id = course.id;
         items.append(ActionSheetItem{course.name, [self, id] {
-                          if (self)
-                              self->chooseCourse(QVariant(id));
-                      }});
+                                         if (self)
+                                             self->chooseCourse(QVariant(id));
+                                     }});
     }
     IOSDialog::actionSheet(std::move(items), QStringLiteral("关联课程"));
 }

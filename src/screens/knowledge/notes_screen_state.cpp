@@ -86,7 +86,7 @@ void NotesScreenState::setSearchText(const QString &text)
     m_cards.setSearch(text);
     Q_EMIT searchTextChanged();
     Q_EMIT visibleChanged();
-    Q_EMIT selectionChanged();  // "全选" compares with the visible notes
+    Q_EMIT selectionChanged(); // "全选" compares with the visible notes
 }
 
 QString NotesScreenState::emptyHeadline() const
@@ -145,7 +145,8 @@ void NotesScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadNotes(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadNotes(); }, Qt::QueuedConnection);
 }
 
 void NotesScreenState::reload()
@@ -252,15 +253,15 @@ void NotesScreenState::showFilter()
     QList<ActionSheetItem> items;
     QPointer<NotesScreenState> self(this);
     items.append(ActionSheetItem{QStringLiteral("全部课程"), [self] {
-                      if (self)
-                          self->chooseCourseFilter(std::nullopt);
-                  }});
+                                     if (self)
+                                         self->chooseCourseFilter(std::nullopt);
+                                 }});
     for (const CourseModel &course : courses()) {
         const qint64 id = course.id;
         items.append(ActionSheetItem{course.name, [self, id] {
-                          if (self)
-                              self->chooseCourseFilter(id);
-                      }});
+                                         if (self)
+                                             self->chooseCourseFilter(id);
+                                     }});
     }
     IOSDialog::actionSheet(std::move(items), QStringLiteral("选择课程"));
 }
@@ -301,7 +302,7 @@ QCoro::Task<void> NotesScreenState::runTogglePin(qint64 noteId)
         auto call = whateverCode(notes->togglePin(noteId));
         co_await std::move(call);
     } catch (const std::exception &) {
-        co_return;  // no answer: nothing changes
+        co_return; // no answer: nothing changes
     }
     if (alive)
         co_await loadNotes();
@@ -329,7 +330,7 @@ QCoro::Task<void> NotesScreenState::deleteAfterFlight(qint64 noteId)
         accepted = true;
     } catch (const ApiError &e) {
         if (e.kind() != ApiError::Kind::Refused)
-            co_return;  // no answer: the list stays as it was
+            co_return; // no answer: the list stays as it was
     } catch (const std::exception &) {
         co_return;
     }

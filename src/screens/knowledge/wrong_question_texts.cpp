@@ -76,8 +76,7 @@ std::optional<QString> WrongQuestionTexts::createdText(const QString &createdAt)
             return std::nullopt;
     }
     static const char *const weekdays[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
-    return u"收录 "_s + at.toString(u"MM-dd HH:mm"_s) + u' '
-        + QString::fromUtf8(weekdays[at.date().dayOfWeek() - 1]);
+    return u"收录 "_s + at.toString(u"MM-dd HH:mm"_s) + u' ' + QString::fromUtf8(weekdays[at.date().dayOfWeek() - 1]);
 }
 
 QString WrongQuestionTexts::metaLine(const WrongQuestionModel &entry)

@@ -39,10 +39,10 @@ namespace {
 bool sameEntry(const WrongQuestionModel &a, const WrongQuestionModel &b)
 {
     return a.id == b.id && a.courseName == b.courseName && a.knowledgePoint == b.knowledgePoint
-        && a.questionContent == b.questionContent && a.userAnswer == b.userAnswer
-        && a.correctAnswer == b.correctAnswer && a.analysis == b.analysis && a.errorType == b.errorType
-        && a.masteryLevel == b.masteryLevel && a.reviewCount == b.reviewCount && a.nextReviewAt == b.nextReviewAt
-        && a.source == b.source && a.imageUrls == b.imageUrls && a.createdAt == b.createdAt;
+        && a.questionContent == b.questionContent && a.userAnswer == b.userAnswer && a.correctAnswer == b.correctAnswer
+        && a.analysis == b.analysis && a.errorType == b.errorType && a.masteryLevel == b.masteryLevel
+        && a.reviewCount == b.reviewCount && a.nextReviewAt == b.nextReviewAt && a.source == b.source
+        && a.imageUrls == b.imageUrls && a.createdAt == b.createdAt;
 }
 
 } // namespace
@@ -96,11 +96,12 @@ QVariant WrongCardListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> WrongCardListModel::roleNames() const
 {
-    return {{EntryIdRole, "entryId"},       {CourseNameRole, "courseName"},   {ContentRole, "content"},
-            {MasteryLabelRole, "masteryLabel"}, {MasteryColorRole, "masteryColor"},
-            {ReviewCountTextRole, "reviewCountText"}, {NextReviewRole, "nextReview"},
-            {ReviewDueRole, "reviewDue"},   {TagTextRole, "tagText"},         {TagColorRole, "tagColor"},
-            {MetaLineRole, "metaLine"},     {SelectedRole, "selected"}};
+    return {{EntryIdRole, "entryId"},           {CourseNameRole, "courseName"},
+            {ContentRole, "content"},           {MasteryLabelRole, "masteryLabel"},
+            {MasteryColorRole, "masteryColor"}, {ReviewCountTextRole, "reviewCountText"},
+            {NextReviewRole, "nextReview"},     {ReviewDueRole, "reviewDue"},
+            {TagTextRole, "tagText"},           {TagColorRole, "tagColor"},
+            {MetaLineRole, "metaLine"},         {SelectedRole, "selected"}};
 }
 
 QList<qint64> WrongCardListModel::ids() const
@@ -112,8 +113,7 @@ QList<qint64> WrongCardListModel::ids() const
     return out;
 }
 
-void WrongCardListModel::setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection,
-                                    bool fresh)
+void WrongCardListModel::setEntries(const QList<WrongQuestionModel> &entries, const OrderedIdSet &selection, bool fresh)
 {
     if (fresh)
         m_made.clear();
@@ -193,7 +193,9 @@ QList<WrongQuestionModel> WrongQuestionsScreenState::partition(const QList<Wrong
 
 QVariantList WrongQuestionsScreenState::chips() const
 {
-    static const QList<QPair<QString, QString>> keys{{u"all"_s, u"全部"_s}, {u"cet"_s, u"vu"_s}, {u"course"_s, u"课程"_s}};
+    static const QList<QPair<QString, QString>> keys{{u"all"_s, u"全部"_s},
+                                                     {u"cet"_s, u"vu"_s},
+                                                     {u"course"_s, u"课程"_s}};
     QVariantList out;
     for (const auto &[key, label] : keys) {
         const qsizetype n = partition(m_entries, key).size();
@@ -251,7 +253,8 @@ void WrongQuestionsScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { loadQuestions(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { loadQuestions(); }, Qt::QueuedConnection);
 }
 
 void WrongQuestionsScreenState::refresh()
@@ -457,13 +460,19 @@ void WrongQuestionsScreenState::showFilter()
 {
     QPointer<WrongQuestionsScreenState> self(this);
     QList<ActionSheetItem> items;
-    items.append({u"全部课程"_s, [self] { if (self) self->chooseCourse(std::nullopt); }});
+    items.append({u"全部课程"_s, [self] {
+                      if (self)
+                          self->chooseCourse(std::nullopt);
+                  }});
     ProviderContainer *container = ProviderContainer::instance();
     if (container) {
         const QList<CourseModel> courses = container->coursesNotifier()->state();
         for (const CourseModel &c : courses) {
             const qint64 id = c.id;
-            items.append({c.name, [self, id] { if (self) self->chooseCourse(id); }});
+            items.append({c.name, [self, id] {
+                              if (self)
+                                  self->chooseCourse(id);
+                          }});
         }
     }
     IOSDialog::actionSheet(items, u"选择课程"_s);
@@ -477,8 +486,8 @@ void WrongQuestionsScreenState::chooseCourse(std::optional<qint64> courseId)
 
 void WrongQuestionsScreenState::openAdd()
 {
-    m_addSheet = SheetHost::instance()->open(u"WrongQuestionAddSheet"_s,
-                                             {{u"owner"_s, QVariant::fromValue<QObject *>(this)}});
+    m_addSheet =
+        SheetHost::instance()->open(u"WrongQuestionAddSheet"_s, {{u"owner"_s, QVariant::fromValue<QObject *>(this)}});
 }
 
 void WrongQuestionsScreenState::saveManual(const QString &content, const QString &userAnswer,
@@ -489,8 +498,8 @@ void WrongQuestionsScreenState::saveManual(const QString &content, const QString
 
 // The popup closes only once the server took the entry; a refusal or a
 // lost request keeps it open with the typed texts and says so.
-QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QString userAnswer,
-                                                          QString correctAnswer, QString analysis)
+QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QString userAnswer, QString correctAnswer,
+                                                          QString analysis)
 {
     WrongQuestionApi *book = api();
     if (!book || m_saving)
@@ -508,14 +517,14 @@ QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QStri
         ok = true;
     } catch (const ApiError &e) {
         if (e.kind() == ApiError::Kind::BadResponse && e.status() == 200) {
-            ok = true;  // taken; the answer's entry did not read
+            ok = true; // taken; the answer's entry did not read
         } else {
             failure = e.kind() == ApiError::Kind::Refused
                 ? e.serverMessage()
                 : u"保存失败: "_s + friendlyErrorMessage(e, QString::fromUtf8(e.what()));
         }
     } catch (const std::exception &) {
-        ok = true;  // taken; the answer's entry did not read
+        ok = true; // taken; the answer's entry did not read
     }
     if (!alive)
         co_return false;

@@ -347,9 +347,7 @@ QCoro::Task<> PartnerChatState::loadProfile()
         const ApiResponse<PartnerProfile> answer = co_await std::move(call);
         if (!alive || m_disposed || !answer.data)
             co_return;
-        const auto filled = [](const std::optional<QString> &v) {
-            return v && !v->isEmpty() ? v : std::nullopt;
-        };
+        const auto filled = [](const std::optional<QString> &v) { return v && !v->isEmpty() ? v : std::nullopt; };
         m_chatBackground = filled(answer.data->chatBackground);
         m_remark = filled(answer.data->remark);
         Q_EMIT changed();
@@ -573,10 +571,25 @@ void PartnerChatState::showPlusMenu()
     Haptics::instance().mediumImpact();
     const QPointer<PartnerChatState> self(this);
     QList<ActionSheetItem> items{
-        ActionSheetItem{u"从相册发送图片"_s, [self] { if (self) self->sendImage(); }, false},
+        ActionSheetItem{u"从相册发送图片"_s,
+                        [self] {
+                            if (self)
+                                self->sendImage();
+                        },
+                        false},
         // There is no camera to take a picture with here.
-        ActionSheetItem{u"拍摄并发送"_s, [self] { if (self) self->toast(u"图片发送失败"_s, true); }, false},
-        ActionSheetItem{u"发送文件"_s, [self] { if (self) self->sendFile(); }, false},
+        ActionSheetItem{u"拍摄并发送"_s,
+                        [self] {
+                            if (self)
+                                self->toast(u"图片发送失败"_s, true);
+                        },
+                        false},
+        ActionSheetItem{u"发送文件"_s,
+                        [self] {
+                            if (self)
+                                self->sendFile();
+                        },
+                        false},
     };
     IOSDialog::actionSheet(std::move(items));
 }
@@ -724,29 +737,43 @@ void PartnerChatState::showMessageMenu(int row)
     const bool recall = canRecall(message, Clock::instance().nowMs());
     const QPointer<PartnerChatState> self(this);
     QList<ActionSheetItem> items;
-    items.append(ActionSheetItem{u"引用"_s, [self, message] {
+    items.append(ActionSheetItem{u"引用"_s,
+                                 [self, message] {
                                      if (self && !self->m_disposed) {
                                          self->m_replyTo = message;
                                          Q_EMIT self->changed();
                                      }
-                                 }, false});
+                                 },
+                                 false});
     if (type == u"TEXT") {
         const QString content = message.content();
-        items.append(ActionSheetItem{u"复制"_s, [self, content] {
+        items.append(ActionSheetItem{u"复制"_s,
+                                     [self, content] {
                                          if (!self)
                                              return;
                                          if (QClipboard *clipboard = QGuiApplication::clipboard())
                                              clipboard->setText(content);
                                          self->toast(u"已复制"_s);
-                                     }, false});
+                                     },
+                                     false});
     }
     if (type == u"IMAGE") {
         const QString content = message.content();
-        items.append(ActionSheetItem{u"保存图片"_s, [self, content] { if (self) self->saveImage(content); }, false});
+        items.append(ActionSheetItem{u"保存图片"_s,
+                                     [self, content] {
+                                         if (self)
+                                             self->saveImage(content);
+                                     },
+                                     false});
     }
     if (recall) {
         const qint64 id = message.id();
-        items.append(ActionSheetItem{u"撤回"_s, [self, id] { if (self) self->confirmRecall(id); }, true});
+        items.append(ActionSheetItem{u"撤回"_s,
+                                     [self, id] {
+                                         if (self)
+                                             self->confirmRecall(id);
+                                     },
+                                     true});
     }
     IOSDialog::actionSheet(std::move(items));
 }
@@ -795,10 +822,24 @@ void PartnerChatState::showChatMenu()
     Haptics::instance().mediumImpact();
     const QPointer<PartnerChatState> self(this);
     QList<ActionSheetItem> items{
-        ActionSheetItem{u"查看好友资料"_s, [self] { if (self) self->openProfile(); }, false,
-                        ActionSheetAvatar{avatarName(), m_avatarUrl}},
-        ActionSheetItem{u"设置聊天背景"_s, [self] { if (self) self->pickChatBackground(); }, false},
-        ActionSheetItem{u"清空聊天记录"_s, [self] { if (self) self->confirmClearMessages(); }, true},
+        ActionSheetItem{u"查看好友资料"_s,
+                        [self] {
+                            if (self)
+                                self->openProfile();
+                        },
+                        false, ActionSheetAvatar{avatarName(), m_avatarUrl}},
+        ActionSheetItem{u"设置聊天背景"_s,
+                        [self] {
+                            if (self)
+                                self->pickChatBackground();
+                        },
+                        false},
+        ActionSheetItem{u"清空聊天记录"_s,
+                        [self] {
+                            if (self)
+                                self->confirmClearMessages();
+                        },
+                        true},
     };
     IOSDialog::actionSheet(std::move(items), titleName());
 }

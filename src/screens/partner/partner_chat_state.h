@@ -162,7 +162,7 @@ public:
     QCoro::Task<> openProfile();
     QCoro::Task<> openFileUrl(QString url);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:
@@ -192,7 +192,7 @@ private:
     bool m_disposed = false;
 
     bool m_loading = true;
-    quint64 m_historyGeneration = 0;  // raised by clearing: older pages then land nowhere
+    quint64 m_historyGeneration = 0; // raised by clearing: older pages then land nowhere
     int m_page = 1;
     bool m_hasMore = true;
     bool m_loadingOlder = false;
@@ -213,7 +213,7 @@ private:
     Timer *m_pollTimer;
     Timer *m_presenceTimer;
     QPointer<SseClient> m_sse;
-    QString m_streamToken;  // the token in the stream address in use
+    QString m_streamToken; // the token in the stream address in use
 };
 
 } // namespace bm

@@ -46,10 +46,16 @@ QString statusLine(const PartnerStudyStatus &status)
 
 const QStringList &emojiList()
 {
-    static const QStringList list = QString::fromUtf8(
-        "😀 😁 😂 🤣 😊 😍 😘 😜 🤗 🤔 😎 🥳 😴 🥱 😤 😭 😅 🥺 😡 🤯 👍 👎 👏 🙏 💪 🤝 ✌️ 🤙 👀 🧠 📚 ✏️ 📝 🎒 "
-        "⏰ 🔥 ⭐ 🎉 ❤️ 💔 ☀️ 🌙 ☕ 🍜 ⚽ 🏃 💯 ✅ ❌ 💡")
-                                        .split(u' ');
+    // Split by hand: clang-format measures these characters by their bytes
+    // and would split the string differently on every run.
+    // clang-format off
+    static const QStringList list =
+        QString::fromUtf8("😀 😁 😂 🤣 😊 😍 😘 😜 🤗 🤔 😎 🥳 "
+                          "😴 🥱 😤 😭 😅 🥺 😡 🤯 👍 👎 👏 🙏 "
+                          "💪 🤝 ✌️ 🤙 👀 🧠 📚 ✏️ 📝 🎒 ⏰ 🔥 "
+                          "⭐ 🎉 ❤️ 💔 ☀️ 🌙 ☕ 🍜 ⚽ 🏃 💯 ✅ ❌ 💡")
+            .split(u' ');
+    // clang-format on
     return list;
 }
 

@@ -55,8 +55,7 @@ QVariant PartnerConversationModel::data(const QModelIndex &index, int role) cons
     case PlaceholderPreviewRole:
         return !c.lastMessage || c.lastMessage->trimmed().isEmpty();
     case TimeTextRole:
-        return c.lastMessageTime ? partnerhome::formatListTime(*c.lastMessageTime, Clock::instance().now())
-                                 : QString();
+        return c.lastMessageTime ? partnerhome::formatListTime(*c.lastMessageTime, Clock::instance().now()) : QString();
     case UnreadCountRole:
         return double(c.unreadCount);
     case BadgeTextRole:

@@ -15,7 +15,6 @@
 
 namespace bm {
 
-
 // One pending request as drawn.
 struct PartnerRequestRow {
     Q_GADGET
@@ -47,7 +46,7 @@ struct PartnerRecommendationRow {
 public:
     QString nickname;
     QVariant avatarUrl;
-    QString reasonLine;  // the first two reasons joined by " · ", or the default line
+    QString reasonLine; // the first two reasons joined by " · ", or the default line
     bool isPartner = false;
 
     static PartnerRecommendationRow of(const PartnerRecommendation &r);
@@ -95,7 +94,7 @@ private:
     bool applyByKey(const QList<PartnerConversation> &next);
 
     QList<PartnerConversation> m_rows;
-    QDate m_timeDay;  // the day the time texts were last written for
+    QDate m_timeDay; // the day the time texts were last written for
 };
 
 } // namespace bm

@@ -242,8 +242,8 @@ QCoro::Task<> PartnerHomeState::runHandleRequest(PartnerRequest request, bool ac
     }
     if (accepted) {
         Haptics::instance().lightImpact();
-        IOSToast::show(this, accept ? u"已通过，"_s + request.nicknameOrUnnamed() + u" 成为你的搭子"_s
-                                    : u"已拒绝该申请"_s);
+        IOSToast::show(this,
+                       accept ? u"已通过，"_s + request.nicknameOrUnnamed() + u" 成为你的搭子"_s : u"已拒绝该申请"_s);
         auto requests = loadPendingRequests(false);
         co_await std::move(requests);
         if (!alive)

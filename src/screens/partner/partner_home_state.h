@@ -89,7 +89,7 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openAddPartner();
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

@@ -24,23 +24,23 @@ class PartnerMessageModel : public QAbstractListModel
 public:
     enum Role {
         MessageIdRole = Qt::UserRole + 1,
-        KindRole,          // "TEXT", "IMAGE", "FILE", "SHARE"
+        KindRole, // "TEXT", "IMAGE", "FILE", "SHARE"
         ContentRole,
         IsMineRole,
         IsRecalledRole,
         ShowTimeRole,
         TimeLabelRole,
-        ReadMarkRole,      // the read mark goes under this row
+        ReadMarkRole, // the read mark goes under this row
         IsReadRole,
         HasQuoteRole,
-        QuoteTextRole,     // nickname + "：" + preview
-        FileNameRole,      // "文件" without a name
+        QuoteTextRole, // nickname + "：" + preview
+        FileNameRole,  // "文件" without a name
         FileUrlRole,
-        ShareTextRole,     // "（无文字内容）" when empty
-        ShareFooterRole,   // "来自 … 的帖子 · 点击查看"
+        ShareTextRole,   // "（无文字内容）" when empty
+        ShareFooterRole, // "来自 … 的帖子 · 点击查看"
         ShareImageRole,
-        ShareOpensRole,    // the card has a post to open
-        PictureUrlRole,    // a live picture message's address; empty for every other row
+        ShareOpensRole, // the card has a post to open
+        PictureUrlRole, // a live picture message's address; empty for every other row
     };
 
     explicit PartnerMessageModel(QObject *parent = nullptr);
@@ -72,7 +72,7 @@ public:
     struct PollResult {
         int added = 0;
         int changed = 0;
-        QList<qint64> recalled;  // ids that became recalled
+        QList<qint64> recalled; // ids that became recalled
     };
     // Merges the newest messages (oldest first): a listed one takes over
     // only its read flag and a recall; the others are appended.

@@ -141,8 +141,18 @@ void PartnerProfileScreenState::showManageSheet()
     Haptics::instance().mediumImpact();
     const QPointer<PartnerProfileScreenState> self(this);
     QList<ActionSheetItem> items{
-        ActionSheetItem{u"修改备注"_s, [self] { if (self) self->editRemark(); }, false},
-        ActionSheetItem{u"删除好友"_s, [self] { if (self) self->confirmDelete(); }, true},
+        ActionSheetItem{u"修改备注"_s,
+                        [self] {
+                            if (self)
+                                self->editRemark();
+                        },
+                        false},
+        ActionSheetItem{u"删除好友"_s,
+                        [self] {
+                            if (self)
+                                self->confirmDelete();
+                        },
+                        true},
     };
     IOSDialog::actionSheet(std::move(items));
 }

@@ -76,7 +76,7 @@ public:
     Q_INVOKABLE void saveRemark(const QString &text);
     Q_INVOKABLE void confirmDelete();
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

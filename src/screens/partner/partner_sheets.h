@@ -19,9 +19,9 @@ struct PartnerFoundUser {
     Q_PROPERTY(QString uidLine MEMBER uidLine)
     Q_PROPERTY(QVariant avatarUrl MEMBER avatarUrl)
 public:
-    QString name;        // the nickname, or "未命名"
-    QString uidLine;     // "UID: " + uid
-    QVariant avatarUrl;  // undefined when absent
+    QString name;       // the nickname, or "未命名"
+    QString uidLine;    // "UID: " + uid
+    QVariant avatarUrl; // undefined when absent
 
     static PartnerFoundUser of(const PartnerSearchResult &r);
 };

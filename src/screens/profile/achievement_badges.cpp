@@ -18,8 +18,8 @@ const QColor kGreen(0xFF3E9B63);
 const QColor kRed(0xFFC75B5B);
 const QColor kIndigo(0xFF6B7FD7);
 
-AchievementBadge badge(const QString &icon, const QString &name, const QString &description,
-                       const QString &requirement, const QColor &color, bool unlocked)
+AchievementBadge badge(const QString &icon, const QString &name, const QString &description, const QString &requirement,
+                       const QColor &color, bool unlocked)
 {
     return AchievementBadge{icon, name, description, requirement, color, unlocked};
 }
@@ -30,8 +30,7 @@ QList<AchievementCategory> AchievementBadges::build(const StatisticsModel &s)
 {
     const qint64 streak = s.streakDays;
     const qint64 hours = s.totalStudyHours.value_or(0);
-    const double todayRatio =
-        s.todayTotalTasks == 0 ? 0.0 : double(s.todayCompletedTasks) / double(s.todayTotalTasks);
+    const double todayRatio = s.todayTotalTasks == 0 ? 0.0 : double(s.todayCompletedTasks) / double(s.todayTotalTasks);
     const double week = s.weeklyCompletionRate;
 
     AchievementCategory checkIn{u"打卡成就"_s, u"verified"_s, kGreen, {}};

@@ -56,8 +56,7 @@ QString errorText(const std::exception &e)
 
 } // namespace
 
-ProfileEditValues ProfileEditValues::fromTyped(const QString &nickname, const QString &email,
-                                               const QString &dailyTime)
+ProfileEditValues ProfileEditValues::fromTyped(const QString &nickname, const QString &email, const QString &dailyTime)
 {
     ProfileEditValues values;
     if (!nickname.isEmpty())
@@ -136,7 +135,7 @@ void ProfileEditScreenState::setNickname(const QString &text)
 {
     if (text == m_nickname)
         return;
-    m_fieldsRead = true;  // typed before the profile came: what is typed stays
+    m_fieldsRead = true; // typed before the profile came: what is typed stays
     m_nickname = text;
     Q_EMIT fieldsChanged();
 }
@@ -145,7 +144,7 @@ void ProfileEditScreenState::setEmail(const QString &text)
 {
     if (text == m_email)
         return;
-    m_fieldsRead = true;  // typed before the profile came: what is typed stays
+    m_fieldsRead = true; // typed before the profile came: what is typed stays
     m_email = text;
     Q_EMIT fieldsChanged();
 }
@@ -154,7 +153,7 @@ void ProfileEditScreenState::setDailyTime(const QString &text)
 {
     if (text == m_dailyTime)
         return;
-    m_fieldsRead = true;  // typed before the profile came: what is typed stays
+    m_fieldsRead = true; // typed before the profile came: what is typed stays
     m_dailyTime = text;
     Q_EMIT fieldsChanged();
 }
@@ -296,8 +295,7 @@ QCoro::Task<void> ProfileEditScreenState::runPickAndUploadAvatar()
         const QByteArray bytes = file.readAll();
         file.close();
         const QString name = QFileInfo(*path).fileName();
-        qDebug().noquote() << u"选择的文件: "_s + name + u", 大小: "_s + QString::number(bytes.size())
-                                  + u" bytes"_s;
+        qDebug().noquote() << u"选择的文件: "_s + name + u", 大小: "_s + QString::number(bytes.size()) + u" bytes"_s;
         if (bytes.isEmpty()) {
             IOSDialog::alert(u"提示"_s, u"无法读取文件内容"_s);
             co_return;

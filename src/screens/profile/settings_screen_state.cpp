@@ -61,7 +61,7 @@ const QList<ThemeSwatch> &swatches()
 {
     static const QList<ThemeSwatch> list = {
         {u"澄紫"_s, 0xFF7C5CFC}, {u"薰衣草"_s, 0xFFC4A8FF}, {u"翠绿"_s, 0xFF4CAF50}, {u"珊瑚"_s, 0xFFFF6B6B},
-        {u"靛蓝"_s, 0xFF5C6BC0}, {u"丁香"_s, 0xFFE8E0FF}, {u"暖橘"_s, 0xFFFF8A65}, {u"午夜"_s, 0xFF1A1A2E},
+        {u"靛蓝"_s, 0xFF5C6BC0}, {u"丁香"_s, 0xFFE8E0FF},   {u"暖橘"_s, 0xFFFF8A65}, {u"午夜"_s, 0xFF1A1A2E},
     };
     return list;
 }
@@ -79,7 +79,7 @@ const QList<FontSizeChoice> &fontSizes()
 double relativeLuminance(const QColor &color)
 {
     return 0.2126 * linearChannel(color.redF()) + 0.7152 * linearChannel(color.greenF())
-         + 0.0722 * linearChannel(color.blueF());
+        + 0.0722 * linearChannel(color.blueF());
 }
 
 QColor contrastColor(const QColor &color)

@@ -90,7 +90,7 @@ class SettingsScreenState : public QObject
     Q_PROPERTY(bool editNumeric READ editNumeric NOTIFY editChanged)
 
 public:
-    static constexpr qint64 kMaxBackgroundBytes = 15728640;  // 15 MiB
+    static constexpr qint64 kMaxBackgroundBytes = 15728640; // 15 MiB
     static inline const QString kUnset = QStringLiteral("未设置");
 
     explicit SettingsScreenState(QObject *parent = nullptr);

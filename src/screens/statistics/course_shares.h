@@ -14,12 +14,12 @@ namespace bm::usagefig {
 struct RankedItem {
     QString name;
     qint64 ms = 0;
-    double share = 0;  // 0..1
+    double share = 0; // 0..1
 };
 
 struct CourseDistribution {
     QList<RankedItem> rows;
-    qint64 wholeMinutes = 0;  // the items' whole minutes added up
+    qint64 wholeMinutes = 0; // the items' whole minutes added up
 };
 
 // The courses with minutes, largest first, named from `names` (course id to

@@ -188,7 +188,8 @@ void StatisticsScreenState::setShowCourses(bool show)
     m_showCourses = show;
     if (show) {
         ProviderContainer *c = ProviderContainer::instance();
-        std::shared_ptr<StatisticsApi> api = c ? c->statisticsApiProvider().shared() : std::make_shared<StatisticsApi>();
+        std::shared_ptr<StatisticsApi> api =
+            c ? c->statisticsApiProvider().shared() : std::make_shared<StatisticsApi>();
         m_courseStats = new AsyncHolder<QList<CourseMinutes>>([api] { return loadCourseStats(api); }, this);
         m_courseWatch = m_courseStats->watch(this, [this] { rebuildCourses(); });
     } else {
@@ -304,7 +305,7 @@ void StatisticsScreenState::rebuild()
         const bool allDone = total > 0 && done >= total;
         tasks.tasksValue = total > 0 ? u"%1/%2"_s.arg(done).arg(total) : u"未安排"_s;
         tasks.tasksCaption = total == 0 ? u"去安排一个小目标"_s
-                             : allDone  ? u"已全部完成"_s
+            : allDone                   ? u"已全部完成"_s
                                         : u"还剩 %1 个"_s.arg(total - done);
         tasks.streakValue = u"%1 天"_s.arg(overview->streakDays);
         tasks.streakCaption = u"每天进步一点点"_s;
@@ -312,7 +313,7 @@ void StatisticsScreenState::rebuild()
         tasks.progressTitle = total == 0 ? u"今天还没有安排任务"_s : u"今日完成 "_s + percent(tasks.progressRatio);
         tasks.progressCount = total == 0 ? u"0/0"_s : u"%1/%2"_s.arg(done).arg(total);
         tasks.progressCaption = total == 0 ? u"先去安排任务，完成后再回来看看进度。"_s
-                                : allDone  ? u"今天的任务都完成了，可以适当休息。"_s
+            : allDone                      ? u"今天的任务都完成了，可以适当休息。"_s
                                            : u"还有 %1 个任务待完成"_s.arg(total - done);
         tasks.weeklyRate = percent(overview->weeklyCompletionRate);
         tasks.streakDays = u"%1 天"_s.arg(overview->streakDays);

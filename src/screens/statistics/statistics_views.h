@@ -22,8 +22,8 @@ struct UsageSeries {
     Q_PROPERTY(int count READ count CONSTANT)
 
 public:
-    QList<QDateTime> dates;  // local midnights, oldest first
-    QList<qint64> values;    // study ms of each day
+    QList<QDateTime> dates; // local midnights, oldest first
+    QList<qint64> values;   // study ms of each day
     int count() const { return int(values.size()); }
     bool operator==(const UsageSeries &) const = default;
 };
@@ -246,12 +246,12 @@ public:
     QString countText;
     bool studyOnly = false;
     bool showAll = false;
-    QString note;  // empty: none
+    QString note; // empty: none
     QString buttonText;
     bool hasRows = false;
     QString emptyTitle;
     QString emptyText;
-    QList<StatsSliceRow> rows;  // grouped by day, newest first
+    QList<StatsSliceRow> rows; // grouped by day, newest first
     QVariantList rowsVariant() const { return qmlList(rows); }
     int rowCount() const { return int(rows.size()); }
     bool operator==(const StatsTimeline &) const = default;

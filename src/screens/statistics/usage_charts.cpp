@@ -44,7 +44,7 @@ void UsageBarChartState::setSeries(const UsageSeries &series)
         Q_EMIT selectedChanged();
         rebuildLabels();
     } else if (hasReadout()) {
-        Q_EMIT selectedChanged();  // the selected day's value may have grown
+        Q_EMIT selectedChanged(); // the selected day's value may have grown
     }
     if (MotionSettings::animationsDisabled())
         m_controller->setValue(1);

@@ -19,7 +19,7 @@ struct UsageBar {
     Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
 
 public:
-    double height = 0;  // at full growth, in pixels
+    double height = 0; // at full growth, in pixels
     QString tooltip;
     bool operator==(const UsageBar &) const = default;
 };

@@ -113,7 +113,7 @@ QString todayMessage(qint64 todayStudyMs, const std::optional<StatisticsModel> &
     if (overview && overview->todayTotalTasks > 0) {
         if (overview->todayCompletedTasks < overview->todayTotalTasks)
             return u"今天还有 %1 个任务待完成，完成一个小目标也是进步。"_s.arg(overview->todayTotalTasks
-                                                                         - overview->todayCompletedTasks);
+                                                                               - overview->todayCompletedTasks);
         if (overview->todayCompletedTasks == overview->todayTotalTasks)
             return u"今日任务已全部完成，今天的节奏保持得很好。"_s;
     }
@@ -172,7 +172,7 @@ TrendFigures trendOf(const QDateTime &now, int days, const QMap<QDateTime, qint6
 
 bool isStudyLabel(const QString &label)
 {
-    static const QStringList labels = {u"课程"_s,     u"学习任务"_s, u"学习计划"_s, u"题库刷题"_s, u"学习笔记"_s,
+    static const QStringList labels = {u"课程"_s,     u"学习任务"_s, u"学习计划"_s, u"题库刷题"_s,   u"学习笔记"_s,
                                        u"错题复习"_s, u"vu"_s,       u"专注"_s,     u"目标课程库"_s, u"学习活动"_s};
     return labels.contains(label);
 }
@@ -194,7 +194,8 @@ ModuleDistribution modulesOf(const QMap<QString, qint64> &byLabel, const QString
         if (isStudyLabel(label))
             d.study += v;
     }
-    std::stable_sort(d.rows.begin(), d.rows.end(), [](const RankedItem &a, const RankedItem &b) { return a.ms > b.ms; });
+    std::stable_sort(d.rows.begin(), d.rows.end(),
+                     [](const RankedItem &a, const RankedItem &b) { return a.ms > b.ms; });
     for (RankedItem &r : d.rows)
         r.share = double(r.ms) / double(d.total);
     d.studySharePercent = d.total > 0 ? rounded(double(d.study) * 100.0 / double(d.total)) : 0;
@@ -215,7 +216,8 @@ Bins binsOf(const QList<UsageSlice> &slices, qint64 nowMs)
         const bool study = slice.isStudy();
         for (qint64 j = first; j < last; ++j) {
             const qint64 binStart = start + j * kBinMs;
-            const qint64 overlap = std::clamp<qint64>(std::min(e, binStart + kBinMs) - std::max(s, binStart), 0, kBinMs);
+            const qint64 overlap =
+                std::clamp<qint64>(std::min(e, binStart + kBinMs) - std::max(s, binStart), 0, kBinMs);
             b.use[size_t(j)] += double(overlap);
             if (study)
                 b.study[size_t(j)] += double(overlap);

@@ -19,13 +19,13 @@
 namespace bm::usagefig {
 
 // ---- texts -----------------------------------------------------------------
-QString duration(qint64 ms);         // "1 分 5 秒"
-QString displayDuration(qint64 ms);  // "1 小时 30 分"
-QString axisDuration(qint64 ms);     // "30秒", "5分", "2时"
-QString time(const QDateTime &t);    // "09:05:07"
-QString longDate(const QDateTime &t);  // "3月9日"
-QString date(const QDateTime &t);      // "3/9"
-QString weekday(const QDateTime &t);   // "一" .. "日"
+QString duration(qint64 ms);          // "1 分 5 秒"
+QString displayDuration(qint64 ms);   // "1 小时 30 分"
+QString axisDuration(qint64 ms);      // "30秒", "5分", "2时"
+QString time(const QDateTime &t);     // "09:05:07"
+QString longDate(const QDateTime &t); // "3月9日"
+QString date(const QDateTime &t);     // "3/9"
+QString weekday(const QDateTime &t);  // "一" .. "日"
 // The local midnight of t's calendar day moved by n days.
 QDateTime day(const QDateTime &t, int n);
 // "今天", "昨天" or the long date, against `now`.
@@ -39,10 +39,10 @@ QString todayMessage(qint64 todayStudyMs, const std::optional<StatisticsModel> &
 
 // ---- series ----------------------------------------------------------------
 struct DaySeries {
-    QList<QDateTime> dates;  // local midnights, oldest first, the last today
-    QList<qint64> values;    // study ms of each day
+    QList<QDateTime> dates; // local midnights, oldest first, the last today
+    QList<qint64> values;   // study ms of each day
     qint64 total = 0;
-    int learnedDays = 0;  // days with a value above 0
+    int learnedDays = 0; // days with a value above 0
 };
 DaySeries seriesOf(const QList<QDateTime> &dates, const QMap<QDateTime, qint64> &studyByDay);
 // Monday to today.
@@ -58,7 +58,7 @@ struct TrendFigures {
     // it is unknown and no comparison is shown.
     bool previousKnown = true;
     qint64 peak = 0;
-    QDateTime peakDay;  // the first day holding the peak
+    QDateTime peakDay; // the first day holding the peak
 };
 TrendFigures trendOf(const QDateTime &now, int days, const QMap<QDateTime, qint64> &studyByDay);
 
@@ -77,15 +77,15 @@ bool isStudyLabel(const QString &label);
 inline constexpr int kBins = 48;
 inline constexpr qint64 kBinMs = 30 * 60 * 1000;
 struct Bins {
-    std::array<double, kBins> use{};    // minutes of all use per half hour
-    std::array<double, kBins> study{};  // minutes of study per half hour
+    std::array<double, kBins> use{};   // minutes of all use per half hour
+    std::array<double, kBins> study{}; // minutes of study per half hour
 };
 Bins binsOf(const QList<UsageSlice> &slices, qint64 nowMs);
 // The clipped durations of the last 24 hours: all use and study only.
 std::pair<qint64, qint64> last24h(const QList<UsageSlice> &slices, qint64 nowMs);
 // The rounded top of the timeline's axis.
 double niceMax(double x);
-QString timelineAxisTop(double m);  // "1.0 分", "50 分"
+QString timelineAxisTop(double m); // "1.0 分", "50 分"
 // The five hour texts under the timeline, oldest first.
 QStringList timelineHours(qint64 startMs);
 QString timelineSpoken(double peak);
@@ -112,7 +112,7 @@ struct DetailGroup {
     bool operator==(const DetailGroup &) const = default;
 };
 struct DetailList {
-    int passing = 0;  // slices that pass the filter
+    int passing = 0; // slices that pass the filter
     QList<DetailGroup> groups;
 };
 DetailRow detailRowOf(const UsageSlice &slice);

@@ -46,8 +46,8 @@ QList<GoalLibraryState::Group> GoalLibraryState::groupByChapter(const QList<Curr
 {
     QList<Group> groups;
     for (const CurriculumAtom &atom : atoms) {
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&atom](const Group &g) { return g.chapter == atom.chapter; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&atom](const Group &g) { return g.chapter == atom.chapter; });
         if (it == groups.end()) {
             groups.append(Group{atom.chapter, {}, 0});
             it = groups.end() - 1;

@@ -56,7 +56,7 @@ QVariant TaskRowListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TaskRowListModel::roleNames() const
 {
-    return {{TaskIdRole, "taskId"}, {TitleRole, "title"},     {DoneRole, "done"}, {MetaRole, "meta"},
+    return {{TaskIdRole, "taskId"},   {TitleRole, "title"}, {DoneRole, "done"}, {MetaRole, "meta"},
             {SectionRole, "section"}, {FirstRole, "first"}, {LastRole, "last"}};
 }
 
@@ -308,7 +308,8 @@ void TaskListController::start()
     if (m_started)
         return;
     m_started = true;
-    QMetaObject::invokeMethod(this, [this] { fetchToday(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { fetchToday(); }, Qt::QueuedConnection);
 }
 
 void TaskListController::setScope(int scope)
@@ -441,7 +442,7 @@ QCoro::Task<void> TaskListController::runToggleDone(qint64 taskId)
                 auto reset = notifier->updateStatus(taskId);
                 co_await std::move(reset);
             } catch (const std::exception &) {
-                co_return;  // nothing reached the server's answer
+                co_return; // nothing reached the server's answer
             }
         }
     } else {

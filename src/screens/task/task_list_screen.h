@@ -76,7 +76,7 @@ class TaskListController : public QObject
     Q_PROPERTY(QString dateText READ dateText NOTIFY selectedDateChanged)
     Q_PROPERTY(QDate selectedDate READ selectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(int selectedYear READ selectedYear NOTIFY selectedDateChanged)
-    Q_PROPERTY(int selectedMonth READ selectedMonth NOTIFY selectedDateChanged)  // 1 … 12
+    Q_PROPERTY(int selectedMonth READ selectedMonth NOTIFY selectedDateChanged) // 1 … 12
     Q_PROPERTY(int selectedDay READ selectedDay NOTIFY selectedDateChanged)
     // The picker's months as year * 12 + month - 1.
     Q_PROPERTY(int firstMonthKey READ firstMonthKey CONSTANT)

@@ -64,7 +64,7 @@ struct GradedLineRow {
 
 public:
     QString heading;
-    QVariantList options;  // GradedOptionRow
+    QVariantList options; // GradedOptionRow
     QString verdict;
     bool correct = false;
     QString why;

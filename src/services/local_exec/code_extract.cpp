@@ -27,8 +27,7 @@ bool equalsLowered(QStringView text, QStringView lower)
     return true;
 }
 
-struct Language
-{
+struct Language {
     QStringView word;
     QStringView ext;
 };
@@ -37,10 +36,9 @@ struct Language
 QString extensionForLanguage(QStringView word)
 {
     static constexpr Language table[] = {
-        {u"python", u".py"},     {u"py", u".py"},  {u"html", u".html"}, {u"htm", u".htm"},
-        {u"css", u".css"},       {u"javascript", u".js"},              {u"js", u".js"},
-        {u"node", u".js"},       {u"json", u".json"}, {u"bat", u".bat"}, {u"cmd", u".cmd"},
-        {u"batch", u".bat"},     {u"powershell", u".ps1"},             {u"ps1", u".ps1"},
+        {u"python", u".py"},     {u"py", u".py"},     {u"html", u".html"},      {u"htm", u".htm"},   {u"css", u".css"},
+        {u"javascript", u".js"}, {u"js", u".js"},     {u"node", u".js"},        {u"json", u".json"}, {u"bat", u".bat"},
+        {u"cmd", u".cmd"},       {u"batch", u".bat"}, {u"powershell", u".ps1"}, {u"ps1", u".ps1"},
     };
     for (const Language &language : table) {
         if (equalsLowered(word, language.word))
@@ -94,7 +92,8 @@ std::optional<QString> normalizePath(QStringView name, QStringView lowerExt)
         const QStringView part = name.mid(partStart, i - partStart);
         if (part.isEmpty() || part == u"." || part == u".." || isReservedWindowsName(part))
             return std::nullopt;
-        if (i == name.size() && (part.size() < lowerExt.size() || !equalsLowered(part.right(lowerExt.size()), lowerExt)))
+        if (i == name.size()
+            && (part.size() < lowerExt.size() || !equalsLowered(part.right(lowerExt.size()), lowerExt)))
             return std::nullopt;
         partStart = i + 1;
     }
@@ -217,8 +216,7 @@ QString workspaceDeliverySummary(const QString &reply)
         prose.truncate(unclosed);
 
     // Level-two headings: title and where the heading line ends / begins.
-    struct Heading
-    {
+    struct Heading {
         QString title;
         qsizetype lineStart;
         qsizetype lineEnd;

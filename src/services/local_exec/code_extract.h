@@ -12,8 +12,7 @@
 namespace bm {
 
 // One fenced code block of an assistant reply that can be saved as a file.
-struct ExtractedCode
-{
+struct ExtractedCode {
     QString ext;                 // ".py", ".html", … (with the dot)
     QString code;                // the body between the fence lines, untouched
     std::optional<QString> path; // normalised relative file name from the fence, if acceptable
@@ -38,10 +37,9 @@ QString workspaceDeliverySummary(const QString &reply);
 namespace detail {
 
 // One match of the code fence ```lang info\nbody```: offsets into the text.
-struct CodeFence
-{
-    qsizetype start = 0;    // first back-tick of the opening fence
-    qsizetype end = 0;      // just after the closing back-ticks
+struct CodeFence {
+    qsizetype start = 0; // first back-tick of the opening fence
+    qsizetype end = 0;   // just after the closing back-ticks
     qsizetype langStart = 0;
     qsizetype langLength = 0;
     qsizetype infoStart = 0; // rest of the opening line after the language word

@@ -71,8 +71,7 @@ struct Written {
 // the file there), else at the first free name made from `relative`
 // ("main.py", "main_2.py"…). Touches nothing but the disk: runs on a
 // worker thread.
-Written writeBlock(const QString &root, QString relative, bool overwrite, const QString &ext,
-                   const QByteArray &bytes)
+Written writeBlock(const QString &root, QString relative, bool overwrite, const QString &ext, const QByteArray &bytes)
 {
     try {
         QString target;
@@ -99,7 +98,7 @@ Written writeBlock(const QString &root, QString relative, bool overwrite, const 
                 QString error;
                 const localfile::CreateStatus status = localfile::createExclusive(path, bytes, &error);
                 if (status == localfile::CreateStatus::Exists)
-                    continue;  // taken since the look
+                    continue; // taken since the look
                 if (status == localfile::CreateStatus::Failed)
                     throw LocalExecError(QStringLiteral("写入代码文件失败：") + error);
                 relative = candidate;
@@ -150,7 +149,7 @@ private:
 } // namespace
 
 QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode block, std::optional<QString> folder,
-                                            std::optional<QString> overwriteName)
+                                           std::optional<QString> overwriteName)
 {
     const QString ext = block.ext;
     QString root = folder.value_or(defaultRoot);

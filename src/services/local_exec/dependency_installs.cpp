@@ -58,7 +58,8 @@ DependencyInstalls::DependencyInstalls(ExecRuns *runs, ExecConsent *consent)
 
 QString DependencyInstalls::outputKey(const QString &folder)
 {
-    return QStringLiteral("__dependencies__") + localpath::native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    return QStringLiteral("__dependencies__")
+        + localpath::native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
 QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder)
@@ -66,16 +67,18 @@ QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder
     QList<LocalDependencyInstall> plans;
     const QString packageJson = localpath::join(folder, QStringLiteral("package.json"));
     if (QFileInfo(packageJson).isFile()) {
-        plans.append({QStringLiteral("Node.js 依赖"), packageJson,
+        plans.append({QStringLiteral("Node.js 依赖"),
+                      packageJson,
                       {QStringLiteral("npm"), QStringLiteral("install"), QStringLiteral("--no-audit"),
                        QStringLiteral("--no-fund")}});
     }
     const QString requirements = localpath::join(folder, QStringLiteral("requirements.txt"));
     if (QFileInfo(requirements).isFile()) {
         plans.append({QStringLiteral("Python 依赖"), requirements,
-                      pythonCommand() + QStringList{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("install"),
-                                                    QStringLiteral("--disable-pip-version-check"), QStringLiteral("-r"),
-                                                    QStringLiteral("requirements.txt")}});
+                      pythonCommand()
+                          + QStringList{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("install"),
+                                        QStringLiteral("--disable-pip-version-check"), QStringLiteral("-r"),
+                                        QStringLiteral("requirements.txt")}});
     }
     return plans;
 }
@@ -121,8 +124,9 @@ QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDepend
             ok = false;
             break;
         }
-        runs->append(key, QLatin1Char('[') + plan.label + QStringLiteral(" 退出码 ") + QString::number(end.exitCode)
-                              + QStringLiteral("]\n"));
+        runs->append(key,
+                     QLatin1Char('[') + plan.label + QStringLiteral(" 退出码 ") + QString::number(end.exitCode)
+                         + QStringLiteral("]\n"));
         if (end.exitCode != 0) {
             runs->setExitCode(key, end.exitCode);
             ok = false;
@@ -183,7 +187,7 @@ QCoro::Task<QString> DependencyInstalls::autoInstall(QString folder)
     // the output says why, after what did run.
     if (!heldBack.isEmpty())
         runs->append(key, heldBack);
-    co_return ok && heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
+    co_return ok &&heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
 }
 
 } // namespace bm

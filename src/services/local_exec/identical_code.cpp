@@ -56,7 +56,8 @@ Search find(const QString &root, const QString &ext, const QString &code)
             const std::optional<localfile::Stat> st = localfile::statOf(path);
             if (!st || st->size != wantedSize)
                 continue;
-            candidates.append(LocalCodeFile{localpath::relativeName(root, path), path, ext, st->size, st->modifiedMs()});
+            candidates.append(
+                LocalCodeFile{localpath::relativeName(root, path), path, ext, st->size, st->modifiedMs()});
         }
     }
     // Newest first, as the workspace lists its files.

@@ -17,9 +17,9 @@ namespace bm::identicalcode {
 bool isSkippedFolder(const QString &dir, const QString &name);
 
 struct Search {
-    std::optional<LocalCodeFile> file;  // the identical file, when one was found
-    qsizetype entriesSeen = 0;          // files and folders looked at
-    qsizetype foldersSkipped = 0;       // folders left alone (isSkippedFolder)
+    std::optional<LocalCodeFile> file; // the identical file, when one was found
+    qsizetype entriesSeen = 0;         // files and folders looked at
+    qsizetype foldersSkipped = 0;      // folders left alone (isSkippedFolder)
 };
 
 // Looks under `root` (an absolute, cleaned path), links neither listed nor

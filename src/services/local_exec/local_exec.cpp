@@ -34,7 +34,7 @@ LocalExec::~LocalExec()
 
 LocalExec &LocalExec::instance()
 {
-    static LocalExec *service = new LocalExec;  // lives as long as the process
+    static LocalExec *service = new LocalExec; // lives as long as the process
     return *service;
 }
 

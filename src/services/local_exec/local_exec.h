@@ -11,8 +11,8 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
 #include <qcoro/qcorotask.h>
 
 #include <functional>

@@ -12,7 +12,7 @@ struct ReadResult {
     enum Status { Ok, NotRegular, Outside, Failed };
     Status status = Failed;
     QByteArray bytes;
-    qint64 size = 0;  // the whole file's length when it was opened
+    qint64 size = 0; // the whole file's length when it was opened
 };
 
 // Reads a regular file only: a FIFO, socket or device is refused without
@@ -40,7 +40,7 @@ CreateStatus createExclusive(const QString &path, const QByteArray &bytes, QStri
 struct Stat {
     qint64 size = 0;
     qint64 modifiedUs = 0;
-    qint64 modifiedMs() const;  // rounded towards negative infinity
+    qint64 modifiedMs() const; // rounded towards negative infinity
 };
 std::optional<Stat> statOf(const QString &path);
 

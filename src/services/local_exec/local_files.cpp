@@ -48,7 +48,8 @@ std::optional<QString> LocalFiles::readTextNow(const QString &path, const QStrin
     if (read.status != localfile::ReadResult::Ok || read.size > kMaxTextBytes || read.bytes.size() > kMaxTextBytes)
         return std::nullopt;
     // A byte-order mark stays in the text, so a rewrite keeps it.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(read.bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -121,8 +122,7 @@ QCoro::Task<QList<LocalCodeFile>> LocalFiles::listCode(QString folder)
         co_return files;
     // Links are neither listed nor followed; a folder that cannot be read
     // is passed over.
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();

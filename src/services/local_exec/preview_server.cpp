@@ -26,14 +26,22 @@ constexpr qint64 kMaxDrainBytes = 16 * 1024 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Internal Server Error";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Content Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Internal Server Error";
     }
 }
 
@@ -119,7 +127,7 @@ public:
     PreviewConnection(QTcpSocket *socket, PreviewListener *listener);
 
 private:
-    using Headers = QList<QPair<QByteArray, QByteArray>>;  // names in lower case
+    using Headers = QList<QPair<QByteArray, QByteArray>>; // names in lower case
 
     void onReadyRead();
     QCoro::Task<void> handle(QByteArray requestLine, Headers headers);
@@ -132,7 +140,7 @@ private:
     QByteArray m_buffer;
     bool m_received = false;
     bool m_answered = false;
-    qint64 m_bodyLeft = 0;  // request body bytes still to come
+    qint64 m_bodyLeft = 0; // request body bytes still to come
 };
 
 namespace {
@@ -306,14 +314,14 @@ QCoro::Task<void> PreviewConnection::handle(QByteArray line, Headers headers)
         answer = failure(500);
     }
     if (!alive)
-        co_return;  // the connection or the whole server is gone
+        co_return; // the connection or the whole server is gone
     respond(answer.status, answer, withBody);
 }
 
 void PreviewConnection::respond(int status, const FileAnswer &answer, bool withBody)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
-        return;  // the client left; `disconnected` disposes of us
+        return; // the client left; `disconnected` disposes of us
     const bool ok = status == 200;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (ok)
@@ -426,7 +434,7 @@ void PreviewServer::stopNow()
     m_root = QString();
     if (m_server) {
         m_server->close();
-        delete m_server.data();  // drops the open connections with it
+        delete m_server.data(); // drops the open connections with it
     }
 }
 

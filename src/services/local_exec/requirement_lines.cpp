@@ -24,13 +24,13 @@ const QRegularExpression &plainPattern()
 // pip takes a name that ends like an archive for a file beside the list.
 bool looksLikeArchive(const QString &line)
 {
-    static const QStringList endings{
-        QStringLiteral(".whl"), QStringLiteral(".zip"), QStringLiteral(".tar"), QStringLiteral(".gz"),
-        QStringLiteral(".tgz"), QStringLiteral(".bz2"), QStringLiteral(".tbz"), QStringLiteral(".xz"),
-        QStringLiteral(".txz"), QStringLiteral(".tlz"), QStringLiteral(".lz"), QStringLiteral(".lzma")};
+    static const QStringList endings{QStringLiteral(".whl"), QStringLiteral(".zip"), QStringLiteral(".tar"),
+                                     QStringLiteral(".gz"),  QStringLiteral(".tgz"), QStringLiteral(".bz2"),
+                                     QStringLiteral(".tbz"), QStringLiteral(".xz"),  QStringLiteral(".txz"),
+                                     QStringLiteral(".tlz"), QStringLiteral(".lz"),  QStringLiteral(".lzma")};
     qsizetype end = 0;
-    while (end < line.size() && (line.at(end).isLetterOrNumber() || line.at(end) == u'.' || line.at(end) == u'_'
-                                 || line.at(end) == u'-'))
+    while (end < line.size()
+           && (line.at(end).isLetterOrNumber() || line.at(end) == u'.' || line.at(end) == u'_' || line.at(end) == u'-'))
         ++end;
     const QString name = line.left(end);
     for (const QString &e : endings) {

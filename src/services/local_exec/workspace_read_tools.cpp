@@ -213,8 +213,7 @@ WorkspaceReadResult WorkspaceReadTools::executeNow(const QString &rootText, cons
         return WorkspaceReadResult::error(kWorkspaceUnavailable, QStringLiteral("无法访问工作区"));
 
     const QString normalized = normalizePath(requested);
-    const QString target =
-        normalized == QLatin1String(".") ? resolvedRoot : localpath::join(resolvedRoot, normalized);
+    const QString target = normalized == QLatin1String(".") ? resolvedRoot : localpath::join(resolvedRoot, normalized);
     const QFileInfo targetInfo(target);
     const bool isDir = targetInfo.isDir();
     if (!isDir && !targetInfo.exists())

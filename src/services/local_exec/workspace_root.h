@@ -12,7 +12,7 @@ namespace workspaceroot {
 
 // Folders from which the default workspace folder is chosen.
 struct Folders {
-    QString documents;  // "" when it cannot be determined
+    QString documents; // "" when it cannot be determined
     QString temp;
     QString appData;
     QString program;

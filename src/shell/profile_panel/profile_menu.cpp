@@ -16,8 +16,8 @@ namespace {
 
 struct Entry {
     ProfileMenuItem item;
-    int section;        // the page's section, 1 to 5
-    QString group;      // the drawer's group, empty when not shown there
+    int section;   // the page's section, 1 to 5
+    QString group; // the drawer's group, empty when not shown there
 };
 
 QList<Entry> entries(bool admin)

@@ -48,10 +48,9 @@ void boxBlurLine(const uchar *src, uchar *dst, int n, int stride, int r)
 // sizes, so a new card (a list scrolled or refiltered) mostly finds its
 // shadow here instead of blurring its own. Items paint on the render
 // threads, hence the lock.
-struct SharedShadows
-{
+struct SharedShadows {
     QMutex lock;
-    QCache<QByteArray, QImage> images{32 * 1024};  // cost in KiB
+    QCache<QByteArray, QImage> images{32 * 1024}; // cost in KiB
 };
 
 SharedShadows &sharedShadows()
@@ -102,7 +101,8 @@ double BoxShadowItem::extent() const
 {
     double e = 0;
     for (const BoxShadow &s : toShadows(m_shadows))
-        e = std::max(e, std::ceil(3 * sigmaForBlur(s.blur) + s.spread + std::max(std::abs(s.offsetX), std::abs(s.offsetY))));
+        e = std::max(
+            e, std::ceil(3 * sigmaForBlur(s.blur) + s.spread + std::max(std::abs(s.offsetX), std::abs(s.offsetY))));
     return e;
 }
 

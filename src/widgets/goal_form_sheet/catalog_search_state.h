@@ -10,7 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-
 namespace bm {
 
 class Timer;

@@ -82,13 +82,13 @@ bool GoalFormState::postgrad() const
     return m_goalType == "EXAM_POSTGRAD"_L1;
 }
 
-#define BM_TEXT_SETTER(Name, member)              \
-    void GoalFormState::set##Name(const QString &v) \
-    {                                             \
-        if (member == v)                          \
-            return;                               \
-        member = v;                               \
-        Q_EMIT changed();                         \
+#define BM_TEXT_SETTER(Name, member)                                                                                   \
+    void GoalFormState::set##Name(const QString &v)                                                                    \
+    {                                                                                                                  \
+        if (member == v)                                                                                               \
+            return;                                                                                                    \
+        member = v;                                                                                                    \
+        Q_EMIT changed();                                                                                              \
     }
 BM_TEXT_SETTER(School, m_school)
 BM_TEXT_SETTER(Grade, m_grade)
@@ -124,8 +124,9 @@ QString GoalFormState::majorHint() const
 
 QString GoalFormState::note() const
 {
-    return postgrad() ? u"初试代码按「院校 + 专业」从研招网读取；408 会自动展开四门专业课。数据以院校最新招生简章为准。"_s
-                      : u"填写主要学习科目，阿澄会按这些科目安排任务和练习。"_s;
+    return postgrad()
+        ? u"初试代码按「院校 + 专业」从研招网读取；408 会自动展开四门专业课。数据以院校最新招生简章为准。"_s
+        : u"填写主要学习科目，阿澄会按这些科目安排任务和练习。"_s;
 }
 
 QVariantList GoalFormState::goalKinds()
@@ -259,12 +260,9 @@ QCoro::Task<void> GoalFormState::runPickMajor()
     if (m_schoolCode.isEmpty())
         co_return;
     auto alive = guard(this);
-    const QVariantMap props{{u"title"_s, u"选择报考专业"_s},
-                            {u"hint"_s, u"只搜索 "_s + m_school + u" 的招生专业"_s},
-                            {u"listKey"_s, u"majors"_s},
-                            {u"schoolCode"_s, m_schoolCode},
-                            {u"selectedCode"_s, m_majorCode},
-                            {u"firstQuery"_s, m_major}};
+    const QVariantMap props{{u"title"_s, u"选择报考专业"_s},  {u"hint"_s, u"只搜索 "_s + m_school + u" 的招生专业"_s},
+                            {u"listKey"_s, u"majors"_s},      {u"schoolCode"_s, m_schoolCode},
+                            {u"selectedCode"_s, m_majorCode}, {u"firstQuery"_s, m_major}};
     auto showing = SheetHost::present(u"CatalogSearchSheet"_s, props);
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!alive || !result || !result->canConvert<CatalogItem>())

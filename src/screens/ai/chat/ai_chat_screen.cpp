@@ -1,8 +1,8 @@
 #include "screens/ai/chat/ai_chat_screen.h"
 
 #include "platform/haptics.h"
-#include "services/word_audio_service.h"
 #include "providers/app_providers.h"
+#include "services/word_audio_service.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
@@ -66,7 +66,7 @@ AIChatScreenState::AIChatScreenState(QObject *parent)
     connect(m_voice, &VoiceCallClient::stateAnnounced, this,
             [this, previous = VoiceCallState::idle](VoiceCallState state) mutable {
                 const bool failedInCall = state == VoiceCallState::error && previous != VoiceCallState::idle
-                                          && previous != VoiceCallState::error;
+                    && previous != VoiceCallState::error;
                 previous = state;
                 if (failedInCall && !m_core.disposed)
                     m_core.toast(m_voice->lastErrorText(), true);

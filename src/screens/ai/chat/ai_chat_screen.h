@@ -13,8 +13,8 @@
 #include "screens/ai/chat/chat_sessions.h"
 #include "screens/ai/chat/chat_tools.h"
 #include "screens/ai/chat/chat_workspace.h"
-#include "screens/ai/chat/workspace_file_context.h"
 #include "screens/ai/chat/message_list_model.h"
+#include "screens/ai/chat/workspace_file_context.h"
 #include "services/voice_call_client_io.h"
 
 #include <QObject>
@@ -41,8 +41,8 @@ class AIChatScreenState : public QObject
     // context of its open file, and the account's workspace folders.
     Q_PROPERTY(QVariant workspaceRoot READ workspaceRoot WRITE setWorkspaceRoot NOTIFY hostChanged)
     Q_PROPERTY(QVariant workspaceName READ workspaceName WRITE setWorkspaceName NOTIFY hostChanged)
-    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContext WRITE setWorkspaceContext NOTIFY
-                   hostChanged)
+    Q_PROPERTY(
+        bm::WorkspaceFileContext workspaceContext READ workspaceContext WRITE setWorkspaceContext NOTIFY hostChanged)
     Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY hostChanged)
     Q_PROPERTY(QStringList workspaceFolders READ workspaceFolders WRITE setWorkspaceFolders NOTIFY hostChanged)
 

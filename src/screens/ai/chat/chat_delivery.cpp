@@ -72,8 +72,7 @@ void ChatDelivery::loadDelivered()
     m_deliveredAccount = account;
     m_delivered.clear();
     m_deliveredOrder.clear();
-    const QStringList stored =
-        PreferenceStore::shared().getStringList(deliveredKey(account)).value_or(QStringList());
+    const QStringList stored = PreferenceStore::shared().getStringList(deliveredKey(account)).value_or(QStringList());
     for (const QString &text : stored) {
         bool ok = false;
         const qint64 id = text.toLongLong(&ok);

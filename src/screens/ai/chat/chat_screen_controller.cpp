@@ -86,11 +86,11 @@ ChatScreenController::ChatScreenController(QObject *parent)
     , m_visible(new ChatVisibleMessages(this))
 {
     connect(m_visible, &ChatVisibleMessages::countChanged, this, &ChatScreenController::changed);
-    connect(m_visible, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &,
-                                                                      const QList<int> &roles) {
-        if (roles.isEmpty() || roles.contains(MessageListModel::StreamingRole))
-            Q_EMIT changed();
-    });
+    connect(m_visible, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(MessageListModel::StreamingRole))
+                    Q_EMIT changed();
+            });
 }
 
 ChatScreenController::~ChatScreenController() = default;
@@ -248,8 +248,7 @@ QString ChatScreenController::userAvatarUrl() const
 
 bool ChatScreenController::composerKey(int key, int modifiers, bool composing)
 {
-    const chat_text::KeyAction action =
-        chat_text::composerKey(true, key, modifiers, composing, busy() || running());
+    const chat_text::KeyAction action = chat_text::composerKey(true, key, modifiers, composing, busy() || running());
     if (action == chat_text::KeyAction::ConsumeSend && m_chat)
         m_chat->sendMessage();
     return action != chat_text::KeyAction::Pass;
@@ -375,14 +374,14 @@ QCoro::Task<void> ChatScreenController::pickPhoto()
         co_return;
     Haptics::instance().lightImpact();
     auto alive = guard(this);
-    FileFilter filter{QStringLiteral("图片"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                             QStringLiteral("webp"), QStringLiteral("bmp"), QStringLiteral("gif")}};
+    FileFilter filter{QStringLiteral("图片"),
+                      {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp"),
+                       QStringLiteral("bmp"), QStringLiteral("gif")}};
     auto dialog = FileDialogs::instance().openFile(filter);
     const std::optional<QString> picked = co_await std::move(dialog);
     if (!alive || !m_chat || !picked || picked->isEmpty())
         co_return;
-    const QString path =
-        preparePhoto(*picked, StandardFolders::instance().temporary(), Clock::instance().nowMs());
+    const QString path = preparePhoto(*picked, StandardFolders::instance().temporary(), Clock::instance().nowMs());
     QPointer<AIChatScreenState> chat = m_chat;
     chat->setUploading(true);
     try {
@@ -410,8 +409,9 @@ QCoro::Task<void> ChatScreenController::pickDocument()
         co_return;
     Haptics::instance().lightImpact();
     auto alive = guard(this);
-    FileFilter filter{QStringLiteral("文档"), {QStringLiteral("txt"), QStringLiteral("md"), QStringLiteral("docx"),
-                                             QStringLiteral("doc"), QStringLiteral("pdf"), QStringLiteral("csv")}};
+    FileFilter filter{QStringLiteral("文档"),
+                      {QStringLiteral("txt"), QStringLiteral("md"), QStringLiteral("docx"), QStringLiteral("doc"),
+                       QStringLiteral("pdf"), QStringLiteral("csv")}};
     auto dialog = FileDialogs::instance().openFile(filter);
     const std::optional<QString> picked = co_await std::move(dialog);
     if (!alive || !m_chat || !picked || picked->isEmpty())

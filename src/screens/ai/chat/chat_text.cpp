@@ -54,9 +54,9 @@ bool bracesClosed(const QString &text, QLatin1String opener)
 QString cleanUp(QString out, bool *closed)
 {
     static const std::pair<const char16_t *, const char16_t *> kReplacements[] = {
-        {u"\\times", u"×"}, {u"\\div", u"÷"}, {u"\\cdot", u"·"},       {u"\\leq", u"≤"},
-        {u"\\le", u"≤"},    {u"\\geq", u"≥"}, {u"\\ge", u"≥"},         {u"\\neq", u"≠"},
-        {u"\\rightarrow", u"→"}, {u"\\to", u"→"}, {u"\\infty", u"∞"}, {u"\\pm", u"±"},
+        {u"\\times", u"×"},      {u"\\div", u"÷"}, {u"\\cdot", u"·"},  {u"\\leq", u"≤"},
+        {u"\\le", u"≤"},         {u"\\geq", u"≥"}, {u"\\ge", u"≥"},    {u"\\neq", u"≠"},
+        {u"\\rightarrow", u"→"}, {u"\\to", u"→"},  {u"\\infty", u"∞"}, {u"\\pm", u"±"},
     };
     static const QRegularExpression overline(QStringLiteral("\\\\overline\\{([^}]*)\\}"));
     static const QRegularExpression bar(QStringLiteral("\\\\bar\\{([^}]*)\\}"));
@@ -169,7 +169,8 @@ void AiTextStream::keepMore(QStringView rest)
 
 QString welcomeTitle(bool companion)
 {
-    return companion ? QStringLiteral("嗨，我是阿澄。今天过得怎么样？") : QStringLiteral("喵~ 我是阿澄，学习上的事交给我！");
+    return companion ? QStringLiteral("嗨，我是阿澄。今天过得怎么样？")
+                     : QStringLiteral("喵~ 我是阿澄，学习上的事交给我！");
 }
 
 QString welcomeSubtitle(bool companion)

@@ -21,8 +21,8 @@ void ChatWorkspace::bindPendingWorkspace()
     if (c.workspaceRoot)
         c.pendingWorkspaceRoot = c.workspaceRoot;
     else if (c.workspaceContext)
-        c.pendingWorkspaceRoot = c.workspaceContext->workspaceRoot.isEmpty() ? c.workspaceContext->path
-                                                                             : c.workspaceContext->workspaceRoot;
+        c.pendingWorkspaceRoot =
+            c.workspaceContext->workspaceRoot.isEmpty() ? c.workspaceContext->path : c.workspaceContext->workspaceRoot;
     if (c.workspaceName)
         c.pendingWorkspaceName = c.workspaceName;
     else if (c.workspaceContext && !c.workspaceContext->workspaceName.isEmpty())

@@ -50,10 +50,9 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> MessageListModel::roleNames() const
 {
     return {
-        {IdRole, "messageId"},        {RoleRole, "role"},
-        {ContentRole, "content"},     {RunIdRole, "runId"},
-        {CardRole, "card"},           {CardTypeRole, "cardType"}, {CardViewRole, "cardView"},
-        {StreamingRole, "streaming"}, {LocalImagePathRole, "localImagePath"},
+        {IdRole, "messageId"},      {RoleRole, "role"},           {ContentRole, "content"},
+        {RunIdRole, "runId"},       {CardRole, "card"},           {CardTypeRole, "cardType"},
+        {CardViewRole, "cardView"}, {StreamingRole, "streaming"}, {LocalImagePathRole, "localImagePath"},
         {IsUserRole, "isUser"},
     };
 }

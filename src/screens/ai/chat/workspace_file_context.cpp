@@ -23,9 +23,10 @@ QString WorkspaceFileContext::promptBlockFor(const QString &query) const
                                 "user to paste.\n")
                      .arg(sent.sourceLength)
                      .arg(sent.text.size());
-    block += QStringLiteral("instruction: 当前文件内容已提供，不要要求用户粘贴或重新整理。生成完整可运行项目时多文件使用"
-                            "独立代码块；修改当前文件时使用原文件名输出完整替换代码。代码围栏标注语言与文件名，例如 "
-                            "```html index.html。\n");
+    block +=
+        QStringLiteral("instruction: 当前文件内容已提供，不要要求用户粘贴或重新整理。生成完整可运行项目时多文件使用"
+                       "独立代码块；修改当前文件时使用原文件名输出完整替换代码。代码围栏标注语言与文件名，例如 "
+                       "```html index.html。\n");
     block += QStringLiteral("--- content ---\n");
     block += sent.text;
     block += QStringLiteral("\n--- end content ---\n</workspace_file>");
@@ -34,9 +35,9 @@ QString WorkspaceFileContext::promptBlockFor(const QString &query) const
 
 bool isWorkspaceFileEditPrompt(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "修改|修复|改成|改一下|改下|整合|完整版本|补全|完善|优化|调整|改版|重做|升级|美化|简陋|检查当前文件|检查这个文件|"
-        "登录页|页面"));
+    static const QRegularExpression re(QStringLiteral("修改|修复|改成|改一下|改下|整合|完整版本|补全|完善|优化|调整|"
+                                                      "改版|重做|升级|美化|简陋|检查当前文件|检查这个文件|"
+                                                      "登录页|页面"));
     return re.match(text).hasMatch();
 }
 

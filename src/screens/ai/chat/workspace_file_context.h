@@ -28,9 +28,9 @@ class WorkspaceFileContext
 public:
     static constexpr qsizetype kListedFiles = 30;
 
-    QString name;          // the open file's name; the workspace's name without an open file
-    QString path;          // the open file's path; the workspace folder without an open file
-    QString content;       // the open file's editor text; "" without an open file
+    QString name;    // the open file's name; the workspace's name without an open file
+    QString path;    // the open file's path; the workspace folder without an open file
+    QString content; // the open file's editor text; "" without an open file
     QString workspaceName;
     QString workspaceRoot;
     QStringList fileNames; // relative names of the workspace's known files

@@ -2,24 +2,24 @@
 
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/workspace_file_context.h"
-#include "services/local_exec/code_extract.h"
-#include "services/local_exec/local_code_file.h"
-#include "screens/ai/workbench/workbench_layout.h"
-#include "screens/ai/workbench/workbench_explorer_dialogs.h"
-#include "screens/ai/workbench/workbench_question.h"
 #include "screens/ai/workbench/code_diff.h"
+#include "screens/ai/workbench/workbench_explorer_dialogs.h"
+#include "screens/ai/workbench/workbench_layout.h"
+#include "screens/ai/workbench/workbench_question.h"
 #include "screens/ai/workbench/workspace_tree_model.h"
 #include "screens/ai/workspace_store.h"
+#include "services/local_exec/code_extract.h"
+#include "services/local_exec/local_code_file.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
-#include <QSet>
-#include <QVariantList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -65,7 +65,7 @@ struct WbTabFacts {
 public:
     QString id;
     QString title;
-    int kind = 4;  // WorkspaceKind: note, wrongQuestion, courseFile, code, localFile
+    int kind = 4; // WorkspaceKind: note, wrongQuestion, courseFile, code, localFile
     QString meta;
     QString path;
     QString content;
@@ -73,7 +73,7 @@ public:
     QString imagePath;
     QString imageUrl;
     bool active = false;
-    bool dirty = false;  // only the active tab shows its dot
+    bool dirty = false; // only the active tab shows its dot
     bool valid = false;
 };
 
@@ -212,10 +212,7 @@ public:
     bool filesVisible() const;
     bool rightVisible() const;
     bool filesSlideOver() const { return m_pass.mode == WbLayoutMode::dual || m_pass.mode == WbLayoutMode::overlay; }
-    bool rightSlideOver() const
-    {
-        return m_pass.mode == WbLayoutMode::overlay || m_pass.mode == WbLayoutMode::single;
-    }
+    bool rightSlideOver() const { return m_pass.mode == WbLayoutMode::overlay || m_pass.mode == WbLayoutMode::single; }
     bool rightDividerEnabled() const { return m_pass.mode == WbLayoutMode::wide; }
     double filesDividerX() const { return WbLayoutPass::kActivityBar + m_pass.filesWidth - 3; }
     double rightDividerX() const { return m_pass.width - m_pass.rightWidth - 3; }
@@ -244,10 +241,7 @@ public:
     // the open file is detached or no workspace folder is open).
     std::optional<WorkspaceFileContext> workspaceContext() const;
     bool hasWorkspaceContext() const { return workspaceContext().has_value(); }
-    WorkspaceFileContext workspaceContextValue() const
-    {
-        return workspaceContext().value_or(WorkspaceFileContext{});
-    }
+    WorkspaceFileContext workspaceContextValue() const { return workspaceContext().value_or(WorkspaceFileContext{}); }
     bool menusAttached() const { return m_menusAttached; }
 
     WorkbenchLayout *layout() const { return m_layout; }

@@ -4,8 +4,8 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 
 #include "platform/file_dialogs.h"
-#include "screens/ai/workbench/command_palette.h"
 #include "platform/haptics.h"
+#include "screens/ai/workbench/command_palette.h"
 #include "services/local_exec/local_exec.h"
 #include "utils/guard.h"
 

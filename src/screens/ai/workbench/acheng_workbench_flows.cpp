@@ -523,7 +523,8 @@ QCoro::Task<void> AchengWorkbenchState::loadSampleProjectTask()
                 break;
             }
         if (!path && !folder.isEmpty()) {
-            const QString joined = folder + (folder.contains(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("\\")) + name;
+            const QString joined =
+                folder + (folder.contains(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("\\")) + name;
             const std::optional<LocalCodeFile> existing = co_await LocalExec::instance().findFile(joined);
             if (!alive)
                 co_return;
@@ -578,8 +579,8 @@ QCoro::Task<void> AchengWorkbenchState::openArtifactFromSessionTask(QString path
 void AchengWorkbenchState::showApprovalDetail(const QString &stepId)
 {
     const RunTimelineState &run = runTimelineProvider().state();
-    const auto step = std::find_if(run.items.cbegin(), run.items.cend(),
-                                   [&](const RunTimelineItem &i) { return i.id == stepId; });
+    const auto step =
+        std::find_if(run.items.cbegin(), run.items.cend(), [&](const RunTimelineItem &i) { return i.id == stepId; });
     if (step == run.items.cend())
         return;
     WbQuestion q;

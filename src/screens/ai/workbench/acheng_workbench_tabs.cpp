@@ -130,8 +130,8 @@ void AchengWorkbenchState::setEditorText(const QString &id, const QString &edite
     // The editor breaks every line with "\n"; a file with Windows line breaks
     // keeps them, so an edit changes only the lines it touched.
     const QString text = breaksWithCrLf(saved) && !edited.contains(u'\r')
-                             ? QString(edited).replace(u'\n', QStringLiteral("\r\n"))
-                             : edited;
+        ? QString(edited).replace(u'\n', QStringLiteral("\r\n"))
+        : edited;
     if (*it == text)
         return;
     const bool wasDirty = *it != saved;

@@ -98,8 +98,8 @@ WbOutputView wbOutputView(const WbOutputInputs &in)
         view.status = QStringLiteral("退出码 ") + QString::number(*view.exitCode);
         view.tone = *view.exitCode == 0 ? QStringLiteral("success") : QStringLiteral("muted");
     }
-    view.placeholder = view.running ? QStringLiteral("正在启动…")
-                                    : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。");
+    view.placeholder =
+        view.running ? QStringLiteral("正在启动…") : QStringLiteral("运行代码后，stdout / stderr 会显示在这里。");
     return view;
 }
 

@@ -52,22 +52,22 @@ bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight);
 // last.
 struct WbOutputInputs {
     QString workspacePath;
-    QString activePath;  // "" without an active local file
+    QString activePath; // "" without an active local file
     QHash<QString, QString> outputs;
-    QStringList order;  // keys of `outputs`, first-added first
+    QStringList order; // keys of `outputs`, first-added first
     QHash<QString, std::optional<int>> exitCodes;
     QSet<QString> running;
     std::optional<QString> lastOutputKey;
-    QString dependencyKey;  // the install key of `workspacePath`
+    QString dependencyKey; // the install key of `workspacePath`
 };
 struct WbOutputView {
-    std::optional<QString> key;  // the key "清空输出" clears
+    std::optional<QString> key; // the key "清空输出" clears
     QString text;
     bool running = false;
     std::optional<int> exitCode;
-    QString status;       // "运行中", "等待运行" or "退出码 N"
-    QString tone;         // "accent", "success" or "muted"
-    QString placeholder;  // shown while the text is empty
+    QString status;      // "运行中", "等待运行" or "退出码 N"
+    QString tone;        // "accent", "success" or "muted"
+    QString placeholder; // shown while the text is empty
 };
 WbOutputView wbOutputView(const WbOutputInputs &in);
 

@@ -66,8 +66,8 @@ QList<CodeDiffLine> buildLineDiff(const QString &before, const QString &after)
     auto at = [&](qsizetype i, qsizetype j) -> quint16 & { return lcs[size_t(i * width + j)]; };
     for (qsizetype i = n - 1; i >= 0; --i) {
         for (qsizetype j = m - 1; j >= 0; --j)
-            at(i, j) = a[size_t(i)] == b[size_t(j)] ? quint16(at(i + 1, j + 1) + 1)
-                                                    : std::max(at(i + 1, j), at(i, j + 1));
+            at(i, j) =
+                a[size_t(i)] == b[size_t(j)] ? quint16(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
     }
 
     qsizetype i = 0;
@@ -159,7 +159,9 @@ QVariant CodeDiffModel::data(const QModelIndex &index, int role) const
     case NewLineRole:
         return line.newLine ? QVariant(*line.newLine) : QVariant();
     case MarkerRole:
-        return line.kind == u"add" ? QStringLiteral("+") : line.kind == u"remove" ? QStringLiteral("\u2212") : QStringLiteral(" ");
+        return line.kind == u"add"   ? QStringLiteral("+")
+            : line.kind == u"remove" ? QStringLiteral("\u2212")
+                                     : QStringLiteral(" ");
     default:
         return {};
     }
@@ -167,7 +169,11 @@ QVariant CodeDiffModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CodeDiffModel::roleNames() const
 {
-    return {{KindRole, "kind"}, {TextRole, "text"}, {OldLineRole, "oldLine"}, {NewLineRole, "newLine"}, {MarkerRole, "marker"}};
+    return {{KindRole, "kind"},
+            {TextRole, "text"},
+            {OldLineRole, "oldLine"},
+            {NewLineRole, "newLine"},
+            {MarkerRole, "marker"}};
 }
 
 } // namespace bm

@@ -10,12 +10,11 @@
 namespace bm {
 
 // One row of a line diff.
-struct CodeDiffLine
-{
-    QString kind;                // "same", "add" or "remove"
-    QString text;                // the line without its line feed
-    std::optional<int> oldLine;  // 1-based, for "same" and "remove"
-    std::optional<int> newLine;  // 1-based, for "same" and "add"
+struct CodeDiffLine {
+    QString kind;               // "same", "add" or "remove"
+    QString text;               // the line without its line feed
+    std::optional<int> oldLine; // 1-based, for "same" and "remove"
+    std::optional<int> newLine; // 1-based, for "same" and "add"
 
     bool operator==(const CodeDiffLine &) const = default;
 };

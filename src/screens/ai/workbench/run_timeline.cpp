@@ -65,8 +65,8 @@ void RunStatusCardModel::setState(const RunTimelineState &state)
             m_settle->stop();
         m_settled = false;
         if (m_state.completed()) {
-            const bool longAgo = m_state.endedAt.isValid()
-                                 && m_state.endedAt.msecsTo(Clock::instance().now()) >= kSettleMs;
+            const bool longAgo =
+                m_state.endedAt.isValid() && m_state.endedAt.msecsTo(Clock::instance().now()) >= kSettleMs;
             if (longAgo)
                 m_settled = true;
             else
@@ -102,7 +102,8 @@ QString RunStatusCardModel::text() const
     if (s.completed()) {
         if (!m_settled)
             return QStringLiteral("已完成，正在整理…");
-        return s.artifacts.isEmpty() ? QStringLiteral("已完成") : QStringLiteral("已完成") + filesSuffix(s.artifacts.size());
+        return s.artifacts.isEmpty() ? QStringLiteral("已完成")
+                                     : QStringLiteral("已完成") + filesSuffix(s.artifacts.size());
     }
     if (s.cancelled())
         return QStringLiteral("已停止这次处理");
@@ -141,7 +142,7 @@ QString RunStatusCardModel::elapsedText() const
 QString RunStatusCardModel::phase() const
 {
     return (m_state.runId ? QString::number(*m_state.runId) : QString()) + QLatin1Char('/') + m_state.status
-           + QLatin1Char('/') + (m_settled ? QLatin1Char('1') : QLatin1Char('0'));
+        + QLatin1Char('/') + (m_settled ? QLatin1Char('1') : QLatin1Char('0'));
 }
 
 // ---- RunStepListModel ---------------------------------------------------------
@@ -195,10 +196,18 @@ QVariant RunStepListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> RunStepListModel::roleNames() const
 {
-    return {{IdRole, "stepId"},         {KindRole, "kind"},         {TitleRole, "title"},
-            {SubtitleRole, "subtitle"}, {StatusRole, "status"},     {DetailRole, "detail"},
-            {PathRole, "path"},         {IsErrorRole, "isError"},   {HasDetailRole, "hasDetail"},
-            {OpenRole, "open"},         {WaitingRole, "waiting"},   {ActionRole, "actionLabel"},
+    return {{IdRole, "stepId"},
+            {KindRole, "kind"},
+            {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},
+            {StatusRole, "status"},
+            {DetailRole, "detail"},
+            {PathRole, "path"},
+            {IsErrorRole, "isError"},
+            {HasDetailRole, "hasDetail"},
+            {OpenRole, "open"},
+            {WaitingRole, "waiting"},
+            {ActionRole, "actionLabel"},
             {DurationRole, "durationText"}};
 }
 
@@ -294,7 +303,7 @@ RunTimelineModel::RunTimelineModel(QObject *parent)
 void RunTimelineModel::setState(const RunTimelineState &state)
 {
     const bool moved = !m_hasState || state.items.size() != m_state.items.size() || state.status != m_state.status
-                       || state.artifacts.size() != m_state.artifacts.size();
+        || state.artifacts.size() != m_state.artifacts.size();
     const bool first = !m_hasState;
     const bool newFiles = first || state.artifacts != m_state.artifacts;
     m_state = state;

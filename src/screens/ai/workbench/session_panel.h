@@ -14,8 +14,7 @@
 namespace bm {
 
 // One entry of the session pane's run switcher.
-struct SessionRunEntry
-{
+struct SessionRunEntry {
     Q_GADGET
     QML_VALUE_TYPE(sessionRunEntry)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
@@ -23,8 +22,8 @@ struct SessionRunEntry
     Q_PROPERTY(bool viewed MEMBER viewed CONSTANT)
     Q_PROPERTY(bool live MEMBER live CONSTANT)
 public:
-    QString label;   // "本次运行" for the live run, else "HH:mm · 已完成" and the like
-    QString idText;  // "#<id>", "" without an id
+    QString label;  // "本次运行" for the live run, else "HH:mm · 已完成" and the like
+    QString idText; // "#<id>", "" without an id
     bool viewed = false;
     bool live = false;
 
@@ -33,8 +32,7 @@ public:
 
 // The header's reading of the live run: its text and the colour token that
 // draws it ("accent", "danger" or "tertiary").
-struct SessionStatusText
-{
+struct SessionStatusText {
     QString text;
     QString tone;
     bool operator==(const SessionStatusText &) const = default;

@@ -25,8 +25,7 @@ QString wbGroupedNumber(qint64 value);
 QString wbQuotaRefreshText(const QDateTime &now);
 
 // What the usage dialog shows of one quota.
-struct WbUsageView
-{
+struct WbUsageView {
     Q_GADGET
     QML_VALUE_TYPE(wbUsageView)
     Q_PROPERTY(bool unlimited MEMBER unlimited CONSTANT)
@@ -46,17 +45,17 @@ struct WbUsageView
 public:
     static constexpr int kSegments = 28;
 
-    bool unlimited = false;  // an administrator or no limit: "今日用量"
+    bool unlimited = false; // an administrator or no limit: "今日用量"
     QString refreshText;
-    double progress = 0;      // spent / total, held between 0 and 1
-    int filledSegments = 0;   // of kSegments
-    QString usedLine;         // "已用 a / b（已使用 p%）"
-    QString sideText;         // "待解锁 n" or "剩余 n"
-    bool sideDanger = false;  // drawn in red
+    double progress = 0;     // spent / total, held between 0 and 1
+    int filledSegments = 0;  // of kSegments
+    QString usedLine;        // "已用 a / b（已使用 p%）"
+    QString sideText;        // "待解锁 n" or "剩余 n"
+    bool sideDanger = false; // drawn in red
     QString note;
-    QString usedToday;        // unlimited form: the grouped used count
-    bool hasPaid = false;     // a paid balance of 1 or more
-    QString paidText;         // the grouped balance, or "暂无付费额度"
+    QString usedToday;    // unlimited form: the grouped used count
+    bool hasPaid = false; // a paid balance of 1 or more
+    QString paidText;     // the grouped balance, or "暂无付费额度"
     bool showCheckIn = false;
     bool showUpgrade = false;
 

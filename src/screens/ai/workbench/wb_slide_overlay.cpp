@@ -76,7 +76,7 @@ void WbSlideOverlayState::setOpen(bool open)
         connect(m_timer, &Timer::timeout, this, &WbSlideOverlayState::tick);
     }
     m_timer->start(16);
-    Q_EMIT valueChanged();  // `shown` may have changed
+    Q_EMIT valueChanged(); // `shown` may have changed
 }
 
 void WbSlideOverlayState::tick()

@@ -63,7 +63,7 @@ private:
 
     bool m_open = false;
     bool m_fromRight = false;
-    bool m_started = false;  // the first assignment sets the value at once
+    bool m_started = false; // the first assignment sets the value at once
     double m_value = 0;
     double m_from = 0;
     double m_target = 0;

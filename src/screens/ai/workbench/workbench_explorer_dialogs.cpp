@@ -43,8 +43,9 @@ QString wbDriveOf(const QStringList &drives, const QString &location)
     QString best;
     for (const QString &drive : drives) {
         const QString root = wbDriveLocation(drive);
-        const bool onIt = driveLetters() ? location.startsWith(drive, Qt::CaseInsensitive)
-                                         : (location == root || location.startsWith(root.endsWith(u'/') ? root : root + u'/'));
+        const bool onIt = driveLetters()
+            ? location.startsWith(drive, Qt::CaseInsensitive)
+            : (location == root || location.startsWith(root.endsWith(u'/') ? root : root + u'/'));
         if (onIt && root.size() > wbDriveLocation(best).size())
             best = drive;
     }

@@ -91,12 +91,11 @@ WbLayoutPass WbLayoutPass::compute(double width, const WorkbenchLayoutEntry &lay
     pass.filesInline = pass.mode == WbLayoutMode::wide || pass.mode == WbLayoutMode::mid;
     pass.rightInline = pass.filesInline || pass.mode == WbLayoutMode::dual;
     pass.filesWidth = pass.filesInline ? wbFilesWidth(pass.mode, layout.filesWidth) : kSlideFiles;
-    pass.rightWidth =
-        wbRightWidth(pass.mode, layout.rightWidth, pass.filesInline ? pass.filesWidth : 0, width);
+    pass.rightWidth = wbRightWidth(pass.mode, layout.rightWidth, pass.filesInline ? pass.filesWidth : 0, width);
     pass.filesInRow = pass.filesInline && !layout.filesCollapsed;
     pass.rightInRow = pass.rightInline && !layout.rightCollapsed;
-    pass.chatWidth = width - kActivityBar - (pass.filesInRow ? pass.filesWidth : 0)
-                     - (pass.rightInRow ? pass.rightWidth : 0);
+    pass.chatWidth =
+        width - kActivityBar - (pass.filesInRow ? pass.filesWidth : 0) - (pass.rightInRow ? pass.rightWidth : 0);
     return pass;
 }
 

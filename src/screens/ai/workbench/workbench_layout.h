@@ -37,21 +37,20 @@ double wbClampFilesDrag(WbLayoutMode mode, double width);
 double wbClampRightDrag(double width);
 
 // One layout pass over the width W given to the screen.
-struct WbLayoutPass
-{
+struct WbLayoutPass {
     static constexpr double kActivityBar = 48;
     static constexpr double kSlideFiles = 248;
     static constexpr double kDivider = 6;
 
     WbLayoutMode mode = WbLayoutMode::wide;
     double width = 0;
-    double filesWidth = 0;   // F
-    double rightWidth = 0;   // R
+    double filesWidth = 0; // F
+    double rightWidth = 0; // R
     bool filesInline = true;
     bool rightInline = true;
-    bool filesInRow = true;  // inline and not collapsed
+    bool filesInRow = true; // inline and not collapsed
     bool rightInRow = true;
-    double chatWidth = 0;    // what is left of the row
+    double chatWidth = 0; // what is left of the row
 
     static WbLayoutPass compute(double width, const WorkbenchLayoutEntry &layout);
 };

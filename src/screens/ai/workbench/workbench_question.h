@@ -31,14 +31,14 @@ struct WbQuestion {
     Q_PROPERTY(QString diffAfter MEMBER diffAfter)
 public:
     bool open = false;
-    QString kind;   // "close", "revert", "run", "apply", "detail"
+    QString kind; // "close", "revert", "run", "apply", "detail"
     QString title;
-    QString text;   // the content line (secondary colour for "detail")
-    QString mono;   // a monospaced line above the text ("detail")
-    QString note;   // a small line below the text ("detail")
+    QString text; // the content line (secondary colour for "detail")
+    QString mono; // a monospaced line above the text ("detail")
+    QString note; // a small line below the text ("detail")
     QStringList labels;
     QStringList answers;
-    int filled = -1;  // index of the filled button
+    int filled = -1; // index of the filled button
     double width = 380;
     QString diffBefore;
     QString diffAfter;

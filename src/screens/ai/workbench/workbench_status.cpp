@@ -41,8 +41,8 @@ QString wbQuotaLabel(const std::optional<QuotaModel> &quota)
         const qint64 base = quota->baseQuota > 0 ? quota->baseQuota : 100;
         return QStringLiteral("打卡解锁 ") + QString::number(base + quota->carry);
     }
-    return QStringLiteral("额度 ") + QString::number(quota->remaining) + QLatin1Char('/') +
-           QString::number(quota->allowance);
+    return QStringLiteral("额度 ") + QString::number(quota->remaining) + QLatin1Char('/')
+        + QString::number(quota->allowance);
 }
 
 WbQuotaTone wbQuotaTone(const std::optional<QuotaModel> &quota)
@@ -138,8 +138,7 @@ WorkbenchStatusModel::WorkbenchStatusModel(QObject *parent)
 {
     connect(&runTimelineProvider(), &RunTimelineNotifier::stateChanged, this, &WorkbenchStatusModel::refresh);
     connect(&LocalExec::instance(), &LocalExec::changed, this, &WorkbenchStatusModel::refresh);
-    connect(&WorkbenchApprovals::instance(), &WorkbenchApprovals::busyChanged, this,
-            &WorkbenchStatusModel::refresh);
+    connect(&WorkbenchApprovals::instance(), &WorkbenchApprovals::busyChanged, this, &WorkbenchStatusModel::refresh);
     connect(&WorkbenchApprovals::instance(), &WorkbenchApprovals::waitingCountChanged, this,
             &WorkbenchStatusModel::refresh);
     if (ProviderContainer *container = ProviderContainer::instance()) {
@@ -198,9 +197,9 @@ void WorkbenchStatusModel::refresh()
     const bool awaiting = approvals.busy() || approvals.waitingCount() > 0;
     const bool consent = exec.consent();
 
-    const bool same = quota == m_quota && currentModel == m_currentModel && modelLabel == m_modelLabel &&
-                      stage.text == m_stage.text && stage.failed == m_stage.failed &&
-                      stage.start == m_stage.start && awaiting == m_awaiting && consent == m_consent;
+    const bool same = quota == m_quota && currentModel == m_currentModel && modelLabel == m_modelLabel
+        && stage.text == m_stage.text && stage.failed == m_stage.failed && stage.start == m_stage.start
+        && awaiting == m_awaiting && consent == m_consent;
     if (same)
         return;
     m_quota = quota;
@@ -271,7 +270,7 @@ QCoro::Task<void> WorkbenchStatusModel::compactStatusMenuTask()
     QPointer<WorkbenchStatusModel> self(this);
     QList<ActionSheetItem> items;
     items << ActionSheetItem{LocalExec::instance().consent() ? QStringLiteral("本机执行：已授权（点击撤销）")
-                                                              : QStringLiteral("本机执行：未授权（点击授权）"),
+                                                             : QStringLiteral("本机执行：未授权（点击授权）"),
                              [self] {
                                  if (self)
                                      runDetached(self->toggleConsentTask());

@@ -36,11 +36,10 @@ QColor wbQuotaColor(const ThemeTokens &tokens, const std::optional<QuotaModel> &
 QString wbTimelineStageLabel(const RunTimelineState &state);
 
 // The stage item's inputs. `text` none hides the item.
-struct WbStage
-{
+struct WbStage {
     std::optional<QString> text;
     bool failed = false;
-    QDateTime start;  // invalid: no elapsed time
+    QDateTime start; // invalid: no elapsed time
 };
 // "处理未完成" for a failed run; the stage of a queued or running one (with
 // its start); "本机运行中 · <n>" while scripts run locally; else none.

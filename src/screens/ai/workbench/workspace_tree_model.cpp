@@ -48,7 +48,7 @@ bool pathMatches(const QString &path, const QString &wanted)
 }
 
 struct ActiveTab {
-    QString path;  // compare form, empty when the tab has no local path
+    QString path; // compare form, empty when the tab has no local path
     QString id;
 };
 
@@ -125,9 +125,9 @@ void appendNodeRows(QList<WbTreeRow> &rows, const QList<WorkspaceNodePtr> &nodes
 bool WbTreeRow::sameAs(const WbTreeRow &o) const
 {
     return kind == o.kind && key == o.key && depth == o.depth && title == o.title && secondLine == o.secondLine
-           && icon == o.icon && accentIcon == o.accentIcon && active == o.active && isDir == o.isDir
-           && expanded == o.expanded && loading == o.loading && trailingMore == o.trailingMore && count == o.count
-           && folderMenu == o.folderMenu && node == o.node && itemId == o.itemId;
+        && icon == o.icon && accentIcon == o.accentIcon && active == o.active && isDir == o.isDir
+        && expanded == o.expanded && loading == o.loading && trailingMore == o.trailingMore && count == o.count
+        && folderMenu == o.folderMenu && node == o.node && itemId == o.itemId;
 }
 
 double wbRowIndent(WbTreeRow::Kind kind, int depth)
@@ -154,9 +154,9 @@ QString wbNodeIcon(bool isDir, bool expanded, const QString &ext)
         return QStringLiteral("code");
     if (ext == u".html" || ext == u".htm")
         return QStringLiteral("public");
-    static const QStringList text{QStringLiteral(".txt"),  QStringLiteral(".md"),  QStringLiteral(".json"),
-                                  QStringLiteral(".csv"),  QStringLiteral(".xml"), QStringLiteral(".yaml"),
-                                  QStringLiteral(".yml"),  QStringLiteral(".log")};
+    static const QStringList text{QStringLiteral(".txt"), QStringLiteral(".md"),  QStringLiteral(".json"),
+                                  QStringLiteral(".csv"), QStringLiteral(".xml"), QStringLiteral(".yaml"),
+                                  QStringLiteral(".yml"), QStringLiteral(".log")};
     if (text.contains(ext))
         return QStringLiteral("description");
     if (WorkspaceStore::isPictureExtension(ext))

@@ -16,9 +16,9 @@ struct WbTreeRow {
     enum Kind { Root, Node, Hint, Divider, Section, Item };
 
     Kind kind = Node;
-    QString key;       // the row's identity across rebuilds
+    QString key; // the row's identity across rebuilds
     int depth = 0;
-    QString title;     // name, label, item title or hint text
+    QString title; // name, label, item title or hint text
     QString secondLine;
     QString icon;
     bool accentIcon = false;
@@ -26,11 +26,11 @@ struct WbTreeRow {
     bool isDir = false;
     bool expanded = false;
     bool loading = false;
-    bool trailingMore = false;  // an expanded directory that could not be listed
-    int count = 0;              // root: children; section: items
-    bool folderMenu = false;    // root of a user folder
-    WorkspaceNodePtr node;      // Root and Node rows
-    QString itemId;             // Item rows; Section rows: the section key
+    bool trailingMore = false; // an expanded directory that could not be listed
+    int count = 0;             // root: children; section: items
+    bool folderMenu = false;   // root of a user folder
+    WorkspaceNodePtr node;     // Root and Node rows
+    QString itemId;            // Item rows; Section rows: the section key
 
     // Rows that draw the same; the node is compared by identity.
     bool sameAs(const WbTreeRow &other) const;
