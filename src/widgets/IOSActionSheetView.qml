@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -96,12 +98,11 @@ FocusScope {
                             anchors.centerIn: parent
                             spacing: 10
                             // An entry about a person leads with their avatar.
-                            Loader {
-                                active: entry.modelData.avatar !== undefined
-                                visible: active
-                                anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: GradientRingAvatar {
+                            Repeater {
+                                model: entry.modelData.avatar !== undefined ? 1 : 0
+                                delegate: GradientRingAvatar {
                                     objectName: "sheetAvatar"
+                                    anchors.verticalCenter: parent.verticalCenter
                                     size: 40
                                     nickname: entry.modelData.avatar.nickname
                                     avatarUrl: entry.modelData.avatar.avatarUrl

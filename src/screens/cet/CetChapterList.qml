@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -187,14 +189,11 @@ Column {
                 }
 
                 // The expanded chapter's lessons.
-                Loader {
-                    active: entry.expanded
-                    visible: active
-                    width: entry.width
-                    sourceComponent: Component {
-                        CetLessonArea {
-                            home: list.home
-                        }
+                Repeater {
+                    model: entry.expanded ? 1 : 0
+                    delegate: CetLessonArea {
+                        width: entry.width
+                        home: list.home
                     }
                 }
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -57,10 +59,9 @@ Item {
                 width: 1
                 height: 16
             }
-            Loader {
-                objectName: page.wide ? "cetWideLayout" : "cetNarrowLayout"
-                width: parent.width
-                sourceComponent: page.wide ? wideLayout : narrowLayout
+            Repeater {
+                model: 1
+                delegate: page.wide ? wideLayout : narrowLayout
             }
         }
     }
@@ -70,6 +71,7 @@ Item {
 
         Row {
             id: columns
+            objectName: "cetWideLayout"
             readonly property real leftWidth: (width - 24) * 7 / 12
             spacing: 24
             width: page.availableWidth
@@ -125,6 +127,7 @@ Item {
         id: narrowLayout
 
         Column {
+            objectName: "cetNarrowLayout"
             width: page.availableWidth
 
             CetHeroCard {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -171,11 +173,9 @@ Item {
                 }
 
                 // The video plays in place; nothing loads before a tap.
-                Loader {
-                    active: card.post.videoUrl !== ""
-                    visible: active
-                    width: parent.width
-                    sourceComponent: PostVideoPlayer {
+                Repeater {
+                    model: card.post.videoUrl !== "" ? 1 : 0
+                    delegate: PostVideoPlayer {
                         width: content.width
                         radius: 12
                         preload: false

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -142,11 +144,12 @@ Item {
             model: cfs.files
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
-                if (contentY - originY < -70)
+                // Pulled down past the top margin.
+                if (contentY - originY + topMargin < -70)
                     cfs.refresh()
             }
-            header: Item { width: list.width; height: 4 }
-            footer: Item { width: list.width; height: 24 }
+            topMargin: 4
+            bottomMargin: 24
 
             delegate: Rectangle {
                 id: card

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -202,11 +204,11 @@ Item {
         }
     }
 
-    Loader {
-        objectName: "practiceLayer"
-        anchors.fill: parent
-        active: qbs.practice !== null
-        sourceComponent: QuestionPracticeScreen {
+    Repeater {
+        model: qbs.practice !== null ? 1 : 0
+        delegate: QuestionPracticeScreen {
+            objectName: "practiceLayer"
+            anchors.fill: parent
             practice: qbs.practice
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -182,7 +184,7 @@ Item {
                 if (contentY - originY < -70)
                     els.refresh()
             }
-            footer: Item { width: list.width; height: 40 }
+            bottomMargin: 40
 
             delegate: Item {
                 id: row

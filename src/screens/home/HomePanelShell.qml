@@ -9,7 +9,7 @@ GlassLite {
 
     property string title
     property string subtitle
-    property Component trailing: null
+    property alias trailing: trailingHolder.data
     default property alias body: content.data
 
     radius: 20
@@ -24,12 +24,12 @@ GlassLite {
 
         Item {
             width: parent.width
-            height: Math.max(titles.implicitHeight, trailingLoader.height)
+            height: Math.max(titles.implicitHeight, trailingHolder.height)
 
             Column {
                 id: titles
                 anchors.left: parent.left
-                anchors.right: trailingLoader.left
+                anchors.right: trailingHolder.left
                 anchors.rightMargin: 8
                 spacing: 3
 
@@ -49,11 +49,12 @@ GlassLite {
                     elide: Text.ElideRight
                 }
             }
-            Loader {
-                id: trailingLoader
+            Item {
+                id: trailingHolder
                 anchors.right: parent.right
                 anchors.top: parent.top
-                sourceComponent: shell.trailing
+                width: childrenRect.width
+                height: childrenRect.height
             }
         }
         Column {

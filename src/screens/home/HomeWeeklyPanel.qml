@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 import "loading" as Loading
@@ -70,24 +72,22 @@ Item {
         height: implicitHeight
         title: "本周学习"
         subtitle: "周一至今 · 专注时长分布"
-        trailing: Component {
-            Rectangle {
-                objectName: "homeWeekChip"
-                width: chipText.implicitWidth + 16
-                height: 22
-                radius: 11
-                color: Theme.tint(Theme.accentColor, Theme.dark)
-                border.width: 1
-                border.color: Theme.withOpacity(Theme.accentColor, 0.28)
+        trailing: Rectangle {
+            objectName: "homeWeekChip"
+            width: chipText.implicitWidth + 16
+            height: 22
+            radius: 11
+            color: Theme.tint(Theme.accentColor, Theme.dark)
+            border.width: 1
+            border.color: Theme.withOpacity(Theme.accentColor, 0.28)
 
-                DsText {
-                    id: chipText
-                    anchors.centerIn: parent
-                    text: weekly.home.week.chipText
-                    size: 11
-                    font.weight: Font.Bold
-                    color: Theme.accentColor
-                }
+            DsText {
+                id: chipText
+                anchors.centerIn: parent
+                text: weekly.home.week.chipText
+                size: 11
+                font.weight: Font.Bold
+                color: Theme.accentColor
             }
         }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -177,7 +179,7 @@ Item {
                 if (contentY - originY < -70)
                     wqs.refresh()
             }
-            footer: Item { width: list.width; height: 88 }
+            bottomMargin: 88
 
             delegate: Item {
                 id: row

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -101,13 +103,18 @@ Item {
             width: Math.max(bubble.width, quoteBelow.visible ? quoteBelow.width : 0, readText.visible ? readText.width : 0)
             spacing: 4
 
-            Loader {
+            // The bubble of the message's kind, and as large as it.
+            Column {
                 id: bubble
                 objectName: "bubble"
                 x: row.isMine ? bubbleColumn.width - width : 0
-                sourceComponent: row.kind === "IMAGE" ? imageBubble
-                                 : row.kind === "FILE" ? fileBubble
-                                 : row.kind === "SHARE" ? shareBubble : textBubble
+
+                Repeater {
+                    model: 1
+                    delegate: row.kind === "IMAGE" ? imageBubble
+                            : row.kind === "FILE" ? fileBubble
+                            : row.kind === "SHARE" ? shareBubble : textBubble
+                }
             }
 
             // A quote under a picture, file or post card.

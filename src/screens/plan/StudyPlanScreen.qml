@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -382,19 +384,17 @@ Item {
     }
 
     // ---- generation sheet and detail dialog -------------------------------------
-    Loader {
-        objectName: "planSheetLoader"
-        anchors.fill: parent
-        active: ctl.sheetOpen
-        sourceComponent: PlanGenerateSheet {
+    Repeater {
+        model: ctl.sheetOpen ? 1 : 0
+        delegate: PlanGenerateSheet {
+            anchors.fill: parent
             controller: ctl
         }
     }
-    Loader {
-        objectName: "planDetailLoader"
-        anchors.fill: parent
-        active: ctl.detailOpen
-        sourceComponent: PlanDetailDialog {
+    Repeater {
+        model: ctl.detailOpen ? 1 : 0
+        delegate: PlanDetailDialog {
+            anchors.fill: parent
             detail: ctl.detail
             controller: ctl
         }

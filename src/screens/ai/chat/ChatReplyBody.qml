@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brenmoor
 
@@ -22,23 +24,29 @@ Column {
     Repeater {
         model: blockModel
 
-        delegate: Loader {
-            id: blockLoader
+        // One block: the box of its kind (made anew when a streaming block
+        // changes kind).
+        delegate: Column {
+            id: block
 
             required property string kind
             required property string html
             required property string code
 
             width: body.width
-            sourceComponent: kind === "code" ? codeBlock
-                           : kind === "quote" ? quoteBlock
-                           : kind === "rule" ? ruleBlock : richBlock
+
+            Repeater {
+                model: 1
+                delegate: block.kind === "code" ? codeBlock
+                        : block.kind === "quote" ? quoteBlock
+                        : block.kind === "rule" ? ruleBlock : richBlock
+            }
 
             Component {
                 id: richBlock
                 TextEdit {
                     objectName: "replyText"
-                    width: blockLoader.width
+                    width: block.width
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.RichText
@@ -47,14 +55,14 @@ Column {
                     selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
                     selectedTextColor: body.tokens.textPrimary
                     font.pixelSize: 15
-                    text: blockLoader.html
+                    text: block.html
                 }
             }
             Component {
                 id: codeBlock
                 Rectangle {
                     objectName: "replyCode"
-                    width: blockLoader.width
+                    width: block.width
                     height: code.implicitHeight + 20
                     radius: 12
                     color: body.tokens.isDark ? body.tokens.cardColor : "#F6F7F9"
@@ -72,7 +80,7 @@ Column {
                         font.pixelSize: 13
                         color: body.tokens.accentColor
                         selectionColor: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, 0.3)
-                        text: blockLoader.code
+                        text: block.code
                     }
                 }
             }
@@ -80,7 +88,7 @@ Column {
                 id: quoteBlock
                 Rectangle {
                     objectName: "replyQuote"
-                    width: blockLoader.width
+                    width: block.width
                     height: quote.implicitHeight + 16
                     radius: 10
                     color: Qt.rgba(body.tokens.accentColor.r, body.tokens.accentColor.g, body.tokens.accentColor.b, body.tokens.isDark ? 0.08 : 0.05)
@@ -96,14 +104,14 @@ Column {
                         wrapMode: TextEdit.Wrap
                         color: body.tokens.textSecondary
                         font.pixelSize: 13
-                        text: blockLoader.html
+                        text: block.html
                     }
                 }
             }
             Component {
                 id: ruleBlock
                 Item {
-                    width: blockLoader.width
+                    width: block.width
                     height: 13
                     Rectangle {
                         y: 6
