@@ -71,6 +71,12 @@ int main(int argc, char **argv)
         return 1;
     }
     QTest::qWait(1000);
+    // The page's one usage refresh starts after its first frame, on the
+    // page's clock: run it here (a pull of the whole ledger is the tracker's
+    // work), so that the runs below see only the ticks.
+    w.clock.advance(1);
+    StatisticsWorld::settle();
+    QTest::qWait(500);
     std::printf("statistics page over 20000 stretches (load average %s)\n", bench::loadAverage().constData());
     bench::reportAtRest(window);
 
