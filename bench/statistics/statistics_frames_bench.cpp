@@ -15,6 +15,7 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "statistics_world.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -70,19 +71,44 @@ int main(int argc, char **argv)
         return 1;
     }
     QTest::qWait(1000);
+    // The page's one usage refresh starts after its first frame, on the
+    // page's clock: run it here (a pull of the whole ledger is the tracker's
+    // work), so that the runs below see only the ticks.
+    w.clock.advance(1);
+    StatisticsWorld::settle();
+    QTest::qWait(500);
     std::printf("statistics page over 20000 stretches (load average %s)\n", bench::loadAverage().constData());
     bench::reportAtRest(window);
 
+    // The tracker started with the clock.
+    const qint64 trackerStart = StatisticsWorld::start().toMSecsSinceEpoch();
     static const char *const tabs[] = {"概览", "趋势", "分布", "时间线"};
     for (int tab = 0; tab < 4; ++tab) {
         state->setTab(tab);
         QTest::qWait(800); // the page slide settles before the count starts
+        // The same tab with nothing changing: what a frame of it costs by itself.
+        std::printf("  %s\n", tabs[tab]);
+        bench::reportAtRest(window);
         bench::FrameMeter meter(window);
         QTimer ticks;
         ticks.setInterval(200);
+        // What a tick does on the UI thread before the next frame: the
+        // tracker's own work, the page's rebuild and the bindings it moves.
+        std::vector<double> work;
+        std::vector<double> trackerWork;
+        QElapsedTimer stopwatch;
         QObject::connect(&ticks, &QTimer::timeout, [&] {
             meter.latency();
+            const qint64 before = w.clock.nowMs() - trackerStart;
+            stopwatch.start();
             w.clock.advance(1000);
+            const double ms = double(stopwatch.nsecsElapsed()) / 1e6;
+            // The tracker writes its ledger every 30 s of clock time: that
+            // tick's work is the tracker's, not the page's.
+            const bool trackerTick = (before + 1000) / 30000 != before / 30000;
+            (trackerTick ? trackerWork : work).push_back(ms);
+            if (!trackerTick && ms > 16.0)
+                std::printf("    page tick at %.0f s of clock time: %.2f ms\n", double(before + 1000) / 1000, ms);
         });
         meter.start(true);
         ticks.start();
@@ -92,6 +118,8 @@ int main(int argc, char **argv)
         const QByteArray what = QByteArray("  ") + tabs[tab] + " with the clock running";
         bench::reportFrames(what.constData(), meter.intervals);
         bench::reportTimes("  tick to next frame", meter.latencies);
+        bench::reportTimes("  tick work on the UI thread (page)", work);
+        bench::reportTimes("  tick work with the tracker's ledger write", trackerWork);
     }
     std::printf("load average at end: %s\n", bench::loadAverage().constData());
     return 0;

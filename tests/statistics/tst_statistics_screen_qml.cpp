@@ -7,6 +7,7 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/statistics/usage_charts.h"
 #include "statistics_world.h"
+#include "support/quick_items.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -131,6 +132,14 @@ private Q_SLOTS:
         QVERIFY(s);
         QTRY_COMPARE(s->tasks().phase, 1);
         QVERIFY(page.withText(QStringLiteral("30 分钟"))); // the hero
+        // The timeline's chart, three pages away, is not painted while the
+        // clock runs here.
+        auto *timelineChart =
+            qobject_cast<UsageTimelineChart *>(findItem(page.item.get(), QStringLiteral("timelineChart")));
+        QVERIFY(timelineChart);
+        QVERIFY(!timelineChart->live());
+        drawFrame(page.window);
+        const int paintsAway = timelineChart->paints();
 
         // The week chart: today chosen; a tap on Monday chooses Monday, and it
         // stays chosen while the clock makes today's bar grow.
@@ -143,10 +152,20 @@ private Q_SLOTS:
         QTRY_COMPARE(bars->selected(), 0);
         QCOMPARE(bars->readoutValue(), QStringLiteral("40 分 0 秒"));
         const qint64 todayBefore = s->weekSeries().values.last();
+        // Today's column stays the same item while its bar grows.
+        QQuickItem *today = page.named(QStringLiteral("barColumn_2"));
+        QVERIFY(today);
+        QQuickItem *todayBar = findItem(today, QStringLiteral("bar"));
+        QVERIFY(todayBar);
+        const qreal barBefore = todayBar->height();
         w.clock.advance(3000);
         QCOMPARE(s->weekSeries().values.last(), todayBefore + 3000);
         QCOMPARE(bars->selected(), 0);
         QCOMPARE(bars->progress(), 1.0);
+        QCOMPARE(page.named(QStringLiteral("barColumn_2")), today);
+        QVERIFY(todayBar->height() > barBefore);
+        drawFrame(page.window);
+        QCOMPARE(timelineChart->paints(), paintsAway);
 
         // The tab switch moves the pages; the trend's chips change its days.
         page.click(page.withText(QStringLiteral("趋势")));
@@ -167,6 +186,19 @@ private Q_SLOTS:
         page.click(page.withText(QStringLiteral("时间线")));
         QTRY_COMPARE(s->tab(), 3);
         QVERIFY(page.named(QStringLiteral("timelineChart")));
+        QVERIFY(timelineChart->live());
+        QTRY_VERIFY(timelineChart->paints() > paintsAway); // the bins it missed
+        const int paintsHere = timelineChart->paints();
+        // The newest slice's row stays the same item while its time grows.
+        QQuickItem *newest = page.named(QStringLiteral("sliceRow_0"));
+        QVERIFY(newest);
+        QQuickItem *newestTime = findItem(newest, QStringLiteral("sliceDuration"));
+        QVERIFY(newestTime);
+        const QString timeBefore = newestTime->property("text").toString();
+        w.clock.advance(2000);
+        QCOMPARE(page.named(QStringLiteral("sliceRow_0")), newest);
+        QVERIFY(newestTime->property("text").toString() != timeBefore);
+        QTRY_VERIFY(timelineChart->paints() > paintsHere); // and each second's
         QCOMPARE(s->timeline().buttonText, QStringLiteral("展开全部记录"));
         page.click(page.named(QStringLiteral("expandButton")));
         QTRY_COMPARE(s->timeline().buttonText, QStringLiteral("收起较早记录"));

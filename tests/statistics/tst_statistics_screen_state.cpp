@@ -7,6 +7,7 @@
 #include "statistics_world.h"
 #include "support/wait_for.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -261,6 +262,52 @@ private Q_SLOTS:
         QCOMPARE(s.courses().rows[0].shareText, QStringLiteral("100%"));
     }
 
+    // The row lists take each second's rebuild row by row: the growing
+    // newest slice and today's module times are changed rows, never a new
+    // list, so a view keeps its rows.
+    void rowListsChangeOnlyTheRowsThatMoved()
+    {
+        StatisticsWorld w;
+        w.serveUsage(ledger());
+        w.tracker.setRoute(QStringLiteral("/courses")); // a study slice grows from here on
+        StatisticsScreenState s;
+        s.start();
+        w.clock.advance(1000);
+        StatisticsWorld::settle();
+        StatsSliceListModel *slices = s.timelineRows();
+        StatsRankListModel *modules = s.moduleRows();
+        QAbstractItemModelTester sliceTester(slices, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester moduleTester(modules, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(slices->rows() == s.timeline().rows);
+        QVERIFY(modules->rows() == s.modules().rows);
+        const QString newest = slices->rows().first().durationText;
+
+        QList<QSignalSpy *> reshaped;
+        for (QAbstractItemModel *m :
+             {static_cast<QAbstractItemModel *>(slices), static_cast<QAbstractItemModel *>(modules)}) {
+            reshaped << new QSignalSpy(m, &QAbstractItemModel::modelReset)
+                     << new QSignalSpy(m, &QAbstractItemModel::rowsInserted)
+                     << new QSignalSpy(m, &QAbstractItemModel::rowsRemoved)
+                     << new QSignalSpy(m, &QAbstractItemModel::rowsMoved);
+        }
+        QSignalSpy sliceRows(slices, &QAbstractItemModel::dataChanged);
+        QSignalSpy moduleRows(modules, &QAbstractItemModel::dataChanged);
+        w.clock.advance(3000);
+        for (QSignalSpy *spy : std::as_const(reshaped)) {
+            QCOMPARE(spy->count(), 0);
+            delete spy;
+        }
+        QVERIFY(sliceRows.count() >= 3);
+        for (const QList<QVariant> &change : std::as_const(sliceRows)) {
+            QCOMPARE(change.at(0).toModelIndex().row(), 0);
+            QCOMPARE(change.at(1).toModelIndex().row(), 0);
+        }
+        QVERIFY(slices->rows().first().durationText != newest);
+        QVERIFY(slices->rows() == s.timeline().rows);
+        QVERIFY(moduleRows.count() >= 3); // the shares move with the open slice
+        QVERIFY(modules->rows() == s.modules().rows);
+    }
+
     void detailListFilterAndExpand()
     {
         StatisticsWorld w;
@@ -279,8 +326,14 @@ private Q_SLOTS:
         QCOMPARE(s.timeline().buttonText, QStringLiteral("展开全部记录"));
         QVERIFY(s.timeline().rows.first().firstOfDay);
         QCOMPARE(s.timeline().rows.first().day, QStringLiteral("今天"));
+        QCOMPARE(s.timelineRows()->count(), 12);
+        QSignalSpy reset(s.timelineRows(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(s.timelineRows(), &QAbstractItemModel::rowsInserted);
         s.toggleShowAll();
         QCOMPARE(s.timeline().rowCount(), 13);
+        QVERIFY(s.timelineRows()->rows() == s.timeline().rows);
+        QCOMPARE(reset.count(), 0); // the twelve shown stay, the thirteenth comes
+        QCOMPARE(inserted.count(), 1);
         QCOMPARE(s.timeline().note, QStringLiteral("已显示全部 13 段"));
         QCOMPARE(s.timeline().buttonText, QStringLiteral("收起较早记录"));
         s.setStudyOnly(true);
@@ -290,6 +343,7 @@ private Q_SLOTS:
         s.toggleShowAll(); // with 12 or fewer only the button changes
         QCOMPARE(s.timeline().buttonText, QStringLiteral("收起较早记录"));
         QCOMPARE(s.timeline().rowCount(), 6);
+        QVERIFY(s.timelineRows()->rows() == s.timeline().rows);
         QCOMPARE(s.timeline().studyText, QStringLiteral("1 小时"));
     }
 };

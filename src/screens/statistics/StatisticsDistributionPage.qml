@@ -63,10 +63,10 @@ StatisticsPage {
             }
             StatisticsDivider {}
             Repeater {
-                model: distribution.stats.modules.rows
+                model: distribution.stats.moduleRows
                 delegate: StatisticsRankRow {
-                    required property var modelData
-                    item: modelData
+                    required property statsRankRow row
+                    item: row
                 }
             }
             StatisticsNote {
@@ -131,10 +131,10 @@ StatisticsPage {
                 }
                 StatisticsDivider {}
                 Repeater {
-                    model: distribution.stats.courses.rows
+                    model: distribution.stats.courseRows
                     delegate: StatisticsRankRow {
-                        required property var modelData
-                        item: modelData
+                        required property statsRankRow row
+                        item: row
                     }
                 }
             }

@@ -44,6 +44,7 @@ Item {
     }
     DsText {
         id: duration
+        objectName: "sliceDuration"
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter

@@ -15,7 +15,7 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.DragOverBounds
-    model: stats ? stats.timeline.rows : []
+    model: stats ? stats.timelineRows : null
 
     onContentYChanged: {
         if (dragging && contentY - originY < -64)
@@ -63,6 +63,10 @@ ListView {
                 color: Theme.accentColor
                 labelColor: Theme.textSecondary
                 gridColor: Theme.dividerColor
+                // Painted only while this page is shown or next to it (a
+                // swipe brings it in); away from it the bins wait.
+                live: timelinePage.SwipeView.view === null || timelinePage.SwipeView.isCurrentItem
+                      || timelinePage.SwipeView.isNextItem || timelinePage.SwipeView.isPreviousItem
                 Accessible.role: Accessible.Chart
                 Accessible.name: spokenLabel
             }
@@ -164,17 +168,17 @@ ListView {
 
     delegate: Column {
         id: rowItem
-        required property var modelData
+        required property statsSliceRow row
         required property int index
         x: timelinePage.columnX
         width: timelinePage.columnWidth
         spacing: 8
-        topPadding: modelData.firstOfDay ? 10 : 0
+        topPadding: row.firstOfDay ? 10 : 0
         bottomPadding: 8
 
         DsText {
-            visible: rowItem.modelData.firstOfDay
-            text: rowItem.modelData.day
+            visible: rowItem.row.firstOfDay
+            text: rowItem.row.day
             size: 13
             font.weight: Font.DemiBold
             color: Theme.textSecondary
@@ -183,7 +187,7 @@ ListView {
         StatisticsSliceRow {
             objectName: "sliceRow_" + rowItem.index
             width: parent.width
-            item: rowItem.modelData
+            item: rowItem.row
         }
     }
 

@@ -83,29 +83,31 @@ Item {
 
                 Repeater {
                     id: columns
-                    model: barState.bars
+                    model: barState.barModel
 
                     delegate: Item {
                         id: column
                         required property int index
-                        required property var modelData
+                        required property usageBar bar
+                        required property real growth
                         readonly property bool chosen: barState.selected === index
                         objectName: "barColumn_" + index
-                        width: barState.series.count > 0 ? area.width / barState.series.count : 0
+                        width: area.width / Math.max(1, columns.count)
                         height: area.height
 
                         Rectangle {
                             id: bar
+                            objectName: "bar"
                             x: barState.inset
                             width: Math.max(0, column.width - 2 * barState.inset)
-                            height: column.modelData.height
+                            height: column.bar.height
                             anchors.bottom: parent.bottom
                             radius: Math.min(4, width / 2)
                             color: column.chosen ? chart.color
                                                  : Qt.rgba(chart.color.r, chart.color.g, chart.color.b, 0.32)
                             transform: Scale {
                                 origin.y: bar.height
-                                yScale: barState.scales[column.index] ?? 1
+                                yScale: column.growth
                             }
 
                             // Square lower corners: only the top is rounded.
@@ -125,7 +127,7 @@ Item {
                             onClicked: barState.select(column.index)
                         }
                         ToolTip.visible: hit.containsMouse
-                        ToolTip.text: column.modelData.tooltip
+                        ToolTip.text: column.bar.tooltip
                         ToolTip.delay: 300
                     }
                 }

@@ -65,6 +65,9 @@ QCoro::Task<QList<CourseMinutes>> loadCourseStats(std::shared_ptr<StatisticsApi>
 
 StatisticsScreenState::StatisticsScreenState(QObject *parent)
     : QObject(parent)
+    , m_moduleRows(new StatsRankListModel(this))
+    , m_courseRows(new StatsRankListModel(this))
+    , m_timelineRows(new StatsSliceListModel(this))
 {
 }
 
@@ -351,6 +354,7 @@ void StatisticsScreenState::rebuild()
     modules.shareText = QString::number(md.studySharePercent) + u'%';
     modules.totalText = displayDuration(md.total);
     modules.rows = rankRows(md.rows, moduleColours);
+    m_moduleRows->setRows(modules.rows);
     assign(this, m_modules, modules, &StatisticsScreenState::modulesChanged);
 
     rebuildTimeline(snap, now);
@@ -388,9 +392,10 @@ void StatisticsScreenState::rebuildTimeline(const UsageSnapshot &snap, const QDa
     for (const DetailGroup &group : details.groups) {
         for (qsizetype i = 0; i < group.rows.size(); ++i) {
             const DetailRow &r = group.rows[i];
-            t.rows.append({r.label, r.study, r.durationText, r.rangeText, i == 0, group.day});
+            t.rows.append({r.label, r.study, r.durationText, r.rangeText, i == 0, group.day, r.startMs});
         }
     }
+    m_timelineRows->setRows(t.rows);
     assign(this, m_timeline, t, &StatisticsScreenState::timelineChanged);
 }
 
@@ -419,6 +424,7 @@ void StatisticsScreenState::rebuildCourses()
             courses.phase = m_courseStats->hasError() ? 2 : 0;
         }
     }
+    m_courseRows->setRows(courses.rows);
     assign(this, m_courses, courses, &StatisticsScreenState::coursesChanged);
 }
 

@@ -3,6 +3,7 @@
 #include "models/course_minutes.h"
 #include "models/statistics_model.h"
 #include "providers/provider_holders.h"
+#include "screens/statistics/statistics_rows.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/usage_segment.h"
 
@@ -47,6 +48,10 @@ class StatisticsScreenState : public QObject
     Q_PROPERTY(bm::StatsCourses courses READ courses NOTIFY coursesChanged)
     Q_PROPERTY(bm::StatsTimeline timeline READ timeline NOTIFY timelineChanged)
     Q_PROPERTY(bm::UsageBins bins READ bins NOTIFY binsChanged)
+    // The row lists, updated row by row.
+    Q_PROPERTY(bm::StatsRankListModel *moduleRows READ moduleRows CONSTANT)
+    Q_PROPERTY(bm::StatsRankListModel *courseRows READ courseRows CONSTANT)
+    Q_PROPERTY(bm::StatsSliceListModel *timelineRows READ timelineRows CONSTANT)
 
 public:
     explicit StatisticsScreenState(QObject *parent = nullptr);
@@ -77,6 +82,9 @@ public:
     StatsCourses courses() const { return m_courses; }
     StatsTimeline timeline() const { return m_timeline; }
     UsageBins bins() const { return m_bins; }
+    StatsRankListModel *moduleRows() const { return m_moduleRows; }
+    StatsRankListModel *courseRows() const { return m_courseRows; }
+    StatsSliceListModel *timelineRows() const { return m_timelineRows; }
 
     // Starts following the overview, the router and the app's state.
     Q_INVOKABLE void start();
@@ -152,6 +160,9 @@ private:
     StatsCourses m_courses;
     StatsTimeline m_timeline;
     UsageBins m_bins;
+    StatsRankListModel *m_moduleRows;
+    StatsRankListModel *m_courseRows;
+    StatsSliceListModel *m_timelineRows;
 };
 
 } // namespace bm

@@ -168,15 +168,13 @@ struct StatsModules {
     Q_PROPERTY(QString studyText MEMBER studyText CONSTANT)
     Q_PROPERTY(QString shareText MEMBER shareText CONSTANT)
     Q_PROPERTY(QString totalText MEMBER totalText CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rowsVariant CONSTANT)
 
 public:
     bool hasData = false;
     QString studyText;
     QString shareText;
     QString totalText;
-    QList<StatsRankRow> rows;
-    QVariantList rowsVariant() const { return qmlList(rows); }
+    QList<StatsRankRow> rows; // shown through the page's `moduleRows`
     bool operator==(const StatsModules &) const = default;
 };
 
@@ -189,15 +187,13 @@ struct StatsCourses {
     Q_PROPERTY(bool hasData MEMBER hasData CONSTANT)
     Q_PROPERTY(QString sumText MEMBER sumText CONSTANT)
     Q_PROPERTY(QString countText MEMBER countText CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rowsVariant CONSTANT)
 
 public:
     int phase = 0;
     bool hasData = false;
     QString sumText;
     QString countText;
-    QList<StatsRankRow> rows;
-    QVariantList rowsVariant() const { return qmlList(rows); }
+    QList<StatsRankRow> rows; // shown through the page's `courseRows`
     bool operator==(const StatsCourses &) const = default;
 };
 
@@ -220,6 +216,7 @@ public:
     QString rangeText;
     bool firstOfDay = false;
     QString day;
+    qint64 startMs = 0; // the slice's start: the row's key
     bool operator==(const StatsSliceRow &) const = default;
 };
 
@@ -237,7 +234,6 @@ struct StatsTimeline {
     Q_PROPERTY(bool hasRows MEMBER hasRows CONSTANT)
     Q_PROPERTY(QString emptyTitle MEMBER emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyText MEMBER emptyText CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rowsVariant CONSTANT)
     Q_PROPERTY(int rowCount READ rowCount CONSTANT)
 
 public:
@@ -251,8 +247,7 @@ public:
     bool hasRows = false;
     QString emptyTitle;
     QString emptyText;
-    QList<StatsSliceRow> rows; // grouped by day, newest first
-    QVariantList rowsVariant() const { return qmlList(rows); }
+    QList<StatsSliceRow> rows; // grouped by day, newest first; shown through the page's `timelineRows`
     int rowCount() const { return int(rows.size()); }
     bool operator==(const StatsTimeline &) const = default;
 };

@@ -19,12 +19,93 @@ namespace bm {
 
 // ---- bar chart ---------------------------------------------------------------
 
+int UsageBarListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_bars.size());
+}
+
+QVariant UsageBarListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case BarRole:
+        return QVariant::fromValue(m_bars.at(index.row()));
+    case GrowthRole:
+        return m_growth.at(index.row());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> UsageBarListModel::roleNames() const
+{
+    return {{BarRole, "bar"}, {GrowthRole, "growth"}};
+}
+
+void UsageBarListModel::resize(qsizetype count)
+{
+    const qsizetype before = m_bars.size();
+    if (count > before) {
+        beginInsertRows({}, int(before), int(count - 1));
+        m_bars.resize(count);
+        m_growth.resize(count, 1.0);
+        endInsertRows();
+    } else if (count < before) {
+        beginRemoveRows({}, int(count), int(before - 1));
+        m_bars.resize(count);
+        m_growth.resize(count);
+        endRemoveRows();
+    }
+}
+
+// Tells the rows from `first` to `last` that `role` changed.
+void UsageBarListModel::changed(qsizetype first, qsizetype last, int role)
+{
+    if (first <= last)
+        Q_EMIT dataChanged(index(int(first)), index(int(last)), {role});
+}
+
+void UsageBarListModel::setBars(const QList<UsageBar> &bars)
+{
+    resize(bars.size());
+    qsizetype first = bars.size();
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        if (m_bars.at(i) == bars.at(i))
+            continue;
+        m_bars[i] = bars.at(i);
+        first = std::min(first, i);
+        last = i;
+    }
+    changed(first, last, BarRole);
+}
+
+void UsageBarListModel::setGrowth(const QList<double> &growth)
+{
+    qsizetype first = m_growth.size();
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < m_growth.size(); ++i) {
+        const double g = i < growth.size() ? growth.at(i) : 1.0;
+        if (m_growth.at(i) == g)
+            continue;
+        m_growth[i] = g;
+        first = std::min(first, i);
+        last = i;
+    }
+    changed(first, last, GrowthRole);
+}
+
 UsageBarChartState::UsageBarChartState(QObject *parent)
     : QObject(parent)
+    , m_barModel(new UsageBarListModel(this))
     , m_controller(new AnimationController(this))
 {
     m_controller->setDuration(kGrowMs);
-    connect(m_controller, &AnimationController::valueChanged, this, &UsageBarChartState::progressChanged);
+    connect(m_controller, &AnimationController::valueChanged, this, [this] {
+        m_barModel->setGrowth(scales());
+        Q_EMIT progressChanged();
+    });
 }
 
 UsageBarChartState::~UsageBarChartState() = default;
@@ -42,9 +123,10 @@ void UsageBarChartState::setSeries(const UsageSeries &series)
         m_selected = series.values.isEmpty() ? -1 : int(series.values.size() - 1);
         m_controller->forwardFromStart();
         Q_EMIT selectedChanged();
+        Q_EMIT readoutChanged();
         rebuildLabels();
     } else if (hasReadout()) {
-        Q_EMIT selectedChanged(); // the selected day's value may have grown
+        Q_EMIT readoutChanged(); // the selected day's value may have grown
     }
     if (MotionSettings::animationsDisabled())
         m_controller->setValue(1);
@@ -86,7 +168,11 @@ void UsageBarChartState::rebuildBars()
         const QString day = i < m_series.dates.size() ? usagefig::date(m_series.dates[i]) : QString();
         bars.append({usagefig::barHeight(v, max, m_plotHeight), day + u"："_s + usagefig::duration(v)});
     }
+    if (bars == m_bars)
+        return;
     m_bars = bars;
+    m_barModel->setBars(m_bars);
+    m_barModel->setGrowth(scales());
     Q_EMIT barsChanged();
 }
 
@@ -160,6 +246,7 @@ void UsageBarChartState::select(int index)
         return;
     m_selected = index;
     Q_EMIT selectedChanged();
+    Q_EMIT readoutChanged();
 }
 
 // ---- timeline chart ----------------------------------------------------------
@@ -172,8 +259,28 @@ UsageTimelineChart::UsageTimelineChart(QQuickItem *parent)
     setAntialiasing(true);
     connect(m_controller, &AnimationController::valueChanged, this, [this] {
         Q_EMIT progressChanged();
-        update();
+        repaint();
     });
+}
+
+void UsageTimelineChart::repaint()
+{
+    if (!m_live) {
+        m_owed = true;
+        return;
+    }
+    m_owed = false;
+    update();
+}
+
+void UsageTimelineChart::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    if (m_live && m_owed)
+        repaint();
+    Q_EMIT liveChanged();
 }
 
 UsageTimelineChart::~UsageTimelineChart() = default;
@@ -195,7 +302,7 @@ void UsageTimelineChart::setBins(const UsageBins &bins)
     if (MotionSettings::animationsDisabled())
         m_controller->setValue(1);
     Q_EMIT binsChanged();
-    update();
+    repaint();
 }
 
 void UsageTimelineChart::setColor(const QColor &c)
@@ -204,7 +311,7 @@ void UsageTimelineChart::setColor(const QColor &c)
         return;
     m_color = c;
     Q_EMIT colorsChanged();
-    update();
+    repaint();
 }
 
 void UsageTimelineChart::setLabelColor(const QColor &c)
@@ -213,7 +320,7 @@ void UsageTimelineChart::setLabelColor(const QColor &c)
         return;
     m_labelColor = c;
     Q_EMIT colorsChanged();
-    update();
+    repaint();
 }
 
 void UsageTimelineChart::setGridColor(const QColor &c)
@@ -222,7 +329,7 @@ void UsageTimelineChart::setGridColor(const QColor &c)
         return;
     m_gridColor = c;
     Q_EMIT colorsChanged();
-    update();
+    repaint();
 }
 
 double UsageTimelineChart::progress() const
@@ -260,6 +367,7 @@ void UsageTimelineChart::paint(QPainter *painter)
     const double Q = right - left;
     if (P <= 0 || Q <= 0)
         return;
+    ++m_paints;
     const double m = usagefig::niceMax(peak());
     const double rise = progress();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -2,6 +2,7 @@
 
 #include "screens/statistics/statistics_views.h"
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QQuickPaintedItem>
@@ -37,6 +38,38 @@ public:
     bool operator==(const UsageDayLabel &) const = default;
 };
 
+// The bars as a list model, one row per day: each row's bar (full height,
+// tooltip) and its growth factor. New values change only the rows that moved,
+// so the chart's columns stay made across the page's one-second rebuilds.
+class UsageBarListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the bar chart")
+
+public:
+    enum Role { BarRole = Qt::UserRole + 1, GrowthRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<UsageBar> &bars() const { return m_bars; }
+    const QList<double> &growth() const { return m_growth; }
+    // Both lists have one entry per day; `growth` may be shorter (missing: 1).
+    void setBars(const QList<UsageBar> &bars);
+    void setGrowth(const QList<double> &growth);
+
+private:
+    void resize(qsizetype count);
+    void changed(qsizetype first, qsizetype last, int role);
+
+    QList<UsageBar> m_bars;
+    QList<double> m_growth;
+};
+
 // What the bar chart keeps besides its data: the growth (820 ms, bars
 // staggered over its first third, elastic-out), the selected day, the data
 // signature that decides when growth replays, and every text it shows.
@@ -49,14 +82,13 @@ class UsageBarChartState : public QObject
     Q_PROPERTY(bm::UsageSeries series READ series WRITE setSeries NOTIFY seriesChanged)
     Q_PROPERTY(double plotHeight READ plotHeight WRITE setPlotHeight NOTIFY barsChanged)
     Q_PROPERTY(bool weekLabels READ weekLabels WRITE setWeekLabels NOTIFY labelsChanged)
-    Q_PROPERTY(QVariantList bars READ barsVariant NOTIFY barsChanged)
-    Q_PROPERTY(QList<double> scales READ scales NOTIFY progressChanged)
+    Q_PROPERTY(bm::UsageBarListModel *barModel READ barModel CONSTANT)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(double inset READ inset NOTIFY barsChanged)
     Q_PROPERTY(int selected READ selected NOTIFY selectedChanged)
     Q_PROPERTY(bool hasReadout READ hasReadout NOTIFY selectedChanged)
     Q_PROPERTY(QString readoutDate READ readoutDate NOTIFY selectedChanged)
-    Q_PROPERTY(QString readoutValue READ readoutValue NOTIFY selectedChanged)
+    Q_PROPERTY(QString readoutValue READ readoutValue NOTIFY readoutChanged)
     Q_PROPERTY(QVariantList labels READ labelsVariant NOTIFY labelsChanged)
     Q_PROPERTY(QString axisTop READ axisTop NOTIFY barsChanged)
     Q_PROPERTY(QString axisMiddle READ axisMiddle NOTIFY barsChanged)
@@ -77,7 +109,7 @@ public:
     void setWeekLabels(bool on);
 
     QList<UsageBar> bars() const { return m_bars; }
-    QVariantList barsVariant() const { return qmlList(m_bars); }
+    UsageBarListModel *barModel() const { return m_barModel; }
     QList<double> scales() const;
     double progress() const;
     double inset() const { return m_series.count() <= 7 ? 5 : 1; }
@@ -100,6 +132,7 @@ Q_SIGNALS:
     void barsChanged();
     void progressChanged();
     void selectedChanged();
+    void readoutChanged();
     void labelsChanged();
 
 private:
@@ -115,6 +148,7 @@ private:
     int m_selected = -1;
     QList<UsageBar> m_bars;
     QList<UsageDayLabel> m_labels;
+    UsageBarListModel *m_barModel;
     AnimationController *m_controller;
 };
 
@@ -133,6 +167,10 @@ class UsageTimelineChart : public QQuickPaintedItem
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString spokenLabel READ spokenLabel NOTIFY binsChanged)
     Q_PROPERTY(QString axisTop READ axisTop NOTIFY binsChanged)
+    // Whether the chart may be seen (its page is shown or slides in). While
+    // it cannot, new bins are kept but not painted; it paints them when it
+    // can be seen again.
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
 
 public:
     explicit UsageTimelineChart(QQuickItem *parent = nullptr);
@@ -153,6 +191,10 @@ public:
     QString spokenLabel() const;
     QString axisTop() const;
     double peak() const;
+    bool live() const { return m_live; }
+    void setLive(bool live);
+    // How many times the chart was painted.
+    int paints() const { return m_paints; }
     AnimationController *controller() const { return m_controller; }
 
     void paint(QPainter *painter) override;
@@ -161,12 +203,19 @@ Q_SIGNALS:
     void binsChanged();
     void colorsChanged();
     void progressChanged();
+    void liveChanged();
 
 protected:
     void componentComplete() override;
 
 private:
+    // Asks for a paint, or notes that one is owed while the chart cannot be seen.
+    void repaint();
+
     UsageBins m_bins;
+    bool m_live = true;
+    bool m_owed = false;
+    int m_paints = 0;
     QColor m_color = QColor(0x7C5CFC);
     QColor m_labelColor = Qt::gray;
     QColor m_gridColor = Qt::lightGray;

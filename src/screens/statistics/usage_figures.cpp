@@ -345,7 +345,7 @@ DetailRow detailRowOf(const UsageSlice &slice)
     if (end.toLocalTime().date() != start.toLocalTime().date())
         range += longDate(end) + u' ';
     range += time(end);
-    return {slice.label(), slice.isStudy(), duration(slice.endMs - slice.startMs), range};
+    return {slice.label(), slice.isStudy(), duration(slice.endMs - slice.startMs), range, slice.startMs};
 }
 
 DetailList detailsOf(const QList<UsageSlice> &slices, bool studyOnly, bool showAll, const QDateTime &now)

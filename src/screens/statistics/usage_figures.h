@@ -104,6 +104,7 @@ struct DetailRow {
     bool study = false;
     QString durationText;
     QString rangeText;
+    qint64 startMs = 0;
     bool operator==(const DetailRow &) const = default;
 };
 struct DetailGroup {
