@@ -16,8 +16,6 @@
 #include "statistics_world.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -49,20 +47,9 @@ int main(int argc, char **argv)
     w.serveUsage(segments);
     w.tracker.setRoute(QStringLiteral("/courses"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1200, 900);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/StatisticsScreen.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
-    if (!page) {
-        std::fprintf(stderr, "the page did not load: %s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(window.width(), window.height()));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    bench::PageWindow view(QSize(1200, 900));
+    const std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("StatisticsScreen.qml"));
+    if (!page || !view.show())
         return 1;
     auto *state = page->property("statsState").value<StatisticsScreenState *>();
     if (!state) {
@@ -71,13 +58,13 @@ int main(int argc, char **argv)
     }
     QTest::qWait(1000);
     std::printf("statistics page over 20000 stretches (load average %s)\n", bench::loadAverage().constData());
-    bench::reportAtRest(window);
+    bench::reportAtRest(view.window);
 
     static const char *const tabs[] = {"概览", "趋势", "分布", "时间线"};
     for (int tab = 0; tab < 4; ++tab) {
         state->setTab(tab);
         QTest::qWait(800); // the page slide settles before the count starts
-        bench::FrameMeter meter(window);
+        bench::FrameMeter meter(view.window);
         QTimer ticks;
         ticks.setInterval(200);
         QObject::connect(&ticks, &QTimer::timeout, [&] {
