@@ -1,19 +1,22 @@
 #pragma once
 
-// Pieces shared by the frame benchmarks of the practice pass, the
-// wrong-answer book, the exam list and the catalogue search: the load
-// average, frame intervals and their figures, a host serving on a thread of
-// its own (a real service is another process, so its work must not land on
-// the UI thread), a mouse click where a frame shows an item, a run of chip
-// switches of a filtered list, and the CPU time this process has used.
+// Pieces shared by the benchmarks that drive pages in a window: the load
+// average, frame intervals and their figures, a window that shows a page of
+// the app's QML module, a host serving on a thread of its own (a real
+// service is another process, so its work must not land on the UI thread),
+// a mouse click where a frame shows an item, a run of chip switches of a
+// filtered list, and the CPU time this process has used.
 
 #include "support/fake_server.h"
 #include "support/quick_items.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +71,49 @@ inline double processCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// An engine that finds the app's QML module, and a window of `size` for the
+// pages made in it.
+class PageWindow
+{
+public:
+    explicit PageWindow(QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(size);
+    }
+    PageWindow(const PageWindow &) = delete;
+    PageWindow &operator=(const PageWindow &) = delete;
+
+    // The page that `component` makes, laid over the whole window; none,
+    // with the component's errors on stderr, when it does not load.
+    std::unique_ptr<QQuickItem> place(QQmlComponent &component, const QVariantMap &properties = {})
+    {
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+        if (!page) {
+            std::fprintf(stderr, "the page did not load: %s\n", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(window.width(), window.height()));
+        return page;
+    }
+    // The same for the module's file `file`, e.g. "NotesScreen.qml".
+    std::unique_ptr<QQuickItem> load(const QString &file, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        return place(component, properties);
+    }
+    // Shows the window; false when it is not exposed within 5 s.
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+};
 
 // The intervals between swapped frames of a window while recording. With
 // `continuous` set, each frame asks for the next one, so the frames run back

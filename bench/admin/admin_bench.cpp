@@ -4,6 +4,7 @@
 // bottom. Prints the load average beside the figures. Not a test: run it by
 // hand under a display, e.g. `DISPLAY=:65 build/app/bench/admin/admin_bench`.
 
+#include "frame_bench.h"
 #include "models/personal_records.h"
 #include "providers/app_providers.h"
 #include "screens/admin/admin_dashboard_state.h"
@@ -11,13 +12,10 @@
 #include "utils/preference_store.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -25,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace bm;
 
@@ -48,19 +47,10 @@ QJsonArray manyUsers()
     return users;
 }
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype at = std::min(values.size() - 1, qsizetype(p * double(values.size())));
-    return values.at(at);
-}
-
+// The three load averages.
 QString loadAverage()
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
+    return QString::fromLatin1(bench::loadAverage()).section(u' ', 0, 2);
 }
 
 } // namespace
@@ -72,14 +62,14 @@ int main(int argc, char **argv)
     const QByteArray wire = QJsonDocument(users).toJson(QJsonDocument::Compact);
 
     // Reading: the records against a bare walk over the same JSON.
-    QList<double> reads;
-    QList<double> bare;
+    std::vector<double> reads;
+    std::vector<double> bare;
     for (int i = 0; i < kReads; ++i) {
         const QJsonArray array = QJsonDocument::fromJson(wire).array();
         QElapsedTimer t;
         t.start();
         const QList<AdminUser> list = AdminUser::listFromJson(array);
-        reads.append(double(t.nsecsElapsed()) / 1e6);
+        reads.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         qint64 sum = 0;
         for (const QJsonValue &v : array) {
@@ -90,13 +80,14 @@ int main(int argc, char **argv)
                 + qint64(o.value(QLatin1String("weekStudyMinutes")).toDouble())
                 + o.value(QLatin1String("totalTokens")).toInteger();
         }
-        bare.append(double(t.nsecsElapsed()) / 1e6);
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
         if (list.size() != kUsers || sum == 0)
             return 1;
     }
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     std::printf("reading %d users: median %.2f ms, longest %.2f ms (bare walk: median %.2f ms)\n", kUsers,
-                percentile(reads, 0.5), *std::max_element(reads.begin(), reads.end()), percentile(bare, 0.5));
+                bench::percentile(reads, 0.5), *std::max_element(reads.begin(), reads.end()),
+                bench::percentile(bare, 0.5));
 
     // Scrolling the tab.
     bm::test::SessionEnv env;
@@ -108,20 +99,12 @@ int main(int argc, char **argv)
     env.api.replyEnvelope("GET", QStringLiteral("/api/admin/api-usage"), QJsonArray{});
     ProviderContainer::create();
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1200, 860);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/AdminDashboardScreen.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
-    if (!page) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    bench::PageWindow view(QSize(1200, 860));
+    QQuickWindow &window = view.window;
+    std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("AdminDashboardScreen.qml"));
+    if (!page)
         return 1;
-    }
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(window.width(), window.height()));
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    (void)view.show();
     auto *state = page->findChild<AdminDashboardState *>();
     QElapsedTimer entering;
     entering.start();
@@ -143,14 +126,14 @@ int main(int argc, char **argv)
     QTest::qWait(800);
     std::printf("users loaded and the tab shown after %lld ms\n", static_cast<long long>(entering.elapsed()));
 
-    QList<double> intervals;
+    std::vector<double> intervals;
     QElapsedTimer clock;
     clock.start();
     qint64 lastSwap = -1;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (lastSwap >= 0)
-            intervals.append(double(now - lastSwap) / 1e6);
+            intervals.push_back(double(now - lastSwap) / 1e6);
         lastSwap = now;
     });
     // About 2,000 frames: 600 px a second at 60 frames a second.
@@ -167,10 +150,10 @@ int main(int argc, char **argv)
     }
     const auto over = std::count_if(intervals.cbegin(), intervals.cend(), [](double ms) { return ms > 16.0; });
     std::printf("load average: %s\n", qPrintable(loadAverage()));
-    std::printf("scrolling: %lld frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %lld over 16 ms\n",
-                static_cast<long long>(intervals.size()), percentile(intervals, 0.5), percentile(intervals, 0.99),
-                intervals.isEmpty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()),
-                static_cast<long long>(over));
+    std::printf(
+        "scrolling: %lld frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %lld over 16 ms\n",
+        static_cast<long long>(intervals.size()), bench::percentile(intervals, 0.5), bench::percentile(intervals, 0.99),
+        intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), static_cast<long long>(over));
     page.reset();
     QTest::qWait(100);
     return 0;

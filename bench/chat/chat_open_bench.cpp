@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen build/app/bench/chat/chat_open_bench [rounds]
 // Goal: under 200 ms to the first frame.
 
+#include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
@@ -14,12 +15,10 @@
 #include "support/session_env.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -33,12 +32,6 @@ using namespace bm;
 namespace {
 
 constexpr int kMessages = 500;
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
-}
 
 QJsonArray conversation()
 {
@@ -73,31 +66,24 @@ int main(int argc, char **argv)
     env.api.replyEnvelope("GET", QStringLiteral("/api/agent/sessions/4/messages"), conversation());
     ProviderContainer::create();
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1280, 860);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    bench::PageWindow view(QSize(1280, 860));
+    QQuickWindow &window = view.window;
+    (void)view.show();
     QElapsedTimer clock;
     clock.start();
     bool swapped = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
 
-    std::printf("load average: %s\n", loadAverage().constData());
+    std::printf("load average: %s\n", bench::loadAverage().constData());
     QList<double> totals;
     for (int round = 0; round < rounds; ++round) {
         runTimelineProvider().reset();
-        QQmlComponent component(&engine);
+        QQmlComponent component(&view.engine);
         const qint64 start = clock.nsecsElapsed();
         component.setData("import QtQuick\nimport Brenmoor\nAIChatScreen {}\n", QUrl());
-        std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem *>(component.create()));
-        if (!screen) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> screen = view.place(component);
+        if (!screen)
             return 1;
-        }
-        screen->setParentItem(window.contentItem());
-        screen->setSize(QSizeF(window.width(), window.height()));
         auto *controller = screen->property("controller").value<ChatScreenController *>();
         if (!controller || !QTest::qWaitFor([&] { return controller->messages()->count() == kMessages; }, 30000)) {
             std::fprintf(stderr, "the messages did not load\n");
@@ -121,6 +107,6 @@ int main(int argc, char **argv)
     }
     std::sort(totals.begin(), totals.end());
     std::printf("median %.1f ms to the first frame (goal under 200 ms); load average: %s\n",
-                totals.at(totals.size() / 2), loadAverage().constData());
+                totals.at(totals.size() / 2), bench::loadAverage().constData());
     return 0;
 }

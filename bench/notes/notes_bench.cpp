@@ -4,6 +4,7 @@
 // Prints the longest and the 99th percentile. Not a test: run it by hand
 // under a display, e.g. `DISPLAY=:65 build/test/bench/notes/notes_bench`.
 
+#include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "screens/knowledge/notes_screen_state.h"
 #include "support/session_env.h"
@@ -13,8 +14,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace bm;
 
@@ -48,15 +48,6 @@ QJsonArray manyNotes()
     return notes;
 }
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype at = std::min(values.size() - 1, qsizetype(p * double(values.size())));
-    return values.at(at);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,19 +59,12 @@ int main(int argc, char **argv)
     env.api.replyEnvelope("GET", QStringLiteral("/api/notes"), QJsonObject{{"items", notes}, {"total", kNotes}});
     ProviderContainer::create();
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1200, 860);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/NotesScreen.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
-    if (!page) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    bench::PageWindow view(QSize(1200, 860));
+    QQuickWindow &window = view.window;
+    std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("NotesScreen.qml"));
+    if (!page)
         return 1;
-    }
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(window.width(), window.height()));
-    window.show();
+    (void)view.show();
     window.requestActivate();
     (void)QTest::qWaitForWindowActive(&window);
     auto *state = page->findChild<NotesScreenState *>();
@@ -100,8 +84,8 @@ int main(int argc, char **argv)
         return 1;
     input->forceActiveFocus();
 
-    QList<double> keyToFrame;
-    QList<double> intervals;
+    std::vector<double> keyToFrame;
+    std::vector<double> intervals;
     QElapsedTimer clock;
     clock.start();
     qint64 lastSwap = -1;
@@ -109,7 +93,7 @@ int main(int argc, char **argv)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (lastSwap >= 0)
-            intervals.append(double(now - lastSwap) / 1e6);
+            intervals.push_back(double(now - lastSwap) / 1e6);
         lastSwap = now;
         swapped = true;
     });
@@ -123,7 +107,7 @@ int main(int argc, char **argv)
             QGuiApplication::sendEvent(&window, &release);
             window.update();
             (void)QTest::qWaitFor([&] { return swapped; }, 2000);
-            keyToFrame.append(double(clock.nsecsElapsed() - start) / 1e6);
+            keyToFrame.push_back(double(clock.nsecsElapsed() - start) / 1e6);
             QTest::qWait(30);
         }
         state->setSearchText(QString());
@@ -132,11 +116,11 @@ int main(int argc, char **argv)
     }
     std::printf("notes: %d, keystrokes: %lld\n", kNotes, static_cast<long long>(keyToFrame.size()));
     std::printf("key to frame: longest %.2f ms, 99th percentile %.2f ms, median %.2f ms\n",
-                *std::max_element(keyToFrame.begin(), keyToFrame.end()), percentile(keyToFrame, 0.99),
-                percentile(keyToFrame, 0.5));
-    if (!intervals.isEmpty())
+                *std::max_element(keyToFrame.begin(), keyToFrame.end()), bench::percentile(keyToFrame, 0.99),
+                bench::percentile(keyToFrame, 0.5));
+    if (!intervals.empty())
         std::printf("frame intervals while typing: longest %.2f ms, 99th percentile %.2f ms\n",
-                    *std::max_element(intervals.begin(), intervals.end()), percentile(intervals, 0.99));
+                    *std::max_element(intervals.begin(), intervals.end()), bench::percentile(intervals, 0.99));
     page.reset();
     return 0;
 }

@@ -17,8 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -50,20 +48,9 @@ int main(int argc, char **argv)
     w.serveUsage(segments);
     w.tracker.setRoute(QStringLiteral("/courses"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1200, 900);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/StatisticsScreen.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
-    if (!page) {
-        std::fprintf(stderr, "the page did not load: %s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(window.width(), window.height()));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    bench::PageWindow view(QSize(1200, 900));
+    const std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("StatisticsScreen.qml"));
+    if (!page || !view.show())
         return 1;
     auto *state = page->property("statsState").value<StatisticsScreenState *>();
     if (!state) {
@@ -78,7 +65,7 @@ int main(int argc, char **argv)
     StatisticsWorld::settle();
     QTest::qWait(500);
     std::printf("statistics page over 20000 stretches (load average %s)\n", bench::loadAverage().constData());
-    bench::reportAtRest(window);
+    bench::reportAtRest(view.window);
 
     // The tracker started with the clock.
     const qint64 trackerStart = StatisticsWorld::start().toMSecsSinceEpoch();
@@ -88,8 +75,8 @@ int main(int argc, char **argv)
         QTest::qWait(800); // the page slide settles before the count starts
         // The same tab with nothing changing: what a frame of it costs by itself.
         std::printf("  %s\n", tabs[tab]);
-        bench::reportAtRest(window);
-        bench::FrameMeter meter(window);
+        bench::reportAtRest(view.window);
+        bench::FrameMeter meter(view.window);
         QTimer ticks;
         ticks.setInterval(200);
         // What a tick does on the UI thread before the next frame: the

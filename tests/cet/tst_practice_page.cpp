@@ -7,11 +7,8 @@
 #include "cet_world.h"
 #include "screens/cet/cet_practice_controller.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
 
-#include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -23,42 +20,18 @@ using namespace bm::test;
 
 namespace {
 
-struct QuizPage {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> item;
-    QStringList warnings;
-
+struct QuizPage : ScreenWindow {
     explicit QuizPage(const QVariantMap &properties)
+        : ScreenWindow(QStringLiteral("CetPracticeScreen.qml"), properties, QSize(1100, 900))
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(1100, 900);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CetPracticeScreen.qml")));
-        if (component.isError())
-            qFatal("%s", qPrintable(component.errorString()));
-        item.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(window.size()));
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
+        mustLoad();
     }
-    ~QuizPage()
-    {
-        item.reset();
-        if (!warnings.isEmpty())
-            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
-    }
-    CetPracticeController *state() const { return item->findChild<CetPracticeController *>(); }
+    ~QuizPage() { closeChecked(); }
+    CetPracticeController *state() const { return stateOf<CetPracticeController>(); }
     // A visible item of the page, leaving out an item that is fading out.
     QQuickItem *named(const QString &name) const
     {
-        return findVisible(item.get(), [&name](QQuickItem *at) {
+        return find([&name](QQuickItem *at) {
             if (at->objectName() != name)
                 return false;
             for (QQuickItem *up = at; up; up = up->parentItem()) {
@@ -68,6 +41,8 @@ struct QuizPage {
             return true;
         });
     }
+    // Clicks the named item where a drawn frame shows it, at once; false
+    // when it is not shown.
     bool click(const QString &name)
     {
         drawFrame(window);
@@ -77,14 +52,6 @@ struct QuizPage {
     {
         QQuickItem *at = named(name);
         return at ? at->property("text").toString() : QString();
-    }
-    void shot(const QString &name)
-    {
-        const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(500);
-        window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -231,13 +198,13 @@ private Q_SLOTS:
         const QString first = quiz->item().word;
         QVERIFY(page.click(QStringLiteral("cetOption_%1").arg(quiz->item().answerIndex)));
         QTRY_VERIFY(quiz->answered());
-        QVERIFY(!findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing")));
+        QVERIFY(!findItem(page.rootItem(), QStringLiteral("cetPracticeOutgoing")));
 
         // Straight from the state, so that no animation step runs before the
         // fades are held.
         quiz->next();
-        QQuickItem *old = findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing"));
-        QQuickItem *shown = findItem(page.item.get(), QStringLiteral("cetPracticeItem"));
+        QQuickItem *old = findItem(page.rootItem(), QStringLiteral("cetPracticeOutgoing"));
+        QQuickItem *shown = findItem(page.rootItem(), QStringLiteral("cetPracticeItem"));
         QVERIFY(old && shown);
         QObject *fadeOut = old->findChild<QObject *>(QStringLiteral("cetPaneFadeOut"));
         QObject *fadeIn = shown->findChild<QObject *>(QStringLiteral("cetPaneFadeIn"));
@@ -275,7 +242,7 @@ private Q_SLOTS:
 
         fadeOut->setProperty("paused", false);
         fadeIn->setProperty("paused", false);
-        QTRY_VERIFY(!findItem(page.item.get(), QStringLiteral("cetPracticeOutgoing")));
+        QTRY_VERIFY(!findItem(page.rootItem(), QStringLiteral("cetPracticeOutgoing")));
         QTRY_COMPARE(shown->opacity(), 1.0);
     }
 };

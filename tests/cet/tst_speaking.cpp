@@ -7,11 +7,8 @@
 #include "design/motion.h"
 #include "screens/cet/speaking_controller.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
 
-#include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -39,51 +36,20 @@ void serve(CetWorld &world, const QJsonObject &data)
 }
 
 // The speaking page as QML in a window of the given size.
-struct SpeakingPage {
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> item;
-    QStringList warnings;
-
+struct SpeakingPage : ScreenWindow {
     explicit SpeakingPage(QSize size)
+        : ScreenWindow(QStringLiteral("CetSpeakingScreen.qml"), {{"level", "CET4"}}, size)
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
-        window.resize(size);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CetSpeakingScreen.qml")));
-        if (component.isError())
-            qFatal("%s", qPrintable(component.errorString()));
-        item.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"level", "CET4"}})));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(window.size()));
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
+        mustLoad();
     }
-    ~SpeakingPage()
-    {
-        item.reset();
-        if (!warnings.isEmpty())
-            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
-    }
-    SpeakingController *state() const { return item->findChild<SpeakingController *>(); }
-    QQuickItem *named(const QString &name) const { return findItem(item.get(), name, Visibility::VisibleOnly); }
+    ~SpeakingPage() { closeChecked(); }
+    SpeakingController *state() const { return stateOf<SpeakingController>(); }
+    // Clicks the named item where a drawn frame shows it, at once; false
+    // when it is not shown.
     bool click(const QString &name)
     {
         drawFrame(window);
         return clickItem(window, named(name));
-    }
-    void shot(const QString &name)
-    {
-        const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(500);
-        window.grabWindow().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -341,7 +307,7 @@ private Q_SLOTS:
         SpeakingController *page = view.state();
         QVERIFY(view.click(QStringLiteral("speakingScenario_campus")));
         QTRY_VERIFY(page->chosen() && !page->sending());
-        QObject *scroller = view.item->findChild<QObject *>(QStringLiteral("speakingScroller"));
+        QObject *scroller = view.root->findChild<QObject *>(QStringLiteral("speakingScroller"));
         QQuickItem *list = view.named(QStringLiteral("speakingList"));
         QVERIFY(scroller && list);
         QCOMPARE(scroller->property("duration").toInt(), 300);

@@ -37,9 +37,7 @@ void CommunityWorld::settle()
 CommunityWindow::CommunityWindow(const QString &body)
     : ScreenWindow(("\n" + body + "\nSheetLayer {}\nDialogLayer {}\nToastLayer {}\n").toUtf8(), QSize(1000, 800))
 {
-    if (!root)
-        qFatal("%s", qPrintable(warnings.join(QLatin1Char('\n'))));
-    (void)QTest::qWaitForWindowExposed(&window);
+    mustLoad();
 }
 
 namespace {
@@ -65,10 +63,7 @@ CommunityWindow::~CommunityWindow()
     // What those pictures report while landing (one the fake host does not
     // serve fails) comes from the wait, not from what the test did.
     warnings.resize(reported);
-    root.reset();
-    CommunityWorld::settle();
-    if (!warnings.isEmpty())
-        QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    closeChecked(&CommunityWorld::settle);
 }
 
 bool CommunityWindow::picturesSettled()

@@ -42,7 +42,6 @@ public:
     explicit CommunityWindow(const QString &body);
     ~CommunityWindow();
 
-    QQuickItem *rootItem() const { return qobject_cast<QQuickItem *>(root.get()); }
     template<class T>
     T *state() const
     {

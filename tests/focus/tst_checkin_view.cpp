@@ -37,17 +37,9 @@ struct Screen : ScreenWindow {
     Screen()
         : ScreenWindow("CheckInScreen { anchors.fill: parent } DialogLayer {} ToastLayer {}", QSize(1100, 800))
     {
-        if (!root)
-            qFatal("%s", qPrintable(warnings.join(QLatin1Char('\n'))));
-        (void)QTest::qWaitForWindowExposed(&window);
+        mustLoad();
     }
-    ~Screen()
-    {
-        root.reset();
-        FocusWorld::settle();
-        if (!warnings.isEmpty())
-            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
-    }
+    ~Screen() { closeChecked(&FocusWorld::settle); }
 
     CheckInController *state() const { return stateOf<CheckInController>(); }
 };

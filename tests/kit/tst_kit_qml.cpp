@@ -1,7 +1,7 @@
 // The kit's components as QML draws them, offscreen: badges, avatars,
 // count-up, entrance offset, image viewer, focus rings, activation, press
-// and swipe under real pointer events, local images and the halo
-// background.
+// and swipe under real pointer events, local images, the halo background
+// and an editor that draws only the lines in its view.
 
 #include "kit_support.h"
 #include "platform/haptics.h"
@@ -117,6 +117,7 @@ private Q_SLOTS:
     void swipeOverPressableRow();
     void localImage();
     void haloVariantsAndEmptyAddress();
+    void editorDrawsOnlyLinesInView();
 };
 
 void KitQmlTest::unreadDot_data()
@@ -423,6 +424,20 @@ void KitQmlTest::haloVariantsAndEmptyAddress()
     QCOMPARE(b->property("halos").value<QJSValue>().toVariant().toList(), halos);
     QCOMPARE(halos.size(), 3);
     QCOMPARE(halos[0].toMap().value(QStringLiteral("size")).toDouble(), 396.0);
+}
+
+// Marked from QML, an editor observes the view it is clipped to; a null
+// item is ignored.
+void KitQmlTest::editorDrawsOnlyLinesInView()
+{
+    Scene scene(
+        "Flickable { width: 200; height: 100; clip: true; contentHeight: 2000\n"
+        "  TextEdit { id: editor; objectName: \"editor\"; width: 200; text: \"a\\nb\"\n"
+        "    Component.onCompleted: { KitItems.drawOnlyLinesInView(null); KitItems.drawOnlyLinesInView(editor) } } }");
+    QVERIFY(scene.root());
+    auto *editor = scene.find(QStringLiteral("editor"));
+    QVERIFY(editor);
+    QVERIFY(editor->flags().testFlag(QQuickItem::ItemObservesViewport));
 }
 
 QTEST_MAIN(KitQmlTest)

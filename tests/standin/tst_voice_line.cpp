@@ -46,6 +46,19 @@ struct Caller {
 
     qsizetype count(const QString &type) const { return types.count(type); }
 
+    // Waits up to 10 s until the line has sent `type` once.
+    [[nodiscard]] bool heardOnce(const QString &type)
+    {
+        return QTest::qWaitFor([&] { return count(type) == 1; }, 10000);
+    }
+
+    // Calls the line with `token` and waits until its greeting has ended.
+    [[nodiscard]] bool greeted(StandInEnv &env, const QString &token)
+    {
+        open(env, token);
+        return heardOnce(QStringLiteral("response.done"));
+    }
+
     // The PCM of every audio delta heard so far.
     QByteArray audio() const
     {
@@ -79,8 +92,7 @@ private Q_SLOTS:
         StandInEnv env;
         const QString token = bm::test::signInStudent().token;
         Caller caller;
-        caller.open(env, token);
-        QTRY_VERIFY_WITH_TIMEOUT(caller.count(QStringLiteral("response.done")) == 1, 10000);
+        QVERIFY(caller.greeted(env, token));
         QVERIFY(caller.connected);
 
         // ready → transcript → audio deltas → done, as the app's reader reads them.
@@ -104,7 +116,7 @@ private Q_SLOTS:
         caller.frames.clear();
         caller.types.clear();
         caller.speak();
-        QTRY_VERIFY_WITH_TIMEOUT(caller.count(QStringLiteral("response.done")) == 1, 10000);
+        QVERIFY(caller.heardOnce(QStringLiteral("response.done")));
         QCOMPARE(caller.types.first(), QStringLiteral("input_audio_buffer.speech_started"));
         QCOMPARE(caller.types.at(1), QStringLiteral("response.audio_transcript.delta"));
         QCOMPARE(caller.audio(), standin::VoiceLine::answerTone());
@@ -146,8 +158,7 @@ private Q_SLOTS:
         StandInEnv env;
         const QString token = bm::test::signInStudent().token;
         Caller caller;
-        caller.open(env, token);
-        QTRY_VERIFY_WITH_TIMEOUT(caller.count(QStringLiteral("response.done")) == 1, 10000);
+        QVERIFY(caller.greeted(env, token));
         caller.types.clear();
         caller.socket.sendTextMessage(QStringLiteral("not json"));
         caller.socket.sendTextMessage(QStringLiteral("[1,2]"));
@@ -159,7 +170,7 @@ private Q_SLOTS:
         // The unreadable frames counted for nothing: a full utterance is
         // still needed for an answer.
         caller.speak();
-        QTRY_VERIFY_WITH_TIMEOUT(caller.count(QStringLiteral("response.done")) == 1, 10000);
+        QVERIFY(caller.heardOnce(QStringLiteral("response.done")));
         QCOMPARE(caller.count(QStringLiteral("input_audio_buffer.speech_started")), 1);
 
         // A frame larger than any chunk ends that call only.
@@ -167,7 +178,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(caller.socket.state(), QAbstractSocket::UnconnectedState, 10000);
         Caller next;
         next.open(env, token);
-        QTRY_VERIFY_WITH_TIMEOUT(next.count(QStringLiteral("voice.ready")) == 1, 10000);
+        QVERIFY(next.heardOnce(QStringLiteral("voice.ready")));
     }
 
     void theAppsClientHoldsACall()

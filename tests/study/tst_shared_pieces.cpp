@@ -1,10 +1,12 @@
 // The pieces that the study screens share: request numbering, the ordered
-// selection, course colours, grouping, option labels, time texts, the poll
-// loop and the row-by-row update of list models.
+// selection and its batch delete, course colours, grouping, option labels,
+// time texts, the poll loop and the row-by-row update of list models.
 
 #include "models/course_color.h"
 #include "support/fake_clock.h"
+#include "support/wait_for.h"
 #include "utils/completion.h"
+#include "utils/delete_each.h"
 #include "utils/option_label.h"
 #include "utils/ordered_grouping.h"
 #include "utils/ordered_id_set.h"
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 using namespace bm;
 using bm::test::FakeClock;
@@ -181,6 +185,49 @@ private Q_SLOTS:
         for (qint64 id : expected)
             QVERIFY(set.contains(id));
         QCOMPARE(set.size(), expected.size());
+    }
+
+    // One request after the other: a throw or a "not deleted" is skipped
+    // and the rest go on.
+    void deleteEachCountsWhatWasDeleted()
+    {
+        QObject owner;
+        QList<qint64> asked;
+        auto deleting = deleteEach(&owner, {4, 2, 9, 7}, [&asked](qint64 id) -> QCoro::Task<bool> {
+            asked << id;
+            if (id == 2)
+                throw std::runtime_error("refused");
+            co_return id != 9;
+        });
+        QCOMPARE(bm::test::waitFor(std::move(deleting)), std::optional<int>(2));
+        QCOMPARE(asked, (QList<qint64>{4, 2, 9, 7}));
+    }
+
+    // Once the owner is gone nothing more is asked and there is no count.
+    void deleteEachStopsWhenTheOwnerGoes()
+    {
+        auto owner = std::make_unique<QObject>();
+        QList<qint64> asked;
+        auto deleting = deleteEach(owner.get(), {1, 2, 3}, [&](qint64 id) -> QCoro::Task<bool> {
+            asked << id;
+            if (id == 2)
+                owner.reset();
+            co_return true;
+        });
+        QCOMPARE(bm::test::waitFor(std::move(deleting)), std::optional<int>());
+        QCOMPARE(asked, (QList<qint64>{1, 2}));
+    }
+
+    // Any accepted answer means deleted; a failed request throws on.
+    void deletedOnAnswerTakesAnyAnswer()
+    {
+        const auto answer = [](bool accepted) -> QCoro::Task<QString> {
+            if (!accepted)
+                throw std::runtime_error("refused");
+            co_return QStringLiteral("{}");
+        };
+        QVERIFY(bm::test::waitFor(deletedOnAnswer(answer(true))));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, bm::test::waitFor(deletedOnAnswer(answer(false))));
     }
 
     void courseColor_data()

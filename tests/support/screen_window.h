@@ -10,10 +10,12 @@
 #include <QQuickWindow>
 #include <QSize>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
-
 #include <memory>
+
+class QQmlComponent;
 
 namespace bm::test {
 
@@ -24,6 +26,10 @@ public:
     // in a component that imports QtQuick and Brenmoor; the root fills a
     // shown window of `size`.
     ScreenWindow(const QByteArray &body, QSize size);
+    // `file`: a screen of the module (e.g. "CetSpeakingScreen.qml") made
+    // with `properties`; the screen itself is the root and fills a shown
+    // window of `size`.
+    ScreenWindow(const QString &file, const QVariantMap &properties, QSize size);
     ScreenWindow(const ScreenWindow &) = delete;
     ScreenWindow &operator=(const ScreenWindow &) = delete;
 
@@ -33,6 +39,8 @@ public:
     // Every warning the engine reported.
     QStringList warnings;
 
+    // The root as an item, or null.
+    QQuickItem *rootItem() const;
     QQuickItem *item(const QString &name, Visibility visibility = Visibility::Any)
     {
         return findItem(window.contentItem(), name, visibility);
@@ -42,6 +50,13 @@ public:
     QQuickItem *find(const std::function<bool(QQuickItem *)> &match) const;
     QQuickItem *named(const QString &name) const;
     QQuickItem *withText(const QString &text) const;
+    // Stops the test program when the screen did not load (with the
+    // engine's errors); otherwise waits until the window is exposed.
+    void mustLoad();
+    // Destroys the screen, runs `settle` (the world's, to let what the
+    // screen left behind finish), then fails the test when the engine
+    // reported any warning.
+    void closeChecked(const std::function<void()> &settle = {});
     // Lets the window lay out and draw one frame.
     void settle() { drawFrame(window); }
     // Clicks `item` at `at` in its own coordinates (its centre by default)
@@ -50,6 +65,9 @@ public:
     // Clicks the named item once a drawn frame shows it, within 5 s. A
     // reload replaces delegates, so the item is looked up after each frame.
     bool click(const QString &name);
+    // With BM_SCREENSHOT_DIR set (and a real display), saves the window as
+    // `<name>.png` there, half a second later so that motion has settled.
+    void shot(const QString &name);
 
     // The screen's state object, or null once the screen is gone.
     template<class T>
@@ -57,6 +75,10 @@ public:
     {
         return root ? root->findChild<T *>() : nullptr;
     }
+
+private:
+    explicit ScreenWindow(QSize size);
+    void create(QQmlComponent &component, const QVariantMap &properties, QSize size);
 };
 
 } // namespace bm::test

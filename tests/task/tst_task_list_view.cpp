@@ -30,17 +30,9 @@ struct Screen : ScreenWindow {
     Screen()
         : ScreenWindow("TaskListScreen { anchors.fill: parent } SheetLayer {} ToastLayer {}", QSize(1100, 800))
     {
-        if (!root)
-            qFatal("%s", qPrintable(warnings.join(QLatin1Char('\n'))));
-        (void)QTest::qWaitForWindowExposed(&window);
+        mustLoad();
     }
-    ~Screen()
-    {
-        root.reset();
-        TaskWorld::settle();
-        if (!warnings.isEmpty())
-            QTest::qFail(qPrintable(warnings.join(QLatin1Char('\n'))), __FILE__, __LINE__);
-    }
+    ~Screen() { closeChecked(&TaskWorld::settle); }
 
     TaskListController *state() const { return stateOf<TaskListController>(); }
 };

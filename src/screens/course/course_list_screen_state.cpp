@@ -4,6 +4,7 @@
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
 #include "shell/routes.h"
+#include "utils/delete_each.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "widgets/animation_controller.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace bm {
 
@@ -206,28 +208,25 @@ QCoro::Task<void> CourseListScreenState::runBatchDelete()
     m_deleting = true;
     Q_EMIT deletingChanged();
     Q_EMIT selectionChanged();
-    const QList<qint64> ids = m_selected.ids();
-    int deleted = 0;
-    for (qint64 id : ids) {
+    const qsizetype asked = m_selected.size();
+    // A request that gets no answer counts as failed; the rest go on.
+    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
         CoursesNotifier *courses = notifier();
-        if (!alive || !courses)
-            break;
-        // A request that gets no answer counts as failed; the rest go on.
-        try {
-            if (co_await courses->deleteCourse(id))
-                ++deleted;
-        } catch (const std::exception &) {
-        }
-    }
-    if (!alive)
+        if (!courses)
+            throw std::runtime_error("no holder");
+        return courses->deleteCourse(id);
+    });
+    const std::optional<int> done = co_await std::move(deleting);
+    if (!done)
         co_return;
+    const int deleted = *done;
     m_deleting = false;
     Q_EMIT deletingChanged();
     exitSelectMode();
     if (deleted > 0)
         toast(QStringLiteral("已删除 %1 门课程").arg(deleted));
-    if (deleted < ids.size())
-        toast(QStringLiteral("%1 门课程删除失败").arg(ids.size() - deleted), true);
+    if (deleted < asked)
+        toast(QStringLiteral("%1 门课程删除失败").arg(asked - deleted), true);
 }
 
 bool CourseListScreenState::flyToDelete(qint64 courseId, const QRectF &rect, bool buttonLaidOut, const QPointF &target)

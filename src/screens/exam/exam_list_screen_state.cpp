@@ -5,11 +5,14 @@
 #include "providers/app_providers.h"
 #include "shell/routes.h"
 #include "utils/api_error.h"
+#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
 #include <QMetaObject>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -248,28 +251,24 @@ QCoro::Task<void> ExamListScreenState::runBatchDelete()
     m_deleting = true;
     Q_EMIT deletingChanged();
     Q_EMIT selectionChanged();
-    const QList<qint64> ids = m_selected.ids();
-    int deleted = 0;
-    for (qint64 id : ids) {
+    const qsizetype asked = m_selected.size();
+    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
         ExamApi *exams = api();
-        if (!alive || !exams)
-            break;
-        try {
-            auto call = exams->deleteExam(id);
-            co_await std::move(call);
-            ++deleted;
-        } catch (const std::exception &) {
-        }
-    }
-    if (!alive)
+        if (!exams)
+            throw std::runtime_error("no endpoint");
+        return deletedOnAnswer(exams->deleteExam(id));
+    });
+    const std::optional<int> done = co_await std::move(deleting);
+    if (!done)
         co_return;
+    const int deleted = *done;
     m_deleting = false;
     Q_EMIT deletingChanged();
     exitSelectMode();
     if (deleted > 0)
         toast(u"已删除 %1 场考试"_s.arg(deleted));
-    if (deleted < ids.size())
-        toast(u"%1 场考试删除失败"_s.arg(ids.size() - deleted), true);
+    if (deleted < asked)
+        toast(u"%1 场考试删除失败"_s.arg(asked - deleted), true);
     co_await loadExams();
 }
 

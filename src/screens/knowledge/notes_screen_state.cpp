@@ -7,6 +7,7 @@
 #include "providers/state_notifiers.h"
 #include "screens/knowledge/note_editor_state.h"
 #include "shell/routes.h"
+#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/image_viewer.h"
 #include "widgets/ios_helpers.h"
@@ -218,22 +219,16 @@ QCoro::Task<void> NotesScreenState::runBatchDelete()
 
     m_batchDeleting = true;
     Q_EMIT selectionChanged();
-    const QList<qint64> ids = m_selected.ids();
-    int deleted = 0;
-    for (qint64 id : ids) {
-        try {
-            NoteApi *notes = api();
-            if (!notes)
-                throw std::runtime_error("no endpoint");
-            auto call = notes->remove(id);
-            co_await std::move(call);
-            ++deleted;
-        } catch (const std::exception &) {
-            // A refusal or no answer: skipped.
-        }
-        if (!alive)
-            co_return;
-    }
+    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
+        NoteApi *notes = api();
+        if (!notes)
+            throw std::runtime_error("no endpoint");
+        return deletedOnAnswer(notes->remove(id));
+    });
+    const std::optional<int> done = co_await std::move(deleting);
+    if (!done)
+        co_return;
+    const int deleted = *done;
     m_batchDeleting = false;
     m_selectMode = false;
     setSelection({});

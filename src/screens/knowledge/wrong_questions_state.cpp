@@ -7,6 +7,7 @@
 #include "screens/knowledge/wrong_question_texts.h"
 #include "shell/routes.h"
 #include "utils/api_error.h"
+#include "utils/delete_each.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/row_sync.h"
@@ -15,6 +16,8 @@
 
 #include <QMetaObject>
 #include <QPointer>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -393,21 +396,16 @@ QCoro::Task<void> WrongQuestionsScreenState::batchDelete()
     m_deleting = true;
     Q_EMIT deletingChanged();
     Q_EMIT selectionChanged();
-    const QList<qint64> ids = m_selected.ids();
-    int deleted = 0;
-    for (qint64 id : ids) {
+    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
         WrongQuestionApi *book = api();
-        if (!alive || !book)
-            break;
-        try {
-            auto call = book->remove(id);
-            co_await std::move(call);
-            ++deleted;
-        } catch (const std::exception &) {
-        }
-    }
-    if (!alive)
+        if (!book)
+            throw std::runtime_error("no endpoint");
+        return deletedOnAnswer(book->remove(id));
+    });
+    const std::optional<int> done = co_await std::move(deleting);
+    if (!done)
         co_return;
+    const int deleted = *done;
     m_deleting = false;
     Q_EMIT deletingChanged();
     m_selectMode = false;

@@ -9,6 +9,7 @@
 #include "utils/api_error.h"
 #include "utils/clock.h"
 #include "utils/date_util.h"
+#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
@@ -319,18 +320,12 @@ QCoro::Task<void> StudyPlanController::batchDelete()
     auto alive = guard(this);
     m_deleting = true;
     Q_EMIT selectionChanged();
-    const QList<qint64> ids = m_selected.ids();
-    int deleted = 0;
-    for (qint64 id : ids) {
-        // A refusal or a request without an answer is skipped.
-        try {
-            co_await m_planApi.deletePlan(id);
-            ++deleted;
-        } catch (const std::exception &) {
-        }
-        if (!alive)
-            co_return;
-    }
+    auto deleting =
+        deleteEach(this, m_selected.ids(), [this](qint64 id) { return deletedOnAnswer(m_planApi.deletePlan(id)); });
+    const std::optional<int> done = co_await std::move(deleting);
+    if (!done)
+        co_return;
+    const int deleted = *done;
     m_deleting = false;
     m_selectMode = false;
     m_selected.clear();

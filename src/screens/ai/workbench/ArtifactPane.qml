@@ -723,7 +723,7 @@ Rectangle {
                     onCursorPositionChanged: pane.cursorMoved()
                     onSelectionStartChanged: pane.cursorMoved()
                     onSelectionEndChanged: pane.cursorMoved()
-                    Component.onCompleted: paneModel.drawOnlyLinesInView(editor)
+                    Component.onCompleted: KitItems.drawOnlyLinesInView(editor)
                 }
             }
         }

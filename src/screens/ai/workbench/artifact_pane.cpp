@@ -168,12 +168,6 @@ void ArtifactPaneModel::updateCursorIn(QQuickTextDocument *document, int selecti
     Q_EMIT cursorChanged();
 }
 
-void ArtifactPaneModel::drawOnlyLinesInView(QQuickItem *editor)
-{
-    if (editor)
-        editor->setFlag(QQuickItem::ItemObservesViewport, true);
-}
-
 bool ArtifactPaneModel::loadText(QQuickTextDocument *document, const QString &text, int lineHeight)
 {
     QTextDocument *doc = document ? document->textDocument() : nullptr;

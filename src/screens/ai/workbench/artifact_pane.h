@@ -130,10 +130,6 @@ public:
     // The same from the editor's document.
     Q_INVOKABLE void updateCursorIn(QQuickTextDocument *document, int selectionStart, int selectionEnd, int base);
 
-    // The editor makes scene nodes only for the lines inside its view (the
-    // clipping flickable), not for the whole file: a keystroke in a file of
-    // 50,000 lines otherwise rebuilt and drew all of them.
-    Q_INVOKABLE static void drawOnlyLinesInView(QQuickItem *editor);
     // wbLoadText into the editor's document (`lineHeight`: the gutter's
     // row).
     Q_INVOKABLE bool loadText(QQuickTextDocument *document, const QString &text, int lineHeight);
