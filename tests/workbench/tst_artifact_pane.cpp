@@ -94,6 +94,57 @@ private Q_SLOTS:
         QCOMPARE(document.toPlainText(), QString());
     }
 
+    // The editor's text as the workbench gets it, kept edit by edit, is the
+    // document's text after every kind of edit: typing, line breaks, a paste
+    // over lines, deleting across lines, undo and redo, a no-break space, a
+    // whole new text.
+    void mirrorFollowsEveryEdit_data()
+    {
+        QTest::addColumn<QString>("start");
+        // Steps "i<pos>:<text>" insert, "d<pos>:<count>" delete, "u" undo,
+        // "r" redo, "s:<text>" sets a new text.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("typing") << QStringLiteral("abc\ndef") << QStringList{"i1:x", "i2:y", "i9:z"};
+        QTest::newRow("line breaks") << QStringLiteral("abc\ndef") << QStringList{"i3:\n", "i0:\n\n", "i9:\n"};
+        QTest::newRow("paste over lines")
+            << QStringLiteral("one\ntwo\nthree") << QStringList{"i4:a\nb\r\nc\rd", "i0:\u00a0x"};
+        QTest::newRow("delete across lines") << QStringLiteral("one\ntwo\nthree") << QStringList{"d2:5", "d0:1"};
+        QTest::newRow("undo and redo") << QStringLiteral("one\ntwo")
+                                       << QStringList{"i3:\nmid", "d0:2", "u", "u", "r", "i0:z"};
+        QTest::newRow("new text") << QStringLiteral("one") << QStringList{"i0:a", "s:x\ny", "i1:b"};
+        QTest::newRow("empty document") << QString() << QStringList{"i0:a", "d0:1", "i0:\n"};
+    }
+    void mirrorFollowsEveryEdit()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, steps);
+        QTextDocument document;
+        QVERIFY(start.isEmpty() || wbLoadText(document, start, 22));
+        WbPlainTextMirror mirror;
+        mirror.follow(&document);
+        QCOMPARE(mirror.text(), document.toPlainText());
+        for (const QString &step : steps) {
+            const QString arg = step.section(u':', 1);
+            const int at = step.mid(1).section(u':', 0, 0).toInt();
+            QTextCursor cursor(&document);
+            if (step.startsWith(u'i')) {
+                cursor.setPosition(at);
+                cursor.insertText(arg);
+            } else if (step.startsWith(u'd')) {
+                cursor.setPosition(at);
+                cursor.setPosition(at + arg.toInt(), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            } else if (step == u"u") {
+                document.undo();
+            } else if (step == u"r") {
+                document.redo();
+            } else {
+                document.setPlainText(arg);
+            }
+            QCOMPARE(mirror.text(), document.toPlainText());
+        }
+    }
+
     // A selection dragged backwards reports where the drag began; a
     // negative selection changes nothing.
     void cursorFollowsTheSelectionBase()

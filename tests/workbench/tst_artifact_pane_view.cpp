@@ -245,6 +245,14 @@ private Q_SLOTS:
         QVERIFY(!p.named(QStringLiteral("tabClose_a.py")));
         QVERIFY(p.named(QStringLiteral("toolbarDot")));
         QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 2"); }));
+        // The keys after the first reach the workbench edit by edit.
+        QTest::keyClick(&p.window, Qt::Key_C);
+        QTest::keyClick(&p.window, Qt::Key_Backspace);
+        QTest::keyClick(&p.window, Qt::Key_Return);
+        QTest::keyClick(&p.window, Qt::Key_D);
+        p.settle();
+        QCOMPARE(p.state()->activeText(), QStringLiteral("a = 1\nb\nd"));
+        QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 3, Col 2"); }));
     }
 
     // A long file: the editor draws only the lines in its view, and after a

@@ -223,6 +223,60 @@ private Q_SLOTS:
         QVERIFY(s.stored().contains(QStringLiteral(R"("rightCollapsed":true)")));
     }
 
+    // What the first frame does not show is not made: the dialogs, the
+    // editor, the output panel, the preview; each comes when it is asked
+    // for. A closed slide-over holds no content, and drops it once it has
+    // slid out.
+    void hiddenPartsAreMadeWhenAskedFor()
+    {
+        Screen s(1440);
+        const auto made = [&](QQuickItem *under, const QString &name) {
+            return test::findItem(under, name) != nullptr;
+        };
+        QQuickItem *all = s.window.contentItem();
+        for (const char *name : {"shortcutsDialog", "aboutDialog", "modelDialog", "usageDialog", "upgradeDialog",
+                                 "editor", "gutter", "outputPanel", "previewFrame", "readOnlyView"})
+            QVERIFY2(!made(all, QString::fromLatin1(name)), name);
+
+        QTRY_VERIFY(WorkbenchMenuController::instance().attached());
+        WorkbenchMenuController::instance().select(QStringLiteral("help"), 3);
+        s.settle();
+        QVERIFY(s.named(QStringLiteral("aboutDialog")));
+        QVERIFY(s.withText(QStringLiteral("阿澄工作区 · 桌面版")));
+        QVERIFY(!made(all, QStringLiteral("shortcutsDialog")));
+        s.click(s.named(QStringLiteral("dialogClose")));
+        QVERIFY(!s.named(QStringLiteral("aboutDialog")));
+
+        WorkspaceItem tab;
+        tab.id = QStringLiteral("local:/ws/main.py");
+        tab.title = QStringLiteral("main.py");
+        tab.kind = WorkspaceKind::code;
+        tab.localPath = QStringLiteral("/ws/main.py");
+        tab.content = QStringLiteral("print(1)\n");
+        s.state()->adoptTab(tab, *tab.content);
+        s.settle();
+        QQuickItem *editor = s.named(QStringLiteral("editor"));
+        QVERIFY(editor);
+        QCOMPARE(editor->property("text").toString(), QStringLiteral("print(1)\n"));
+        QVERIFY(!made(all, QStringLiteral("outputPanel")));
+        s.state()->toggleOutput();
+        s.settle();
+        QVERIFY(s.named(QStringLiteral("outputPanel")));
+
+        s.resize(900);
+        QQuickItem *panel = test::findItem(all, QStringLiteral("rightSlideOver"));
+        QVERIFY(panel);
+        QVERIFY(!made(panel, QStringLiteral("tabRow")));
+        s.state()->openRightOverlay(true);
+        s.settle();
+        QVERIFY(made(panel, QStringLiteral("tabRow")));
+        QCOMPARE(test::findItem(panel, QStringLiteral("editor"))->property("text").toString(),
+                 QStringLiteral("print(1)\n"));
+        s.state()->closeRightOverlay();
+        s.settle();
+        QVERIFY(!made(panel, QStringLiteral("tabRow")));
+    }
+
     void helpMenuShowsTheShortcuts()
     {
         Screen s(1440);

@@ -166,21 +166,25 @@ FocusScope {
         }
 
         // The slide-overs of the narrow modes, made afresh whenever a mode
-        // brings them back.
+        // brings them back; their content only while they show.
         Loader {
             anchors.fill: parent
             active: wbState.filesSlideOver
             sourceComponent: WbSlideOverlay {
+                id: filesOverlay
                 tokens: wbTokens
                 open: wbState.filesOverlayOpen
                 fromRight: false
                 panelWidth: 248
                 onDismissed: wbState.closeFilesOverlay()
-                WbExplorerColumn {
+                Loader {
                     anchors.fill: parent
-                    closable: true
-                    tokens: wbTokens
-                    state: wbState
+                    active: filesOverlay.shown
+                    sourceComponent: WbExplorerColumn {
+                        closable: true
+                        tokens: wbTokens
+                        state: wbState
+                    }
                 }
             }
         }
@@ -188,15 +192,19 @@ FocusScope {
             anchors.fill: parent
             active: wbState.rightSlideOver
             sourceComponent: WbSlideOverlay {
+                id: rightOverlay
                 tokens: wbTokens
                 open: wbState.rightOverlayOpen
                 fromRight: true
                 panelWidth: wbState.rightWidth
                 onDismissed: wbState.closeRightOverlay()
-                WbRightPane {
+                Loader {
                     anchors.fill: parent
-                    tokens: wbTokens
-                    state: wbState
+                    active: rightOverlay.shown
+                    sourceComponent: WbRightPane {
+                        tokens: wbTokens
+                        state: wbState
+                    }
                 }
             }
         }
@@ -216,92 +224,132 @@ FocusScope {
         onModelTapped: modelState.open()
     }
 
-    WbModelDialog {
+    // The dialogs are made the first time they are asked for (none shows
+    // in the first frame) and then kept.
+    Loader {
+        id: modelDialog
         anchors.fill: parent
-        tokens: wbTokens
-        dialogState: modelState
+        z: 110
+        active: modelState.shown || status === Loader.Ready
+        onLoaded: (modelDialog.item as Item).forceActiveFocus()
+        sourceComponent: WbModelDialog {
+            tokens: wbTokens
+            dialogState: modelState
+        }
     }
-    WbUsageDialog {
+    Loader {
+        id: usageDialog
         anchors.fill: parent
-        tokens: wbTokens
-        dialogState: usageState
+        z: 110
+        active: usageState.shown || status === Loader.Ready
+        onLoaded: (usageDialog.item as Item).forceActiveFocus()
+        sourceComponent: WbUsageDialog {
+            tokens: wbTokens
+            dialogState: usageState
+        }
     }
-    QuotaUpgradeDialog {
+    Loader {
         id: upgradeDialog
         anchors.fill: parent
-        tokens: wbTokens
-        onFinished: (paid) => usageState.upgradeFinished(paid)
+        z: 120
+        active: false
+        sourceComponent: QuotaUpgradeDialog {
+            tokens: wbTokens
+            onFinished: (paid) => usageState.upgradeFinished(paid)
+        }
+        function open(): void {
+            upgradeDialog.active = true
+            const dialog = upgradeDialog.item as QuotaUpgradeDialog
+            dialog.open()
+        }
     }
 
-    WbInfoDialog {
+    Loader {
         id: shortcutsDialog
-        objectName: "shortcutsDialog"
         anchors.fill: parent
-        tokens: wbTokens
-        title: "快捷键"
-        contentWidth: 340
-        Column {
-            width: 340
-            Repeater {
-                model: [
-                    ["Ctrl K", "命令面板"],
-                    ["Ctrl S", "保存当前文件"],
-                    ["Ctrl B", "文件栏"],
-                    ["Ctrl Enter", "运行当前文件"],
-                    ["Ctrl `", "输出面板"],
-                    ["Esc", "关闭弹窗 / 覆盖层"],
-                    ["Enter / Shift+Enter", "发送 / 换行"]
-                ]
-                delegate: Row {
-                    id: shortcutRow
-                    required property var modelData
-                    height: keysText.implicitHeight + 10
-                    DsText {
-                        id: keysText
-                        y: 5
-                        width: 150
-                        text: shortcutRow.modelData[0]
-                        size: 12.5
-                        font.family: "monospace"
-                        color: wbTokens.wTextSecondary
-                    }
-                    DsText {
-                        y: 5
-                        width: 190
-                        text: shortcutRow.modelData[1]
-                        size: 12.5
-                        color: wbTokens.wText
+        z: 100
+        active: false
+        sourceComponent: WbInfoDialog {
+            objectName: "shortcutsDialog"
+            tokens: wbTokens
+            title: "快捷键"
+            contentWidth: 340
+            Column {
+                width: 340
+                Repeater {
+                    model: [
+                        ["Ctrl K", "命令面板"],
+                        ["Ctrl S", "保存当前文件"],
+                        ["Ctrl B", "文件栏"],
+                        ["Ctrl Enter", "运行当前文件"],
+                        ["Ctrl `", "输出面板"],
+                        ["Esc", "关闭弹窗 / 覆盖层"],
+                        ["Enter / Shift+Enter", "发送 / 换行"]
+                    ]
+                    delegate: Row {
+                        id: shortcutRow
+                        required property var modelData
+                        height: keysText.implicitHeight + 10
+                        DsText {
+                            id: keysText
+                            y: 5
+                            width: 150
+                            text: shortcutRow.modelData[0]
+                            size: 12.5
+                            font.family: "monospace"
+                            color: wbTokens.wTextSecondary
+                        }
+                        DsText {
+                            y: 5
+                            width: 190
+                            text: shortcutRow.modelData[1]
+                            size: 12.5
+                            color: wbTokens.wText
+                        }
                     }
                 }
             }
         }
+        function open(): void {
+            shortcutsDialog.active = true
+            const dialog = shortcutsDialog.item as WbInfoDialog
+            dialog.open()
+        }
     }
-
-    WbInfoDialog {
+    Loader {
         id: aboutDialog
-        objectName: "aboutDialog"
         anchors.fill: parent
-        tokens: wbTokens
-        title: "Brenmoor 澄屿"
-        contentWidth: 360
-        Column {
-            width: 360
-            spacing: 8
-            DsText {
-                width: parent.width
-                text: "阿澄工作区 · 桌面版"
-                size: 12.5
-                font.weight: Font.DemiBold
-                color: wbTokens.wText
+        z: 100
+        active: false
+        sourceComponent: WbInfoDialog {
+            objectName: "aboutDialog"
+            tokens: wbTokens
+            title: "Brenmoor 澄屿"
+            contentWidth: 360
+            Column {
+                width: 360
+                spacing: 8
+                DsText {
+                    width: parent.width
+                    text: "阿澄工作区 · 桌面版"
+                    size: 12.5
+                    font.weight: Font.DemiBold
+                    color: wbTokens.wText
+                }
+                DsText {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.6
+                    text: "阿澄负责拆任务、写代码与交付预览；本机文件默认只读，执行与读取都需要逐次授权。模型由服务端统一调度。"
+                    size: 12.5
+                    color: wbTokens.wTextSecondary
+                }
             }
-            DsText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                lineHeight: 1.6
-                text: "阿澄负责拆任务、写代码与交付预览；本机文件默认只读，执行与读取都需要逐次授权。模型由服务端统一调度。"
-                size: 12.5
-                color: wbTokens.wTextSecondary
-            }
+        }
+        function open(): void {
+            aboutDialog.active = true
+            const dialog = aboutDialog.item as WbInfoDialog
+            dialog.open()
         }
     }
 

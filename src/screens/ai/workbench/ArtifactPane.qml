@@ -23,66 +23,11 @@ Rectangle {
 
     // The editor field follows the workbench's text only when the workbench
     // replaced it (a tab change, revert, apply, the chat's new version);
-    // typing flows the other way.
+    // typing flows the other way. The editor is made while an editable item
+    // shows.
     property bool loadingText: false
     property bool syncing: false
     readonly property int revision: pane.state.editorRevision
-
-    onRevisionChanged: pane.reload()
-    Component.onCompleted: pane.reload()
-
-    function reload(): void {
-        if (!pane.state.editable)
-            return
-        pane.loadingText = true
-        // Every line one 22-px row, as in the gutter; new lines take the
-        // format of the line they split from. The caret goes to the start,
-        // the view to the top, as with any new text.
-        if (paneModel.loadText(editor.textDocument, pane.state.activeText, pane.rowHeight)) {
-            editor.deselect()
-            editor.cursorPosition = 0
-            editorFlick.contentX = 0
-            editorFlick.contentY = 0
-        }
-        pane.loadingText = false
-        pane.cursorMoved()
-    }
-    // Line and column come from the document's blocks: no copy of the text.
-    function cursorMoved(): void {
-        const base = editor.cursorPosition === editor.selectionStart ? editor.selectionEnd : editor.selectionStart
-        paneModel.updateCursorIn(editor.textDocument, editor.selectionStart, editor.selectionEnd,
-                                 editor.selectionStart === editor.selectionEnd ? editor.cursorPosition : base)
-    }
-    // Scrolls the editor just enough to show the caret (its item's place
-    // in the text field).
-    function showCaret(caret: Item): void {
-        const left = editor.x + caret.x - editor.leftPadding
-        const right = editor.x + caret.x + caret.width + editor.rightPadding
-        const top = editor.y + caret.y - editor.topPadding
-        const bottom = editor.y + caret.y + caret.height + editor.bottomPadding
-        if (left < editorFlick.contentX)
-            editorFlick.contentX = Math.max(0, left)
-        else if (right > editorFlick.contentX + editorFlick.width)
-            editorFlick.contentX = Math.min(right - editorFlick.width, editorFlick.contentWidth - editorFlick.width)
-        if (top < editorFlick.contentY)
-            editorFlick.contentY = Math.max(0, top)
-        else if (bottom > editorFlick.contentY + editorFlick.height)
-            editorFlick.contentY = Math.min(bottom - editorFlick.height, editorFlick.contentHeight - editorFlick.height)
-    }
-    function syncGutter(): void {
-        if (pane.syncing)
-            return
-        pane.syncing = true
-        gutter.contentY = editorFlick.contentY - gutter.topMargin
-        pane.syncing = false
-    }
-    function syncEditor(): void {
-        if (pane.syncing)
-            return
-        pane.syncing = true
-        editorFlick.contentY = Math.max(0, gutter.contentY + gutter.topMargin)
-        pane.syncing = false
-    }
 
     ArtifactPaneModel {
         id: paneModel
@@ -375,7 +320,7 @@ Rectangle {
         id: body
         y: toolbar.y + toolbar.height
         width: parent.width
-        height: parent.height - y - status.height - (pane.state.outputOpen ? terminal.height : 0)
+        height: parent.height - y - status.height - (pane.state.outputOpen ? 200 : 0)
         clip: true
 
         // 1. Nothing open.
@@ -435,161 +380,163 @@ Rectangle {
         }
 
         // 2. The page preview.
-        Rectangle {
-            id: previewFrame
-            objectName: "previewFrame"
-            visible: pane.hasItem && paneModel.previewMode
+        Loader {
             anchors.fill: parent
             anchors.margins: 8
-            radius: 10
-            color: pane.tokens.wPanel
-            border.width: 0.8
-            border.color: pane.tokens.wBorder
-            clip: true
-            Item {
-                id: previewHeader
-                width: parent.width
-                height: 28
-                Row {
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    DsIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "public"
-                        iconSet: "material"
-                        size: 13
-                        color: pane.tokens.wTextSecondary
-                    }
-                    DsText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "本机预览"
-                        size: 11.5
-                        font.weight: Font.DemiBold
-                        color: pane.tokens.wText
-                    }
-                    DsText {
-                        objectName: "previewAddress"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(0, previewFrame.width - 230)
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        text: paneModel.previewUrl.length > 0 ? paneModel.previewUrl : "预览准备中…"
-                        textFormat: Text.PlainText
-                        size: 11
-                        font.family: "monospace"
-                        color: pane.tokens.wTextTertiary
-                    }
-                }
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    ArtifactToolbarAction {
-                        small: true
-                        enabled: paneModel.previewUrl.length > 0
-                        tokens: pane.tokens
-                        icon: "open_in_new"
-                        label: "在浏览器中打开"
-                        onTapped: paneModel.openPreviewInBrowser()
-                    }
-                    ArtifactToolbarAction {
-                        small: true
-                        tokens: pane.tokens
-                        icon: "refresh"
-                        label: "刷新预览"
-                        onTapped: paneModel.loadPreview()
-                    }
-                    ArtifactToolbarAction {
-                        small: true
-                        tokens: pane.tokens
-                        icon: "close"
-                        label: "关闭预览"
-                        onTapped: paneModel.closePreview()
-                    }
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
+            active: pane.hasItem && paneModel.previewMode
+            sourceComponent: Rectangle {
+                id: previewFrame
+                objectName: "previewFrame"
+                radius: 10
+                color: pane.tokens.wPanel
+                border.width: 0.8
+                border.color: pane.tokens.wBorder
+                clip: true
+                Item {
+                    id: previewHeader
                     width: parent.width
-                    height: 0.8
-                    color: pane.tokens.wBorder
-                }
-            }
-            Item {
-                y: previewHeader.height
-                width: parent.width
-                height: parent.height - y
-                DsSpinner {
-                    objectName: "previewSpinner"
-                    visible: paneModel.previewBody === "loading"
-                    anchors.centerIn: parent
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: previewFrame.visible && paneModel.previewBody === "shown" && paneModel.webController !== null
-                    sourceComponent: PlatformWebView {
-                        controller: paneModel.webController
-                    }
-                }
-                Column {
-                    objectName: "previewFailure"
-                    visible: paneModel.previewBody === "failed"
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width - 40, 320)
-                    spacing: 10
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 44
-                        height: 44
-                        radius: 12
-                        color: pane.tokens.wInset
+                    height: 28
+                    Row {
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
                         DsIcon {
-                            anchors.centerIn: parent
-                            name: paneModel.failureIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "public"
                             iconSet: "material"
-                            size: 22
+                            size: 13
                             color: pane.tokens.wTextSecondary
                         }
-                    }
-                    DsText {
-                        objectName: "failureTitle"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: paneModel.failureTitle
-                        size: 14
-                        font.weight: Font.DemiBold
-                        color: pane.tokens.wText
-                    }
-                    DsText {
-                        objectName: "failureDetail"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        text: paneModel.failureDetail
-                        textFormat: Text.PlainText
-                        size: 12
-                        color: pane.tokens.wTextSecondary
+                        DsText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "本机预览"
+                            size: 11.5
+                            font.weight: Font.DemiBold
+                            color: pane.tokens.wText
+                        }
+                        DsText {
+                            objectName: "previewAddress"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, previewFrame.width - 230)
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            text: paneModel.previewUrl.length > 0 ? paneModel.previewUrl : "预览准备中…"
+                            textFormat: Text.PlainText
+                            size: 11
+                            font.family: "monospace"
+                            color: pane.tokens.wTextTertiary
+                        }
                     }
                     Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 8
-                        WbDialogButton {
-                            visible: paneModel.failureIcon === "lock"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        ArtifactToolbarAction {
+                            small: true
+                            enabled: paneModel.previewUrl.length > 0
                             tokens: pane.tokens
-                            label: "去授权"
-                            filled: true
-                            onActivate: paneModel.loadPreview()
+                            icon: "open_in_new"
+                            label: "在浏览器中打开"
+                            onTapped: paneModel.openPreviewInBrowser()
                         }
-                        WbDialogButton {
-                            visible: paneModel.failureIcon !== "lock"
+                        ArtifactToolbarAction {
+                            small: true
                             tokens: pane.tokens
-                            label: "重试"
-                            onActivate: paneModel.loadPreview()
+                            icon: "refresh"
+                            label: "刷新预览"
+                            onTapped: paneModel.loadPreview()
                         }
-                        WbDialogButton {
-                            visible: paneModel.failureIcon !== "lock" && paneModel.previewUrl.length > 0
+                        ArtifactToolbarAction {
+                            small: true
                             tokens: pane.tokens
-                            label: "在浏览器打开"
-                            onActivate: paneModel.openPreviewInBrowser()
+                            icon: "close"
+                            label: "关闭预览"
+                            onTapped: paneModel.closePreview()
+                        }
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 0.8
+                        color: pane.tokens.wBorder
+                    }
+                }
+                Item {
+                    y: previewHeader.height
+                    width: parent.width
+                    height: parent.height - y
+                    DsSpinner {
+                        objectName: "previewSpinner"
+                        visible: paneModel.previewBody === "loading"
+                        anchors.centerIn: parent
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: previewFrame.visible && paneModel.previewBody === "shown" && paneModel.webController !== null
+                        sourceComponent: PlatformWebView {
+                            controller: paneModel.webController
+                        }
+                    }
+                    Column {
+                        objectName: "previewFailure"
+                        visible: paneModel.previewBody === "failed"
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width - 40, 320)
+                        spacing: 10
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 44
+                            height: 44
+                            radius: 12
+                            color: pane.tokens.wInset
+                            DsIcon {
+                                anchors.centerIn: parent
+                                name: paneModel.failureIcon
+                                iconSet: "material"
+                                size: 22
+                                color: pane.tokens.wTextSecondary
+                            }
+                        }
+                        DsText {
+                            objectName: "failureTitle"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: paneModel.failureTitle
+                            size: 14
+                            font.weight: Font.DemiBold
+                            color: pane.tokens.wText
+                        }
+                        DsText {
+                            objectName: "failureDetail"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: paneModel.failureDetail
+                            textFormat: Text.PlainText
+                            size: 12
+                            color: pane.tokens.wTextSecondary
+                        }
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 8
+                            WbDialogButton {
+                                visible: paneModel.failureIcon === "lock"
+                                tokens: pane.tokens
+                                label: "去授权"
+                                filled: true
+                                onActivate: paneModel.loadPreview()
+                            }
+                            WbDialogButton {
+                                visible: paneModel.failureIcon !== "lock"
+                                tokens: pane.tokens
+                                label: "重试"
+                                onActivate: paneModel.loadPreview()
+                            }
+                            WbDialogButton {
+                                visible: paneModel.failureIcon !== "lock" && paneModel.previewUrl.length > 0
+                                tokens: pane.tokens
+                                label: "在浏览器打开"
+                                onActivate: paneModel.openPreviewInBrowser()
+                            }
                         }
                     }
                 }
@@ -627,266 +574,340 @@ Rectangle {
         }
 
         // 5. The editor: line numbers beside the text, scrolled together.
-        Item {
-            id: editorBody
-            objectName: "editorBody"
-            readonly property bool shown: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                                          && pane.item.imageUrl.length === 0 && pane.state.editable
-            visible: shown
+        Loader {
             anchors.fill: parent
+            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                    && pane.item.imageUrl.length === 0 && pane.state.editable
+            sourceComponent: Item {
+                id: editorBody
+                objectName: "editorBody"
 
-            Rectangle {
-                id: gutterBack
-                width: 44
-                height: parent.height
-                color: Qt.rgba(1, 1, 1, 0.025)
-            }
-            ListView {
-                id: gutter
-                objectName: "gutter"
-                width: 44
-                height: parent.height
-                interactive: true
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                topMargin: 12
-                bottomMargin: 12
-                model: editorBody.shown ? editor.lineCount : 0
-                delegate: DsText {
-                    required property int index
-                    width: 36
-                    height: pane.rowHeight
-                    horizontalAlignment: Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    text: index + 1
-                    size: 11
-                    font.family: "monospace"
-                    color: Qt.rgba(pane.tokens.wTextTertiary.r, pane.tokens.wTextTertiary.g,
-                                   pane.tokens.wTextTertiary.b, 0.6)
+                // The workbench replaced the text: a tab change, revert, apply,
+                // the chat's new version.
+                readonly property int revision: pane.revision
+                onRevisionChanged: editorBody.reload()
+                Component.onCompleted: editorBody.reload()
+
+                function reload(): void {
+                    if (!pane.state.editable)
+                        return
+                    pane.loadingText = true
+                    // Every line one 22-px row, as in the gutter; new lines take
+                    // the format of the line they split from. The caret goes to
+                    // the start, the view to the top, as with any new text.
+                    if (paneModel.loadText(editor.textDocument, pane.state.activeText, pane.rowHeight)) {
+                        editor.deselect()
+                        editor.cursorPosition = 0
+                        editorFlick.contentX = 0
+                        editorFlick.contentY = 0
+                    }
+                    pane.loadingText = false
+                    editorBody.cursorMoved()
                 }
-                onContentYChanged: pane.syncEditor()
-            }
-            Flickable {
-                id: editorFlick
-                x: 44
-                width: parent.width - 44
-                height: parent.height
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                contentWidth: Math.max(width, editor.contentWidth + editor.leftPadding + editor.rightPadding)
-                contentHeight: editor.implicitHeight
-                onContentYChanged: pane.syncGutter()
-                // The text field is not tied to the view's size: each change
-                // of its width lays the whole document out again. It spans the
-                // view while the longest line fits, else that line rounded up
-                // to whole 1024-px steps, so typing along a long line does not
-                // change it at every key.
-                TextArea {
-                    id: editor
-                    objectName: "editor"
-                    readonly property real neededWidth: contentWidth + leftPadding + rightPadding
-                    width: neededWidth <= editorFlick.width ? editorFlick.width : Math.ceil(neededWidth / 1024) * 1024
-                    height: Math.max(editorFlick.height, implicitHeight)
-                    font.family: "monospace"
-                    font.pointSize: Theme.textPointSize(12.5, Theme.textScale)
-                    topPadding: 12
-                    bottomPadding: 12
-                    leftPadding: 10
-                    rightPadding: 10
-                    wrapMode: TextEdit.NoWrap
-                    color: pane.tokens.wText
-                    selectionColor: Qt.rgba(0.45, 0.5, 1, 0.35)
-                    selectByMouse: true
-                    persistentSelection: true
-                    inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                    textFormat: TextEdit.PlainText
-                    background: null
-                    cursorDelegate: Rectangle {
-                        id: caret
-                        width: 2
-                        color: pane.tokens.wAccentText
-                        visible: editor.activeFocus
-                        onXChanged: caret.follow()
-                        onYChanged: caret.follow()
-                        function follow(): void {
-                            if (editor.activeFocus)
-                                pane.showCaret(caret)
+                // Line and column come from the document's blocks: no copy of
+                // the text.
+                function cursorMoved(): void {
+                    const base = editor.cursorPosition === editor.selectionStart ? editor.selectionEnd
+                                                                                 : editor.selectionStart
+                    paneModel.updateCursorIn(editor.textDocument, editor.selectionStart, editor.selectionEnd,
+                                             editor.selectionStart === editor.selectionEnd ? editor.cursorPosition : base)
+                }
+                // Scrolls the editor just enough to show the caret (its item's
+                // place in the text field).
+                function showCaret(caret: Item): void {
+                    const left = editor.x + caret.x - editor.leftPadding
+                    const right = editor.x + caret.x + caret.width + editor.rightPadding
+                    const top = editor.y + caret.y - editor.topPadding
+                    const bottom = editor.y + caret.y + caret.height + editor.bottomPadding
+                    if (left < editorFlick.contentX)
+                        editorFlick.contentX = Math.max(0, left)
+                    else if (right > editorFlick.contentX + editorFlick.width)
+                        editorFlick.contentX = Math.min(right - editorFlick.width,
+                                                        editorFlick.contentWidth - editorFlick.width)
+                    if (top < editorFlick.contentY)
+                        editorFlick.contentY = Math.max(0, top)
+                    else if (bottom > editorFlick.contentY + editorFlick.height)
+                        editorFlick.contentY = Math.min(bottom - editorFlick.height,
+                                                        editorFlick.contentHeight - editorFlick.height)
+                }
+                function syncGutter(): void {
+                    if (pane.syncing)
+                        return
+                    pane.syncing = true
+                    gutter.contentY = editorFlick.contentY - gutter.topMargin
+                    pane.syncing = false
+                }
+                function syncEditor(): void {
+                    if (pane.syncing)
+                        return
+                    pane.syncing = true
+                    editorFlick.contentY = Math.max(0, gutter.contentY + gutter.topMargin)
+                    pane.syncing = false
+                }
+
+                Rectangle {
+                    id: gutterBack
+                    width: 44
+                    height: parent.height
+                    color: Qt.rgba(1, 1, 1, 0.025)
+                }
+                ListView {
+                    id: gutter
+                    objectName: "gutter"
+                    width: 44
+                    height: parent.height
+                    interactive: true
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    topMargin: 12
+                    bottomMargin: 12
+                    model: editor.lineCount
+                    delegate: DsText {
+                        required property int index
+                        width: 36
+                        height: pane.rowHeight
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        text: index + 1
+                        size: 11
+                        font.family: "monospace"
+                        color: Qt.rgba(pane.tokens.wTextTertiary.r, pane.tokens.wTextTertiary.g,
+                                       pane.tokens.wTextTertiary.b, 0.6)
+                    }
+                    onContentYChanged: editorBody.syncEditor()
+                }
+                Flickable {
+                    id: editorFlick
+                    x: 44
+                    width: parent.width - 44
+                    height: parent.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: Math.max(width, editor.contentWidth + editor.leftPadding + editor.rightPadding)
+                    contentHeight: editor.implicitHeight
+                    onContentYChanged: editorBody.syncGutter()
+                    // The text field is not tied to the view's size: each change
+                    // of its width lays the whole document out again. It spans the
+                    // view while the longest line fits, else that line rounded up
+                    // to whole 1024-px steps, so typing along a long line does not
+                    // change it at every key.
+                    TextArea {
+                        id: editor
+                        objectName: "editor"
+                        readonly property real neededWidth: contentWidth + leftPadding + rightPadding
+                        width: neededWidth <= editorFlick.width ? editorFlick.width : Math.ceil(neededWidth / 1024) * 1024
+                        height: Math.max(editorFlick.height, implicitHeight)
+                        font.family: "monospace"
+                        font.pointSize: Theme.textPointSize(12.5, Theme.textScale)
+                        // Code needs no ligatures or kerning: lines of plain
+                        // scripts are laid out without the shaper, which is most
+                        // of the cost of laying out a long file.
+                        font.preferShaping: false
+                        topPadding: 12
+                        bottomPadding: 12
+                        leftPadding: 10
+                        rightPadding: 10
+                        wrapMode: TextEdit.NoWrap
+                        color: pane.tokens.wText
+                        selectionColor: Qt.rgba(0.45, 0.5, 1, 0.35)
+                        selectByMouse: true
+                        persistentSelection: true
+                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                        textFormat: TextEdit.PlainText
+                        background: null
+                        cursorDelegate: Rectangle {
+                            id: caret
+                            width: 2
+                            color: pane.tokens.wAccentText
+                            visible: editor.activeFocus
+                            onXChanged: caret.follow()
+                            onYChanged: caret.follow()
+                            function follow(): void {
+                                if (editor.activeFocus)
+                                    editorBody.showCaret(caret)
+                            }
                         }
+                        // The workbench reads the text from the document (one
+                        // copy, no script string of the whole file).
+                        onTextChanged: {
+                            if (!pane.loadingText)
+                                paneModel.textEdited(editor.textDocument)
+                            editorBody.cursorMoved()
+                        }
+                        onCursorPositionChanged: editorBody.cursorMoved()
+                        onSelectionStartChanged: editorBody.cursorMoved()
+                        onSelectionEndChanged: editorBody.cursorMoved()
+                        Component.onCompleted: KitItems.drawOnlyLinesInView(editor)
                     }
-                    // The workbench reads the text from the document (one
-                    // copy, no script string of the whole file).
-                    onTextChanged: {
-                        if (!pane.loadingText)
-                            paneModel.textEdited(editor.textDocument)
-                        pane.cursorMoved()
-                    }
-                    onCursorPositionChanged: pane.cursorMoved()
-                    onSelectionStartChanged: pane.cursorMoved()
-                    onSelectionEndChanged: pane.cursorMoved()
-                    Component.onCompleted: KitItems.drawOnlyLinesInView(editor)
                 }
             }
         }
 
         // 6. Read-only text.
-        ListView {
-            id: readOnly
-            objectName: "readOnlyView"
-            visible: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                     && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length > 0
+        Loader {
             anchors.fill: parent
-            topMargin: 12
-            bottomMargin: 12
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: visible ? pane.item.content.split("\n") : []
-            delegate: Row {
-                id: readRow
-                required property string modelData
-                required property int index
-                height: pane.rowHeight
-                DsText {
-                    width: 36
+            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                    && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length > 0
+            sourceComponent: ListView {
+                id: readOnly
+                objectName: "readOnlyView"
+                topMargin: 12
+                bottomMargin: 12
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: pane.item.content.split("\n")
+                delegate: Row {
+                    id: readRow
+                    required property string modelData
+                    required property int index
                     height: pane.rowHeight
-                    horizontalAlignment: Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    text: readRow.index + 1
-                    size: 11
-                    font.family: "monospace"
-                    color: pane.tokens.wTextTertiary
-                }
-                Item {
-                    width: 18
-                    height: 1
-                }
-                TextEdit {
-                    height: pane.rowHeight
-                    verticalAlignment: Text.AlignVCenter
-                    readOnly: true
-                    selectByMouse: true
-                    text: readRow.modelData.length > 0 ? readRow.modelData : " "
-                    textFormat: TextEdit.PlainText
-                    font.family: "monospace"
-                    font.pointSize: Theme.textPointSize(12.5, Theme.textScale)
-                    color: pane.tokens.wText
+                    DsText {
+                        width: 36
+                        height: pane.rowHeight
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        text: readRow.index + 1
+                        size: 11
+                        font.family: "monospace"
+                        color: pane.tokens.wTextTertiary
+                    }
+                    Item {
+                        width: 18
+                        height: 1
+                    }
+                    TextEdit {
+                        height: pane.rowHeight
+                        verticalAlignment: Text.AlignVCenter
+                        readOnly: true
+                        selectByMouse: true
+                        text: readRow.modelData.length > 0 ? readRow.modelData : " "
+                        textFormat: TextEdit.PlainText
+                        font.family: "monospace"
+                        font.pointSize: Theme.textPointSize(12.5, Theme.textScale)
+                        color: pane.tokens.wText
+                    }
                 }
             }
         }
 
         // 7. Nothing to show.
-        Column {
-            objectName: "noPreview"
-            visible: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                     && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length === 0
+        Loader {
             anchors.centerIn: parent
-            spacing: 8
-            DsIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "description"
-                iconSet: "material"
-                size: 28
-                color: pane.tokens.wTextTertiary
-            }
-            DsText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: pane.hasItem ? pane.item.title : ""
-                textFormat: Text.PlainText
-                size: 13
-                color: pane.tokens.wText
-            }
-            DsText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: pane.item.kind === 2 ? "这类文件暂无正文预览，可在课程文件页查看解析结果" : "这类文件暂无正文预览"
-                size: 12
-                color: pane.tokens.wTextSecondary
+            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                    && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length === 0
+            sourceComponent: Column {
+                objectName: "noPreview"
+                spacing: 8
+                DsIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "description"
+                    iconSet: "material"
+                    size: 28
+                    color: pane.tokens.wTextTertiary
+                }
+                DsText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: pane.hasItem ? pane.item.title : ""
+                    textFormat: Text.PlainText
+                    size: 13
+                    color: pane.tokens.wText
+                }
+                DsText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: pane.item.kind === 2 ? "这类文件暂无正文预览，可在课程文件页查看解析结果" : "这类文件暂无正文预览"
+                    size: 12
+                    color: pane.tokens.wTextSecondary
+                }
             }
         }
     }
 
     // ---- output panel
-    Rectangle {
-        id: terminal
-        objectName: "outputPanel"
-        visible: pane.state.outputOpen
+    Loader {
+        active: pane.state.outputOpen
         y: body.y + body.height
         width: parent.width
         height: 200
-        color: pane.tokens.wPanel
-        Rectangle {
-            width: parent.width
-            height: 0.8
-            color: pane.tokens.wBorder
-        }
-        Item {
-            id: terminalHeader
-            width: parent.width
-            height: 36
-            Row {
+        sourceComponent: Rectangle {
+            id: terminal
+            objectName: "outputPanel"
+            color: pane.tokens.wPanel
+            Rectangle {
+                width: parent.width
+                height: 0.8
+                color: pane.tokens.wBorder
+            }
+            Item {
+                id: terminalHeader
+                width: parent.width
+                height: 36
+                Row {
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 7
+                    DsIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "terminal"
+                        iconSet: "material"
+                        size: 14
+                        color: pane.tokens.wTextSecondary
+                    }
+                    DsText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "输出"
+                        size: 12
+                        font.weight: Font.DemiBold
+                        color: pane.tokens.wText
+                    }
+                    DsText {
+                        objectName: "outputStatus"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: paneModel.outputStatus
+                        size: 11
+                        color: paneModel.outputTone === "accent" ? pane.tokens.wAccentText
+                             : paneModel.outputTone === "success" ? pane.tokens.wSuccess : pane.tokens.wTextTertiary
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    ArtifactToolbarAction {
+                        tokens: pane.tokens
+                        icon: "block"
+                        label: "清空输出"
+                        onTapped: paneModel.clearOutput()
+                    }
+                    ArtifactToolbarAction {
+                        tokens: pane.tokens
+                        icon: "expand_more"
+                        label: "收起输出"
+                        onTapped: pane.state.toggleOutput()
+                    }
+                }
+            }
+            Flickable {
+                id: outputFlick
+                y: terminalHeader.height
                 x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 7
-                DsIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "terminal"
-                    iconSet: "material"
-                    size: 14
-                    color: pane.tokens.wTextSecondary
+                width: parent.width - 24
+                height: parent.height - y - 6
+                clip: true
+                contentHeight: outputText.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                TextEdit {
+                    id: outputText
+                    objectName: "outputText"
+                    width: outputFlick.width
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    textFormat: TextEdit.PlainText
+                    text: paneModel.outputText.length > 0 ? paneModel.outputText : paneModel.outputPlaceholder
+                    font.family: "monospace"
+                    font.pointSize: Theme.textPointSize(12, Theme.textScale)
+                    color: paneModel.outputText.length > 0 ? pane.tokens.wText : pane.tokens.wTextTertiary
                 }
-                DsText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "输出"
-                    size: 12
-                    font.weight: Font.DemiBold
-                    color: pane.tokens.wText
-                }
-                DsText {
-                    objectName: "outputStatus"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: paneModel.outputStatus
-                    size: 11
-                    color: paneModel.outputTone === "accent" ? pane.tokens.wAccentText
-                         : paneModel.outputTone === "success" ? pane.tokens.wSuccess : pane.tokens.wTextTertiary
-                }
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
-                ArtifactToolbarAction {
-                    tokens: pane.tokens
-                    icon: "block"
-                    label: "清空输出"
-                    onTapped: paneModel.clearOutput()
-                }
-                ArtifactToolbarAction {
-                    tokens: pane.tokens
-                    icon: "expand_more"
-                    label: "收起输出"
-                    onTapped: pane.state.toggleOutput()
-                }
-            }
-        }
-        Flickable {
-            id: outputFlick
-            y: terminalHeader.height
-            x: 12
-            width: parent.width - 24
-            height: parent.height - y - 6
-            clip: true
-            contentHeight: outputText.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            TextEdit {
-                id: outputText
-                objectName: "outputText"
-                width: outputFlick.width
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                textFormat: TextEdit.PlainText
-                text: paneModel.outputText.length > 0 ? paneModel.outputText : paneModel.outputPlaceholder
-                font.family: "monospace"
-                font.pointSize: Theme.textPointSize(12, Theme.textScale)
-                color: paneModel.outputText.length > 0 ? pane.tokens.wText : pane.tokens.wTextTertiary
             }
         }
     }

@@ -13,6 +13,9 @@ Item {
     property bool fromRight: false
     property real panelWidth: 248
     default property alias content: panelContent.data
+    // Something is drawn: open, or still on its way out. The workbench makes
+    // the panel's content only while this holds.
+    readonly property bool shown: motion.shown
 
     signal dismissed()
 
@@ -31,7 +34,7 @@ Item {
             focusScope.forceActiveFocus()
     }
 
-    visible: motion.shown
+    visible: overlay.shown
 
     Rectangle {
         id: scrim
@@ -45,9 +48,15 @@ Item {
         }
     }
 
+    // A closed panel keeps no shadow: it still moves and resizes with the
+    // window, and each new size would blur a shadow as tall as the window
+    // again.
     DsShadow {
-        anchors.fill: panel
-        anchors.margins: -extent
+        id: shadow
+        x: panel.x - shadow.extent
+        y: panel.y - shadow.extent
+        width: overlay.shown ? panel.width + 2 * shadow.extent : 0
+        height: overlay.shown ? panel.height + 2 * shadow.extent : 0
         radius: 0
         shadows: motion.shadows
     }

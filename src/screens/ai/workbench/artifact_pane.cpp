@@ -72,6 +72,85 @@ bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight)
     return true;
 }
 
+namespace {
+
+// The characters of a document as toPlainText gives them: paragraph, line
+// and frame breaks become "\n", a no-break space a space.
+void toPlain(QString &text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0xfdd0: // beginning of a frame
+        case 0xfdd1: // end of a frame
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+WbPlainTextMirror::~WbPlainTextMirror()
+{
+    QObject::disconnect(m_connection);
+}
+
+void WbPlainTextMirror::follow(QTextDocument *document)
+{
+    if (document == m_document)
+        return;
+    QObject::disconnect(m_connection);
+    m_document = document;
+    m_valid = false;
+    m_text.clear();
+    if (document)
+        m_connection = QObject::connect(
+            document, &QTextDocument::contentsChange, document,
+            [this](int position, int removed, int added) { onContentsChange(position, removed, added); });
+}
+
+QString WbPlainTextMirror::text()
+{
+    if (!m_document)
+        return {};
+    if (!m_valid || m_text.size() != m_document->characterCount() - 1) {
+        m_text = m_document->toPlainText();
+        m_valid = true;
+    }
+    return m_text;
+}
+
+void WbPlainTextMirror::onContentsChange(int position, int removed, int added)
+{
+    if (!m_valid || !m_document)
+        return;
+    const qsizetype length = m_document->characterCount() - 1;
+    // The change as the document reports it must fit the text held and the
+    // document as it is now; anything else is read in full next time.
+    if (position < 0 || removed < 0 || added < 0 || position + qsizetype(removed) > m_text.size()
+        || position + qsizetype(added) > length || m_text.size() - removed + added != length) {
+        m_valid = false;
+        return;
+    }
+    QTextCursor cursor(m_document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    QString inserted = cursor.selectedText();
+    if (inserted.size() != added) {
+        m_valid = false;
+        return;
+    }
+    toPlain(inserted);
+    m_text.replace(position, removed, inserted);
+}
+
 WbOutputView wbOutputView(const WbOutputInputs &in)
 {
     WbOutputView view;
@@ -171,13 +250,19 @@ void ArtifactPaneModel::updateCursorIn(QQuickTextDocument *document, int selecti
 bool ArtifactPaneModel::loadText(QQuickTextDocument *document, const QString &text, int lineHeight)
 {
     QTextDocument *doc = document ? document->textDocument() : nullptr;
-    return doc && wbLoadText(*doc, text, lineHeight);
+    if (!doc)
+        return false;
+    m_editorText.follow(doc);
+    m_editorText.reset();
+    return wbLoadText(*doc, text, lineHeight);
 }
 
 void ArtifactPaneModel::textEdited(QQuickTextDocument *document)
 {
-    if (m_workbench && document && document->textDocument())
-        m_workbench->setActiveText(document->textDocument()->toPlainText());
+    if (!m_workbench || !document || !document->textDocument())
+        return;
+    m_editorText.follow(document->textDocument());
+    m_workbench->setActiveText(m_editorText.text());
 }
 
 void ArtifactPaneModel::onWorkbenchChanged()

@@ -47,6 +47,34 @@ WbCursor wbCursorIn(const QTextDocument &document, int base);
 // was replaced.
 bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight);
 
+// The plain text of an editor's document, as QTextDocument::toPlainText
+// gives it, kept up to date edit by edit: a keystroke in a long file costs
+// the characters it changed, not a copy of the whole document. Until the
+// first `text()` after `follow` or `reset` the text is read in full, and
+// again whenever an edit does not add up (the mirror never guesses).
+class WbPlainTextMirror
+{
+public:
+    WbPlainTextMirror() = default;
+    ~WbPlainTextMirror();
+    WbPlainTextMirror(const WbPlainTextMirror &) = delete;
+    WbPlainTextMirror &operator=(const WbPlainTextMirror &) = delete;
+
+    // Follows `document` (null: none); a new document is read in full.
+    void follow(QTextDocument *document);
+    // The document was replaced as a whole: read it in full next time.
+    void reset() { m_valid = false; }
+    QString text();
+
+private:
+    void onContentsChange(int position, int removed, int added);
+
+    QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_connection;
+    QString m_text;
+    bool m_valid = false;
+};
+
 // What the output panel shows: the install of the workspace folder when it
 // was started last, else the active file's output, else the output added
 // last.
@@ -181,6 +209,7 @@ private:
     PlatformWebViewController *ensureWeb();
 
     QPointer<AchengWorkbenchState> m_workbench;
+    WbPlainTextMirror m_editorText;
     Previewer m_previewer;
     BrowserOpener m_openBrowser;
     WbCursor m_cursor;
