@@ -40,7 +40,7 @@ QVariant TaskRowListModel::data(const QModelIndex &index, int role) const
     case DoneRole:
         return row.done;
     case MetaRole:
-        return row.meta;
+        return metaLine(row.course, row.minutes);
     case SectionRole:
         return row.done ? QStringLiteral("done") : QStringLiteral("open");
     case FirstRole:
@@ -79,16 +79,22 @@ void TaskRowListModel::setRows(const QList<Row> &open, const QList<Row> &done)
 
 TaskRowListModel::Row TaskRowListModel::rowOf(const TaskModel &task)
 {
-    return {task.id, task.title, task.isDone(), metaLine(task), false, false};
+    return {task.id, task.title, task.isDone(), task.course ? task.course->name : QString(), task.estimatedMinutes,
+            false,   false};
 }
 
 QString TaskRowListModel::metaLine(const TaskModel &task)
 {
+    return metaLine(task.course ? task.course->name : QString(), task.estimatedMinutes);
+}
+
+QString TaskRowListModel::metaLine(const QString &course, const std::optional<qint64> &minutes)
+{
     QStringList parts;
-    if (task.course && !task.course->name.isEmpty())
-        parts << task.course->name;
-    if (task.estimatedMinutes)
-        parts << QStringLiteral("%1 分钟").arg(*task.estimatedMinutes);
+    if (!course.isEmpty())
+        parts << course;
+    if (minutes)
+        parts << QStringLiteral("%1 分钟").arg(*minutes);
     return parts.join(QStringLiteral(" · "));
 }
 

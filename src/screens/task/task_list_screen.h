@@ -38,7 +38,9 @@ public:
         qint64 taskId = 0;
         QString title;
         bool done = false;
-        QString meta;
+        // What the meta line is made of, when the view reads it.
+        QString course;
+        std::optional<qint64> minutes;
         bool first = false;
         bool last = false;
         bool operator==(const Row &other) const = default;
@@ -59,6 +61,7 @@ public:
     // The meta line: the course's name and "<n> 分钟", whichever are
     // present, joined with " · ".
     static QString metaLine(const TaskModel &task);
+    static QString metaLine(const QString &course, const std::optional<qint64> &minutes);
     static Row rowOf(const TaskModel &task);
 
 private:
