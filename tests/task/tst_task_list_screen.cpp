@@ -151,6 +151,145 @@ private Q_SLOTS:
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/tasks")), before + 2);
     }
 
+    // Chip taps, back and forth: each lands on the same rows and headings,
+    // row by row (no reset), and a task shown before and after keeps its
+    // row (a view's delegate for it stays).
+    void chipSwitches_data()
+    {
+        QTest::addColumn<QString>("from"); // "" is the chip "全部"
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QList<qint64>>("open");
+        QTest::addColumn<QList<qint64>>("done");
+        QTest::addColumn<QString>("progress");
+        const QString maths = QStringLiteral("高等数学");
+        const QString english = QStringLiteral("大学英语");
+        QTest::newRow("all to a course") << QString() << maths << QList<qint64>{1, 6} << QList<qint64>{3}
+                                         << QStringLiteral("1/3");
+        QTest::newRow("a course to all") << maths << QString() << QList<qint64>{1, 4, 5, 6, 7} << QList<qint64>{2, 3}
+                                         << QStringLiteral("2/7");
+        QTest::newRow("course to course")
+            << maths << english << QList<qint64>{5} << QList<qint64>{2} << QStringLiteral("1/2");
+        QTest::newRow("to a course with only open tasks")
+            << english << QStringLiteral("线性代数") << QList<qint64>{7} << QList<qint64>{} << QStringLiteral("0/1");
+        QTest::newRow("to a course the scope lacks")
+            << maths << QStringLiteral("概率论") << QList<qint64>{} << QList<qint64>{} << QStringLiteral("0/0");
+    }
+    void chipSwitches()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QList<qint64>, open);
+        QFETCH(QList<qint64>, done);
+        QFETCH(QString, progress);
+        TaskWorld world;
+        const QString maths = QStringLiteral("高等数学");
+        const QString english = QStringLiteral("大学英语");
+        const QString day = QStringLiteral("2026-01-07");
+        loadToday(
+            world,
+            {TaskWorld::task(1, QStringLiteral("极限"), QStringLiteral("TODO"), day, maths),
+             TaskWorld::task(2, QStringLiteral("单词"), QStringLiteral("DONE"), day, english),
+             TaskWorld::task(3, QStringLiteral("导数"), QStringLiteral("DONE"), day, maths),
+             TaskWorld::task(4, QStringLiteral("读书"), QStringLiteral("TODO"), day),
+             TaskWorld::task(5, QStringLiteral("听力"), QStringLiteral("TODO"), day, english),
+             TaskWorld::task(6, QStringLiteral("积分"), QStringLiteral("TODO"), day, maths),
+             TaskWorld::task(7, QStringLiteral("矩阵"), QStringLiteral("TODO"), day, QStringLiteral("线性代数"))});
+        TaskListController ctl;
+        TaskRowListModel *rows = ctl.rows();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto pick = [&ctl](const QString &course) {
+            if (course.isEmpty())
+                ctl.clearCourseFilter();
+            else
+                ctl.selectCourse(course);
+        };
+        const auto rowOf = [rows](qint64 taskId) {
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                if (rows->index(r).data(TaskRowListModel::TaskIdRole).toLongLong() == taskId)
+                    return r;
+            }
+            return -1;
+        };
+        pick(from);
+        const QList<qint64> before = ids(ctl.visibleTasks());
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy chips(&ctl, &TaskListController::courseNamesChanged);
+
+        for (int round = 0; round < 3; ++round) {
+            // A task listed on both sides keeps its row.
+            QList<QPersistentModelIndex> kept;
+            for (const qint64 id : open + done) {
+                if (before.contains(id))
+                    kept << QPersistentModelIndex(rows->index(rowOf(id)));
+            }
+            pick(to);
+            QCOMPARE(ids(ctl.openTasks()), open);
+            QCOMPARE(ids(ctl.doneTasks()), done);
+            QCOMPARE(ctl.openHeading(), QStringLiteral("进行中 · %1").arg(open.size()));
+            QCOMPARE(ctl.doneHeading(), QStringLiteral("已完成 · %1").arg(done.size()));
+            QCOMPARE(ctl.progressText(), progress);
+            QCOMPARE(ctl.empty(), open.isEmpty() && done.isEmpty());
+            QCOMPARE(rows->rowCount(), int(open.size() + done.size()));
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QModelIndex at = rows->index(r);
+                const bool inOpen = r < open.size();
+                const QList<qint64> &section = inOpen ? open : done;
+                const int k = inOpen ? r : r - int(open.size());
+                QCOMPARE(at.data(TaskRowListModel::TaskIdRole).toLongLong(), section.at(k));
+                QCOMPARE(at.data(TaskRowListModel::SectionRole).toString(),
+                         inOpen ? QStringLiteral("open") : QStringLiteral("done"));
+                QCOMPARE(at.data(TaskRowListModel::FirstRole).toBool(), k == 0);
+                QCOMPARE(at.data(TaskRowListModel::LastRole).toBool(), k == section.size() - 1);
+            }
+            for (const QPersistentModelIndex &index : kept) {
+                QVERIFY(index.isValid());
+                QCOMPARE(index.row(), rowOf(index.data(TaskRowListModel::TaskIdRole).toLongLong()));
+            }
+            // The chip "全部" is selected exactly when no filter is set; a
+            // filter the scope lacks selects no chip.
+            QCOMPARE(ctl.filtered(), !to.isEmpty());
+            QCOMPARE(ctl.courseNames().contains(ctl.courseFilter()), !to.isEmpty() && to != QStringLiteral("概率论"));
+
+            pick(from);
+            QCOMPARE(ids(ctl.visibleTasks()), before);
+        }
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(chips.size(), 0);
+    }
+
+    // A reload in which a task was done moves its row to the done section;
+    // the rows that stay keep theirs.
+    void reloadMovesADoneTask()
+    {
+        TaskWorld world;
+        const QString day = QStringLiteral("2026-01-07");
+        QJsonArray tasks{TaskWorld::task(1, QStringLiteral("极限"), QStringLiteral("TODO"), day),
+                         TaskWorld::task(2, QStringLiteral("单词"), QStringLiteral("DONE"), day),
+                         TaskWorld::task(3, QStringLiteral("导数"), QStringLiteral("TODO"), day)};
+        loadToday(world, tasks);
+        TaskListController ctl;
+        TaskRowListModel *rows = ctl.rows();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QPersistentModelIndex third(rows->index(1));
+        QCOMPARE(third.data(TaskRowListModel::TaskIdRole).toLongLong(), 3);
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+
+        tasks[0] = TaskWorld::task(1, QStringLiteral("极限"), QStringLiteral("DONE"), day);
+        loadToday(world, tasks);
+        QCOMPARE(ids(ctl.openTasks()), QList<qint64>{3});
+        QCOMPARE(ids(ctl.doneTasks()), (QList<qint64>{1, 2}));
+        QCOMPARE(ctl.openHeading(), QStringLiteral("进行中 · 1"));
+        QCOMPARE(ctl.progressText(), QStringLiteral("2/3"));
+        QCOMPARE(rows->index(1).data(TaskRowListModel::SectionRole).toString(), QStringLiteral("done"));
+        QVERIFY(rows->index(1).data(TaskRowListModel::FirstRole).toBool());
+        QVERIFY(!rows->index(2).data(TaskRowListModel::FirstRole).toBool());
+        QVERIFY(third.isValid());
+        QCOMPARE(third.row(), 0);
+        QVERIFY(third.data(TaskRowListModel::FirstRole).toBool());
+        QVERIFY(third.data(TaskRowListModel::LastRole).toBool());
+        QCOMPARE(resets.size(), 0);
+    }
+
     // An older answer to GET "/tasks" never replaces a newer one.
     void olderRangeAnswerLoses()
     {

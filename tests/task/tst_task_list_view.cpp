@@ -177,6 +177,40 @@ private Q_SLOTS:
                 R"({"title":"Plan","priority":"HIGH","plannedDate":"2026-01-07","estimatedMinutes":30,"taskType":"STUDY"})"));
     }
 
+    // A course chip keeps the drawn rows of the tasks that stay: the same
+    // items, told when they now begin their section.
+    void chipKeepsTheRowsThatStay()
+    {
+        TaskWorld world;
+        const QString day = QStringLiteral("2026-01-07");
+        world.serveToday(
+            {TaskWorld::task(1, QStringLiteral("单词"), QStringLiteral("TODO"), day, QStringLiteral("大学英语")),
+             TaskWorld::task(2, QStringLiteral("极限"), QStringLiteral("TODO"), day, QStringLiteral("高等数学")),
+             TaskWorld::task(3, QStringLiteral("导数"), QStringLiteral("TODO"), day, QStringLiteral("高等数学"))});
+        Screen screen;
+        QTRY_VERIFY(screen.named(QStringLiteral("taskRow_3")) != nullptr);
+        const QPointer<QQuickItem> second = screen.named(QStringLiteral("taskRow_2"));
+        const QPointer<QQuickItem> third = screen.named(QStringLiteral("taskRow_3"));
+        QVERIFY(second && third);
+        QVERIFY(!second->property("first").toBool());
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(screen.click(QStringLiteral("courseChip_1"))); // 高等数学
+            QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) == nullptr);
+            QCOMPARE(screen.named(QStringLiteral("taskRow_2")), second.data());
+            QCOMPARE(screen.named(QStringLiteral("taskRow_3")), third.data());
+            QTRY_VERIFY(second->property("first").toBool());
+            QVERIFY(screen.withText(QStringLiteral("进行中 · 2")) != nullptr);
+            QVERIFY(screen.withText(QStringLiteral("0/2")) != nullptr);
+
+            QVERIFY(screen.click(QStringLiteral("allCoursesChip")));
+            QTRY_VERIFY(screen.named(QStringLiteral("taskRow_1")) != nullptr);
+            QCOMPARE(screen.named(QStringLiteral("taskRow_2")), second.data());
+            QTRY_VERIFY(!second->property("first").toBool());
+            QTRY_VERIFY(screen.withText(QStringLiteral("进行中 · 3")) != nullptr);
+        }
+    }
+
     void emptyState()
     {
         TaskWorld world;

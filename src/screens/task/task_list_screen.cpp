@@ -12,10 +12,11 @@
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
+#include "utils/row_sync.h"
 #include "widgets/ios_helpers.h"
 
+#include <QHash>
 #include <QMetaObject>
-#include <QSet>
 
 namespace bm {
 
@@ -23,32 +24,29 @@ namespace bm {
 
 int TaskRowListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_open.size() + m_done.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant TaskRowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const bool inOpen = index.row() < m_open.size();
-    const QList<qsizetype> &section = inOpen ? m_open : m_done;
-    const qsizetype at = inOpen ? index.row() : index.row() - m_open.size();
-    const TaskModel &task = m_tasks.at(section.at(at));
+    const Row &row = m_rows.at(index.row());
     switch (role) {
     case TaskIdRole:
-        return double(task.id);
+        return double(row.taskId);
     case TitleRole:
-        return task.title;
+        return row.title;
     case DoneRole:
-        return task.isDone();
+        return row.done;
     case MetaRole:
-        return metaLine(task);
+        return metaLine(row.course, row.minutes);
     case SectionRole:
-        return inOpen ? QStringLiteral("open") : QStringLiteral("done");
+        return row.done ? QStringLiteral("done") : QStringLiteral("open");
     case FirstRole:
-        return at == 0;
+        return row.first;
     case LastRole:
-        return at == section.size() - 1;
+        return row.last;
     default:
         return {};
     }
@@ -60,42 +58,43 @@ QHash<int, QByteArray> TaskRowListModel::roleNames() const
             {SectionRole, "section"}, {FirstRole, "first"}, {LastRole, "last"}};
 }
 
-void TaskRowListModel::setRows(QList<TaskModel> tasks, QList<qsizetype> open, QList<qsizetype> done)
+void TaskRowListModel::setRows(const QList<Row> &open, const QList<Row> &done)
 {
-    beginResetModel();
-    m_tasks = std::move(tasks);
-    m_open = std::move(open);
-    m_done = std::move(done);
-    endResetModel();
-}
-
-QList<TaskModel> TaskRowListModel::tasksAt(const QList<qsizetype> &positions) const
-{
-    QList<TaskModel> out;
-    out.reserve(positions.size());
-    for (const qsizetype at : positions)
-        out.append(m_tasks.at(at));
-    return out;
-}
-
-const TaskModel *TaskRowListModel::find(qint64 taskId) const
-{
-    for (const QList<qsizetype> *section : {&m_open, &m_done}) {
-        for (const qsizetype at : *section) {
-            if (m_tasks.at(at).id == taskId)
-                return &m_tasks.at(at);
+    QList<Row> next;
+    next.reserve(open.size() + done.size());
+    for (const QList<Row> *section : {&open, &done}) {
+        for (qsizetype i = 0; i < section->size(); ++i) {
+            Row row = section->at(i);
+            row.first = i == 0;
+            row.last = i == section->size() - 1;
+            next.append(std::move(row));
         }
     }
-    return nullptr;
+    m_openCount = open.size();
+    // Keyed by the task and its section: a task that changes section goes
+    // from one to the other (the view's sections never see a row change
+    // its section in place).
+    RowSync::apply(*this, m_rows, next, [](const Row &row) { return std::pair(row.taskId, row.done); });
+}
+
+TaskRowListModel::Row TaskRowListModel::rowOf(const TaskModel &task)
+{
+    return {task.id, task.title, task.isDone(), task.course ? task.course->name : QString(), task.estimatedMinutes,
+            false,   false};
 }
 
 QString TaskRowListModel::metaLine(const TaskModel &task)
 {
+    return metaLine(task.course ? task.course->name : QString(), task.estimatedMinutes);
+}
+
+QString TaskRowListModel::metaLine(const QString &course, const std::optional<qint64> &minutes)
+{
     QStringList parts;
-    if (task.course && !task.course->name.isEmpty())
-        parts << task.course->name;
-    if (task.estimatedMinutes)
-        parts << QStringLiteral("%1 分钟").arg(*task.estimatedMinutes);
+    if (!course.isEmpty())
+        parts << course;
+    if (minutes)
+        parts << QStringLiteral("%1 分钟").arg(*minutes);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -194,20 +193,33 @@ QVariant TaskListController::minutesValue(const QString &text)
     return value;
 }
 
-bool TaskListController::inThisWeek(const TaskModel &task, const QDateTime &now)
+std::optional<qint64> TaskListController::plannedMoment(const TaskModel &task)
 {
     const QString text = task.plannedDate.value_or(QString());
     QDateTime planned = QDateTime::fromString(text, Qt::ISODate);
     if (!planned.isValid()) {
         const QDate day = QDate::fromString(text, Qt::ISODate);
         if (!day.isValid())
-            return false;
+            return std::nullopt;
         planned = day.startOfDay();
     }
+    return planned.toMSecsSinceEpoch();
+}
+
+std::pair<qint64, qint64> TaskListController::weekBounds(const QDateTime &now)
+{
     const QDateTime local = now.toLocalTime();
     const QDateTime start = local.date().addDays(-(local.date().dayOfWeek() - 1)).startOfDay();
-    const QDateTime end = start.addSecs(604800);
-    return planned >= start && planned < end;
+    return {start.toMSecsSinceEpoch(), start.addSecs(604800).toMSecsSinceEpoch()};
+}
+
+bool TaskListController::inThisWeek(const TaskModel &task, const QDateTime &now)
+{
+    const std::optional<qint64> planned = plannedMoment(task);
+    if (!planned)
+        return false;
+    const auto [start, end] = weekBounds(now);
+    return *planned >= start && *planned < end;
 }
 
 QList<TaskModel> TaskListController::source() const
@@ -217,64 +229,105 @@ QList<TaskModel> TaskListController::source() const
     return m_rangeTasks;
 }
 
-QList<qsizetype> TaskListController::visiblePositions(const QList<TaskModel> &all) const
-{
-    QList<qsizetype> out;
-    out.reserve(all.size());
-    const QDateTime now = Clock::instance().now();
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const TaskModel &task = all.at(i);
-        if (m_scope == Week && !inThisWeek(task, now))
-            continue;
-        if (m_courseFilter && (!task.course || task.course->name != *m_courseFilter))
-            continue;
-        out.append(i);
-    }
-    return out;
-}
-
-QList<TaskModel> TaskListController::visibleTasks() const
-{
-    const QList<TaskModel> all = source();
-    QList<TaskModel> out;
-    for (const qsizetype at : visiblePositions(all))
-        out.append(all.at(at));
-    return out;
-}
-
 void TaskListController::rebuild()
 {
-    // `all` shares the source's tasks; the rows keep positions in it.
     const QList<TaskModel> all = source();
     QStringList names;
-    QSet<QString> seen;
+    QHash<QString, int> courseAt;
+    QList<Entry> entries;
+    entries.reserve(all.size());
     for (const TaskModel &task : all) {
-        if (task.course && !seen.contains(task.course->name)) {
-            seen.insert(task.course->name);
-            names << task.course->name;
+        Entry entry{task, TaskRowListModel::rowOf(task), -1, std::nullopt};
+        if (task.course) {
+            auto known = courseAt.constFind(task.course->name);
+            if (known == courseAt.cend()) {
+                known = courseAt.insert(task.course->name, int(names.size()));
+                names << task.course->name;
+            }
+            entry.course = *known;
         }
+        entries.append(std::move(entry));
     }
+    m_entries = std::move(entries);
+    m_entriesDated = false;
+    m_sourceStale = false;
     if (names != m_courseNames) {
         m_courseNames = names;
         Q_EMIT courseNamesChanged();
     }
+    applyFilter();
+}
 
-    QList<qsizetype> open;
-    QList<qsizetype> done;
+void TaskListController::applyFilter()
+{
+    QList<TaskRowListModel::Row> open;
+    QList<TaskRowListModel::Row> done;
+    QList<qsizetype> openAt;
+    QList<qsizetype> doneAt;
     if (!(m_scope != Today && m_rangeLoading)) {
-        const QList<qsizetype> visible = visiblePositions(all);
-        open.reserve(visible.size());
-        for (const qsizetype at : visible)
-            (all.at(at).isDone() ? done : open).append(at);
+        // A filter on a course the source lacks keeps no task.
+        const int course = m_courseFilter ? int(m_courseNames.indexOf(*m_courseFilter)) : -1;
+        const bool noneKept = m_courseFilter && course < 0;
+        std::pair<qint64, qint64> week{0, 0};
+        if (m_scope == Week) {
+            if (!m_entriesDated) {
+                for (Entry &entry : m_entries)
+                    entry.plannedMs = plannedMoment(entry.task);
+                m_entriesDated = true;
+            }
+            week = weekBounds(Clock::instance().now());
+        }
+        for (qsizetype i = 0; i < m_entries.size() && !noneKept; ++i) {
+            const Entry &entry = m_entries.at(i);
+            if (m_scope == Week
+                && (!entry.plannedMs || *entry.plannedMs < week.first || *entry.plannedMs >= week.second))
+                continue;
+            if (m_courseFilter && entry.course != course)
+                continue;
+            if (entry.row.done) {
+                done.append(entry.row);
+                doneAt.append(i);
+            } else {
+                open.append(entry.row);
+                openAt.append(i);
+            }
+        }
     }
-    m_rows.setRows(all, std::move(open), std::move(done));
+    m_shownAt = openAt + doneAt;
+    m_rows.setRows(open, done);
     Q_EMIT listChanged();
+}
+
+QList<TaskModel> TaskListController::shownTasks(qsizetype from, qsizetype to) const
+{
+    QList<TaskModel> out;
+    out.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        out.append(m_entries.at(m_shownAt.at(i)).task);
+    return out;
+}
+
+QList<TaskModel> TaskListController::openTasks() const
+{
+    return shownTasks(0, m_rows.openCount());
+}
+
+QList<TaskModel> TaskListController::doneTasks() const
+{
+    return shownTasks(m_rows.openCount(), m_shownAt.size());
+}
+
+QList<TaskModel> TaskListController::visibleTasks() const
+{
+    return shownTasks(0, m_shownAt.size());
 }
 
 std::optional<TaskModel> TaskListController::findTask(qint64 taskId) const
 {
-    if (const TaskModel *task = m_rows.find(taskId))
-        return *task;
+    for (const qsizetype at : m_shownAt) {
+        if (m_entries.at(at).task.id == taskId)
+            return m_entries.at(at).task;
+    }
     return std::nullopt;
 }
 
@@ -317,6 +370,8 @@ void TaskListController::setScope(int scope)
     if (scope < Today || scope > All)
         return;
     if (scope != m_scope) {
+        // This week and all share one source; today has its own.
+        m_sourceStale = m_sourceStale || (scope == Today) != (m_scope == Today);
         m_scope = scope;
         Q_EMIT scopeChanged();
     }
@@ -330,7 +385,10 @@ QCoro::Task<void> TaskListController::loadRange()
 {
     const quint64 ticket = m_rangeLoads.next();
     m_rangeLoading = true;
-    rebuild();
+    if (m_sourceStale)
+        rebuild();
+    else
+        applyFilter();
     auto alive = guard(this);
     QList<TaskModel> tasks;
     try {
@@ -351,13 +409,13 @@ QCoro::Task<void> TaskListController::loadRange()
 void TaskListController::selectCourse(const QString &name)
 {
     m_courseFilter = name;
-    rebuild();
+    applyFilter();
 }
 
 void TaskListController::clearCourseFilter()
 {
     m_courseFilter.reset();
-    rebuild();
+    applyFilter();
 }
 
 void TaskListController::goBack()

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace bm {
 
@@ -21,10 +22,10 @@ class TaskApi;
 class TodayTasksNotifier;
 
 // The rows of the task list: the open tasks, then the done ones, each in
-// the server's order, with the section ("open" or "done") of each row and
-// whether it begins or ends its section. The rows are positions in the
-// list they were taken from, which the model shares: a filter over
-// thousands of tasks copies none of them.
+// the server's order, with whether each row begins or ends its section.
+// A new list is shown row by row (removes, moves, inserts keyed by the
+// task and its section), so a course filter or a reload leaves the rows
+// that stay, and the view's delegates for them, in place.
 class TaskRowListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -32,31 +33,41 @@ class TaskRowListModel : public QAbstractListModel
 public:
     enum Role { TaskIdRole = Qt::UserRole + 1, TitleRole, DoneRole, MetaRole, SectionRole, FirstRole, LastRole };
 
+    // One row as the view reads it. `first` and `last` are set by setRows.
+    struct Row {
+        qint64 taskId = 0;
+        QString title;
+        bool done = false;
+        // What the meta line is made of, when the view reads it.
+        QString course;
+        std::optional<qint64> minutes;
+        bool first = false;
+        bool last = false;
+        bool operator==(const Row &other) const = default;
+    };
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The rows: the tasks of `tasks` at the positions `open`, then those at
-    // `done`.
-    void setRows(QList<TaskModel> tasks, QList<qsizetype> open, QList<qsizetype> done);
-    qsizetype openCount() const { return m_open.size(); }
-    qsizetype doneCount() const { return m_done.size(); }
-    QList<TaskModel> openTasks() const { return tasksAt(m_open); }
-    QList<TaskModel> doneTasks() const { return tasksAt(m_done); }
-    // The listed task with `taskId`, or none.
-    const TaskModel *find(qint64 taskId) const;
+    // Shows the rows `open`, then `done`, from what is shown now step by
+    // step.
+    void setRows(const QList<Row> &open, const QList<Row> &done);
+    qsizetype openCount() const { return m_openCount; }
+    qsizetype doneCount() const { return m_rows.size() - m_openCount; }
+    const QList<Row> &shownRows() const { return m_rows; }
 
     // The meta line: the course's name and "<n> 分钟", whichever are
     // present, joined with " · ".
     static QString metaLine(const TaskModel &task);
+    static QString metaLine(const QString &course, const std::optional<qint64> &minutes);
+    static Row rowOf(const TaskModel &task);
 
 private:
-    QList<TaskModel> tasksAt(const QList<qsizetype> &positions) const;
-
-    QList<TaskModel> m_tasks;
-    QList<qsizetype> m_open;
-    QList<qsizetype> m_done;
+    friend class RowSync;
+    QList<Row> m_rows;
+    qsizetype m_openCount = 0;
 };
 
 // The state of "/tasks": today's tasks (the shared holder), this week's and
@@ -128,8 +139,8 @@ public:
     bool filtered() const { return m_courseFilter.has_value(); }
 
     TaskRowListModel *rows() { return &m_rows; }
-    QList<TaskModel> openTasks() const { return m_rows.openTasks(); }
-    QList<TaskModel> doneTasks() const { return m_rows.doneTasks(); }
+    QList<TaskModel> openTasks() const;
+    QList<TaskModel> doneTasks() const;
     bool empty() const { return m_rows.rowCount() == 0; }
     QString openHeading() const;
     QString doneHeading() const;
@@ -147,10 +158,8 @@ public:
     // Whether the planned moment of `task` lies in the week (Monday 00:00 to
     // seven days later) of `now`, in local time.
     static bool inThisWeek(const TaskModel &task, const QDateTime &now);
-    // The tasks the list shows for a scope, source and filter.
+    // The tasks the list shows: the open ones, then the done ones.
     QList<TaskModel> visibleTasks() const;
-    // Their positions in `all` (the scope's source).
-    QList<qsizetype> visiblePositions(const QList<TaskModel> &all) const;
     const QList<TaskModel> &rangeTasks() const { return m_rangeTasks; }
 
     // The first reload of today's tasks, queued (the page calls it once).
@@ -202,9 +211,30 @@ Q_SIGNALS:
 private:
     std::shared_ptr<TaskApi> api() const;
     TodayTasksNotifier *today() const;
+    // What a task of the source needs for the filters, made once per
+    // source: its row, its course (a position in m_courseNames, or -1) and
+    // its planned moment (read only for this week's scope).
+    struct Entry {
+        TaskModel task;
+        TaskRowListModel::Row row;
+        int course = -1;
+        std::optional<qint64> plannedMs;
+    };
+
+    // The planned moment of `task` in ms since the epoch, or none when it
+    // has none or it does not parse.
+    static std::optional<qint64> plannedMoment(const TaskModel &task);
+    // Monday 00:00 of the week of `now` and seven days later, local time.
+    static std::pair<qint64, qint64> weekBounds(const QDateTime &now);
+
     QList<TaskModel> source() const;
     std::optional<TaskModel> findTask(qint64 taskId) const;
+    QList<TaskModel> shownTasks(qsizetype from, qsizetype to) const;
+    // The scope's source changed (another scope, an answer, today's list):
+    // its course names and entries are made again, then the rows.
     void rebuild();
+    // Only the filter or the loading changed: the rows from the entries.
+    void applyFilter();
     void toast(const QString &message, bool isError);
     QCoro::Task<void> fetchToday();
     void invalidateStatistics();
@@ -217,6 +247,11 @@ private:
     QDateTime m_selectedDate;
     std::optional<QString> m_courseFilter;
     QStringList m_courseNames;
+    QList<Entry> m_entries;
+    bool m_entriesDated = false; // the entries' planned moments are read
+    bool m_sourceStale = false;  // the scope changed to or from today
+    // The rows' positions in m_entries, in the rows' order.
+    QList<qsizetype> m_shownAt;
     TaskRowListModel m_rows;
     bool m_addDialogOpen = false;
     bool m_datePickerOpen = false;
