@@ -188,6 +188,18 @@ private Q_SLOTS:
         QVERIFY(page.named(QStringLiteral("timelineChart")));
         QVERIFY(timelineChart->live());
         QTRY_VERIFY(timelineChart->paints() > paintsAway); // the bins it missed
+        // The page rests at its top, its first card whole, also after a
+        // refresh has grown and shrunk the header above it.
+        QQuickItem *timelineList = page.named(QStringLiteral("timelinePage"));
+        QVERIFY(timelineList);
+        const auto restsAtTop = [timelineList] {
+            return qAbs(timelineList->property("contentY").toReal() - timelineList->property("originY").toReal()) < 0.5;
+        };
+        QTRY_VERIFY(restsAtTop());
+        s->refresh();
+        QTRY_VERIFY(s->refreshing());
+        QTRY_VERIFY(!s->refreshing());
+        QTRY_VERIFY(restsAtTop());
         const int paintsHere = timelineChart->paints();
         // The newest slice's row stays the same item while its time grows.
         QQuickItem *newest = page.named(QStringLiteral("sliceRow_0"));

@@ -17,6 +17,16 @@ ListView {
     boundsBehavior: Flickable.DragOverBounds
     model: stats ? stats.timelineRows : null
 
+    // The header's height moves (the refresh spinner's room, figures that
+    // arrive late): until the reader scrolls, the page stays at its top, its
+    // first card whole.
+    property bool scrolledByReader: false
+    onMovementEnded: scrolledByReader = contentY - originY > 1
+    onOriginYChanged: {
+        if (!scrolledByReader && !moving)
+            contentY = originY
+    }
+
     onContentYChanged: {
         if (dragging && contentY - originY < -64)
             armed = true
