@@ -41,8 +41,11 @@ const QHash<QString, QString> kWatchedBy{
     {QStringLiteral("ReplyBlockModel"), QStringLiteral("chat/tst_markdown.cpp")},
     {QStringLiteral("RunStepListModel"), QStringLiteral("cards/tst_run_views.cpp")},
     {QStringLiteral("ScheduleRowsModel"), QStringLiteral("study/tst_course_pages.cpp")},
+    {QStringLiteral("StatsRankListModel"), QStringLiteral("statistics/tst_statistics_screen_state.cpp")},
+    {QStringLiteral("StatsSliceListModel"), QStringLiteral("statistics/tst_statistics_screen_state.cpp")},
     {QStringLiteral("TaskRowListModel"), QStringLiteral("task/tst_task_list_screen.cpp")},
     {QStringLiteral("ToastListModel"), QStringLiteral("design/tst_feedback.cpp")},
+    {QStringLiteral("UsageBarListModel"), QStringLiteral("statistics/tst_statistics_screen_qml.cpp")},
     {QStringLiteral("WorkspaceTreeModel"), QStringLiteral("workspace/tst_workspace_tree.cpp")},
     {QStringLiteral("WrongCardListModel"), QStringLiteral("banks/tst_wrong_questions.cpp")},
 };

@@ -9,6 +9,7 @@
 #include "statistics_world.h"
 #include "support/quick_items.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -147,6 +148,9 @@ private Q_SLOTS:
         QVERIFY(chart);
         auto *bars = chart->property("chartState").value<UsageBarChartState *>();
         QVERIFY(bars);
+        // The columns change row by row while the clock runs and the days
+        // change; the model stays consistent throughout.
+        QAbstractItemModelTester barTester(bars->barModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(bars->selected(), 2);
         page.click(page.named(QStringLiteral("barColumn_0")));
         QTRY_COMPARE(bars->selected(), 0);
