@@ -135,11 +135,30 @@ private Q_SLOTS:
     // match, whatever the characters.
     void scanAgreesWithThePattern()
     {
-        const QStringList words{"run", "Run",        "a", "c++", "(a)*", "-ing",           "x_y",
-                                "9am", "look after", "",  " ",   "é",    u"\u212Aelvin"_s, "kelvin"};
-        const QStringList examples{
-            "Run, run!", "c++ and c+++", "(a)* (a)*",     "x-ing -ing", "x_y x_yz",      "at 9am.", "look  after", "",
-            " ",         "café é",       "KELVIN kelvin", "a",          u"\u212Aelvin"_s};
+        const QStringList words{"run", "Run", "a", "c++", "(a)*", "-ing", "x_y", "9am", "look after", "", " ", "é",
+                                u"\u212Aelvin"_s, "kelvin",
+                                // A NUL before a digit must not read as an octal escape.
+                                QString(u"\0\0"
+                                        "0"_s),
+                                QString(u"a\0"
+                                        "1"_s)};
+        const QStringList examples{"Run, run!",
+                                   "c++ and c+++",
+                                   "(a)* (a)*",
+                                   "x-ing -ing",
+                                   "x_y x_yz",
+                                   "at 9am.",
+                                   "look  after",
+                                   "",
+                                   " ",
+                                   "café é",
+                                   "KELVIN kelvin",
+                                   "a",
+                                   u"\u212Aelvin"_s,
+                                   QString(u"0\0\0"
+                                           "0"_s),
+                                   QString(u"a\0"
+                                           "1 a\0"_s)};
         for (const QString &w : words) {
             for (const QString &e : examples) {
                 const QRegularExpressionMatch m = WordQuizBuilder::wordPattern(w).match(e);

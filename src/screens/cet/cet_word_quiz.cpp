@@ -74,8 +74,20 @@ QRegularExpression WordQuizBuilder::wordPattern(const QString &word)
 {
     // Without Unicode properties \b is an ASCII boundary: letters, digits
     // and the underscore are word characters.
-    return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(word) + QStringLiteral("\\b"),
-                              QRegularExpression::CaseInsensitiveOption);
+    // QRegularExpression::escape writes a NUL as \0, which a following
+    // digit turns into a longer octal escape (NUL, '0' reads as one NUL);
+    // \000 is a whole octal escape, so whatever follows stays literal.
+    QString escaped;
+    escaped.reserve(word.size() * 2 + 4);
+    escaped += QStringLiteral("\\b");
+    const QList<QStringView> parts = QStringView(word).split(QChar(0));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            escaped += QStringLiteral("\\000");
+        escaped += QRegularExpression::escape(parts.at(i));
+    }
+    escaped += QStringLiteral("\\b");
+    return QRegularExpression(escaped, QRegularExpression::CaseInsensitiveOption);
 }
 
 namespace {
