@@ -6,6 +6,7 @@
 // that is not an object or a `subjects` that is not a list, and its goal
 // line is `goalText` when that is given, else `goalLabel`.
 
+#include "models/home_records.h"
 #include "models/profile_records.h"
 
 #include <QJsonArray>
@@ -49,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     try {
-        const GoalProfile profile = GoalProfile::fromJson(value);
+        const StudyProfile profile = StudyProfile::fromJson(value);
         const QJsonObject o = value.toObject();
         const QJsonValue subjects = o.value(QStringLiteral("subjects"));
         if (!value.isObject() || !(subjects.isArray() || subjects.isUndefined() || subjects.isNull()))
             qFatal("a study profile read from a value it should refuse");
-        if (profile.profile.subjects.size() != (subjects.isArray() ? subjects.toArray().size() : 0))
+        if (profile.subjects.size() != (subjects.isArray() ? subjects.toArray().size() : 0))
             qFatal("subjects lost or added");
         const QJsonValue text = o.value(QStringLiteral("goalText"));
         if (text.isString() && profile.goalLine() != text.toString())

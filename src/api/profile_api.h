@@ -6,8 +6,7 @@
 namespace bm {
 
 // What the profile pages read beyond the shared holders: the check-in
-// calendar of the current month, as the page draws it, and the study
-// profile with its goal texts for the editor's goal row.
+// calendar of the current month, as the page draws it.
 class ProfileApi
 {
 public:
@@ -18,8 +17,6 @@ public:
 
     // GET /check-in/calendar without a month (the server's current month).
     QCoro::Task<ApiResponse<CheckInMonth>> checkInMonth();
-    // GET /study-profile; data none: the user has no goal yet.
-    QCoro::Task<ApiResponse<GoalProfile>> goalProfile();
 
 private:
     ApiClient *m_client;

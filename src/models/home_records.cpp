@@ -47,7 +47,22 @@ StudyProfile StudyProfile::fromJson(const QJsonValue &json)
     p.major = text(u"major"_s);
     p.majorCode = text(u"majorCode"_s);
     p.examCode = text(u"examCode"_s);
+    const auto goalText = [&r](const QString &key) -> std::optional<QString> {
+        const QJsonValue value = r.object().value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return catalogText(value);
+    };
+    p.goalText = goalText(u"goalText"_s);
+    p.goalLabel = goalText(u"goalLabel"_s);
     return p;
+}
+
+QString StudyProfile::goalLine() const
+{
+    if (goalText)
+        return *goalText;
+    return goalLabel.value_or(QString());
 }
 
 bool CurriculumItem::isDone() const

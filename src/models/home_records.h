@@ -47,9 +47,10 @@ struct PartnerUnreadCount {
     static PartnerUnreadCount fromJson(const QJsonValue &json);
 };
 
-// The user's study profile (GET /study-profile).
 // The study profile (GET /study-profile): the goal and its subjects. Every
-// key but `subjects` is read as text ("" when missing, numbers in decimal).
+// key but `subjects` is read as text ("" when missing, numbers in decimal);
+// the goal's own texts `goalText` and `goalLabel`, which the profile editor
+// shows, are none when missing or null.
 struct StudyProfile {
     Q_GADGET
     QML_VALUE_TYPE(studyProfile)
@@ -72,6 +73,11 @@ public:
     QString major;
     QString majorCode;
     QString examCode;
+    std::optional<QString> goalText;
+    std::optional<QString> goalLabel;
+
+    // `goalText` when given, else `goalLabel`, else "".
+    QString goalLine() const;
 
     static StudyProfile fromJson(const QJsonValue &json);
 };

@@ -1,6 +1,5 @@
 #include "models/profile_records.h"
 
-#include "models/study_goal_records.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -106,29 +105,6 @@ CheckInMonth CheckInMonth::fromJson(const QJsonValue &json)
     std::sort(m.checkedDays.begin(), m.checkedDays.end());
     m.checkedDays.erase(std::unique(m.checkedDays.begin(), m.checkedDays.end()), m.checkedDays.end());
     return m;
-}
-
-GoalProfile GoalProfile::fromJson(const QJsonValue &json)
-{
-    GoalProfile goal;
-    goal.profile = StudyProfile::fromJson(json);
-    const QJsonObject object = json.toObject();
-    const auto text = [&object](const QString &key) -> std::optional<QString> {
-        const QJsonValue value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        return catalogText(value);
-    };
-    goal.goalText = text(u"goalText"_s);
-    goal.goalLabel = text(u"goalLabel"_s);
-    return goal;
-}
-
-QString GoalProfile::goalLine() const
-{
-    if (goalText)
-        return *goalText;
-    return goalLabel.value_or(QString());
 }
 
 } // namespace bm

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/home_records.h"
-
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -64,22 +62,6 @@ struct CheckInMonth {
     // Strict about the shape only: `data` must be an object; a missing key
     // reads as 0 / empty, numbers are truncated, other entries are skipped.
     static CheckInMonth fromJson(const QJsonValue &json);
-};
-
-// The study profile as the profile editor's goal row reads it: the profile
-// the goal form edits, and the goal's own texts (`goalText`, `goalLabel`:
-// none when missing or null, numbers in decimal).
-struct GoalProfile {
-    StudyProfile profile;
-    std::optional<QString> goalText;
-    std::optional<QString> goalLabel;
-
-    // `goalText` when given, else `goalLabel`, else "".
-    QString goalLine() const;
-
-    // Strict as StudyProfile: `data` must be an object whose `subjects`,
-    // when present, is a list.
-    static GoalProfile fromJson(const QJsonValue &json);
 };
 
 } // namespace bm

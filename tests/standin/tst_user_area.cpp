@@ -4,7 +4,7 @@
 // are kept and served back, and the background can be cleared. The study
 // profile carries its goal's label.
 
-#include "api/profile_api.h"
+#include "api/agent_api.h"
 #include "api/user_api.h"
 #include "standin_env.h"
 #include "support/wait_for.h"
@@ -165,10 +165,10 @@ private Q_SLOTS:
     {
         StandInEnv env;
         bm::test::signInStudent();
-        const ApiResponse<GoalProfile> answer = bm::test::waitFor(ProfileApi().goalProfile());
+        const ApiResponse<StudyProfile> answer = bm::test::waitFor(AgentApi().studyProfile());
         QVERIFY(answer.data);
         QCOMPARE(answer.data->goalLine(), u"考研 · 清华大学 · 计算机科学与技术"_s);
-        QCOMPARE(answer.data->profile.subjects.size(), 3);
+        QCOMPARE(answer.data->subjects.size(), 3);
     }
 };
 

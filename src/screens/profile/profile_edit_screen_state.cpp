@@ -1,6 +1,6 @@
 #include "screens/profile/profile_edit_screen_state.h"
 
-#include "api/profile_api.h"
+#include "api/agent_api.h"
 #include "api/user_api.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
@@ -72,7 +72,7 @@ ProfileEditValues ProfileEditValues::fromTyped(const QString &nickname, const QS
     return values;
 }
 
-ProfileGoalRow ProfileGoalRow::of(const std::optional<GoalProfile> &profile)
+ProfileGoalRow ProfileGoalRow::of(const std::optional<StudyProfile> &profile)
 {
     ProfileGoalRow row;
     row.goal = u"未设定"_s;
@@ -82,8 +82,8 @@ ProfileGoalRow ProfileGoalRow::of(const std::optional<GoalProfile> &profile)
     const QString goal = profile->goalLine();
     if (!goal.isEmpty())
         row.goal = goal;
-    if (!profile->profile.subjects.isEmpty())
-        row.subjects = u"科目："_s + profile->profile.subjects.join(u"、"_s);
+    if (!profile->subjects.isEmpty())
+        row.subjects = u"科目："_s + profile->subjects.join(u"、"_s);
     return row;
 }
 
@@ -197,7 +197,7 @@ void ProfileEditScreenState::openGoalForm()
     runOpenGoalForm();
 }
 
-void ProfileEditScreenState::setStudyProfile(std::optional<GoalProfile> profile)
+void ProfileEditScreenState::setStudyProfile(std::optional<StudyProfile> profile)
 {
     m_studyProfile = std::move(profile);
     m_goalRow = ProfileGoalRow::of(m_studyProfile);
@@ -209,9 +209,9 @@ QCoro::Task<void> ProfileEditScreenState::loadStudyProfile()
     auto alive = guard(this);
     try {
         // The answer's data counts whatever its code; null data: no goal.
-        ProfileApi api;
-        auto asking = whateverCode(api.goalProfile());
-        const ApiResponse<GoalProfile> answer = co_await std::move(asking);
+        AgentApi api;
+        auto asking = whateverCode(api.studyProfile());
+        const ApiResponse<StudyProfile> answer = co_await std::move(asking);
         if (!alive)
             co_return;
         setStudyProfile(answer.data);
@@ -223,10 +223,7 @@ QCoro::Task<void> ProfileEditScreenState::loadStudyProfile()
 QCoro::Task<void> ProfileEditScreenState::runOpenGoalForm()
 {
     auto alive = guard(this);
-    std::optional<StudyProfile> initial;
-    if (m_studyProfile)
-        initial = m_studyProfile->profile;
-    auto showing = GoalFormSheet::show(true, initial);
+    auto showing = GoalFormSheet::show(true, m_studyProfile);
     const std::optional<bool> saved = co_await std::move(showing);
     if (!alive || saved != true)
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/profile_records.h"
+#include "models/home_records.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +28,7 @@ struct ProfileGoalRow {
     QString subjects;  // "科目：A、B", or "" when there are none
     bool muted = true; // no study profile: drawn fainter
 
-    static ProfileGoalRow of(const std::optional<GoalProfile> &profile);
+    static ProfileGoalRow of(const std::optional<StudyProfile> &profile);
 };
 
 // "/profile/edit": avatar, nickname, e-mail and daily minutes of the
@@ -91,7 +91,7 @@ Q_SIGNALS:
 private:
     void readFieldsFromUser();
     void onUserChanged();
-    void setStudyProfile(std::optional<GoalProfile> profile);
+    void setStudyProfile(std::optional<StudyProfile> profile);
 
     // The fields were read from the user holder (or typed into) once.
     bool m_fieldsRead = false;
@@ -101,7 +101,7 @@ private:
     std::optional<QString> m_avatarUrl;
     bool m_saving = false;
     bool m_uploading = false;
-    std::optional<GoalProfile> m_studyProfile;
+    std::optional<StudyProfile> m_studyProfile;
     ProfileGoalRow m_goalRow = ProfileGoalRow::of(std::nullopt);
 };
 
