@@ -1,14 +1,18 @@
 #pragma once
 
 // Pieces shared by the benchmarks that drive pages in a window: the load
-// average, frame intervals and their figures, a window that shows a page of
-// the app's QML module, a host serving on a thread of its own (a real
+// average, frame intervals and their figures, a signed-in student, a window
+// that shows a page of the app's QML module, a host serving on a thread of its own (a real
 // service is another process, so its work must not land on the UI thread),
 // a mouse click where a frame shows an item, a run of chip switches of a
 // filtered list, and the CPU time this process has used.
 
+#include "support/client_env.h"
 #include "support/fake_server.h"
 #include "support/quick_items.h"
+#include "support/wait_for.h"
+#include "utils/session_grant.h"
+#include "utils/storage_util.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,6 +76,18 @@ inline double processCpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Points the app's client at `apiBase`/`baseUrl` and stores the session of
+// student 7 as a sign-in would.
+inline void signInStudent(test::ClientEnv &env, const QString &apiBase, const QString &baseUrl)
+{
+    env.pointAt(apiBase, baseUrl);
+    SessionGrant grant;
+    grant.userId = 7;
+    grant.token = QStringLiteral("tok-7");
+    grant.refreshToken = QStringLiteral("refresh-7");
+    test::waitFor(StorageUtil::acceptSession(grant));
+}
+
 // An engine that finds the app's QML module, and a window of `size` for the
 // pages made in it.
 class PageWindow
@@ -103,6 +119,23 @@ public:
     {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
         return place(component, properties);
+    }
+    // The same for a few lines of QML over the module, e.g.
+    // "ExamListScreen {}" ("import QtQuick" and "import Brenmoor" come first).
+    std::unique_ptr<QQuickItem> make(const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\n" + qml, QUrl());
+        return place(component, properties);
+    }
+    // The first shown item named `name`, waiting up to `ms` for it; null
+    // when none shows by then.
+    QQuickItem *shown(const QString &name, int ms = 5000)
+    {
+        QQuickItem *item = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, ms);
+        return item;
     }
     // Shows the window; false when it is not exposed within 5 s.
     bool show()

@@ -23,19 +23,13 @@
 #include "models/question_bank_model.h"
 #include "providers/app_providers.h"
 #include "screens/knowledge/wrong_questions_state.h"
-#include "support/client_env.h"
 #include "support/quick_items.h"
-#include "support/wait_for.h"
-#include "utils/session_grant.h"
-#include "utils/storage_util.h"
 #include "widgets/question_practice.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTest>
 
 #include <cstdio>
@@ -107,45 +101,12 @@ QByteArray wrongBook(int count)
     return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
 }
 
-void signIn(const HostThread &host, test::ClientEnv &env)
+int practicePass(PageWindow &page, int count)
 {
-    env.pointAt(host.apiBase(), host.baseUrl());
-    SessionGrant grant;
-    grant.userId = 7;
-    grant.token = QStringLiteral("tok-7");
-    grant.refreshToken = QStringLiteral("refresh-7");
-    test::waitFor(StorageUtil::acceptSession(grant));
-}
-
-std::unique_ptr<QObject> create(QQmlEngine &engine, QQuickWindow &window, const QByteArray &qml,
-                                const QVariantMap &properties = {})
-{
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Brenmoor\n" + qml, QUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(properties));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    auto *item = qobject_cast<QQuickItem *>(root.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    return root;
-}
-
-QQuickItem *visible(QQuickWindow &window, const QString &name, int ms = 5000)
-{
-    QQuickItem *item = nullptr;
-    (void)QTest::qWaitFor(
-        [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, ms);
-    return item;
-}
-
-int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
-{
+    QQuickWindow &window = page.window;
     QuestionPracticeState practice(9, questions(count));
-    std::unique_ptr<QObject> root = create(engine, window, "QuestionPracticeScreen {}\n",
-                                           {{QStringLiteral("practice"), QVariant::fromValue(&practice)}});
+    std::unique_ptr<QObject> root =
+        page.make("QuestionPracticeScreen {}\n", {{QStringLiteral("practice"), QVariant::fromValue(&practice)}});
     if (!root)
         return 1;
     QTest::qWait(800);
@@ -169,7 +130,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
             break;
         }
         for (const QString &letter : letters) {
-            QQuickItem *tile = visible(window, QStringLiteral("practiceOption_%1_%2").arg(i).arg(letter));
+            QQuickItem *tile = page.shown(QStringLiteral("practiceOption_%1_%2").arg(i).arg(letter));
             meter.latency();
             if (!clickAt(window, tile)) {
                 std::fprintf(stderr, "question %d: no option %s to click\n", i, qPrintable(letter));
@@ -178,7 +139,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
             QTest::qWait(40);
         }
         meter.latency();
-        if (!clickAt(window, visible(window, QStringLiteral("practiceConfirm")))) {
+        if (!clickAt(window, page.shown(QStringLiteral("practiceConfirm")))) {
             std::fprintf(stderr, "question %d: no confirm button\n", i);
             return 1;
         }
@@ -188,7 +149,7 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
         }
         QTest::qWait(260); // the feedback opens (220 ms)
         meter.latency();
-        if (!clickAt(window, visible(window, QStringLiteral("practiceNext")))) {
+        if (!clickAt(window, page.shown(QStringLiteral("practiceNext")))) {
             std::fprintf(stderr, "question %d: no next button\n", i);
             return 1;
         }
@@ -210,15 +171,16 @@ int practicePass(QQmlEngine &engine, QQuickWindow &window, int count)
     return 0;
 }
 
-int wrongBookPartitions(QQmlEngine &engine, QQuickWindow &window, int count)
+int wrongBookPartitions(PageWindow &page, int count)
 {
+    QQuickWindow &window = page.window;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    std::unique_ptr<QObject> root = create(engine, window, "WrongQuestionsScreen {}\n");
+    std::unique_ptr<QObject> root = page.make("WrongQuestionsScreen {}\n");
     if (!root)
         return 1;
     auto *state = root->property("bookState").value<WrongQuestionsScreenState *>();
-    if (!state || !visible(window, QStringLiteral("wrongCard_1"), 30000)) {
+    if (!state || !page.shown(QStringLiteral("wrongCard_1"), 30000)) {
         std::fprintf(stderr, "the wrong-answer book did not show its cards\n");
         return 1;
     }
@@ -258,22 +220,18 @@ int main(int argc, char **argv)
         server.replyEnvelope("GET", QStringLiteral("/api/courses"), QJsonObject{{"items", QJsonArray{}}, {"total", 0}});
     });
     test::ClientEnv env;
-    signIn(host, env);
+    signInStudent(env, host.apiBase(), host.baseUrl());
     ProviderContainer::create();
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1000, 800);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    PageWindow page(QSize(1000, 800));
+    if (!page.show())
         return 1;
 
-    int status = practicePass(engine, window, questionCount);
+    int status = practicePass(page, questionCount);
     if (status == 0)
-        status = wrongBookPartitions(engine, window, entryCount);
+        status = wrongBookPartitions(page, entryCount);
     std::printf("load average at end: %s\n", loadAverage().constData());
-    window.hide();
+    page.window.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

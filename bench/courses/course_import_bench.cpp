@@ -12,6 +12,7 @@
 //
 //   course_import_bench [document|picture ...]   (needs no display:
 //   QT_QPA_PLATFORM=offscreen)
+#include "frame_bench.h"
 #include "platform/file_dialogs.h"
 #include "platform/standard_folders.h"
 #include "providers/app_providers.h"
@@ -20,8 +21,6 @@
 #include "support/client_env.h"
 #include "support/fake_server.h"
 #include "support/wait_for.h"
-#include "utils/session_grant.h"
-#include "utils/storage_util.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,12 +178,7 @@ int main(int argc, char *argv[])
     const QString hostBase = QString::fromUtf8(hostProcess.readLine().trimmed());
 
     bm::test::ClientEnv env;
-    env.pointAt(hostBase + QStringLiteral("/api"), hostBase);
-    SessionGrant grant;
-    grant.userId = 7;
-    grant.token = QStringLiteral("tok-7");
-    grant.refreshToken = QStringLiteral("refresh-7");
-    bm::test::waitFor(StorageUtil::acceptSession(grant));
+    bm::bench::signInStudent(env, hostBase + QStringLiteral("/api"), hostBase);
     ProviderContainer::create();
     AppRouter router([] { return true; });
     AppRouter::setInstance(&router);

@@ -12,6 +12,7 @@
 //
 //   course_videos_bench [videos]   (default 200; needs a display: run under
 //                                   Xvfb, or QT_QPA_PLATFORM=offscreen)
+#include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "screens/course/course_videos_screen_state.h"
 #include "shell/routes.h"
@@ -19,8 +20,6 @@
 #include "support/fake_server.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
-#include "utils/session_grant.h"
-#include "utils/storage_util.h"
 #include "widgets/network_image.h"
 
 #include <QBuffer>
@@ -167,12 +166,7 @@ int main(int argc, char *argv[])
         Qt::BlockingQueuedConnection);
 
     test::ClientEnv env;
-    env.pointAt(host->url(QStringLiteral("/api")), host->baseUrl());
-    SessionGrant grant;
-    grant.userId = 7;
-    grant.token = QStringLiteral("tok-7");
-    grant.refreshToken = QStringLiteral("refresh-7");
-    test::waitFor(StorageUtil::acceptSession(grant));
+    bench::signInStudent(env, host->url(QStringLiteral("/api")), host->baseUrl());
     // An empty disk cache: every cover is fetched and decoded.
     QTemporaryDir cacheDir;
     NetworkImageLoader::instance().setCacheDirectory(cacheDir.path());

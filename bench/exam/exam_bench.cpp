@@ -20,19 +20,13 @@
 #include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "screens/exam/exam_list_screen_state.h"
-#include "support/client_env.h"
 #include "support/quick_items.h"
-#include "support/wait_for.h"
-#include "utils/session_grant.h"
-#include "utils/storage_util.h"
 #include "widgets/goal_form_sheet/catalog_search_state.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTest>
 
 #include <atomic>
@@ -93,43 +87,11 @@ QByteArray exams(int count)
     return envelope(list);
 }
 
-void signIn(const HostThread &host, test::ClientEnv &env)
+int catalogueWhileTyping(PageWindow &page, int count, const std::atomic<int> &searches)
 {
-    env.pointAt(host.apiBase(), host.baseUrl());
-    SessionGrant grant;
-    grant.userId = 7;
-    grant.token = QStringLiteral("tok-7");
-    grant.refreshToken = QStringLiteral("refresh-7");
-    test::waitFor(StorageUtil::acceptSession(grant));
-}
-
-std::unique_ptr<QObject> create(QQmlEngine &engine, QQuickWindow &window, const QByteArray &qml)
-{
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Brenmoor\n" + qml, QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    auto *item = qobject_cast<QQuickItem *>(root.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    return root;
-}
-
-QQuickItem *visible(QQuickWindow &window, const QString &name, int ms = 5000)
-{
-    QQuickItem *item = nullptr;
-    (void)QTest::qWaitFor(
-        [&] { return (item = test::findItem(window.contentItem(), name, test::Visibility::VisibleOnly)); }, ms);
-    return item;
-}
-
-int catalogueWhileTyping(QQmlEngine &engine, QQuickWindow &window, int count, const std::atomic<int> &searches)
-{
+    QQuickWindow &window = page.window;
     std::unique_ptr<QObject> root =
-        create(engine, window, "CatalogSearchSheet { sheet: null; title: \"选择目标院校\"; hint: \"搜索院校名称\" }\n");
+        page.make("CatalogSearchSheet { sheet: null; title: \"选择目标院校\"; hint: \"搜索院校名称\" }\n");
     if (!root)
         return 1;
     auto *state = root->property("searchState").value<CatalogSearchState *>();
@@ -138,7 +100,7 @@ int catalogueWhileTyping(QQmlEngine &engine, QQuickWindow &window, int count, co
         return 1;
     }
     QTest::qWait(800);
-    QQuickItem *input = visible(window, QStringLiteral("catalogQuery"));
+    QQuickItem *input = page.shown(QStringLiteral("catalogQuery"));
     if (!input)
         return 1;
     input->forceActiveFocus();
@@ -179,15 +141,16 @@ int catalogueWhileTyping(QQmlEngine &engine, QQuickWindow &window, int count, co
     return 0;
 }
 
-int examFilters(QQmlEngine &engine, QQuickWindow &window, int count)
+int examFilters(PageWindow &page, int count)
 {
+    QQuickWindow &window = page.window;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    std::unique_ptr<QObject> root = create(engine, window, "ExamListScreen {}\n");
+    std::unique_ptr<QObject> root = page.make("ExamListScreen {}\n");
     if (!root)
         return 1;
     auto *state = root->property("listState").value<ExamListScreenState *>();
-    if (!state || !visible(window, QStringLiteral("examCard_1"), 30000)) {
+    if (!state || !page.shown(QStringLiteral("examCard_1"), 30000)) {
         std::fprintf(stderr, "the exam list did not show its cards\n");
         return 1;
     }
@@ -231,24 +194,20 @@ int main(int argc, char **argv)
                   [examAnswer](const test::FakeRequest &, test::FakeResponder r) { r.send(200, examAnswer); });
     });
     test::ClientEnv env;
-    signIn(host, env);
+    signInStudent(env, host.apiBase(), host.baseUrl());
     ProviderContainer::create();
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1000, 800);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    PageWindow page(QSize(1000, 800));
+    if (!page.show())
         return 1;
-    window.requestActivate();
-    (void)QTest::qWaitForWindowActive(&window);
+    page.window.requestActivate();
+    (void)QTest::qWaitForWindowActive(&page.window);
 
-    int status = catalogueWhileTyping(engine, window, schoolCount, searches);
+    int status = catalogueWhileTyping(page, schoolCount, searches);
     if (status == 0)
-        status = examFilters(engine, window, examCount);
+        status = examFilters(page, examCount);
     std::printf("load average at end: %s\n", loadAverage().constData());
-    window.hide();
+    page.window.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

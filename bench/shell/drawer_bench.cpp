@@ -14,6 +14,7 @@
 //
 //   drawer_bench [openings] [route]   (default 10 and "/home"; needs a
 //                                      display: Xvfb, or offscreen)
+#include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "shell/app.h"
 #include "shell/routes.h"
@@ -22,8 +23,6 @@
 #include "support/fake_server.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
-#include "utils/session_grant.h"
-#include "utils/storage_util.h"
 #include "widgets/network_image.h"
 
 #include <QBuffer>
@@ -150,12 +149,7 @@ int main(int argc, char *argv[])
         Qt::BlockingQueuedConnection);
 
     test::ClientEnv env;
-    env.pointAt(host->url(QStringLiteral("/api")), host->baseUrl());
-    SessionGrant grant;
-    grant.userId = 7;
-    grant.token = QStringLiteral("tok-7");
-    grant.refreshToken = QStringLiteral("refresh-7");
-    test::waitFor(StorageUtil::acceptSession(grant));
+    bench::signInStudent(env, host->url(QStringLiteral("/api")), host->baseUrl());
     QTemporaryDir cacheDir;
     NetworkImageLoader::instance().setCacheDirectory(cacheDir.path());
     ProviderContainer *container = ProviderContainer::create();
