@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -11,13 +12,14 @@ Item {
     property AgentCardActions actions: null
 
     implicitWidth: 360
-    implicitHeight: loader.implicitHeight
+    implicitHeight: view.cardItem ? view.cardItem.height : 0
     visible: card.view !== ""
 
-    Loader {
-        id: loader
-        width: view.width
-        sourceComponent: {
+    // The card's view, made by the repeater below.
+    property Item cardItem: null
+
+    Repeater {
+        readonly property Component kind: {
             switch (view.card.view) {
             case "atoms":
             case "sources":
@@ -38,12 +40,20 @@ Item {
                 return null
             }
         }
+        model: kind ? 1 : 0
+        delegate: kind
+        onItemAdded: (index, item) => view.cardItem = item
+        onItemRemoved: (index, item) => {
+            if (view.cardItem === item)
+                view.cardItem = null
+        }
     }
 
     // Recorded knowledge atoms and cited sources.
     Component {
         id: itemsCard
         AgentCardShell {
+            width: view.width
             icon: view.card.view === "atoms" ? "push_pin" : "menu_book"
             title: view.card.title
             Repeater {
@@ -63,6 +73,7 @@ Item {
     Component {
         id: actionCard
         AgentCardShell {
+            width: view.width
             icon: view.card.view === "weekly" ? "insights" : (view.card.view === "reviewLead" ? "refresh" : "calendar_month")
             title: view.card.title
             trailing: AgentCardButton {
@@ -123,6 +134,7 @@ Item {
     Component {
         id: tasksCard
         AgentCardShell {
+            width: view.width
             icon: "checklist"
             title: view.card.title
             Repeater {
@@ -180,6 +192,7 @@ Item {
     Component {
         id: pptCard
         AgentCardShell {
+            width: view.width
             icon: "slideshow"
             title: view.card.title
             PptCardState {
@@ -211,6 +224,7 @@ Item {
         id: examCard
         AgentCardShell {
             id: examShell
+            width: view.width
             icon: "fact_check"
             title: view.card.title
             ExamCardState {
@@ -302,6 +316,7 @@ Item {
     Component {
         id: confirmationCard
         AgentCardShell {
+            width: view.width
             icon: view.card.pending ? "rule_folder" : "task_alt"
             title: view.card.title
             ConfirmationCardState {

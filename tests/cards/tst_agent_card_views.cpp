@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace bm;
@@ -135,10 +136,18 @@ public:
         const QList<QQuickItem *> all = named(name);
         return all.isEmpty() ? nullptr : all.first();
     }
+    // A card's state. The card is made by a Repeater, which gives it no
+    // QObject parent, so the search walks the item tree.
     template<class T>
     T *state() const
     {
-        return m_root->findChild<T *>();
+        const std::function<T *(QQuickItem *)> walk = [&walk](QQuickItem *at) {
+            T *found = at->findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+            for (int i = 0; !found && i < at->childItems().size(); ++i)
+                found = walk(at->childItems().at(i));
+            return found;
+        };
+        return walk(m_root.get());
     }
 
     void click(QQuickItem *item)

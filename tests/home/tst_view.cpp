@@ -62,6 +62,18 @@ struct Page {
     }
 
     HomeController *home() const { return item->findChild<HomeController *>(); }
+    // The status dot's breathing. The page's sections are made by a Repeater,
+    // which gives them no QObject parent, so the search walks the item tree.
+    AnimationController *pulse() const
+    {
+        const std::function<AnimationController *(QQuickItem *)> walk = [&walk](QQuickItem *at) {
+            auto *found = at->findChild<AnimationController *>(QStringLiteral("homePulse"), Qt::FindDirectChildrenOnly);
+            for (int i = 0; !found && i < at->childItems().size(); ++i)
+                found = walk(at->childItems().at(i));
+            return found;
+        };
+        return walk(item.get());
+    }
     QQuickItem *named(const QString &name) const
     {
         return bm::test::findItem(item.get(), name, Visibility::VisibleOnly);
@@ -175,7 +187,7 @@ private Q_SLOTS:
     {
         HomeWorld world;
         Page page(QSize(1280, 900));
-        auto *pulse = page.item->findChild<AnimationController *>(QStringLiteral("homePulse"));
+        auto *pulse = page.pulse();
         QVERIFY(pulse);
         QVERIFY(pulse->isAnimating());
         page.item->setVisible(false);

@@ -109,11 +109,11 @@ done
 # easing curve type and childrenRect's rect type; QLocale and the input
 # method hints; the point, rect and size
 # value types (an Image's sourceSize, a ShaderEffectSource's sourceRect and
-# textureSize); the list models made in QML (their base, QAbstractItemModel,
+# textureSize, a C++ QPointF property); the list models made in QML (their base, QAbstractItemModel,
 # has no type information);
 # and Qt5Compat.GraphicalEffects, whose private module ships no type file.
 known='Property "[A-Za-z]+" not found on type "Qt"|No type found for property "(cursorShape|acceptedButtons|easing|sourceSize|sourceRect|textureSize|offset|locale|inputMethodHints)"|Type "QRectF" of property "childrenRect" not found|Type "QEasingCurve" of property'
-known+='|(point|rect) was not found\. Did you add all import paths\?|Type "(point|rect)" of property "[A-Za-z]+" not found'
+known+='|(point|rect) was not found\. Did you add all import paths\?|Type "(point|rect|QPointF)" of property "[A-Za-z]+" not found'
 # A list model made in QML: Qt 6.4 ships no type information for its base,
 # QAbstractItemModel, so qmllint cannot resolve the model's own type.
 known+='|QAbstractItemModel was not found\. Did you add all import paths\?|'"'"'?(Type )?(CommandPaletteModel|ReplyBlockModel)'"'"'? is used but it is not resolved'

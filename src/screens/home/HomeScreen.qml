@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -37,16 +38,13 @@ Item {
             id: body
             width: flick.width
 
-            Loader {
-                objectName: page.wide ? "homeTopBar" : "homeAppBar"
-                width: parent.width
-                sourceComponent: page.wide ? topBar : appBar
+            Repeater {
+                model: 1
+                delegate: page.wide ? topBar : appBar
             }
-            Loader {
-                objectName: page.wide ? "homeWideLayout" : "homeNarrowLayout"
-                x: page.inset
-                width: parent.width - 2 * page.inset
-                sourceComponent: page.wide ? wideSections : narrowSections
+            Repeater {
+                model: 1
+                delegate: page.wide ? wideSections : narrowSections
             }
         }
     }
@@ -54,12 +52,16 @@ Item {
     Component {
         id: topBar
         HomeTopBar {
+            objectName: "homeTopBar"
+            width: body.width
             home: ctl
         }
     }
     Component {
         id: appBar
         HomeAppBar {
+            objectName: "homeAppBar"
+            width: body.width
             home: ctl
         }
     }
@@ -74,7 +76,9 @@ Item {
         id: wideSections
 
         Column {
-            width: parent ? parent.width : 0
+            objectName: "homeWideLayout"
+            x: page.inset
+            width: body.width - 2 * page.inset
 
             Gap {
                 size: 24
@@ -190,7 +194,9 @@ Item {
         id: narrowSections
 
         Column {
-            width: parent ? parent.width : 0
+            objectName: "homeNarrowLayout"
+            x: page.inset
+            width: body.width - 2 * page.inset
 
             HomeHero {
                 home: ctl

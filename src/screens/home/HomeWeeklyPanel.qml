@@ -92,6 +92,7 @@ Item {
         }
 
         Item {
+            id: chart
             width: parent.width
             height: 190
 
@@ -101,14 +102,15 @@ Item {
                 Rectangle {
                     id: gridLine
                     required property int index
-                    y: Math.min(parent.height - height, parent.height * gridLine.index / 3)
-                    width: parent.width
+                    y: Math.min(chart.height - height, chart.height * gridLine.index / 3)
+                    width: chart.width
                     height: 0.6
                     color: Theme.withOpacity(Theme.dividerColor, 0.45)
                 }
             }
 
             Row {
+                id: weekBars
                 objectName: "homeWeekBars"
                 visible: weekly.home.week.total > 0
                 anchors.fill: parent
@@ -122,8 +124,8 @@ Item {
                         required property int index
                         readonly property real minutes: Number(day.modelData)
                         readonly property bool today: day.index === weekly.home.week.todayIndex
-                        width: parent.width / 7
-                        height: parent.height
+                        width: weekBars.width / 7
+                        height: weekBars.height
 
                         Column {
                             anchors.bottom: parent.bottom

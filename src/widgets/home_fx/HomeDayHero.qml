@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -77,6 +78,7 @@ GlassSurface {
             height: 6
         }
         Item {
+            id: hourAxis
             width: parent.width
             height: 14
 
@@ -86,7 +88,7 @@ GlassSurface {
                 DsText {
                     required property string modelData
                     required property int index
-                    x: Math.max(0, Math.min(parent.width - width, parent.width * index / 4 - width / 2))
+                    x: Math.max(0, Math.min(hourAxis.width - width, hourAxis.width * index / 4 - width / 2))
                     text: modelData
                     size: 10
                     color: Theme.textTertiary

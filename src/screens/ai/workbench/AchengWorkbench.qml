@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -41,10 +42,19 @@ FocusScope {
     }
     WbModelDialogState {
         id: modelState
+        // Its dialog is made at the first showing and kept.
+        onChanged: {
+            if (modelState.shown)
+                modelDialog.made = true
+        }
         onToastRequested: (message, error) => IOSToast.show(message, error, workbench)
     }
     WbUsageDialogState {
         id: usageState
+        onChanged: {
+            if (usageState.shown)
+                usageDialog.made = true
+        }
         onUpgradeRequested: upgradeDialog.open()
     }
 
@@ -90,26 +100,25 @@ FocusScope {
             state: wbState
         }
 
-        Loader {
-            active: rowArea.single
-            x: 48
-            width: parent.width - 48
-            height: 36
-            sourceComponent: WbSingleTopBar {
+        Repeater {
+            model: rowArea.single ? 1 : 0
+            delegate: WbSingleTopBar {
+                x: 48
+                width: rowArea.width - 48
+                height: 36
                 tokens: wbTokens
                 state: wbState
             }
         }
 
-        Loader {
-            objectName: "singleFilesPage"
-            active: rowArea.single && wbState.singlePage === 1
-            visible: active
-            x: 48
-            y: 36
-            width: parent.width - 48
-            height: parent.height - 36
-            sourceComponent: WbSingleFilesPage {
+        Repeater {
+            model: rowArea.single && wbState.singlePage === 1 ? 1 : 0
+            delegate: WbSingleFilesPage {
+                objectName: "singleFilesPage"
+                x: 48
+                y: 36
+                width: rowArea.width - 48
+                height: rowArea.height - 36
                 tokens: wbTokens
                 state: wbState
             }
@@ -167,43 +176,51 @@ FocusScope {
 
         // The slide-overs of the narrow modes, made afresh whenever a mode
         // brings them back; their content only while they show.
-        Loader {
-            anchors.fill: parent
-            active: wbState.filesSlideOver
-            sourceComponent: WbSlideOverlay {
+        Repeater {
+            model: wbState.filesSlideOver ? 1 : 0
+            delegate: WbSlideOverlay {
                 id: filesOverlay
+                anchors.fill: rowArea
                 tokens: wbTokens
                 open: wbState.filesOverlayOpen
                 fromRight: false
                 panelWidth: 248
                 onDismissed: wbState.closeFilesOverlay()
-                Loader {
+                Item {
+                    id: filesPane
                     anchors.fill: parent
-                    active: filesOverlay.shown
-                    sourceComponent: WbExplorerColumn {
-                        closable: true
-                        tokens: wbTokens
-                        state: wbState
+                    Repeater {
+                        model: filesOverlay.shown ? 1 : 0
+                        delegate: WbExplorerColumn {
+                            anchors.fill: filesPane
+                            closable: true
+                            tokens: wbTokens
+                            state: wbState
+                        }
                     }
                 }
             }
         }
-        Loader {
-            anchors.fill: parent
-            active: wbState.rightSlideOver
-            sourceComponent: WbSlideOverlay {
+        Repeater {
+            model: wbState.rightSlideOver ? 1 : 0
+            delegate: WbSlideOverlay {
                 id: rightOverlay
+                anchors.fill: rowArea
                 tokens: wbTokens
                 open: wbState.rightOverlayOpen
                 fromRight: true
                 panelWidth: wbState.rightWidth
                 onDismissed: wbState.closeRightOverlay()
-                Loader {
+                Item {
+                    id: rightPane
                     anchors.fill: parent
-                    active: rightOverlay.shown
-                    sourceComponent: WbRightPane {
-                        tokens: wbTokens
-                        state: wbState
+                    Repeater {
+                        model: rightOverlay.shown ? 1 : 0
+                        delegate: WbRightPane {
+                            anchors.fill: rightPane
+                            tokens: wbTokens
+                            state: wbState
+                        }
                     }
                 }
             }
@@ -226,51 +243,55 @@ FocusScope {
 
     // The dialogs are made the first time they are asked for (none shows
     // in the first frame) and then kept.
-    Loader {
+    Repeater {
         id: modelDialog
-        anchors.fill: parent
-        z: 110
-        active: modelState.shown || status === Loader.Ready
-        onLoaded: (modelDialog.item as Item).forceActiveFocus()
-        sourceComponent: WbModelDialog {
+        property bool made: false
+        model: modelDialog.made ? 1 : 0
+        delegate: WbModelDialog {
+            anchors.fill: workbench
+            z: 110
             tokens: wbTokens
             dialogState: modelState
+            Component.onCompleted: forceActiveFocus()
         }
     }
-    Loader {
+    Repeater {
         id: usageDialog
-        anchors.fill: parent
-        z: 110
-        active: usageState.shown || status === Loader.Ready
-        onLoaded: (usageDialog.item as Item).forceActiveFocus()
-        sourceComponent: WbUsageDialog {
+        property bool made: false
+        model: usageDialog.made ? 1 : 0
+        delegate: WbUsageDialog {
+            anchors.fill: workbench
+            z: 110
             tokens: wbTokens
             dialogState: usageState
+            Component.onCompleted: forceActiveFocus()
         }
     }
-    Loader {
+    Repeater {
         id: upgradeDialog
-        anchors.fill: parent
-        z: 120
-        active: false
-        sourceComponent: QuotaUpgradeDialog {
+        property bool made: false
+        model: upgradeDialog.made ? 1 : 0
+        delegate: QuotaUpgradeDialog {
+            anchors.fill: workbench
+            z: 120
             tokens: wbTokens
             onFinished: (paid) => usageState.upgradeFinished(paid)
         }
         function open(): void {
-            upgradeDialog.active = true
-            const dialog = upgradeDialog.item as QuotaUpgradeDialog
+            upgradeDialog.made = true
+            const dialog = upgradeDialog.itemAt(0) as QuotaUpgradeDialog
             dialog.open()
         }
     }
 
-    Loader {
+    Repeater {
         id: shortcutsDialog
-        anchors.fill: parent
-        z: 100
-        active: false
-        sourceComponent: WbInfoDialog {
+        property bool made: false
+        model: shortcutsDialog.made ? 1 : 0
+        delegate: WbInfoDialog {
             objectName: "shortcutsDialog"
+            anchors.fill: workbench
+            z: 100
             tokens: wbTokens
             title: "快捷键"
             contentWidth: 340
@@ -311,18 +332,19 @@ FocusScope {
             }
         }
         function open(): void {
-            shortcutsDialog.active = true
-            const dialog = shortcutsDialog.item as WbInfoDialog
+            shortcutsDialog.made = true
+            const dialog = shortcutsDialog.itemAt(0) as WbInfoDialog
             dialog.open()
         }
     }
-    Loader {
+    Repeater {
         id: aboutDialog
-        anchors.fill: parent
-        z: 100
-        active: false
-        sourceComponent: WbInfoDialog {
+        property bool made: false
+        model: aboutDialog.made ? 1 : 0
+        delegate: WbInfoDialog {
             objectName: "aboutDialog"
+            anchors.fill: workbench
+            z: 100
             tokens: wbTokens
             title: "Brenmoor 澄屿"
             contentWidth: 360
@@ -347,8 +369,8 @@ FocusScope {
             }
         }
         function open(): void {
-            aboutDialog.active = true
-            const dialog = aboutDialog.item as WbInfoDialog
+            aboutDialog.made = true
+            const dialog = aboutDialog.itemAt(0) as WbInfoDialog
             dialog.open()
         }
     }

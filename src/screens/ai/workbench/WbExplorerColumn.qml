@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -149,10 +150,11 @@ Rectangle {
         anchors.bottom: parent.bottom
 
         // The tree.
-        Loader {
-            anchors.fill: parent
-            active: !explorer.searchMode && explorer.state.treeSkeleton
-            sourceComponent: WbTreeSkeleton {}
+        Repeater {
+            model: !explorer.searchMode && explorer.state.treeSkeleton ? 1 : 0
+            delegate: WbTreeSkeleton {
+                anchors.fill: body
+            }
         }
         DsInlineBanner {
             id: banner

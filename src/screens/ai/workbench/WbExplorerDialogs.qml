@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -15,10 +16,10 @@ Item {
     readonly property color danger: "#C75B5B"
 
     // The workspace picker.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.pickerOpen
-        sourceComponent: WbModal {
+    Repeater {
+        model: dialogs.state.pickerOpen ? 1 : 0
+        delegate: WbModal {
+            anchors.fill: dialogs
             objectName: "workspacePicker"
             tokens: dialogs.tokens
             title: "选择工作区"
@@ -32,7 +33,8 @@ Item {
                     id: choice
                     required property wbFolderChoice modelData
                     objectName: "pickerChoice_" + choice.modelData.name
-                    width: parent.width
+                    // The list goes before its rows are unparented.
+                    width: parent ? parent.width : 0
                     height: choice.modelData.path.length > 0 ? 44 : 34
                     radius: 8
                     semanticLabel: choice.modelData.name
@@ -113,10 +115,10 @@ Item {
     }
 
     // The question before switching with unsaved tabs.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.switchQuestion.length > 0
-        sourceComponent: WbModal {
+    Repeater {
+        model: dialogs.state.switchQuestion.length > 0 ? 1 : 0
+        delegate: WbModal {
+            anchors.fill: dialogs
             objectName: "switchQuestion"
             tokens: dialogs.tokens
             title: "切换工作区"
@@ -149,10 +151,10 @@ Item {
     }
 
     // The root row's folder menu.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.folderMenuOpen
-        sourceComponent: FocusScope {
+    Repeater {
+        model: dialogs.state.folderMenuOpen ? 1 : 0
+        delegate: FocusScope {
+            anchors.fill: dialogs
             z: 100
             focus: true
             Component.onCompleted: forceActiveFocus()
@@ -190,11 +192,11 @@ Item {
     }
 
     // New folder.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.newFolderDialog !== null
-        sourceComponent: WbModal {
+    Repeater {
+        model: dialogs.state.newFolderDialog !== null ? 1 : 0
+        delegate: WbModal {
             id: folderModal
+            anchors.fill: dialogs
             readonly property WbNewFolderDialog form: dialogs.state.newFolderDialog
             objectName: "newFolderDialog"
             tokens: dialogs.tokens
@@ -318,11 +320,11 @@ Item {
     }
 
     // New code file.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.newFileDialog !== null
-        sourceComponent: WbModal {
+    Repeater {
+        model: dialogs.state.newFileDialog !== null ? 1 : 0
+        delegate: WbModal {
             id: fileModal
+            anchors.fill: dialogs
             readonly property WbNewFileDialog form: dialogs.state.newFileDialog
             objectName: "newFileDialog"
             tokens: dialogs.tokens
@@ -389,10 +391,10 @@ Item {
     }
 
     // The command palette, made afresh at each opening.
-    Loader {
-        anchors.fill: parent
-        active: dialogs.state.paletteOpen
-        sourceComponent: WbCommandPalette {
+    Repeater {
+        model: dialogs.state.paletteOpen ? 1 : 0
+        delegate: WbCommandPalette {
+            anchors.fill: dialogs
             tokens: dialogs.tokens
             onAnswered: (id) => dialogs.state.answerPalette(id)
         }

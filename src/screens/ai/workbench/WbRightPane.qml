@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -15,6 +16,8 @@ Item {
     Component {
         id: sessionPane
         WbSessionPane {
+            width: rightPane.width
+            height: rightPane.height
             tokens: rightPane.tokens
             state: rightPane.state
         }
@@ -22,13 +25,14 @@ Item {
     Component {
         id: artifactPane
         ArtifactPane {
+            width: rightPane.width
+            height: rightPane.height
             tokens: rightPane.tokens
             state: rightPane.state
         }
     }
-    Loader {
-        anchors.fill: parent
-        active: !!rightPane.tokens && !!rightPane.state
-        sourceComponent: rightPane.state.sessionView ? sessionPane : artifactPane
+    Repeater {
+        model: !!rightPane.tokens && !!rightPane.state ? 1 : 0
+        delegate: rightPane.state && rightPane.state.sessionView ? sessionPane : artifactPane
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -74,18 +75,18 @@ Item {
         }
     }
 
-    Loader {
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        // Made once the page's own values are set.
-        active: !!page.tokens && !!page.state
-        sourceComponent: page.editorView ? rightPane : explorer
+    // Made once the page's own values are set.
+    Repeater {
+        model: !!page.tokens && !!page.state ? 1 : 0
+        delegate: page.editorView ? rightPane : explorer
     }
     Component {
         id: rightPane
         WbRightPane {
+            anchors.top: header.bottom
+            anchors.left: page.left
+            anchors.right: page.right
+            anchors.bottom: page.bottom
             tokens: page.tokens
             state: page.state
         }
@@ -93,6 +94,10 @@ Item {
     Component {
         id: explorer
         WbExplorerColumn {
+            anchors.top: header.bottom
+            anchors.left: page.left
+            anchors.right: page.right
+            anchors.bottom: page.bottom
             tokens: page.tokens
             state: page.state
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -122,13 +123,13 @@ Rectangle {
             }
         }
 
-        Loader {
-            objectName: "statusStage"
-            active: !bar.status.awaitingApproval && bar.status.stageShown
-            anchors.centerIn: parent
-            width: Math.min(parent.width, implicitWidth)
-            height: parent.height
-            sourceComponent: WbStageLabel {
+        Repeater {
+            model: !bar.status.awaitingApproval && bar.status.stageShown ? 1 : 0
+            delegate: WbStageLabel {
+                objectName: "statusStage"
+                anchors.centerIn: stageArea
+                width: Math.min(stageArea.width, implicitWidth)
+                height: stageArea.height
                 tokens: bar.tokens
                 stageText: bar.status.stageText
                 failed: bar.status.stageFailed

@@ -76,8 +76,9 @@ class WorkbenchStatusModel : public QObject
     Q_PROPERTY(QString stageText READ stageText NOTIFY changed)
     Q_PROPERTY(bool stageShown READ stageShown NOTIFY changed)
     Q_PROPERTY(bool stageFailed READ stageFailed NOTIFY changed)
-    // Epoch milliseconds of the running run's start; 0 for none.
-    Q_PROPERTY(qint64 stageStartMs READ stageStartMs NOTIFY changed)
+    // Epoch milliseconds of the running run's start; 0 for none. A double
+    // for QML, which has no 64-bit integer type.
+    Q_PROPERTY(double stageStartMs READ stageStartMsValue NOTIFY changed)
     Q_PROPERTY(bool awaitingApproval READ awaitingApproval NOTIFY changed)
     Q_PROPERTY(bool consent READ consent NOTIFY changed)
     Q_PROPERTY(QString modelLabel READ modelLabel NOTIFY changed)
@@ -100,6 +101,7 @@ public:
     bool stageShown() const { return m_stage.text && !m_stage.text->isEmpty(); }
     bool stageFailed() const { return m_stage.failed; }
     qint64 stageStartMs() const { return m_stage.start.isValid() ? m_stage.start.toMSecsSinceEpoch() : 0; }
+    double stageStartMsValue() const { return double(stageStartMs()); }
     bool awaitingApproval() const { return m_awaiting; }
     bool consent() const { return m_consent; }
     QString modelLabel() const { return m_modelLabel; }
