@@ -86,16 +86,45 @@ QDateTime localMidnight(const QDate &date)
     return QDateTime(date, QTime(0, 0));
 }
 
+// Ids and module keys are nearly always plain ASCII: printable, no quote,
+// no backslash. Those are written as they are; anything else goes through
+// the JSON writer, so the text is the same either way.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') {
+            out += jsonValueText(QJsonValue(text));
+            return;
+        }
+    }
+    out += '"';
+    for (const QChar c : text)
+        out += char(c.unicode());
+    out += '"';
+}
+
 } // namespace
 
 QByteArray UsageSegment::toJson() const
 {
-    return OrderedJsonWriter()
-        .add(QStringLiteral("id"), id)
-        .add(QStringLiteral("module"), module)
-        .add(QStringLiteral("startMs"), startMs)
-        .add(QStringLiteral("endMs"), endMs)
-        .toJson();
+    QByteArray out;
+    out.reserve(64 + id.size() + module.size());
+    appendJson(out);
+    return out;
+}
+
+void UsageSegment::appendJson(QByteArray &out) const
+{
+    out += "{\"id\":";
+    appendJsonString(out, id);
+    out += ",\"module\":";
+    appendJsonString(out, module);
+    out += ",\"startMs\":";
+    out += QByteArray::number(startMs);
+    out += ",\"endMs\":";
+    out += QByteArray::number(endMs);
+    out += '}';
 }
 
 QJsonObject UsageSegment::toJsonObject() const

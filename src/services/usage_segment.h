@@ -20,6 +20,8 @@ struct UsageSegment {
 
     // {"id","module","startMs","endMs"} in that order.
     QByteArray toJson() const;
+    // The same text appended to `out` (a long ledger is written in one go).
+    void appendJson(QByteArray &out) const;
     QJsonObject toJsonObject() const;
     // All four keys required with their types; throws bm::ParseError.
     static UsageSegment fromJson(const QJsonValue &json);

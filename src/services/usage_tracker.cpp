@@ -7,11 +7,16 @@
 #include "utils/preference_store.h"
 #include "utils/storage_util.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 namespace bm {
@@ -84,7 +89,24 @@ QCoro::Task<QList<UsageSegment>> UsageRemote::pull(QString account, qint64 fromM
         throw UsageError("sync rejected");
     if (!response->data || !response->data->isArray())
         throw ParseError("usage pull: data is not a list");
-    co_return JsonReader::listOf<UsageSegment>(response->data->toArray());
+    // A whole window is thousands of stretches: they are read on a worker.
+    struct Read {
+        QList<UsageSegment> segments;
+        std::string error;
+    };
+    QFuture<Read> reading = QtConcurrent::run([items = response->data->toArray()] {
+        Read read;
+        try {
+            read.segments = JsonReader::listOf<UsageSegment>(items);
+        } catch (const std::exception &e) {
+            read.error = std::string("usage pull: ") + e.what();
+        }
+        return read;
+    });
+    const Read read = co_await reading;
+    if (!read.error.empty())
+        throw ParseError(read.error);
+    co_return read.segments;
 }
 
 // --- Ledger ----------------------------------------------------------------
@@ -107,11 +129,19 @@ void UsageTracker::Ledger::add(const UsageSegment &s)
 
 // --- UsageTracker ----------------------------------------------------------
 
+// What the ledger writes share, one after another.
+struct UsageTracker::WriteState {
+    // The last write did not reach the file: the next one is made even when
+    // the text is the same.
+    bool failed = false;
+};
+
 UsageTracker::UsageTracker(std::shared_ptr<UsageRemote> remote, QObject *parent)
     : QObject(parent)
     , m_remote(std::move(remote))
     , m_ledger(std::make_shared<Ledger>())
     , m_openId(freshId())
+    , m_writeState(std::make_shared<WriteState>())
 {
 }
 
@@ -165,6 +195,8 @@ void UsageTracker::start()
     m_tick = Clock::instance().createTimer(this);
     connect(m_tick, &Timer::timeout, this, &UsageTracker::tick);
     m_tick->start(kTickMs);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &UsageTracker::finishWrites);
 }
 
 void UsageTracker::cut(qint64 at)
@@ -230,42 +262,88 @@ void UsageTracker::persist()
     save(*m_account, *m_ledger, openSegment(now()));
 }
 
-QString UsageTracker::ledgerJson(const Ledger &ledger, const std::optional<UsageSegment> &open)
+QByteArray UsageTracker::ledgerJson(const Ledger &ledger, const std::optional<UsageSegment> &open)
 {
-    QByteArray records = "[";
+    // {"records":[...],"pending":[...],"open":{...}|null,"synced":ms|null}
+    QByteArray out;
+    out.reserve(ledger.order.size() * 96 + ledger.pending.size() * 40 + 256);
+    out += "{\"records\":[";
     bool first = true;
     for (const QString &id : ledger.order) {
-        records += (first ? "" : ",") + ledger.byId.value(id).toJson();
+        if (!first)
+            out += ',';
         first = false;
+        const auto it = ledger.byId.constFind(id);
+        (it == ledger.byId.constEnd() ? UsageSegment{} : *it).appendJson(out);
     }
-    records += ']';
-    OrderedJsonWriter w;
-    w.addRaw(QStringLiteral("records"), records);
-    w.add(QStringLiteral("pending"), QJsonArray::fromStringList(ledger.pending));
-    w.addRaw(QStringLiteral("open"), open ? open->toJson() : QByteArray("null"));
-    w.add(QStringLiteral("synced"), ledger.syncedMs ? QJsonValue(*ledger.syncedMs) : QJsonValue());
-    return QString::fromUtf8(w.toJson());
+    out += "],\"pending\":";
+    out += jsonValueText(QJsonArray::fromStringList(ledger.pending));
+    out += ",\"open\":";
+    if (open)
+        open->appendJson(out);
+    else
+        out += "null";
+    out += ",\"synced\":";
+    out += jsonValueText(ledger.syncedMs ? QJsonValue(*ledger.syncedMs) : QJsonValue());
+    out += '}';
+    return out;
 }
 
 void UsageTracker::save(const QString &account, const Ledger &ledger, const std::optional<UsageSegment> &open)
 {
-    // The text is taken now: later changes do not reach this write.
-    const QString text = ledgerJson(ledger, open);
+    // The ledger is taken now (a shared copy): later changes do not reach
+    // this write.
     auto [previous, done] = m_writeChain.enqueue();
-    auto task = writeStep(previous, done, key(account), text);
+    auto task = writeStep(previous, done, m_writeState, key(account), ledger, open);
     Q_UNUSED(task)
 }
 
 QCoro::Task<void> UsageTracker::writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done,
-                                          QString key, QString text)
+                                          std::shared_ptr<WriteState> state, QString key, Ledger ledger,
+                                          std::optional<UsageSegment> open)
 {
     co_await *previous;
+    // A long ledger takes a while to write out: the text is made on a worker
+    // thread, and compared there with what the store holds.
+    struct Made {
+        QString text;
+        bool unchanged = false;
+    };
+    QPointer<PreferenceStore> store(&PreferenceStore::shared());
+    QJsonValue stored = state->failed ? QJsonValue() : store->value(key);
+    // The copies are let go of on the worker as soon as they are read, so
+    // that changes meanwhile need not copy the ledger or the store.
+    QFuture<Made> making =
+        QtConcurrent::run([ledger = std::move(ledger), open = std::move(open), stored = std::move(stored)]() mutable {
+            Made made;
+            made.text = QString::fromUtf8(ledgerJson(ledger, open));
+            ledger = Ledger();
+            made.unchanged = stored.isString() && stored.toString() == made.text;
+            stored = QJsonValue();
+            return made;
+        });
+    const Made made = co_await making;
+    // Nothing changed since the last write: nothing is written.
+    if (made.unchanged && store == &PreferenceStore::shared()) {
+        done->complete();
+        co_return;
+    }
     try {
-        co_await PreferenceStore::shared().setString(key, text);
+        co_await PreferenceStore::shared().setString(key, made.text);
+        state->failed = false;
     } catch (const std::exception &e) {
+        state->failed = true;
         qDebug().noquote() << "Usage cache write failed: " + QString::fromLatin1(typeid(e).name());
     }
     done->complete();
+}
+
+void UsageTracker::finishWrites()
+{
+    // The text of a write is made on a worker and lands in the store when
+    // the event loop next runs: at quit there is no next time, so wait here.
+    if (!m_writeChain.tail()->isComplete())
+        QCoro::waitFor(whenWritten());
 }
 
 QCoro::Task<void> UsageTracker::whenWritten()
@@ -476,20 +554,35 @@ QCoro::Task<void> UsageTracker::exchange(quint64 generation, QString account, bo
         const QList<UsageSegment> pulled = co_await m_remote->pull(account, from, at);
         if (!alive || !current(generation))
             co_return;
-        for (const UsageSegment &s : pulled)
-            if (!m_ledger->has(s.id))
+        // The pull is merged by id: a pull of what the ledger already holds
+        // changes nothing, and the merged timeline is kept.
+        bool changed = false;
+        for (const UsageSegment &s : pulled) {
+            if (!m_ledger->has(s.id)) {
                 m_ledger->add(s);
-        QStringList keep;
-        for (const QString &id : std::as_const(m_ledger->order)) {
-            const UsageSegment &s = m_ledger->byId[id];
-            if (s.endMs <= from && !m_ledger->pending.contains(id))
-                m_ledger->byId.remove(id);
-            else
-                keep.append(id);
+                changed = true;
+            }
         }
-        m_ledger->order = keep;
+        const Ledger &held = *m_ledger;
+        const auto leftWindow = [&held, from](const QString &id) {
+            const auto it = held.byId.constFind(id);
+            return it != held.byId.constEnd() && it->endMs <= from && !held.pending.contains(id);
+        };
+        if (std::any_of(held.order.cbegin(), held.order.cend(), leftWindow)) {
+            QStringList keep;
+            keep.reserve(held.order.size());
+            for (const QString &id : held.order) {
+                if (leftWindow(id))
+                    m_ledger->byId.remove(id);
+                else
+                    keep.append(id);
+            }
+            m_ledger->order = keep;
+            changed = true;
+        }
         m_ledger->syncedMs = at;
-        m_merged.reset();
+        if (changed)
+            m_merged.reset();
         m_failures = 0;
         m_backoffUntil = 0;
         persist();

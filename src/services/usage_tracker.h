@@ -57,6 +57,9 @@ public:
 
     // Completes when every ledger write asked for so far has finished.
     QCoro::Task<void> whenWritten();
+    // Returns when every ledger write asked for so far has finished (the
+    // app is about to quit; runs the event loop meanwhile).
+    void finishWrites();
 
     std::optional<QString> account() const { return m_account; }
     QString module() const { return m_module; }
@@ -90,8 +93,10 @@ private:
     void changedStep();
     void persist();
     void save(const QString &account, const Ledger &ledger, const std::optional<UsageSegment> &open);
-    QCoro::Task<void> writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done, QString key,
-                                QString text);
+    struct WriteState;
+    static QCoro::Task<void> writeStep(std::shared_ptr<Completion> previous, std::shared_ptr<Completion> done,
+                                       std::shared_ptr<WriteState> state, QString key, Ledger ledger,
+                                       std::optional<UsageSegment> open);
     QCoro::Task<void> loadStep(std::shared_ptr<Completion> previousLoad, std::shared_ptr<Completion> writes,
                                std::shared_ptr<Completion> done, QString account, std::shared_ptr<Ledger> into,
                                quint64 generation);
@@ -104,7 +109,7 @@ private:
     std::optional<UsageSegment> openSegment(qint64 at) const;
     bool current(quint64 generation) const { return m_generation == generation && !m_disposed; }
     void notify();
-    static QString ledgerJson(const Ledger &ledger, const std::optional<UsageSegment> &open);
+    static QByteArray ledgerJson(const Ledger &ledger, const std::optional<UsageSegment> &open);
 
     std::shared_ptr<UsageRemote> m_remote;
     std::optional<QString> m_account;
@@ -123,6 +128,7 @@ private:
     int m_failures = 0;
     qint64 m_backoffUntil = 0;
     TaskChain m_writeChain;
+    std::shared_ptr<WriteState> m_writeState;
     TaskChain m_loadChain;
     std::shared_ptr<Completion> m_running; // the exchange under way
     Timer *m_tick = nullptr;

@@ -24,7 +24,7 @@ std::unique_ptr<PreferenceStore> g_owned;
 struct PreferenceStore::Shared {
     QMutex mutex;
     QString path;
-    QByteArray latest;      // newest snapshot to be written
+    QJsonObject latest;     // newest snapshot to be written
     quint64 latestSeq = 0;  // its sequence number
     quint64 writtenSeq = 0; // newest snapshot that reached the file
 };
@@ -199,25 +199,27 @@ QCoro::Task<void> PreferenceStore::flush()
 
 QCoro::Task<void> PreferenceStore::persist()
 {
-    // Snapshot now, in call order; the writer always writes the newest one.
-    const QByteArray snapshot = QJsonDocument(m_data).toJson(QJsonDocument::Indented);
+    // Snapshot now, in call order (a shared copy: the text is made by the
+    // writer); the writer always writes the newest one.
     quint64 seq = 0;
     {
         QMutexLocker lock(&m_shared->mutex);
         seq = ++m_shared->latestSeq;
-        m_shared->latest = snapshot;
+        m_shared->latest = m_data;
     }
     std::shared_ptr<Shared> shared = m_shared;
     QFuture<QString> future = QtConcurrent::run(&m_writer, [shared, seq]() -> QString {
-        QByteArray bytes;
+        QJsonObject values;
         quint64 newest = 0;
         {
             QMutexLocker lock(&shared->mutex);
             if (shared->writtenSeq >= seq)
                 return {}; // a newer snapshot already reached the file
-            bytes = shared->latest;
+            values = shared->latest;
             newest = shared->latestSeq;
         }
+        const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+        values = QJsonObject();
         QDir().mkpath(QFileInfo(shared->path).absolutePath());
         QSaveFile file(shared->path);
         if (!file.open(QIODevice::WriteOnly))
@@ -230,6 +232,10 @@ QCoro::Task<void> PreferenceStore::persist()
             return file.errorString();
         QMutexLocker lock(&shared->mutex);
         shared->writtenSeq = std::max(shared->writtenSeq, newest);
+        // Nothing newer is waiting: let go of the values, so the next change
+        // in memory does not copy them.
+        if (shared->latestSeq == shared->writtenSeq)
+            shared->latest = QJsonObject();
         return {};
     });
     const QString error = co_await future;

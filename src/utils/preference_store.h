@@ -27,7 +27,8 @@ public:
 // write or removal changes that copy at once and its task completes when the
 // file has been written. Files are written atomically on a background
 // thread, newest state first, so the file never goes back to an older state
-// and a crash leaves either the old or the new file.
+// and a crash leaves either the old or the new file. The file's text is made
+// on that thread too: a write costs the caller a shared copy of the values.
 class PreferenceStore : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     std::optional<double> getDouble(const QString &key) const;
     std::optional<QString> getString(const QString &key) const;
     std::optional<QStringList> getStringList(const QString &key) const;
+    // The stored value as it is (undefined when absent). It shares the
+    // store's data: cheap to take, and safe to read on another thread.
+    QJsonValue value(const QString &key) const { return m_data.value(key); }
 
     bool boolOr(const QString &key, bool fallback) const { return getBool(key).value_or(fallback); }
     qint64 intOr(const QString &key, qint64 fallback) const { return getInt(key).value_or(fallback); }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <limits>
 
 using namespace bm;
 
@@ -91,6 +92,53 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             ParseError,
             UsageSegment::fromJson(QJsonDocument::fromJson(R"({"id":"a","module":"x","startMs":1})").object()));
+    }
+
+    // Ids and module keys come from other devices through the server: the
+    // text written for any of them is what the JSON writer makes, key by key.
+    void jsonMatchesTheWriter_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::newRow("uuid") << "1b4e28ba-2fa1-11d2-883f-0016cb0c1fa1"
+                              << "notes" << qint64(1773100800000) << qint64(1773100860000);
+        QTest::newRow("empty texts") << ""
+                                     << "" << qint64(0) << qint64(0);
+        QTest::newRow("quote and backslash") << "a\"b\\c"
+                                             << "x/y" << qint64(-5) << qint64(5);
+        QTest::newRow("control characters")
+            << QString::fromUtf8("t\tn\nz\x01\x1f") << "del\x7f" << qint64(1) << qint64(2);
+        QTest::newRow("not ascii") << QString::fromUtf8("段-😀") << QString::fromUtf8("课程") << qint64(1) << qint64(2);
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << "home" << qint64(1) << qint64(2);
+        QTest::newRow("extremes") << "e"
+                                  << "home" << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::max();
+        QTest::newRow("beyond doubles") << "d"
+                                        << "home" << qint64(9007199254740993) << qint64(-9007199254740993);
+    }
+    void jsonMatchesTheWriter()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, module);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        const UsageSegment s{id, module, start, end};
+        const QByteArray expected = OrderedJsonWriter()
+                                        .add(QStringLiteral("id"), id)
+                                        .add(QStringLiteral("module"), module)
+                                        .add(QStringLiteral("startMs"), start)
+                                        .add(QStringLiteral("endMs"), end)
+                                        .toJson();
+        QCOMPARE(s.toJson(), expected);
+        QByteArray appended("[");
+        s.appendJson(appended);
+        QCOMPARE(appended, "[" + expected);
+        // Read back where a JSON number holds the instants exactly.
+        constexpr qint64 exact = qint64(1) << 53;
+        if (id.isValidUtf16() && module.isValidUtf16() && start > -exact && start < exact && end > -exact
+            && end < exact)
+            QCOMPARE(UsageSegment::fromJson(QJsonDocument::fromJson(s.toJson()).object()), s);
     }
 
     void merge_data()

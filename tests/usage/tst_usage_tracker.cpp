@@ -3,11 +3,15 @@
 #include "support/session_env.h"
 #include "support/wait_for.h"
 #include "utils/clock.h"
+#include "utils/json_reader.h"
 #include "utils/storage_util.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace bm;
@@ -83,6 +87,30 @@ struct World {
         return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject{};
     }
 };
+
+// Every text the store takes under one key, in order.
+class KeyWrites : public QObject
+{
+public:
+    KeyWrites(PreferenceStore &store, const QString &key)
+    {
+        connect(&store, &PreferenceStore::changed, this, [this, &store, key](const QString &changed) {
+            if (changed == key)
+                texts << store.getString(key).value_or(QString());
+        });
+    }
+    QStringList texts;
+};
+
+// The ids of the records of a stored ledger text, in order.
+QStringList recordIds(const QString &ledgerText)
+{
+    QStringList ids;
+    const QJsonObject ledger = QJsonDocument::fromJson(ledgerText.toUtf8()).object();
+    for (const QJsonValue &v : ledger.value(QStringLiteral("records")).toArray())
+        ids << UsageSegment::fromJson(v).id;
+    return ids;
+}
 
 } // namespace
 
@@ -284,6 +312,222 @@ private Q_SLOTS:
         QVERIFY(w.tracker.records().isEmpty());
     }
 
+    // A write whose ledger text is what the store already holds writes
+    // nothing; a stored text changed by anything else is written over.
+    void unchangedLedgerIsNotWrittenAgain()
+    {
+        World w;
+        w.trackOffline(6);
+        const QString key = UsageTracker::key(QStringLiteral("6"));
+        KeyWrites writes(PreferenceStore::shared(), key);
+        w.clock.advance(5000);
+        w.tracker.setForeground(false); // the stretch is cut and written
+        w.settle();
+        QCOMPARE(writes.texts.size(), 1);
+        QCOMPARE(recordIds(writes.texts[0]).size(), 1);
+        // Back at the same instant: the ledger has not changed.
+        w.tracker.setForeground(true);
+        w.settle();
+        w.tracker.setRoute(QStringLiteral("/courses"));
+        w.settle();
+        QCOMPARE(writes.texts.size(), 1);
+
+        bm::test::waitFor(PreferenceStore::shared().setString(key, QStringLiteral("{}")));
+        w.tracker.setRoute(QStringLiteral("/notes"));
+        w.settle();
+        QCOMPARE(writes.texts.size(), 3);
+        QCOMPARE(writes.texts[2], writes.texts[0]);
+        QCOMPARE(w.env.prefs.fileContents().value(key).toString(), writes.texts[0]);
+
+        // Time in the foreground is a change: the 30-second tick writes it.
+        w.clock.advance(30000);
+        w.settle();
+        QCOMPARE(writes.texts.size(), 4);
+        QVERIFY(QJsonDocument::fromJson(writes.texts[3].toUtf8()).object().value("open").isObject());
+    }
+
+    // A write that did not reach the file is made again by the next one,
+    // even when the ledger has not changed since.
+    void failedWriteIsMadeAgain()
+    {
+        World w;
+        w.trackOffline(6);
+        const QString key = UsageTracker::key(QStringLiteral("6"));
+        w.clock.advance(5000);
+        w.settle();
+        QTemporaryDir dir;
+        // The store's folder is a file for now: nothing can be written.
+        QFile blocker(dir.filePath(QStringLiteral("prefs")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreferenceStore blocked(dir.filePath(QStringLiteral("prefs/shared_preferences.json")));
+        PreferenceStore::setShared(&blocked);
+        const auto restore = qScopeGuard([&] { PreferenceStore::setShared(&w.env.prefs.store()); });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Usage cache write failed: "));
+        w.tracker.setForeground(false);
+        w.settle();
+        QCOMPARE(recordIds(blocked.getString(key).value_or(QString())).size(), 1);
+
+        QVERIFY(blocker.remove());
+        w.tracker.setForeground(true); // same instant: the same ledger text
+        w.settle();
+        QFile file(blocked.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject onDisk = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(onDisk.value(key).toString(), blocked.getString(key).value_or(QString()));
+    }
+
+    // Writes asked for faster than they are made land one after another in
+    // the order asked, and the file holds a whole ledger at every moment.
+    void writesLandInOrderAndTheFileHoldsWholeLedgers()
+    {
+        World w;
+        w.trackOffline(6);
+        const QString key = UsageTracker::key(QStringLiteral("6"));
+        KeyWrites writes(PreferenceStore::shared(), key);
+        const QString path = w.env.prefs.filePath();
+        qsizetype onDiskBefore = 0;
+        QStringList problems;
+        // Whenever the store takes a text, the file holds a whole earlier
+        // (or the same) ledger, never fewer records than before.
+        QObject reader;
+        QObject::connect(&PreferenceStore::shared(), &PreferenceStore::changed, &reader, [&](const QString &changed) {
+            if (changed != key)
+                return;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            QJsonParseError error{};
+            const QJsonObject all = QJsonDocument::fromJson(file.readAll(), &error).object();
+            if (error.error != QJsonParseError::NoError) {
+                problems << QStringLiteral("file is not JSON: ") + error.errorString();
+                return;
+            }
+            if (!all.contains(key))
+                return;
+            const QJsonObject ledger = QJsonDocument::fromJson(all.value(key).toString().toUtf8(), &error).object();
+            if (error.error != QJsonParseError::NoError || !ledger.value("pending").isArray()) {
+                problems << QStringLiteral("stored ledger is not whole");
+                return;
+            }
+            const qsizetype n = ledger.value("records").toArray().size();
+            if (n < onDiskBefore)
+                problems << QStringLiteral("file went back from %1 to %2 records").arg(onDiskBefore).arg(n);
+            onDiskBefore = n;
+        });
+        const QStringList routes{"/courses", "/notes", "/home", "/ai"};
+        for (int i = 0; i < 16; ++i) {
+            // Time moves without the event loop running: the writes queue up.
+            w.clock.setNowMs(w.clock.nowMs() + 1000);
+            w.tracker.setRoute(routes[i % routes.size()]);
+        }
+        w.settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QCOMPARE(writes.texts.size(), 16);
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(recordIds(writes.texts[i]).size(), i + 1);
+        QStringList ids;
+        for (const UsageSegment &s : w.tracker.records())
+            ids << s.id;
+        QCOMPARE(recordIds(w.env.prefs.fileContents().value(key).toString()), ids);
+    }
+
+    // The app quits right after a write was asked for (the window closed):
+    // the write lands before quitting goes on.
+    void quitWaitsForTheWritesAskedFor()
+    {
+        World w;
+        w.trackOffline(6);
+        const QString key = UsageTracker::key(QStringLiteral("6"));
+        w.clock.advance(5000);
+        w.tracker.setForeground(false);
+        w.tracker.finishWrites();
+        QCOMPARE(recordIds(PreferenceStore::shared().getString(key).value_or(QString())).size(), 1);
+        QCOMPARE(recordIds(w.env.prefs.fileContents().value(key).toString()).size(), 1);
+    }
+
+    // Records with ids from other devices are written back byte for byte as
+    // the JSON writer writes each key, in the stored order.
+    void ledgerTextKeepsItsFormat()
+    {
+        World w;
+        w.signInAs(5);
+        const QList<UsageSegment> records{
+            {QStringLiteral("plain-1"), QStringLiteral("notes"), 1000, 2000},
+            {QStringLiteral("q\"uote\\"), QStringLiteral("home"), 3000, 4000},
+            {QString::fromUtf8("段\t1"), QString::fromUtf8("课程"), 5000, 6000},
+        };
+        QJsonArray stored;
+        for (const UsageSegment &s : records)
+            stored.append(s.toJsonObject());
+        bm::test::waitFor(PreferenceStore::shared().setString(
+            UsageTracker::key(QStringLiteral("5")),
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"records", stored},
+                                                        {"pending", QJsonArray{records[1].id}},
+                                                        {"open", QJsonValue()},
+                                                        {"synced", 1234}})
+                                  .toJson())));
+        w.tracker.setAccount(QStringLiteral("5"));
+        w.settle();
+        QByteArray expected = "[";
+        for (const UsageSegment &s : records)
+            expected += (expected.size() > 1 ? "," : "")
+                + OrderedJsonWriter()
+                      .add(QStringLiteral("id"), s.id)
+                      .add(QStringLiteral("module"), s.module)
+                      .add(QStringLiteral("startMs"), s.startMs)
+                      .add(QStringLiteral("endMs"), s.endMs)
+                      .toJson();
+        expected += ']';
+        expected = OrderedJsonWriter()
+                       .addRaw(QStringLiteral("records"), expected)
+                       .add(QStringLiteral("pending"), QJsonArray{records[1].id})
+                       .addRaw(QStringLiteral("open"), "null")
+                       .add(QStringLiteral("synced"), 1234)
+                       .toJson();
+        QCOMPARE(PreferenceStore::shared().getString(UsageTracker::key(QStringLiteral("5"))),
+                 std::optional<QString>(QString::fromUtf8(expected)));
+    }
+
+    // A pull is merged by id: what the ledger holds stays as it is, new
+    // stretches join it, and stretches that left the window go unless they
+    // still wait to be pushed.
+    void pullMergesByIdAndDropsWhatLeftTheWindow()
+    {
+        World w;
+        w.signInAs(3);
+        w.tracker.setAccount(QStringLiteral("3"));
+        w.settle();
+        const qint64 now = w.clock.nowMs();
+        const qint64 from = usageWindowStart(QDateTime::fromMSecsSinceEpoch(now)).toMSecsSinceEpoch();
+        const UsageSegment held{QStringLiteral("held"), QStringLiteral("notes"), now - 7200000, now - 3600000};
+        const UsageSegment old{QStringLiteral("old"), QStringLiteral("home"), from - 7200000, from};
+        w.remote->serverSegments = {held, old};
+        bm::test::waitFor(w.tracker.refresh());
+        QCOMPARE(w.tracker.records(), (QList<UsageSegment>{held}));
+        const UsageSnapshot first = w.tracker.snapshot();
+        QCOMPARE(first.slices.size(), 1);
+
+        // The same pull again, the held stretch changed on the server: the
+        // ledger keeps its own copy.
+        UsageSegment changed = held;
+        changed.endMs = now - 60000;
+        w.remote->serverSegments = {changed};
+        bm::test::waitFor(w.tracker.refresh());
+        QCOMPARE(w.tracker.records(), (QList<UsageSegment>{held}));
+        QCOMPARE(w.tracker.snapshot().slices, first.slices);
+
+        // A new stretch from another device joins the timeline.
+        const UsageSegment other{QStringLiteral("other"), QStringLiteral("courses"), now - 1800000, now - 600000};
+        w.remote->serverSegments = {held, other};
+        bm::test::waitFor(w.tracker.refresh());
+        QCOMPARE(w.tracker.records(), (QList<UsageSegment>{held, other}));
+        const UsageSnapshot second = w.tracker.snapshot();
+        QCOMPARE(second.slices.size(), 2);
+        QCOMPARE(second.slices[0].module, QStringLiteral("courses"));
+        QCOMPARE(second.todayStudyMs, 3600000 + 1200000);
+    }
+
     // Against the fake usage host: wire format, owner and a rejected answer.
     void remoteSpeaksTheWireFormat()
     {
@@ -306,6 +550,15 @@ private Q_SLOTS:
         QCOMPARE(pulled.size(), 1);
         QCOMPARE(env.usage.last().query.queryItemValue("fromMs"), QStringLiteral("100"));
         QCOMPARE(env.usage.last().query.queryItemValue("toMs"), QStringLiteral("200"));
+        // One item that is no stretch fails the whole pull.
+        env.usage.replyJson(
+            "GET", QStringLiteral("/api/usage/segments"),
+            QJsonObject{{"code", 200},
+                        {"message", "ok"},
+                        {"data",
+                         QJsonArray{QJsonObject{{"id", "s"}, {"module", "home"}, {"startMs", 1}, {"endMs", 2}},
+                                    QJsonObject{{"id", "t"}, {"module", "home"}}}}});
+        QVERIFY_THROWS_EXCEPTION(ParseError, bm::test::waitFor(remote.pull(QStringLiteral("8"), 100, 200)));
         // Another account: nothing is sent.
         const int sent = int(env.usage.requests().size());
         QVERIFY_THROWS_EXCEPTION(std::exception, bm::test::waitFor(remote.push(QStringLiteral("9"), {})));
