@@ -297,6 +297,7 @@ private Q_SLOTS:
         QVERIFY2(inView.x() > 0 && inView.x() < flick->width(), qPrintable(QString::number(inView.x())));
         QVERIFY(
             p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 241"); }));
+        p.shot(QStringLiteral("pane-long-line.png"));
     }
 
     // A long file: the editor draws only the lines in its view, and after a
