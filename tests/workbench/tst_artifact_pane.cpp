@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace bm;
@@ -80,6 +81,7 @@ private Q_SLOTS:
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
             QCOMPARE(block.blockFormat().lineHeight(), 22.0);
+            QCOMPARE(block.blockFormat().alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
         }
         QVERIFY(!document.isUndoAvailable());
         QVERIFY(!wbLoadText(document, QStringLiteral("a\nb\n\nc"), 22));
@@ -89,9 +91,32 @@ private Q_SLOTS:
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("\nd"));
         QCOMPARE(document.lastBlock().blockFormat().lineHeight(), 22.0);
+        QCOMPARE(document.lastBlock().blockFormat().alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
         QVERIFY(document.isUndoAvailable());
         QVERIFY(wbLoadText(document, QString(), 22));
         QCOMPARE(document.toPlainText(), QString());
+    }
+
+    // In a text field wider than its view (the editor is made wide so that
+    // its width never changes while typing), a line in a right-to-left script
+    // still starts at the left edge like every other line of code, and so
+    // does one typed after it.
+    void loadedLinesStartAtTheLeft()
+    {
+        QTextDocument document;
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        document.setDefaultTextOption(option);
+        document.setTextWidth(4000);
+        QVERIFY(wbLoadText(document, QStringLiteral("x = 1\n# \u05e9\u05dc\u05d5\u05dd"), 22));
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n\u0645\u0631\u062d\u0628\u0627"));
+        (void)document.size(); // lays the document out
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.layout() && block.layout()->lineCount() == 1);
+            QVERIFY2(block.layout()->lineAt(0).naturalTextRect().left() < 1, qPrintable(block.text()));
+        }
     }
 
     // The editor's text as the workbench gets it, kept edit by edit, is the
@@ -143,6 +168,36 @@ private Q_SLOTS:
             }
             QCOMPARE(mirror.text(), document.toPlainText());
         }
+    }
+
+    // A text put in as a whole is the mirror's text at once when the
+    // document keeps it as it is, and read from the document when it does
+    // not (its carriage returns, separators and no-break spaces); edits
+    // after it are followed either way.
+    void mirrorTakesALoadedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain lines") << QStringLiteral("one\ntwo\n");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("windows breaks") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("lone carriage return") << QStringLiteral("one\rtwo");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00a0b");
+        QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c");
+    }
+    void mirrorTakesALoadedText()
+    {
+        QFETCH(QString, text);
+        QTextDocument document;
+        WbPlainTextMirror mirror;
+        mirror.follow(&document);
+        QCOMPARE(mirror.text(), QString());
+        mirror.reset();
+        wbReplaceText(document, text, 22);
+        mirror.loaded(text);
+        QCOMPARE(mirror.text(), document.toPlainText());
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("x\n"));
+        QCOMPARE(mirror.text(), document.toPlainText());
     }
 
     // A selection dragged backwards reports where the drag began; a

@@ -161,11 +161,19 @@ struct Pane {
     {
         return find([&](QQuickItem *i) { return i->objectName() == name; });
     }
+    // Clicks the middle of the part of `target` that can be seen (inside
+    // the window and every clipping item around it): the editor's text field
+    // reaches far beyond its view.
     void click(QQuickItem *target)
     {
         QVERIFY(target);
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QVERIFY2(QRect(QPoint(0, 0), window.size()).contains(at), qPrintable(target->objectName()));
+        QRectF seen = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        for (QQuickItem *up = target->parentItem(); up; up = up->parentItem())
+            if (up->clip())
+                seen = seen.intersected(up->mapRectToScene(QRectF(0, 0, up->width(), up->height())));
+        seen = seen.intersected(QRectF(QPointF(0, 0), window.size()));
+        QVERIFY2(!seen.isEmpty(), qPrintable(target->objectName()));
+        const QPoint at = seen.center().toPoint();
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at);
         settle();
     }
@@ -253,6 +261,43 @@ private Q_SLOTS:
         p.settle();
         QCOMPARE(p.state()->activeText(), QStringLiteral("a = 1\nb\nd"));
         QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 3, Col 2"); }));
+    }
+
+    // Typing along a line until it is several views wide never changes the
+    // text field's width (a change lays the whole document out again); the
+    // view's scroll width follows the line and the view keeps the caret in
+    // sight.
+    void typingALongLineKeepsTheFieldsWidth()
+    {
+        Pane p;
+        p.open(QStringLiteral("a.py"));
+        QQuickItem *editor = p.named(QStringLiteral("editor"));
+        p.click(editor);
+        QVERIFY(editor->hasActiveFocus());
+        QTest::keyClick(&p.window, Qt::Key_End, Qt::ControlModifier);
+        QQuickItem *flick = editor->parentItem()->parentItem();
+        const qreal width = editor->width();
+        QVERIFY(width >= flick->width());
+        QString typed;
+        for (int chunk = 0; chunk < 6; ++chunk) {
+            const char key = char('a' + chunk);
+            for (int i = 0; i < 40; ++i)
+                QTest::keyClick(&p.window, key);
+            typed += QString(40, QLatin1Char(key));
+            p.settle();
+            QCOMPARE(editor->width(), width);
+        }
+        QCOMPARE(p.state()->activeText(), QStringLiteral("a = 1\n") + typed);
+        const qreal lineWidth = editor->property("contentWidth").toReal();
+        QVERIFY2(lineWidth > 2 * flick->width(), qPrintable(QString::number(lineWidth)));
+        QVERIFY(flick->property("contentWidth").toReal() >= lineWidth);
+        // The caret at the line's end is inside the view.
+        const QRectF caret = editor->property("cursorRectangle").toRectF();
+        const QPointF inView = flick->mapFromItem(editor, caret.center());
+        QVERIFY2(inView.x() > 0 && inView.x() < flick->width(), qPrintable(QString::number(inView.x())));
+        QVERIFY(
+            p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 241"); }));
+        p.shot(QStringLiteral("pane-long-line.png"));
     }
 
     // A long file: the editor draws only the lines in its view, and after a

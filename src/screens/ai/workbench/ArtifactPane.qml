@@ -687,15 +687,16 @@ Rectangle {
                     contentHeight: editor.implicitHeight
                     onContentYChanged: editorBody.syncGutter()
                     // The text field is not tied to the view's size: each change
-                    // of its width lays the whole document out again. It spans the
-                    // view while the longest line fits, else that line rounded up
-                    // to whole 1024-px steps, so typing along a long line does not
-                    // change it at every key.
+                    // of its width lays the whole document out again. It is made
+                    // wide at once (every line starts at its left edge) and widens
+                    // only when a line outgrows it, so neither opening a file with
+                    // long lines nor typing along one changes it; the view scrolls
+                    // over the longest line's width (contentWidth above).
                     TextArea {
                         id: editor
                         objectName: "editor"
                         readonly property real neededWidth: contentWidth + leftPadding + rightPadding
-                        width: neededWidth <= editorFlick.width ? editorFlick.width : Math.ceil(neededWidth / 1024) * 1024
+                        width: Math.max(editorFlick.width, Math.ceil(Math.max(1, neededWidth) / 65536) * 65536)
                         height: Math.max(editorFlick.height, implicitHeight)
                         font.family: "monospace"
                         font.pointSize: Theme.textPointSize(12.5, Theme.textScale)

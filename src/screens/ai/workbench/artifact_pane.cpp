@@ -53,9 +53,15 @@ WbCursor wbCursorIn(const QTextDocument &document, int base)
 
 bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight)
 {
-    QTextDocument *doc = &document;
-    if (doc->toPlainText() == text)
+    if (document.characterCount() - 1 == text.size() && document.toPlainText() == text)
         return false;
+    wbReplaceText(document, text, lineHeight);
+    return true;
+}
+
+void wbReplaceText(QTextDocument &document, const QString &text, int lineHeight)
+{
+    QTextDocument *doc = &document;
     // One edit: the document is laid out once, after it. Undo is off
     // meanwhile, which also empties its history.
     doc->setUndoRedoEnabled(false);
@@ -65,11 +71,14 @@ bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight)
     cursor.removeSelectedText();
     QTextBlockFormat format;
     format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    // Code reads from the left whatever its script: a line of Arabic or
+    // Hebrew starts at the left edge too, not at the right edge of a text
+    // field that is wider than the view.
+    format.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     cursor.setBlockFormat(format);
     cursor.insertText(text);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
-    return true;
 }
 
 namespace {
@@ -125,6 +134,29 @@ QString WbPlainTextMirror::text()
         m_valid = true;
     }
     return m_text;
+}
+
+void WbPlainTextMirror::loaded(const QString &text)
+{
+    m_valid = false;
+    m_text.clear();
+    if (!m_document || text.size() != m_document->characterCount() - 1)
+        return;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\r':
+        case 0xfdd0:
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case QChar::Nbsp:
+            return;
+        default:
+            break;
+        }
+    }
+    m_text = text;
+    m_valid = true;
 }
 
 void WbPlainTextMirror::onContentsChange(int position, int removed, int added)
@@ -253,8 +285,14 @@ bool ArtifactPaneModel::loadText(QQuickTextDocument *document, const QString &te
     if (!doc)
         return false;
     m_editorText.follow(doc);
+    // The editor's text as followed edit by edit (read in full only when it
+    // is not known): no copy of a long file to compare.
+    if (m_editorText.text() == text)
+        return false;
     m_editorText.reset();
-    return wbLoadText(*doc, text, lineHeight);
+    wbReplaceText(*doc, text, lineHeight);
+    m_editorText.loaded(text);
+    return true;
 }
 
 void ArtifactPaneModel::textEdited(QQuickTextDocument *document)

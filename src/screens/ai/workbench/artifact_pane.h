@@ -42,10 +42,12 @@ WbCursor wbCursorAt(const QString &text, int base);
 WbCursor wbCursorIn(const QTextDocument &document, int base);
 
 // Puts `text` into an editor's document unless it already holds it, in one
-// edit (laid out once): every line a fixed `lineHeight` (new lines take the
-// format of the line they split from), no undo history. Whether the text
-// was replaced.
+// edit (laid out once): every line a fixed `lineHeight` and starting at the
+// left edge in any script (new lines take the format of the line they split
+// from), no undo history. Whether the text was replaced.
 bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight);
+// The same without asking whether the document already holds `text`.
+void wbReplaceText(QTextDocument &document, const QString &text, int lineHeight);
 
 // The plain text of an editor's document, as QTextDocument::toPlainText
 // gives it, kept up to date edit by edit: a keystroke in a long file costs
@@ -64,6 +66,11 @@ public:
     void follow(QTextDocument *document);
     // The document was replaced as a whole: read it in full next time.
     void reset() { m_valid = false; }
+    // The document was replaced as a whole by `text`: that is its text
+    // unless the document changed some of its characters (carriage returns,
+    // line and paragraph separators, no-break spaces, frame marks), in which
+    // case it is read in full next time.
+    void loaded(const QString &text);
     QString text();
 
 private:
