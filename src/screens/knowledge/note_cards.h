@@ -14,6 +14,11 @@ namespace bm {
 // narrowed by the search text (a plain, case-sensitive substring of the
 // title or the content), then split into the pinned part and the rest, each
 // in the loaded order. Filtering runs here, so the list view only draws.
+//
+// A search change moves the rows by removing and inserting them (never a
+// reset), so the cards of the notes that stay are kept by the view. A card's
+// place in the list is the view's own row index, which follows these moves
+// without a signal per row.
 class NoteCardListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,8 +38,7 @@ public:
         AtomTextRole, // subject + "·" + title
         TagsRole,     // QStringList; empty when none
         SelectedRole,
-        SectionRole,  // "置顶" or "全部笔记"
-        PositionRole, // the place in the whole visible list, from 0
+        SectionRole, // "置顶" or "全部笔记"
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -60,22 +64,34 @@ public:
     // The visible notes of `notes` for `search`, pinned first (indices).
     static QList<int> visibleOrder(const QList<NoteRecord> &notes, const QString &search);
 
-    // Beyond this many runs of rows gone and come, a search change resets
-    // the model instead.
-    static constexpr qsizetype kMaxRuns = 64;
-
 Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class RowSync;
+
+    // What a search looks at in one note: its title's text ("" when
+    // missing: the placeholder title is not searched) and its content.
+    struct SearchKey {
+        QString title;
+        QString content;
+        bool pinned = false;
+
+        bool matches(const QString &search) const
+        {
+            return title.contains(search, Qt::CaseSensitive) || content.contains(search, Qt::CaseSensitive);
+        }
+    };
+    static SearchKey keyOf(const NoteRecord &note);
+    // The visible rows (indices, pinned first) of `keys` for `search`.
+    static QList<int> matching(const QList<SearchKey> &keys, const QString &search);
+
     void rebuild();
     void resetTo(const QList<int> &visible);
-    // Moves to `next`, the visible rows for a new search over the same
-    // notes, by removing and inserting rows.
-    void changeRowsTo(const QList<int> &next);
 
     QList<NoteRecord> m_notes;
-    QList<int> m_visible; // indices into m_notes
+    QList<SearchKey> m_keys; // one per note, made when the notes are set
+    QList<int> m_visible;    // indices into m_notes
     int m_pinnedCount = 0;
     QString m_search;
     OrderedIdSet m_selection;
