@@ -121,6 +121,16 @@ int main(int argc, char **argv)
     }
     std::printf("notes: %d, keystrokes: %lld\n", kNotes, static_cast<long long>(keyToFrame.size()));
     bench::reportTimes("key handled (search and rows)", keyHandled);
+    // By the place of the character typed: the first looks at every note,
+    // the later ones only at those still shown.
+    std::printf("key handled by character, median of the rounds:");
+    for (qsizetype c = 0; c < kTyped.size(); ++c) {
+        std::vector<double> at;
+        for (size_t k = size_t(c); k < keyHandled.size(); k += size_t(kTyped.size()))
+            at.push_back(keyHandled[k]);
+        std::printf(" %.2f", bench::percentile(at, 0.5));
+    }
+    std::printf(" ms\n");
     bench::reportTimes("key to frame", keyToFrame);
     bench::reportFrames("frame intervals while typing", intervals);
     std::printf("load average after: %s\n", bench::loadAverage().constData());

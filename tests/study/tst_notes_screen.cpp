@@ -140,7 +140,9 @@ private Q_SLOTS:
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        // The row of "abc" (not pinned) stays while it matches.
+        // The row of "abc" (not pinned), whose card the view holds, stays
+        // while it matches.
+        model.cardMade(12);
         const QPersistentModelIndex abc = model.index(int(model.visibleIds().indexOf(12)));
         const QStringList searches{"a", "ab", "abc", "abcd", "abc", "ab", "b", "", "xab", "abd", ""};
         for (int step = 0; step < searches.size(); ++step) {
@@ -170,8 +172,9 @@ private Q_SLOTS:
         QVERIFY(inserted.count() > 0);
     }
 
-    // Rows gone or come in many scattered runs still move as rows: every
-    // other note leaves and comes back without a reset.
+    // Rows gone or come in many scattered runs still move as rows, and
+    // without a reset: the rows of the cards the view holds stay one by one,
+    // the others go and come in one run between two such rows.
     void scatteredChangesKeepTheRows()
     {
         QList<NoteRecord> notes;
@@ -183,18 +186,45 @@ private Q_SLOTS:
         NoteCardListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setNotes(notes);
+        // The view holds the cards of notes 1, 3 and 5 ("even", not all
+        // pinned) and of 2 ("odd").
+        for (qint64 id : {1, 2, 3, 5})
+            model.cardMade(id);
+        const auto rowOf = [&model](qint64 id) {
+            return QPersistentModelIndex(model.index(int(model.visibleIds().indexOf(id))));
+        };
+        const QPersistentModelIndex one = rowOf(1);
+        const QPersistentModelIndex five = rowOf(5);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy counts(&model, &NoteCardListModel::countChanged);
-        for (const QString &search : {QStringLiteral("e"), QStringLiteral("ev"), QString(), QStringLiteral("d")}) {
+        for (const QString &search : {QStringLiteral("e"), QStringLiteral("ev"), QString(), QStringLiteral("ve")}) {
+            removed.clear();
+            inserted.clear();
             model.setSearch(search);
             QList<qint64> expected;
             for (int i : NoteCardListModel::visibleOrder(notes, search))
                 expected << notes.at(i).id;
             QCOMPARE(model.visibleIds(), expected);
+            // At most a run on each side of each kept card, not one per note.
+            QVERIFY2(removed.count() <= 5 && inserted.count() <= 5,
+                     qPrintable(QStringLiteral("%1 removed, %2 inserted").arg(removed.count()).arg(inserted.count())));
+            QVERIFY(one.isValid() && five.isValid());
+            QCOMPARE(one.data(NoteCardListModel::NoteIdRole).toLongLong(), qlonglong(1));
+            QCOMPARE(five.data(NoteCardListModel::NoteIdRole).toLongLong(), qlonglong(5));
         }
         QCOMPARE(model.count(), kNotes / 2);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(counts.count(), 3); // "ev" shows as many as "e"
+
+        // A card let go of is no longer kept: its row goes with the others.
+        model.cardGone(5);
+        model.setSearch(QStringLiteral("odd"));
+        QVERIFY(!five.isValid());
+        model.setSearch(QString());
+        QCOMPARE(model.count(), kNotes);
+        QCOMPARE(resets.count(), 0);
     }
 
     void emptyViews()

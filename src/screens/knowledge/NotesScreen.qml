@@ -256,6 +256,13 @@ Item {
                 objectName: "noteRow_" + noteId
                 width: list.width
                 height: face.implicitHeight
+                // The list keeps the rows of the cards it holds when a search
+                // changes, and moves the others in runs.
+                Component.onCompleted: nls.notes.cardMade(noteId)
+                Component.onDestruction: {
+                    if (nls)
+                        nls.notes.cardGone(noteId)
+                }
 
                 FadeSlideIn {
                     width: row.width

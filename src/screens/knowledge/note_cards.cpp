@@ -24,7 +24,7 @@ QVariant NoteCardListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    const NoteRecord &note = m_notes.at(m_visible.at(index.row()));
+    const NoteRecord &note = m_notes.at(m_visible.at(index.row()).note);
     switch (role) {
     case NoteIdRole:
         return double(note.id);
@@ -66,8 +66,8 @@ QList<qint64> NoteCardListModel::visibleIds() const
 {
     QList<qint64> ids;
     ids.reserve(m_visible.size());
-    for (int i : m_visible)
-        ids.append(m_notes.at(i).id);
+    for (const Row &row : m_visible)
+        ids.append(m_notes.at(row.note).id);
     return ids;
 }
 
@@ -130,30 +130,55 @@ void NoteCardListModel::setNotes(QList<NoteRecord> notes)
     rebuild();
 }
 
+void NoteCardListModel::cardMade(qint64 id)
+{
+    ++m_cards[id];
+}
+
+void NoteCardListModel::cardGone(qint64 id)
+{
+    const auto it = m_cards.find(id);
+    if (it != m_cards.end() && --it.value() <= 0)
+        m_cards.erase(it);
+}
+
 void NoteCardListModel::setSearch(const QString &search)
 {
     if (search == m_search)
         return;
     // A note that holds the new text holds every part of it, so when the
     // old text is one, only the notes shown now can match (typing on).
-    QList<int> next;
+    QList<int> notes;
     if (!m_search.isEmpty() && search.contains(m_search, Qt::CaseSensitive)) {
-        next.reserve(m_visible.size());
-        for (int i : std::as_const(m_visible)) {
-            if (m_keys.at(i).matches(search))
-                next.append(i);
+        notes.reserve(m_visible.size());
+        for (const Row &row : std::as_const(m_visible)) {
+            if (m_keys.at(row.note).matches(search))
+                notes.append(row.note);
         }
     } else {
-        next = matching(m_keys, search);
+        notes = matching(m_keys, search);
     }
     m_search = search;
+
+    // The rows with a card keep theirs; every other row is new to this pass.
+    QHash<int, quint32> kept;
+    for (const Row &row : std::as_const(m_visible)) {
+        if (m_cards.contains(m_notes.at(row.note).id))
+            kept.insert(row.note, row.pass);
+    }
+    ++m_pass;
+    QList<Row> next;
+    next.reserve(notes.size());
+    for (int i : std::as_const(notes))
+        next.append({i, kept.value(i, m_pass)});
+
     const int before = count();
-    // Both lists hold each note once, in one order (pinned, then the rest,
+    // Both lists hold each row once, in one order (pinned, then the rest,
     // each by its place in the notes): rows only go and come.
-    RowSync::apply(*this, m_visible, next, [](int i) { return i; });
+    RowSync::apply(*this, m_visible, next, [](const Row &row) { return std::pair(row.note, row.pass); });
     m_pinnedCount = 0;
-    for (int i : std::as_const(m_visible))
-        m_pinnedCount += m_keys.at(i).pinned ? 1 : 0;
+    for (const Row &row : std::as_const(m_visible))
+        m_pinnedCount += m_keys.at(row.note).pinned ? 1 : 0;
     if (before != count())
         Q_EMIT countChanged();
 }
@@ -174,9 +199,12 @@ void NoteCardListModel::resetTo(const QList<int> &visible)
 {
     const int before = count();
     beginResetModel();
-    m_visible = visible;
+    ++m_pass;
+    m_visible.clear();
+    m_visible.reserve(visible.size());
     m_pinnedCount = 0;
-    for (int i : m_visible) {
+    for (int i : visible) {
+        m_visible.append({i, m_pass});
         if (m_notes.at(i).isPinned)
             ++m_pinnedCount;
     }
