@@ -1,7 +1,9 @@
 // The notes list with 10,000 notes in its model while a search is typed,
-// one character at a time, into its field: the time from each key event to
-// the frame that shows its result, and every frame's interval meanwhile.
-// Prints the longest and the 99th percentile. Not a test: run it by hand
+// one character at a time, into its field: the time the key event takes
+// (the search and the list's row changes), the time from it to the frame
+// that shows its result, and every frame's interval meanwhile, read against
+// the window's frames at rest. Prints the median, the 99th percentile and
+// the longest, with the load average. Not a test: run it by hand
 // under a display, e.g. `DISPLAY=:65 build/test/bench/notes/notes_bench`.
 
 #include "frame_bench.h"
@@ -18,7 +20,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -83,7 +84,10 @@ int main(int argc, char **argv)
     if (!input)
         return 1;
     input->forceActiveFocus();
+    std::printf("load average: %s\n", bench::loadAverage().constData());
+    bench::reportAtRest(window);
 
+    std::vector<double> keyHandled;
     std::vector<double> keyToFrame;
     std::vector<double> intervals;
     QElapsedTimer clock;
@@ -105,6 +109,7 @@ int main(int argc, char **argv)
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
             QGuiApplication::sendEvent(&window, &press);
             QGuiApplication::sendEvent(&window, &release);
+            keyHandled.push_back(double(clock.nsecsElapsed() - start) / 1e6);
             window.update();
             (void)QTest::qWaitFor([&] { return swapped; }, 2000);
             keyToFrame.push_back(double(clock.nsecsElapsed() - start) / 1e6);
@@ -115,12 +120,20 @@ int main(int argc, char **argv)
         lastSwap = -1;
     }
     std::printf("notes: %d, keystrokes: %lld\n", kNotes, static_cast<long long>(keyToFrame.size()));
-    std::printf("key to frame: longest %.2f ms, 99th percentile %.2f ms, median %.2f ms\n",
-                *std::max_element(keyToFrame.begin(), keyToFrame.end()), bench::percentile(keyToFrame, 0.99),
-                bench::percentile(keyToFrame, 0.5));
-    if (!intervals.empty())
-        std::printf("frame intervals while typing: longest %.2f ms, 99th percentile %.2f ms\n",
-                    *std::max_element(intervals.begin(), intervals.end()), bench::percentile(intervals, 0.99));
+    bench::reportTimes("key handled (search and rows)", keyHandled);
+    // By the place of the character typed: the first looks at every note,
+    // the later ones only at those still shown.
+    std::printf("key handled by character, median of the rounds:");
+    for (qsizetype c = 0; c < kTyped.size(); ++c) {
+        std::vector<double> at;
+        for (size_t k = size_t(c); k < keyHandled.size(); k += size_t(kTyped.size()))
+            at.push_back(keyHandled[k]);
+        std::printf(" %.2f", bench::percentile(at, 0.5));
+    }
+    std::printf(" ms\n");
+    bench::reportTimes("key to frame", keyToFrame);
+    bench::reportFrames("frame intervals while typing", intervals);
+    std::printf("load average after: %s\n", bench::loadAverage().constData());
     page.reset();
     return 0;
 }

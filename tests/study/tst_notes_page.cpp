@@ -1,6 +1,6 @@
 // The notes screen as QML, driven through its items with synthetic mouse
 // and key events: the sections, a case-sensitive search typed into the
-// field, a card opening the editor whose save reaches the server and
+// field, the cards a search keeps staying the same items, a card opening the editor whose save reaches the server and
 // reloads the list, the pencil's new note closed by a tap outside, and the
 // select mode's counts.
 
@@ -9,6 +9,8 @@
 #include "study_world.h"
 #include "support/quick_items.h"
 
+#include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -170,6 +172,49 @@ private Q_SLOTS:
             put.body,
             QByteArray(R"({"title":"x yz","content":"正文","images":[],"courseId":null,"curriculumAtomId":null})"));
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2);
+    }
+
+    // Typing and deleting search characters brings the list to each result
+    // by rows: a card whose note still matches is the same item throughout
+    // (nothing rebuilt, no new entrance), and the rows stay right.
+    void searchKeepsTheCardsThatStay()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/notes"),
+            QJsonObject{{"items",
+                         QJsonArray{note(1, "abc", true), note(2, "b", true), note(3, "xab", false),
+                                    note(4, "a", false), note(5, "abd", false), note(6, "ab", false)}}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QAbstractItemModelTester tester(state->notes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(state->notes(), &QAbstractItemModel::modelReset);
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_6")));
+        const QPointer<QQuickItem> first = page.find(QStringLiteral("noteCard_1"));
+        const QPointer<QQuickItem> last = page.find(QStringLiteral("noteCard_6"));
+        QVERIFY(first && last);
+
+        const auto shown = [state] { return state->notes()->visibleIds(); };
+        page.click(page.find(QStringLiteral("searchInput")));
+        page.type(QStringLiteral("ab"));
+        QTRY_COMPARE(shown(), (QList<qint64>{1, 3, 5, 6}));
+        page.type(QStringLiteral("c"));
+        QTRY_COMPARE(shown(), (QList<qint64>{1}));
+        QTRY_VERIFY(!page.find(QStringLiteral("noteCard_6")));
+        QTest::keyClick(&page.window, Qt::Key_Backspace);
+        QTRY_COMPARE(shown(), (QList<qint64>{1, 3, 5, 6}));
+        QTest::keyClick(&page.window, Qt::Key_Backspace);
+        QTRY_COMPARE(shown(), (QList<qint64>{1, 3, 4, 5, 6}));
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_6")));
+        page.settle();
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(first);
+        QCOMPARE(page.find(QStringLiteral("noteCard_1")), first.data());
+        QCOMPARE(page.texts(QStringLiteral("sectionHeader")), (QStringList{"置顶", "全部笔记"}));
+        // The card of note 6 left with "abc" and came back as a new one.
+        QVERIFY(page.find(QStringLiteral("noteCard_6")) != last.data());
     }
 
     void newNoteClosesOnATapOutside()

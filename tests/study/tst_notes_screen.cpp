@@ -93,9 +93,7 @@ private Q_SLOTS:
         QCOMPARE(world.api().last().target, QByteArray("/api/notes?page=1&size=20"));
         // Only the boolean true pins; both parts keep the server's order.
         QCOMPARE(titles(state), (QStringList{"置:b", "置:e", "全:a", "全:c", "全:d"}));
-        NoteCardListModel *m = state.notes();
-        QCOMPARE(m->data(m->index(3), NoteCardListModel::PositionRole).toInt(), 3);
-        QCOMPARE(m->pinnedCount(), 2);
+        QCOMPARE(state.notes()->pinnedCount(), 2);
     }
 
     void search_data()
@@ -124,7 +122,8 @@ private Q_SLOTS:
     // Typing or deleting a search character moves the list by removing and
     // inserting rows: the rows that stay keep their place in the view (no
     // reset, which would rebuild every card in sight), and each row's
-    // place and section follow.
+    // section follows. Typing on narrows the notes shown; deleting, or a
+    // text that does not hold the last one, looks at every note again.
     void searchChangesKeepTheRowsThatStay()
     {
         QList<NoteRecord> notes;
@@ -141,7 +140,9 @@ private Q_SLOTS:
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        // The row of "abc" (not pinned) stays while it matches.
+        // The row of "abc" (not pinned), whose card the view holds, stays
+        // while it matches.
+        model.cardMade(12);
         const QPersistentModelIndex abc = model.index(int(model.visibleIds().indexOf(12)));
         const QStringList searches{"a", "ab", "abc", "abcd", "abc", "ab", "b", "", "xab", "abd", ""};
         for (int step = 0; step < searches.size(); ++step) {
@@ -155,7 +156,6 @@ private Q_SLOTS:
             for (int row = 0; row < model.count(); ++row) {
                 const QModelIndex at = model.index(row);
                 QCOMPARE(at.data(NoteCardListModel::NoteIdRole).toLongLong(), expected.at(row));
-                QCOMPARE(at.data(NoteCardListModel::PositionRole).toInt(), row);
                 const bool isPinned = at.data(NoteCardListModel::PinnedRole).toBool();
                 pinned += isPinned ? 1 : 0;
                 QCOMPARE(at.data(NoteCardListModel::SectionRole).toString(),
@@ -172,20 +172,59 @@ private Q_SLOTS:
         QVERIFY(inserted.count() > 0);
     }
 
-    // With rows gone or come in more scattered runs than signals are worth,
-    // the model resets once instead.
-    void scatteredChangesReset()
+    // Rows gone or come in many scattered runs still move as rows, and
+    // without a reset: the rows of the cards the view holds stay one by one,
+    // the others go and come in one run between two such rows.
+    void scatteredChangesKeepTheRows()
     {
         QList<NoteRecord> notes;
-        for (int i = 0; i < 2 * NoteCardListModel::kMaxRuns + 4; ++i)
-            notes << NoteRecord::fromJson(QJsonObject{{"id", i + 1}, {"title", i % 2 == 0 ? "even" : "odd"}});
+        constexpr int kNotes = 200;
+        for (int i = 0; i < kNotes; ++i) {
+            notes << NoteRecord::fromJson(
+                QJsonObject{{"id", i + 1}, {"title", i % 2 == 0 ? "even" : "odd"}, {"isPinned", i % 7 == 0}});
+        }
         NoteCardListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setNotes(notes);
+        // The view holds the cards of notes 1, 3 and 5 ("even", not all
+        // pinned) and of 2 ("odd").
+        for (qint64 id : {1, 2, 3, 5})
+            model.cardMade(id);
+        const auto rowOf = [&model](qint64 id) {
+            return QPersistentModelIndex(model.index(int(model.visibleIds().indexOf(id))));
+        };
+        const QPersistentModelIndex one = rowOf(1);
+        const QPersistentModelIndex five = rowOf(5);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        model.setSearch(QStringLiteral("even"));
-        QCOMPARE(resets.count(), 1);
-        QCOMPARE(model.count(), NoteCardListModel::kMaxRuns + 2);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy counts(&model, &NoteCardListModel::countChanged);
+        for (const QString &search : {QStringLiteral("e"), QStringLiteral("ev"), QString(), QStringLiteral("ve")}) {
+            removed.clear();
+            inserted.clear();
+            model.setSearch(search);
+            QList<qint64> expected;
+            for (int i : NoteCardListModel::visibleOrder(notes, search))
+                expected << notes.at(i).id;
+            QCOMPARE(model.visibleIds(), expected);
+            // At most a run on each side of each kept card, not one per note.
+            QVERIFY2(removed.count() <= 5 && inserted.count() <= 5,
+                     qPrintable(QStringLiteral("%1 removed, %2 inserted").arg(removed.count()).arg(inserted.count())));
+            QVERIFY(one.isValid() && five.isValid());
+            QCOMPARE(one.data(NoteCardListModel::NoteIdRole).toLongLong(), qlonglong(1));
+            QCOMPARE(five.data(NoteCardListModel::NoteIdRole).toLongLong(), qlonglong(5));
+        }
+        QCOMPARE(model.count(), kNotes / 2);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(counts.count(), 3); // "ev" shows as many as "e"
+
+        // A card let go of is no longer kept: its row goes with the others.
+        model.cardGone(5);
+        model.setSearch(QStringLiteral("odd"));
+        QVERIFY(!five.isValid());
+        model.setSearch(QString());
+        QCOMPARE(model.count(), kNotes);
+        QCOMPARE(resets.count(), 0);
     }
 
     void emptyViews()

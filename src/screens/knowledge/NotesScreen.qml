@@ -252,16 +252,25 @@ Item {
                 required property string atomText
                 required property var tags
                 required property bool selected
-                required property int position
 
                 objectName: "noteRow_" + noteId
                 width: list.width
                 height: face.implicitHeight
+                // The list keeps the rows of the cards it holds when a search
+                // changes, and moves the others in runs.
+                Component.onCompleted: nls.notes.cardMade(noteId)
+                Component.onDestruction: {
+                    if (nls)
+                        nls.notes.cardGone(noteId)
+                }
 
                 FadeSlideIn {
                     width: row.width
                     height: row.height
-                    delay: 35 * row.position
+                    // The entrance takes it once, when the card is made: its
+                    // place in the whole list then (a search moves the rows
+                    // of the cards that stay; they do not enter again).
+                    delay: 35 * row.index
                     duration: 420
                     offset: Qt.point(0, 14)
 

@@ -1,6 +1,7 @@
 #include "screens/knowledge/note_cards.h"
 
-#include <algorithm>
+#include "utils/row_sync.h"
+
 #include <utility>
 
 namespace bm {
@@ -23,7 +24,7 @@ QVariant NoteCardListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    const NoteRecord &note = m_notes.at(m_visible.at(index.row()));
+    const NoteRecord &note = m_notes.at(m_visible.at(index.row()).note);
     switch (role) {
     case NoteIdRole:
         return double(note.id);
@@ -46,9 +47,7 @@ QVariant NoteCardListModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return m_selection.contains(note.id);
     case SectionRole:
-        return index.row() < m_pinnedCount ? QStringLiteral("置顶") : QStringLiteral("全部笔记");
-    case PositionRole:
-        return index.row();
+        return note.isPinned ? QStringLiteral("置顶") : QStringLiteral("全部笔记");
     default:
         return {};
     }
@@ -59,7 +58,7 @@ QHash<int, QByteArray> NoteCardListModel::roleNames() const
     return {
         {NoteIdRole, "noteId"}, {TitleRole, "title"},       {DateTextRole, "dateText"}, {PreviewRole, "preview"},
         {ImagesRole, "images"}, {PinnedRole, "pinned"},     {HasAtomRole, "hasAtom"},   {AtomTextRole, "atomText"},
-        {TagsRole, "tags"},     {SelectedRole, "selected"}, {SectionRole, "section"},   {PositionRole, "position"},
+        {TagsRole, "tags"},     {SelectedRole, "selected"}, {SectionRole, "section"},
     };
 }
 
@@ -67,8 +66,8 @@ QList<qint64> NoteCardListModel::visibleIds() const
 {
     QList<qint64> ids;
     ids.reserve(m_visible.size());
-    for (int i : m_visible)
-        ids.append(m_notes.at(i).id);
+    for (const Row &row : m_visible)
+        ids.append(m_notes.at(row.note).id);
     return ids;
 }
 
@@ -94,34 +93,94 @@ QVariantMap NoteCardListModel::card(qint64 id) const
     };
 }
 
-QList<int> NoteCardListModel::visibleOrder(const QList<NoteRecord> &notes, const QString &search)
+NoteCardListModel::SearchKey NoteCardListModel::keyOf(const NoteRecord &note)
+{
+    return {note.title.value_or(QString()), note.content, note.isPinned};
+}
+
+QList<int> NoteCardListModel::matching(const QList<SearchKey> &keys, const QString &search)
 {
     QList<int> pinned;
     QList<int> others;
-    for (int i = 0; i < notes.size(); ++i) {
-        const NoteRecord &n = notes.at(i);
-        if (!search.isEmpty()) {
-            const bool inTitle = n.title && n.title->contains(search, Qt::CaseSensitive);
-            if (!inTitle && !n.content.contains(search, Qt::CaseSensitive))
-                continue;
-        }
-        (n.isPinned ? pinned : others).append(i);
+    others.reserve(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        const SearchKey &key = keys.at(i);
+        if (search.isEmpty() || key.matches(search))
+            (key.pinned ? pinned : others).append(i);
     }
     return pinned + others;
+}
+
+QList<int> NoteCardListModel::visibleOrder(const QList<NoteRecord> &notes, const QString &search)
+{
+    QList<SearchKey> keys;
+    keys.reserve(notes.size());
+    for (const NoteRecord &n : notes)
+        keys.append(keyOf(n));
+    return matching(keys, search);
 }
 
 void NoteCardListModel::setNotes(QList<NoteRecord> notes)
 {
     m_notes = std::move(notes);
+    m_keys.clear();
+    m_keys.reserve(m_notes.size());
+    for (const NoteRecord &n : std::as_const(m_notes))
+        m_keys.append(keyOf(n));
     rebuild();
+}
+
+void NoteCardListModel::cardMade(qint64 id)
+{
+    ++m_cards[id];
+}
+
+void NoteCardListModel::cardGone(qint64 id)
+{
+    const auto it = m_cards.find(id);
+    if (it != m_cards.end() && --it.value() <= 0)
+        m_cards.erase(it);
 }
 
 void NoteCardListModel::setSearch(const QString &search)
 {
     if (search == m_search)
         return;
+    // A note that holds the new text holds every part of it, so when the
+    // old text is one, only the notes shown now can match (typing on).
+    QList<int> notes;
+    if (!m_search.isEmpty() && search.contains(m_search, Qt::CaseSensitive)) {
+        notes.reserve(m_visible.size());
+        for (const Row &row : std::as_const(m_visible)) {
+            if (m_keys.at(row.note).matches(search))
+                notes.append(row.note);
+        }
+    } else {
+        notes = matching(m_keys, search);
+    }
     m_search = search;
-    changeRowsTo(visibleOrder(m_notes, m_search));
+
+    // The rows with a card keep theirs; every other row is new to this pass.
+    QHash<int, quint32> kept;
+    for (const Row &row : std::as_const(m_visible)) {
+        if (m_cards.contains(m_notes.at(row.note).id))
+            kept.insert(row.note, row.pass);
+    }
+    ++m_pass;
+    QList<Row> next;
+    next.reserve(notes.size());
+    for (int i : std::as_const(notes))
+        next.append({i, kept.value(i, m_pass)});
+
+    const int before = count();
+    // Both lists hold each row once, in one order (pinned, then the rest,
+    // each by its place in the notes): rows only go and come.
+    RowSync::apply(*this, m_visible, next, [](const Row &row) { return std::pair(row.note, row.pass); });
+    m_pinnedCount = 0;
+    for (const Row &row : std::as_const(m_visible))
+        m_pinnedCount += m_keys.at(row.note).pinned ? 1 : 0;
+    if (before != count())
+        Q_EMIT countChanged();
 }
 
 void NoteCardListModel::setSelection(const OrderedIdSet &selection)
@@ -133,86 +192,23 @@ void NoteCardListModel::setSelection(const OrderedIdSet &selection)
 
 void NoteCardListModel::rebuild()
 {
-    resetTo(visibleOrder(m_notes, m_search));
+    resetTo(matching(m_keys, m_search));
 }
 
 void NoteCardListModel::resetTo(const QList<int> &visible)
 {
     const int before = count();
     beginResetModel();
-    m_visible = visible;
+    ++m_pass;
+    m_visible.clear();
+    m_visible.reserve(visible.size());
     m_pinnedCount = 0;
-    for (int i : m_visible) {
+    for (int i : visible) {
+        m_visible.append({i, m_pass});
         if (m_notes.at(i).isPinned)
             ++m_pinnedCount;
     }
     endResetModel();
-    if (before != count())
-        Q_EMIT countChanged();
-}
-
-void NoteCardListModel::changeRowsTo(const QList<int> &next)
-{
-    // The old and the new rows are both in the shown order (pinned notes by
-    // their place in the list, then the others by theirs), so one walk over
-    // both finds the runs of rows that go and the runs that come. The rows
-    // that stay keep their cards in the view; with many scattered runs one
-    // reset is cheaper than the signals.
-    const qsizetype total = m_notes.size();
-    const auto rank = [this, total](int i) { return m_notes.at(i).isPinned ? qsizetype(i) : total + i; };
-    QList<std::pair<qsizetype, qsizetype>> gone; // [first, last] rows of the old list
-    QList<std::pair<qsizetype, qsizetype>> come; // [first, last] rows of the new list
-    for (qsizetype o = 0, n = 0; o < m_visible.size() || n < next.size();) {
-        if (n == next.size() || (o < m_visible.size() && rank(m_visible.at(o)) < rank(next.at(n)))) {
-            if (!gone.isEmpty() && gone.last().second == o - 1)
-                gone.last().second = o;
-            else
-                gone.append({o, o});
-            ++o;
-        } else if (o == m_visible.size() || rank(next.at(n)) < rank(m_visible.at(o))) {
-            if (!come.isEmpty() && come.last().second == n - 1)
-                come.last().second = n;
-            else
-                come.append({n, n});
-            ++n;
-        } else {
-            ++o;
-            ++n;
-        }
-    }
-    if (gone.isEmpty() && come.isEmpty())
-        return;
-    if (gone.size() + come.size() > kMaxRuns) {
-        resetTo(next);
-        return;
-    }
-    const int before = count();
-    const auto pinnedIn = [this](qsizetype first, qsizetype last, const QList<int> &rows) {
-        int pinned = 0;
-        for (qsizetype r = first; r <= last; ++r)
-            pinned += m_notes.at(rows.at(r)).isPinned ? 1 : 0;
-        return pinned;
-    };
-    // From the last run back, so the earlier rows keep their numbers.
-    for (auto run = gone.crbegin(); run != gone.crend(); ++run) {
-        beginRemoveRows({}, int(run->first), int(run->second));
-        m_pinnedCount -= pinnedIn(run->first, run->second, m_visible);
-        m_visible.remove(run->first, run->second - run->first + 1);
-        endRemoveRows();
-    }
-    // From the first run on: each lands where the new list has it.
-    for (const auto &[first, last] : std::as_const(come)) {
-        beginInsertRows({}, int(first), int(last));
-        m_pinnedCount += pinnedIn(first, last, next);
-        m_visible.insert(first, last - first + 1, 0);
-        std::copy(next.cbegin() + first, next.cbegin() + last + 1, m_visible.begin() + first);
-        endInsertRows();
-    }
-    // The rows after the first change moved: their place in the list is new.
-    const qsizetype firstMoved =
-        std::min(gone.isEmpty() ? count() : gone.first().first, come.isEmpty() ? count() : come.first().first);
-    if (firstMoved < count())
-        Q_EMIT dataChanged(index(int(firstMoved)), index(count() - 1), {PositionRole});
     if (before != count())
         Q_EMIT countChanged();
 }
