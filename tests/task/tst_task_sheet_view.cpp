@@ -67,6 +67,13 @@ struct Overlay {
         return bm::test::clickItem(window, named(name));
     }
     void settle() { bm::test::drawFrame(window); }
+    // Whether a shown text item's text contains `part`.
+    bool showsText(const QString &part) const
+    {
+        return bm::test::findVisible(window.contentItem(),
+                                     [&](QQuickItem *i) { return i->property("text").toString().contains(part); })
+            != nullptr;
+    }
 };
 
 } // namespace
@@ -80,14 +87,29 @@ private Q_SLOTS:
     {
         TaskWorld world;
         world.servePack(7, TaskWorld::pack(7, {0, 1}, {false, true}));
-        world.serveGrade(7,
-                         QJsonObject{{QStringLiteral("passed"), true},
-                                     {QStringLiteral("correct"), 2},
-                                     {QStringLiteral("total"), 2}});
+        const auto line = [](int index, const QString &why) {
+            return QJsonObject{{QStringLiteral("index"), index},
+                               {QStringLiteral("stem"), QStringLiteral("题目%1").arg(index + 1)},
+                               {QStringLiteral("options"), QJsonArray{QStringLiteral("甲"), QStringLiteral("乙")}},
+                               {QStringLiteral("choice"), 1 - index},
+                               {QStringLiteral("answer"), 1 - index},
+                               {QStringLiteral("correct"), true},
+                               {QStringLiteral("why"), why}};
+        };
+        world.serveGrade(
+            7,
+            QJsonObject{{QStringLiteral("passed"), true},
+                        {QStringLiteral("correct"), 2},
+                        {QStringLiteral("total"), 2},
+                        {QStringLiteral("results"),
+                         QJsonArray{line(0, QStringLiteral("定义如此")), line(1, QStringLiteral("代入可得"))}}});
         world.serveToday({});
         Overlay overlay;
         auto showing = TaskStudySheet::show(TaskWorld::taskModel(7, QStringLiteral("复习第九章")));
         QTRY_COMPARE(SheetHost::instance()->count(), 1);
+        // The learn stage draws the pack's points with their lines.
+        QTRY_VERIFY(overlay.showsText(QStringLiteral("要点一")));
+        QVERIFY(overlay.showsText(QStringLiteral("易错")));
 
         QVERIFY(overlay.click(QStringLiteral("startQuizButton")));
         QVERIFY(overlay.click(QStringLiteral("quizOption_0_1")));
@@ -100,6 +122,12 @@ private Q_SLOTS:
                  QByteArray(R"({"answers":[1,0]})"));
         QCOMPARE(overlay.named(QStringLiteral("gradedBannerText"))->property("text").toString(),
                  QStringLiteral("检验通过 · 对 2/2 · 任务完成"));
+        // Every graded question and the review lines are drawn.
+        QVERIFY(overlay.showsText(QStringLiteral("1. 题目1")));
+        QVERIFY(overlay.showsText(QStringLiteral("2. 题目2")));
+        QVERIFY(overlay.showsText(QStringLiteral("B. 乙")));
+        QVERIFY(overlay.showsText(QStringLiteral("代入可得")));
+        QVERIFY(overlay.showsText(QStringLiteral("回想一下")));
         QVERIFY(overlay.click(QStringLiteral("finishButton")));
         QCOMPARE(bm::test::waitFor(std::move(showing)), std::optional<bool>(true));
         QTRY_COMPARE(SheetHost::instance()->count(), 0);

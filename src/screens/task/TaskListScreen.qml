@@ -134,6 +134,7 @@ Item {
             clip: true
             model: ctl.rows
             cacheBuffer: 400
+            reuseItems: true
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
                 if (contentY - originY < -70)

@@ -5,6 +5,9 @@ import Brenmoor
 // a chevron, with a hairline under every row but the last of its section.
 // The rows of a section together draw one glass card (radius 16): the first
 // rounds its top, the last its bottom.
+// The list reuses rows: everything a row draws, its name included, follows
+// its required properties, so a row taken back from the pool for another
+// task keeps nothing of the one before.
 Item {
     id: row
 
