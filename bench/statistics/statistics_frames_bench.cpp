@@ -36,15 +36,8 @@ int main(int argc, char **argv)
     StatisticsWorld w;
     w.serveOverview(3, 5);
     w.env.api.replyEnvelope("GET", QStringLiteral("/api/statistics/course-distribution"), QJsonArray{});
-    static const char *const modules[] = {"courses", "home", "notes", "ai", "focus", "community"};
-    QList<UsageSegment> segments;
-    const qint64 end = StatisticsWorld::minutesAgo(1);
-    const qint64 step = 29LL * 24 * 3600 * 1000 / 20000;
-    for (int i = 0; i < 20000; ++i) {
-        const qint64 start = end - qint64(20000 - i) * step;
-        segments << StatisticsWorld::segment(QStringLiteral("b%1").arg(i), QString::fromLatin1(modules[i % 6]), start,
-                                             start + step - 10000);
-    }
+    const QList<UsageSegment> segments =
+        StatisticsWorld::month(20000, [](int i) { return QStringLiteral("b%1").arg(i); });
     w.serveUsage(segments);
     w.tracker.setRoute(QStringLiteral("/courses"));
 

@@ -48,16 +48,9 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 8;
 
     StatisticsWorld w;
-    static const char *const modules[] = {"courses", "home", "notes", "ai", "focus", "community"};
-    QList<UsageSegment> segments;
-    const qint64 end = StatisticsWorld::minutesAgo(1);
-    const qint64 step = 29LL * 24 * 3600 * 1000 / 20000;
-    for (int i = 0; i < 20000; ++i) {
-        const qint64 start = end - qint64(20000 - i) * step;
-        // Ids as the app makes them (UUIDs), so the text has its real length.
-        segments << StatisticsWorld::segment(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                             QString::fromLatin1(modules[i % 6]), start, start + step - 10000);
-    }
+    // Ids as the app makes them (UUIDs), so the text has its real length.
+    const QList<UsageSegment> segments =
+        StatisticsWorld::month(20000, [](int) { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
     w.serveUsage(segments);
     w.tracker.setRoute(QStringLiteral("/courses"));
     bm::test::waitFor(w.tracker.whenWritten());

@@ -7,6 +7,7 @@
 #include "platform/desktop_services.h"
 #include "support/fake_clock.h"
 #include "support/qml_warnings.h"
+#include "support/quick_items.h"
 #include "utils/api_error.h"
 #include "widgets/agent_cards.h"
 #include "widgets/agent_image.h"
@@ -136,18 +137,11 @@ public:
         const QList<QQuickItem *> all = named(name);
         return all.isEmpty() ? nullptr : all.first();
     }
-    // A card's state. The card is made by a Repeater, which gives it no
-    // QObject parent, so the search walks the item tree.
+    // A card's state (the card is made by a Repeater).
     template<class T>
     T *state() const
     {
-        const std::function<T *(QQuickItem *)> walk = [&walk](QQuickItem *at) {
-            T *found = at->findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
-            for (int i = 0; !found && i < at->childItems().size(); ++i)
-                found = walk(at->childItems().at(i));
-            return found;
-        };
-        return walk(m_root.get());
+        return bm::test::findInItems<T>(m_root.get());
     }
 
     void click(QQuickItem *item)

@@ -62,17 +62,10 @@ struct Page {
     }
 
     HomeController *home() const { return item->findChild<HomeController *>(); }
-    // The status dot's breathing. The page's sections are made by a Repeater,
-    // which gives them no QObject parent, so the search walks the item tree.
+    // The status dot's breathing (the page's sections are made by a Repeater).
     AnimationController *pulse() const
     {
-        const std::function<AnimationController *(QQuickItem *)> walk = [&walk](QQuickItem *at) {
-            auto *found = at->findChild<AnimationController *>(QStringLiteral("homePulse"), Qt::FindDirectChildrenOnly);
-            for (int i = 0; !found && i < at->childItems().size(); ++i)
-                found = walk(at->childItems().at(i));
-            return found;
-        };
-        return walk(item.get());
+        return bm::test::findInItems<AnimationController>(item.get(), QStringLiteral("homePulse"));
     }
     QQuickItem *named(const QString &name) const
     {

@@ -64,6 +64,20 @@ UsageSegment StatisticsWorld::segment(const QString &id, const QString &module, 
     return UsageSegment{id, module, startMs, endMs};
 }
 
+QList<UsageSegment> StatisticsWorld::month(int count, const std::function<QString(int)> &idOf)
+{
+    static const char *const modules[] = {"courses", "home", "notes", "ai", "focus", "community"};
+    QList<UsageSegment> segments;
+    segments.reserve(count);
+    const qint64 end = minutesAgo(1);
+    const qint64 step = 29LL * 24 * 3600 * 1000 / qMax(1, count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 from = end - qint64(count - i) * step;
+        segments << segment(idOf(i), QString::fromLatin1(modules[i % 6]), from, from + step - 10000);
+    }
+    return segments;
+}
+
 void StatisticsWorld::serveUsage(const QList<UsageSegment> &segments)
 {
     remote->serverSegments = segments;

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 
 namespace bm::test {
@@ -40,6 +41,9 @@ public:
     static QDateTime start();
     static qint64 minutesAgo(qint64 minutes);
     static UsageSegment segment(const QString &id, const QString &module, qint64 startMs, qint64 endMs);
+    // `count` back-to-back stretches over the 29 days before a minute ago,
+    // the modules taking turns; `idOf(i)` names the i-th.
+    static QList<UsageSegment> month(int count, const std::function<QString(int)> &idOf);
 
     // Puts `segments` on the usage host and lets the tracker pull them.
     void serveUsage(const QList<UsageSegment> &segments);

@@ -3,9 +3,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <QQuickItem>
+
 #include <functional>
 
-class QQuickItem;
 class QQuickWindow;
 
 namespace bm::test {
@@ -19,6 +20,22 @@ QQuickItem *findItem(QQuickItem *root, const QString &name, Visibility visibilit
 // The first visible item at or under `root`, depth first, for which `match`
 // holds, or null. A hidden item hides its children too.
 QQuickItem *findVisible(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
+
+// The first object of type T (and name `name`, when given) owned by an item
+// at or under `root`, depth first, or null. Items that a Repeater makes have
+// no QObject parent, so QObject::findChild from the page misses what they
+// own; this walks the item tree instead.
+template<class T>
+T *findInItems(QQuickItem *root, const QString &name = QString())
+{
+    if (!root)
+        return nullptr;
+    T *found = root->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+    const QList<QQuickItem *> children = root->childItems();
+    for (qsizetype i = 0; !found && i < children.size(); ++i)
+        found = findInItems<T>(children.at(i), name);
+    return found;
+}
 
 // The item's centre in window coordinates.
 QPointF centreOf(QQuickItem *item);

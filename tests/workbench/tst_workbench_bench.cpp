@@ -10,6 +10,7 @@
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/workbench_status.h"
 #include "support/fake_clock.h"
+#include "support/quick_items.h"
 #include "support/temp_prefs.h"
 
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ private Q_SLOTS:
         }
         runTimelineProvider().beginRun(9);
         waitForFrame(window);
-        auto *label = root->findChild<WbStageLabelState *>();
+        auto *label = test::findInItems<WbStageLabelState>(root.get());
         QVERIFY(label);
         QVERIFY(label->ticking());
 
