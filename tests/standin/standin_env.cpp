@@ -1,8 +1,15 @@
 #include "standin_env.h"
 
+#include "api/api_client.h"
 #include "api/auth_api.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QNetworkReply>
+
+#include <algorithm>
 
 namespace bm::test {
 
@@ -25,6 +32,19 @@ StandInEnv::StandInEnv(qint64 accessTtlMs)
     if (!service.listen())
         qFatal("the stand-in did not start");
     pointAt(service.apiBase(), service.usageBase());
+}
+
+StandInEnv::~StandInEnv()
+{
+    // Up to 5 s for the shared client's open exchanges to end by themselves;
+    // what is left the client environment aborts.
+    const auto anyOpen = [] {
+        const auto replies = ApiClient::shared().findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return !r->isFinished(); });
+    };
+    QDeadlineTimer deadline(5000);
+    while (anyOpen() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 AuthResponse signIn(const QString &phone, const QString &password)

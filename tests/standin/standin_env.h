@@ -12,6 +12,9 @@ class StandInEnv : public ClientEnv
 {
 public:
     explicit StandInEnv(qint64 accessTtlMs = standin::Store::kDefaultAccessTtlMs);
+    // Lets the exchanges still open end while the stand-in answers them: once
+    // it is gone their connections drop under them.
+    ~StandInEnv();
 
     standin::StandIn service;
 
