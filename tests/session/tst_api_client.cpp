@@ -676,6 +676,9 @@ void TestApiClient::receiveTimeout()
     };
     auto running = body();
     QVERIFY(env.api.waitForRequests(1));
+    // The stand-in can read the request before the client hears that it went
+    // out; the receive time-out runs from the latter.
+    QTRY_COMPARE(clock.activeIntervals(), QList<qint64>({120000}));
     clock.advance(119999);
     QVERIFY(!done);
     clock.advance(1);

@@ -130,6 +130,7 @@ private Q_SLOTS:
         QCOMPARE(records[0].endMs - records[0].startMs, 10 * kMinute);
         QCOMPARE(bm::test::waitFor(UsageRemote().pull(kStudent, kT0, kT0 + 60 * kMinute)), records);
         tracker.dispose();
+        bm::test::waitFor(tracker.whenWritten());
     }
 };
 

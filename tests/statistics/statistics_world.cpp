@@ -44,6 +44,9 @@ StatisticsWorld::StatisticsWorld()
 StatisticsWorld::~StatisticsWorld()
 {
     tracker.dispose();
+    // A ledger write still on its worker would otherwise outlive the test
+    // (and, after the last one, the event loop that finishes it).
+    bm::test::waitFor(tracker.whenWritten());
     AppRouter::setInstance(nullptr);
     UsageTracker::setInstance(nullptr);
     settle();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace bm::test {
 
 class FakeTimer final : public Timer
@@ -71,6 +73,21 @@ int FakeClock::activeTimerCount() const
     for (const FakeTimer *t : m_timers)
         n += t->m_active ? 1 : 0;
     return n;
+}
+
+QList<qint64> FakeClock::activeIntervals() const
+{
+    QList<const FakeTimer *> running;
+    for (const FakeTimer *t : m_timers) {
+        if (t->m_active)
+            running.append(t);
+    }
+    std::sort(running.begin(), running.end(),
+              [](const FakeTimer *a, const FakeTimer *b) { return a->m_order < b->m_order; });
+    QList<qint64> out;
+    for (const FakeTimer *t : std::as_const(running))
+        out.append(t->m_interval);
+    return out;
 }
 
 void FakeClock::advance(qint64 ms)

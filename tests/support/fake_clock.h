@@ -29,6 +29,8 @@ public:
     static void settle();
 
     int activeTimerCount() const;
+    // The intervals of the running timers, in the order they were started.
+    QList<qint64> activeIntervals() const;
 
 private:
     friend class FakeTimer;

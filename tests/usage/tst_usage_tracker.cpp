@@ -63,6 +63,13 @@ struct World {
     std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
     UsageTracker tracker{remote};
 
+    ~World()
+    {
+        // No ledger write is left on its worker when the test ends.
+        tracker.dispose();
+        bm::test::waitFor(tracker.whenWritten());
+    }
+
     void signInAs(qint64 id) { env.signIn(id, QStringLiteral("tok-%1").arg(id), QStringLiteral("ref-%1").arg(id)); }
     // Signed in as `id`, tracking, with the server unreachable so every
     // segment stays pending.
