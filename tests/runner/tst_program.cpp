@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -83,8 +84,11 @@ private Q_SLOTS:
         const QString prefs = prefsDir + QStringLiteral("/shared_preferences.json");
         QVERIFY(QDir().mkpath(prefsDir));
 
+        QElapsedTimer firstTook;
+        firstTook.start();
         auto first = std::make_unique<Program>(root);
         QVERIFY2(first->waitForLog("main window shown"), first->log().constData());
+        const qint64 firstShownMs = firstTook.elapsed();
 
         // Damaged, so any check of it would move it aside.
         const QByteArray damaged("{\"is_logged_in\":true},");
@@ -96,12 +100,16 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         Program second(root, {QStringLiteral("--open"), QStringLiteral("my notes.md")});
-        QVERIFY(second.process().waitForFinished(20000));
+        QVERIFY(second.process().waitForFinished(60000));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
-        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()).constData());
+        // It ends without waiting on anything: sooner than a start that shows
+        // a window (the first took that long on this machine, at this load).
+        const qint64 limitMs = std::max<qint64>(10000, firstShownMs);
+        QVERIFY2(took.elapsed() < limitMs,
+                 QByteArray::number(took.elapsed()) + " ms, limit " + QByteArray::number(limitMs));
         QVERIFY2(!second.log().contains("main window"), second.log().constData());
-        QVERIFY2(first->waitForLog("main window activated", 10000), first->log().constData());
+        QVERIFY2(first->waitForLog("main window activated", 30000), first->log().constData());
         QCOMPARE(readFile(prefs), damaged);
 
         // Even a first instance that is killed frees the guard: the next

@@ -142,8 +142,7 @@ private Q_SLOTS:
     // once, and the shell goes on reading.
     void expiredTokenIsRefreshedOnce()
     {
-        // Long enough that a slow sign-in on a busy machine still ends before it.
-        RunningApp app(6000);
+        RunningApp app;
         LoginScreenState *page = app.signInPage();
         QVERIFY(page);
         page->setPhone(QString::fromLatin1(standin::demo::kStudentPhone));
@@ -155,9 +154,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sidebar->nameLine().contains(QStringLiteral("林知夏")), 10000);
         QCOMPARE(app.env.countTo(QStringLiteral("/api/auth/refresh-token")), 0);
 
-        QTest::qWait(6200);
-        // The weekly card's holder is watched by the shell: invalidated, it
-        // reloads at once, meets the expired token, refreshes and repeats.
+        // The service's clock moves past the token's lifetime (however long
+        // the sign-in took). The weekly card's holder is watched by the shell:
+        // invalidated, it reloads at once, meets the expired token, refreshes
+        // and repeats.
+        const qint64 shiftMs = standin::Store::kDefaultAccessTtlMs + 60000;
+        app.env.store().setClock([shiftMs] { return QDateTime::currentMSecsSinceEpoch() + shiftMs; });
         const QString trend = QStringLiteral("/api/statistics/trend");
         const int trendReads = app.env.countTo(trend);
         ProviderContainer::instance()->weeklyTrendProvider()->invalidate();
