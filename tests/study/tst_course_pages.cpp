@@ -149,7 +149,7 @@ private Q_SLOTS:
         detail.setCourseId(5); // both loads start together
         QTRY_VERIFY(!detail.loading());
         QTRY_COMPARE(reads, 1);
-        QCOMPARE(detail.materialsCase(), CourseDetailState::Generating);
+        QTRY_COMPARE(detail.materialsCase(), CourseDetailState::Generating);
         QTRY_VERIFY(detail.polling());
         world.clock.advance(5000);
         QTRY_COMPARE(reads, 2);
