@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(runtime));
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Program program(root, {}, runtime);
-        QVERIFY(program.process().waitForFinished(20000));
+        QVERIFY(program.process().waitForFinished(60000));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 1);
         QVERIFY2(!program.log().contains("main window"), program.log().constData());

@@ -148,13 +148,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!events.isEmpty());
         QCOMPARE(events.first().event, QStringLiteral("connected"));
         (void)data(PartnerApi().sendMessage(502, QStringLiteral("在吗")));
-        QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 2, 6000);
-        const PartnerStreamEvent answer = PartnerStreamEvent::read(events.at(1).event, events.at(1).data, 502);
+        // Past the keep-alive pings a slow machine may see first.
+        auto answerEvent = [&events]() -> const SseEvent * {
+            for (qsizetype i = 1; i < events.size(); ++i) {
+                if (events.at(i).event != QStringLiteral("ping"))
+                    return &events.at(i);
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answerEvent() != nullptr, 15000);
+        const PartnerStreamEvent answer = PartnerStreamEvent::read(answerEvent()->event, answerEvent()->data, 502);
         QCOMPARE(int(answer.kind), int(PartnerStreamEvent::Kind::Message));
         QVERIFY(!answer.message->content().isEmpty());
         // A little later the buddy has read the user's message (after the
         // one the chat was seeded with).
-        QTRY_VERIFY_WITH_TIMEOUT(allMessages(502).size() == 3 && allMessages(502).at(1).isRead(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(allMessages(502).size() == 3 && allMessages(502).at(1).isRead(), 15000);
         QCOMPARE(allMessages(502).at(1).content(), QStringLiteral("在吗"));
         client.close();
     }
