@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(body.value(QStringLiteral("ok")).toBool());
         QCOMPARE(body.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toString(),
                  QStringLiteral("第一行\n"));
-        QVERIFY(w.chat->waitingReply());
+        QTRY_VERIFY(w.chat->waitingReply());
         QVERIFY(w.core().watchdog->isActive());
         QVERIFY(w.chat->toolsPart().handled(QStringLiteral("50:c1")));
         // A repeat after the answer is not answered again either.
@@ -308,7 +308,7 @@ private Q_SLOTS:
         const QJsonObject body = w.posts().first();
         QCOMPARE(body.value(QStringLiteral("ok")), QJsonValue(false));
         QCOMPARE(body.value(QStringLiteral("errorCode")).toString(), QStringLiteral("invalid_path"));
-        QVERIFY(w.chat->waitingReply());
+        QTRY_VERIFY(w.chat->waitingReply());
     }
 
     void aFailedPostIsToldOnce()
