@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace bm {
 
 // A set of ids that remembers the order in which they were added: the
@@ -37,7 +39,13 @@ public:
     // The ids for QML, in order.
     QVariantList toVariantList() const;
 
-    bool operator==(const OrderedIdSet &other) const { return m_ids == other.m_ids; }
+    // Element by element: QList's own comparison hands a null pointer to
+    // memcmp when one empty list never held anything and the other was
+    // cleared.
+    bool operator==(const OrderedIdSet &other) const
+    {
+        return std::equal(m_ids.cbegin(), m_ids.cend(), other.m_ids.cbegin(), other.m_ids.cend());
+    }
 
 private:
     QList<qint64> m_ids;

@@ -13,6 +13,7 @@
 #include "utils/poll_loop.h"
 #include "utils/request_counter.h"
 #include "utils/row_sync.h"
+#include "utils/select_mode.h"
 #include "utils/time_text.h"
 
 #include <QAbstractItemModelTester>
@@ -185,6 +186,136 @@ private Q_SLOTS:
         for (qint64 id : expected)
             QVERIFY(set.contains(id));
         QCOMPARE(set.size(), expected.size());
+    }
+
+    // A selection that was cleared equals one that never held anything
+    // (no null pointer reaches memcmp on the way).
+    void orderedIdSetEmptiesCompareEqual()
+    {
+        OrderedIdSet never;
+        OrderedIdSet cleared;
+        cleared.insert(4);
+        cleared.clear();
+        QVERIFY(never == cleared);
+        QVERIFY(cleared == never);
+        cleared.insert(4);
+        QVERIFY(!(never == cleared));
+    }
+
+    // The select mode: each step is "+id" (toggle), "all" (toggleAll over
+    // the listed ids), "only" (selectAllOrNone over them), "keep" (only the
+    // listed ids stay), "on"/"off" (the mode).
+    void selectMode_data()
+    {
+        QTest::addColumn<QList<qint64>>("listed");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("allListed");
+
+        const QList<qint64> five{1, 2, 3, 4, 5};
+        QTest::newRow("picks in order, a second pick removes")
+            << five << QStringList{"on", "+3", "+1", "+4", "+1"} << QList<qint64>{3, 4} << true << false;
+        QTest::newRow("toggle-all keeps earlier picks first")
+            << five << QStringList{"on", "+4", "+2", "all"} << QList<qint64>{4, 2, 1, 3, 5} << true << true;
+        QTest::newRow("toggle-all over a full selection clears")
+            << five << QStringList{"on", "all", "all"} << QList<qint64>{} << true << false;
+        QTest::newRow("all-or-none takes the list's order")
+            << five << QStringList{"on", "+4", "+2", "only"} << QList<qint64>{1, 2, 3, 4, 5} << true << true;
+        QTest::newRow("all-or-none counts, so stale picks clear it")
+            << QList<qint64>{1, 2} << QStringList{"on", "+8", "+9", "only"} << QList<qint64>{} << true << false;
+        QTest::newRow("picks that left the list go")
+            << QList<qint64>{2, 5} << QStringList{"on", "+5", "+3", "+2", "keep"} << QList<qint64>{5, 2} << true
+            << true;
+        QTest::newRow("leaving the mode drops the selection")
+            << five << QStringList{"on", "+1", "off"} << QList<qint64>{} << false << false;
+        QTest::newRow("entering again starts empty")
+            << five << QStringList{"on", "+1", "on"} << QList<qint64>{} << true << false;
+    }
+    void selectMode()
+    {
+        QFETCH(QList<qint64>, listed);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<qint64>, expected);
+        QFETCH(bool, active);
+        QFETCH(bool, allListed);
+        SelectMode mode;
+        QSignalSpy changed(&mode, &SelectMode::selectionChanged);
+        for (const QString &step : steps) {
+            const qsizetype before = changed.count();
+            if (step == u"on" || step == u"off")
+                mode.setActive(step == u"on");
+            else if (step == u"all")
+                mode.toggleAll(listed);
+            else if (step == u"only")
+                mode.selectAllOrNone(listed);
+            else if (step == u"keep")
+                mode.keepOnly(listed);
+            else
+                mode.toggle(step.mid(1).toLongLong());
+            if (step != u"keep")
+                QCOMPARE(changed.count(), before + 1);
+        }
+        QCOMPARE(mode.selection().ids(), expected);
+        QCOMPARE(mode.count(), expected.size());
+        QCOMPARE(mode.active(), active);
+        QCOMPARE(mode.allOf(listed.size()), allListed);
+        QCOMPARE(mode.canDelete(), !expected.isEmpty());
+    }
+
+    // The batch delete runs over the picks in order, counts what went and
+    // leaves the mode; a second one while it runs is refused.
+    void selectModeDeletesTheSelection()
+    {
+        SelectMode mode;
+        mode.setActive(true);
+        for (qint64 id : {4, 2, 9})
+            mode.toggle(id);
+        QSignalSpy deletingChanged(&mode, &SelectMode::deletingChanged);
+        QSignalSpy activeChanged(&mode, &SelectMode::activeChanged);
+        QList<qint64> asked;
+        auto gate = std::make_shared<Completion>();
+        auto deleting = mode.deleteSelected([&asked, gate](qint64 id) -> QCoro::Task<bool> {
+            asked << id;
+            co_await *gate;
+            if (id == 2)
+                throw std::runtime_error("refused");
+            co_return true;
+        });
+        QVERIFY(mode.deleting());
+        QVERIFY(!mode.canDelete());
+        QVERIFY(!bm::test::waitFor(mode.deleteSelected([](qint64) -> QCoro::Task<bool> { co_return true; })));
+        gate->complete();
+        const std::optional<SelectMode::Outcome> done = bm::test::waitFor(std::move(deleting));
+        QVERIFY(done);
+        QCOMPARE(done->asked, 3);
+        QCOMPARE(done->deleted, 2);
+        QCOMPARE(done->failed(), 1);
+        QCOMPARE(asked, (QList<qint64>{4, 2, 9}));
+        QCOMPARE(deletingChanged.count(), 2);
+        QCOMPARE(activeChanged.count(), 1);
+        QVERIFY(!mode.active());
+        QVERIFY(!mode.deleting());
+        QVERIFY(mode.selection().isEmpty());
+        // Nothing picked: nothing to delete.
+        QVERIFY(!bm::test::waitFor(mode.deleteSelected([](qint64) -> QCoro::Task<bool> { co_return true; })));
+    }
+
+    // Once the select mode is gone (its screen closed) nothing more is asked.
+    void selectModeDeleteStopsWhenItGoes()
+    {
+        auto mode = std::make_unique<SelectMode>();
+        mode->setActive(true);
+        mode->toggleAll({1, 2, 3});
+        QList<qint64> asked;
+        auto deleting = mode->deleteSelected([&](qint64 id) -> QCoro::Task<bool> {
+            asked << id;
+            if (id == 2)
+                mode.reset();
+            co_return true;
+        });
+        QVERIFY(!bm::test::waitFor(std::move(deleting)));
+        QCOMPARE(asked, (QList<qint64>{1, 2}));
     }
 
     // One request after the other: a throw or a "not deleted" is skipped

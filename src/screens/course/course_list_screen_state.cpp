@@ -4,7 +4,6 @@
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
 #include "shell/routes.h"
-#include "utils/delete_each.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "widgets/animation_controller.h"
@@ -31,6 +30,14 @@ CourseListScreenState::CourseListScreenState(QObject *parent)
     connect(m_entrance, &AnimationController::finished, this, [this] {
         m_entranceDone = true;
         Q_EMIT entranceDoneChanged();
+    });
+    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
+        m_cards.setSelection(m_select.selection());
+        Q_EMIT selectionChanged();
+    });
+    connect(&m_select, &SelectMode::deletingChanged, this, [this] {
+        Q_EMIT deletingChanged();
+        Q_EMIT selectionChanged();
     });
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 courseId) {
         m_flights->removeItem(courseId);
@@ -66,29 +73,22 @@ double CourseListScreenState::shimmerOpacity(double t, double phase)
 
 QString CourseListScreenState::selectionTitle() const
 {
-    return QStringLiteral("已选 %1 项").arg(m_selected.size());
+    return QStringLiteral("已选 %1 项").arg(m_select.count());
 }
 
 QString CourseListScreenState::batchCountText() const
 {
-    return QStringLiteral("已选 %1/%2").arg(m_selected.size()).arg(m_cards.count());
+    return QStringLiteral("已选 %1/%2").arg(m_select.count()).arg(m_cards.count());
 }
 
 void CourseListScreenState::syncCourses()
 {
     const bool wasEmpty = empty();
     m_cards.setCourses(m_notifier ? m_notifier->state() : QList<CourseModel>{});
-    m_cards.setSelection(m_selected);
+    m_cards.setSelection(m_select.selection());
     if (wasEmpty != empty())
         Q_EMIT coursesChanged();
     Q_EMIT selectionChanged(); // the counts follow the list
-}
-
-void CourseListScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
 }
 
 void CourseListScreenState::toast(const QString &message, bool isError)
@@ -165,28 +165,22 @@ QCoro::Task<void> CourseListScreenState::runRefresh()
 void CourseListScreenState::enterSelectMode()
 {
     Haptics::instance().selectionClick();
-    m_selectMode = true;
-    setSelection({});
+    m_select.setActive(true);
 }
 
 void CourseListScreenState::exitSelectMode()
 {
-    m_selectMode = false;
-    setSelection({});
+    m_select.setActive(false);
 }
 
 void CourseListScreenState::toggleSelect(qint64 courseId)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(courseId);
-    setSelection(std::move(next));
+    m_select.toggle(courseId);
 }
 
 void CourseListScreenState::toggleSelectAll()
 {
-    OrderedIdSet next = m_selected;
-    next.toggleAll(m_cards.ids());
-    setSelection(std::move(next));
+    m_select.toggleAll(m_cards.ids());
 }
 
 void CourseListScreenState::batchDelete()
@@ -196,37 +190,29 @@ void CourseListScreenState::batchDelete()
 
 QCoro::Task<void> CourseListScreenState::runBatchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
+    if (!m_select.canDelete())
         co_return;
     auto alive = guard(this);
     Haptics::instance().lightImpact();
     const std::optional<bool> confirmed = co_await IOSDialog::confirmDelete(
-        QStringLiteral("删除课程"), QStringLiteral("确定要删除选中的 %1 门课程吗？").arg(m_selected.size()));
-    if (!alive || confirmed != true || m_deleting)
+        QStringLiteral("删除课程"), QStringLiteral("确定要删除选中的 %1 门课程吗？").arg(m_select.count()));
+    if (!alive || confirmed != true)
         co_return;
 
-    m_deleting = true;
-    Q_EMIT deletingChanged();
-    Q_EMIT selectionChanged();
-    const qsizetype asked = m_selected.size();
     // A request that gets no answer counts as failed; the rest go on.
-    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
+    auto deleting = m_select.deleteSelected([this](qint64 id) {
         CoursesNotifier *courses = notifier();
         if (!courses)
             throw std::runtime_error("no holder");
         return courses->deleteCourse(id);
     });
-    const std::optional<int> done = co_await std::move(deleting);
+    const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;
-    const int deleted = *done;
-    m_deleting = false;
-    Q_EMIT deletingChanged();
-    exitSelectMode();
-    if (deleted > 0)
-        toast(QStringLiteral("已删除 %1 门课程").arg(deleted));
-    if (deleted < asked)
-        toast(QStringLiteral("%1 门课程删除失败").arg(asked - deleted), true);
+    if (done->deleted > 0)
+        toast(QStringLiteral("已删除 %1 门课程").arg(done->deleted));
+    if (done->failed() > 0)
+        toast(QStringLiteral("%1 门课程删除失败").arg(done->failed()), true);
 }
 
 bool CourseListScreenState::flyToDelete(qint64 courseId, const QRectF &rect, bool buttonLaidOut, const QPointF &target)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/course/course_cards.h"
-#include "utils/ordered_id_set.h"
+#include "utils/select_mode.h"
 #include "widgets/animation_controller.h"
 #include "widgets/flying_card.h"
 
@@ -53,19 +53,19 @@ public:
     QString loadError() const { return m_loadError; }
     bool refreshing() const { return m_refreshing; }
     bool empty() const { return m_cards.count() == 0; }
-    bool selectMode() const { return m_selectMode; }
-    bool deleting() const { return m_deleting; }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_selected.size() == m_cards.count(); }
+    bool selectMode() const { return m_select.active(); }
+    bool deleting() const { return m_select.deleting(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_select.allOf(m_cards.count()); }
     QString selectionTitle() const;
     QString batchCountText() const;
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_deleting; }
+    bool canBatchDelete() const { return m_select.canDelete(); }
     bool entranceDone() const { return m_entranceDone; }
     CourseCardListModel *courses() { return &m_cards; }
     FlightListModel *flights() { return m_flights; }
     AnimationController *entrance() { return m_entrance; }
     AnimationController *shimmer() { return m_shimmer; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
 
     // The entrance of card `index` at entrance value `e`: eased progress q
     // of clamp(e - 0.08 index, 0, 1).
@@ -118,7 +118,6 @@ Q_SIGNALS:
 private:
     CoursesNotifier *notifier() const;
     void syncCourses();
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
     QCoro::Task<void> deleteAfterFlight(qint64 courseId);
     QCoro::Task<void> runRefresh();
@@ -128,12 +127,10 @@ private:
     FlightListModel *m_flights;
     AnimationController *m_entrance;
     AnimationController *m_shimmer;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     QString m_loadError;
     bool m_loading = true;
     bool m_refreshing = false;
-    bool m_selectMode = false;
-    bool m_deleting = false;
     bool m_entranceDone = false;
     bool m_started = false;
 };

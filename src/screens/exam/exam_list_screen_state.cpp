@@ -5,7 +5,6 @@
 #include "providers/app_providers.h"
 #include "shell/routes.h"
 #include "utils/api_error.h"
-#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
@@ -22,6 +21,14 @@ ExamListScreenState::ExamListScreenState(QObject *parent)
     : QObject(parent)
     , m_flights(new FlightListModel(this))
 {
+    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
+        m_cards.setSelection(m_select.selection());
+        Q_EMIT selectionChanged();
+    });
+    connect(&m_select, &SelectMode::deletingChanged, this, [this] {
+        Q_EMIT deletingChanged();
+        Q_EMIT selectionChanged();
+    });
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 examId) {
         m_flights->removeItem(examId);
         deleteAfterFlight(examId);
@@ -50,7 +57,7 @@ QList<ExamModel> ExamListScreenState::filtered(const QList<ExamModel> &exams, co
 void ExamListScreenState::showExams()
 {
     m_cards.setExams(filtered(m_exams, m_statusFilter));
-    m_cards.setSelection(m_selected);
+    m_cards.setSelection(m_select.selection());
     Q_EMIT examsChanged();
     Q_EMIT selectionChanged(); // the counts follow the shown list
 }
@@ -68,19 +75,12 @@ void ExamListScreenState::setStatusFilter(const QString &key)
 
 QString ExamListScreenState::selectionTitle() const
 {
-    return u"已选 %1 项"_s.arg(m_selected.size());
+    return u"已选 %1 项"_s.arg(m_select.count());
 }
 
 QString ExamListScreenState::batchCountText() const
 {
-    return u"已选 %1/%2"_s.arg(m_selected.size()).arg(m_cards.count());
-}
-
-void ExamListScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
+    return u"已选 %1/%2"_s.arg(m_select.count()).arg(m_cards.count());
 }
 
 void ExamListScreenState::toast(const QString &message, bool isError)
@@ -127,14 +127,11 @@ QCoro::Task<void> ExamListScreenState::loadExams()
     if (loaded) {
         m_exams = *loaded;
         // Picks of exams that are gone leave the selection.
-        OrderedIdSet kept;
-        for (qint64 id : m_selected.ids()) {
-            for (const ExamModel &exam : m_exams) {
-                if (exam.id == id)
-                    kept.insert(id);
-            }
-        }
-        m_selected = kept;
+        QList<qint64> present;
+        present.reserve(m_exams.size());
+        for (const ExamModel &exam : m_exams)
+            present.append(exam.id);
+        m_select.keepOnly(present);
         showExams();
     }
     if (m_loading) {
@@ -205,28 +202,22 @@ void ExamListScreenState::enterSelectMode()
 {
     if (m_exams.isEmpty())
         return;
-    m_selectMode = true;
-    setSelection({});
+    m_select.setActive(true);
 }
 
 void ExamListScreenState::exitSelectMode()
 {
-    m_selectMode = false;
-    setSelection({});
+    m_select.setActive(false);
 }
 
 void ExamListScreenState::toggleSelect(qint64 examId)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(examId);
-    setSelection(std::move(next));
+    m_select.toggle(examId);
 }
 
 void ExamListScreenState::toggleSelectAll()
 {
-    OrderedIdSet next = m_selected;
-    next.toggleAll(m_cards.ids());
-    setSelection(std::move(next));
+    m_select.toggleAll(m_cards.ids());
 }
 
 void ExamListScreenState::batchDelete()
@@ -238,37 +229,29 @@ void ExamListScreenState::batchDelete()
 // answer counts as deleted.
 QCoro::Task<void> ExamListScreenState::runBatchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
+    if (!m_select.canDelete())
         co_return;
     auto alive = guard(this);
     Haptics::instance().selectionClick();
-    const int n = m_selected.size();
+    const int n = m_select.count();
     auto asking = IOSDialog::confirmDelete(u"删除考试"_s, u"确定要删除选中的 %1 场考试吗？"_s.arg(n));
     const std::optional<bool> confirmed = co_await std::move(asking);
-    if (!alive || confirmed != true || m_deleting)
+    if (!alive || confirmed != true)
         co_return;
 
-    m_deleting = true;
-    Q_EMIT deletingChanged();
-    Q_EMIT selectionChanged();
-    const qsizetype asked = m_selected.size();
-    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
+    auto deleting = m_select.deleteSelected([this](qint64 id) {
         ExamApi *exams = api();
         if (!exams)
             throw std::runtime_error("no endpoint");
         return deletedOnAnswer(exams->deleteExam(id));
     });
-    const std::optional<int> done = co_await std::move(deleting);
+    const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;
-    const int deleted = *done;
-    m_deleting = false;
-    Q_EMIT deletingChanged();
-    exitSelectMode();
-    if (deleted > 0)
-        toast(u"已删除 %1 场考试"_s.arg(deleted));
-    if (deleted < asked)
-        toast(u"%1 场考试删除失败"_s.arg(asked - deleted), true);
+    if (done->deleted > 0)
+        toast(u"已删除 %1 场考试"_s.arg(done->deleted));
+    if (done->failed() > 0)
+        toast(u"%1 场考试删除失败"_s.arg(done->failed()), true);
     co_await loadExams();
 }
 

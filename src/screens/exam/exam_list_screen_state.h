@@ -2,7 +2,7 @@
 
 #include "models/exam_model.h"
 #include "screens/exam/exam_cards.h"
-#include "utils/ordered_id_set.h"
+#include "utils/select_mode.h"
 #include "widgets/flying_card.h"
 
 #include <QObject>
@@ -45,16 +45,16 @@ public:
     bool empty() const { return m_exams.isEmpty(); }
     QString statusFilter() const { return m_statusFilter; }
     void setStatusFilter(const QString &key);
-    bool selectMode() const { return m_selectMode; }
-    bool deleting() const { return m_deleting; }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_selected.size() == m_cards.count(); }
+    bool selectMode() const { return m_select.active(); }
+    bool deleting() const { return m_select.deleting(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_select.allOf(m_cards.count()); }
     QString selectionTitle() const;
     QString batchCountText() const;
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_deleting; }
+    bool canBatchDelete() const { return m_select.canDelete(); }
     ExamCardListModel *exams() { return &m_cards; }
     FlightListModel *flights() { return m_flights; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
     const QList<ExamModel> &loadedExams() const { return m_exams; }
 
     // The exams shown under `filter` ("all" or a status), in the server's order.
@@ -97,17 +97,14 @@ Q_SIGNALS:
 private:
     ExamApi *api() const;
     void showExams();
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
 
     QList<ExamModel> m_exams;
     ExamCardListModel m_cards;
     FlightListModel *m_flights;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     QString m_statusFilter = QStringLiteral("all");
     bool m_loading = true;
-    bool m_selectMode = false;
-    bool m_deleting = false;
     bool m_started = false;
 };
 

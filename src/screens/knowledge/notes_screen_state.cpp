@@ -7,7 +7,6 @@
 #include "providers/state_notifiers.h"
 #include "screens/knowledge/note_editor_state.h"
 #include "shell/routes.h"
-#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/image_viewer.h"
 #include "widgets/ios_helpers.h"
@@ -28,6 +27,11 @@ NotesScreenState::NotesScreenState(QObject *parent)
     : QObject(parent)
     , m_flights(new FlightListModel(this))
 {
+    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
+        m_cards.setSelection(m_select.selection());
+        Q_EMIT selectionChanged();
+    });
+    connect(&m_select, &SelectMode::deletingChanged, this, &NotesScreenState::selectionChanged);
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 noteId) {
         m_flights->removeItem(noteId);
         deleteAfterFlight(noteId);
@@ -104,26 +108,19 @@ QString NotesScreenState::emptyLine() const
 
 QString NotesScreenState::selectionTitle() const
 {
-    return QStringLiteral("已选择 %1 项").arg(m_selected.size());
+    return QStringLiteral("已选择 %1 项").arg(m_select.count());
 }
 
 QString NotesScreenState::batchCountText() const
 {
-    return QStringLiteral("已选 %1 项").arg(m_selected.size());
+    return QStringLiteral("已选 %1 项").arg(m_select.count());
 }
 
 void NotesScreenState::setNotes(QList<NoteRecord> notes)
 {
     m_cards.setNotes(std::move(notes));
-    m_cards.setSelection(m_selected);
+    m_cards.setSelection(m_select.selection());
     Q_EMIT visibleChanged();
-    Q_EMIT selectionChanged();
-}
-
-void NotesScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
     Q_EMIT selectionChanged();
 }
 
@@ -179,26 +176,17 @@ QCoro::Task<void> NotesScreenState::loadNotes()
 void NotesScreenState::toggleSelectMode()
 {
     Haptics::instance().selectionClick();
-    m_selectMode = !m_selectMode;
-    setSelection({});
+    m_select.toggleActive();
 }
 
 void NotesScreenState::toggleSelect(qint64 noteId)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(noteId);
-    setSelection(std::move(next));
+    m_select.toggle(noteId);
 }
 
 void NotesScreenState::selectAll()
 {
-    const QList<qint64> visible = m_cards.visibleIds();
-    OrderedIdSet next;
-    if (m_selected.size() != visible.size()) {
-        for (qint64 id : visible)
-            next.insert(id);
-    }
-    setSelection(std::move(next));
+    m_select.selectAllOrNone(m_cards.visibleIds());
 }
 
 void NotesScreenState::confirmBatchDelete()
@@ -212,32 +200,26 @@ QCoro::Task<void> NotesScreenState::runBatchDelete()
         co_return;
     auto alive = guard(this);
     const std::optional<bool> confirmed = co_await IOSDialog::confirmDelete(
-        QStringLiteral("批量删除"), QStringLiteral("确定删除选中的 %1 个笔记吗？").arg(m_selected.size()));
+        QStringLiteral("批量删除"), QStringLiteral("确定删除选中的 %1 个笔记吗？").arg(m_select.count()));
     if (!alive || confirmed != true || !canBatchDelete())
         co_return;
     Haptics::instance().lightImpact();
 
-    m_batchDeleting = true;
-    Q_EMIT selectionChanged();
-    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
+    auto deleting = m_select.deleteSelected([this](qint64 id) {
         NoteApi *notes = api();
         if (!notes)
             throw std::runtime_error("no endpoint");
         return deletedOnAnswer(notes->remove(id));
     });
-    const std::optional<int> done = co_await std::move(deleting);
+    const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;
-    const int deleted = *done;
-    m_batchDeleting = false;
-    m_selectMode = false;
-    setSelection({});
     co_await loadNotes();
     if (!alive)
         co_return;
-    if (deleted > 0) {
+    if (done->deleted > 0) {
         const QString title = QStringLiteral("提示");
-        const QString message = QStringLiteral("已删除 %1 个笔记").arg(deleted);
+        const QString message = QStringLiteral("已删除 %1 个笔记").arg(done->deleted);
         IOSDialog::alert(title, message);
         Q_EMIT alertShown(title, message);
     }
@@ -272,7 +254,7 @@ void NotesScreenState::chooseCourseFilter(std::optional<qint64> courseId)
 void NotesScreenState::showOptions(qint64 noteId)
 {
     const NoteRecord *note = m_cards.note(noteId);
-    if (!note || m_selectMode)
+    if (!note || m_select.active())
         return;
     QPointer<NotesScreenState> self(this);
     IOSDialog::actionSheet({{note->isPinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"), [self, noteId] {
@@ -305,7 +287,7 @@ QCoro::Task<void> NotesScreenState::runTogglePin(qint64 noteId)
 
 bool NotesScreenState::flyToDelete(qint64 noteId, const QRectF &rect, bool buttonLaidOut, const QPointF &target)
 {
-    if (!buttonLaidOut || m_selectMode)
+    if (!buttonLaidOut || m_select.active())
         return false;
     Haptics::instance().selectionClick();
     m_flights->launch(noteId, rect, target);

@@ -3,7 +3,7 @@
 #include "models/course_model.h"
 #include "screens/knowledge/note_cards.h"
 #include "screens/knowledge/note_editor_state.h"
-#include "utils/ordered_id_set.h"
+#include "utils/select_mode.h"
 #include "widgets/flying_card.h"
 
 #include <QObject>
@@ -63,17 +63,17 @@ public:
     QString emptyHeadline() const;
     QString emptyLine() const;
     bool emptyOffersTemplates() const { return m_search.isEmpty(); }
-    bool selectMode() const { return m_selectMode; }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_selected.size() == m_cards.count(); }
+    bool selectMode() const { return m_select.active(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_select.allOf(m_cards.count()); }
     QString selectionTitle() const;
     QString batchCountText() const;
-    bool batchDeleting() const { return m_batchDeleting; }
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_batchDeleting; }
+    bool batchDeleting() const { return m_select.deleting(); }
+    bool canBatchDelete() const { return m_select.canDelete(); }
     NoteCardListModel *notes() { return &m_cards; }
     FlightListModel *flights() { return m_flights; }
     NoteEditorState *editor() const { return m_editor; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
 
     // Queues the first load (the page calls it once it is built).
     Q_INVOKABLE void start();
@@ -135,7 +135,6 @@ private:
     NoteApi *api() const;
     QList<CourseModel> courses() const;
     void setNotes(QList<NoteRecord> notes);
-    void setSelection(OrderedIdSet selection);
     void setLoading(bool loading);
     void toast(const QString &message, bool isError = false);
     void openEditor(NoteEditorState *editor);
@@ -144,12 +143,10 @@ private:
     FlightListModel *m_flights;
     QPointer<CoursesNotifier> m_courses;
     QPointer<NoteEditorState> m_editor;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     QString m_search;
     std::optional<qint64> m_courseFilter;
     bool m_loading = true;
-    bool m_selectMode = false;
-    bool m_batchDeleting = false;
     bool m_started = false;
 };
 

@@ -7,7 +7,6 @@
 #include "screens/knowledge/wrong_question_texts.h"
 #include "shell/routes.h"
 #include "utils/api_error.h"
-#include "utils/delete_each.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/row_sync.h"
@@ -161,6 +160,14 @@ WrongQuestionsScreenState::WrongQuestionsScreenState(QObject *parent)
     : QObject(parent)
     , m_flights(new FlightListModel(this))
 {
+    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
+        m_cards.setSelection(m_select.selection());
+        Q_EMIT selectionChanged();
+    });
+    connect(&m_select, &SelectMode::deletingChanged, this, [this] {
+        Q_EMIT deletingChanged();
+        Q_EMIT selectionChanged();
+    });
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 id) {
         m_flights->removeItem(id);
         deleteAfterFlight(id);
@@ -209,7 +216,7 @@ QVariantList WrongQuestionsScreenState::chips() const
 
 void WrongQuestionsScreenState::showEntries()
 {
-    m_cards.setEntries(partition(m_entries, m_filter), m_selected, true);
+    m_cards.setEntries(partition(m_entries, m_filter), m_select.selection(), true);
     Q_EMIT entriesChanged();
     Q_EMIT selectionChanged();
 }
@@ -221,25 +228,18 @@ void WrongQuestionsScreenState::setFilter(const QString &key)
     m_filter = key;
     Q_EMIT filterChanged();
     // The loaded entries and their counts stay: only the shown rows change.
-    m_cards.setEntries(partition(m_entries, m_filter), m_selected, false);
+    m_cards.setEntries(partition(m_entries, m_filter), m_select.selection(), false);
     Q_EMIT selectionChanged();
 }
 
 QString WrongQuestionsScreenState::selectionTitle() const
 {
-    return u"已选择 %1 项"_s.arg(m_selected.size());
+    return u"已选择 %1 项"_s.arg(m_select.count());
 }
 
 QString WrongQuestionsScreenState::selectAllLabel() const
 {
-    return m_selected.size() == m_cards.count() ? u"取消全选"_s : u"全选"_s;
-}
-
-void WrongQuestionsScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
+    return m_select.allOf(m_cards.count()) ? u"取消全选"_s : u"全选"_s;
 }
 
 std::optional<WrongQuestionModel> WrongQuestionsScreenState::entryOf(qint64 id) const
@@ -344,30 +344,19 @@ QCoro::Task<void> WrongQuestionsScreenState::runDetail(qint64 id)
 void WrongQuestionsScreenState::toggleSelectMode()
 {
     Haptics::instance().selectionClick();
-    m_selectMode = !m_selectMode;
-    setSelection({});
+    m_select.toggleActive();
 }
 
 void WrongQuestionsScreenState::toggleSelect(double id)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(qint64(id));
-    setSelection(std::move(next));
+    m_select.toggle(qint64(id));
 }
 
 // Replaces the selection by the current partition, or clears it when it
 // already holds as many ids as the partition has entries.
 void WrongQuestionsScreenState::selectAll()
 {
-    if (m_selected.size() == m_cards.count()) {
-        setSelection({});
-        return;
-    }
-    OrderedIdSet next;
-    const QList<qint64> ids = m_cards.ids();
-    for (qint64 id : ids)
-        next.insert(id);
-    setSelection(std::move(next));
+    m_select.selectAllOrNone(m_cards.ids());
 }
 
 void WrongQuestionsScreenState::confirmBatchDelete()
@@ -377,10 +366,10 @@ void WrongQuestionsScreenState::confirmBatchDelete()
 
 QCoro::Task<void> WrongQuestionsScreenState::runConfirmBatchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
+    if (!m_select.canDelete())
         co_return;
     auto alive = guard(this);
-    auto asking = IOSDialog::confirmDelete(u"批量删除"_s, u"确定删除选中的 %1 个错题吗？"_s.arg(m_selected.size()));
+    auto asking = IOSDialog::confirmDelete(u"批量删除"_s, u"确定删除选中的 %1 个错题吗？"_s.arg(m_select.count()));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!alive || confirmed != true)
         co_return;
@@ -390,31 +379,21 @@ QCoro::Task<void> WrongQuestionsScreenState::runConfirmBatchDelete()
 
 QCoro::Task<void> WrongQuestionsScreenState::batchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
-        co_return;
     auto alive = guard(this);
-    m_deleting = true;
-    Q_EMIT deletingChanged();
-    Q_EMIT selectionChanged();
-    auto deleting = deleteEach(this, m_selected.ids(), [this](qint64 id) {
+    auto deleting = m_select.deleteSelected([this](qint64 id) {
         WrongQuestionApi *book = api();
         if (!book)
             throw std::runtime_error("no endpoint");
         return deletedOnAnswer(book->remove(id));
     });
-    const std::optional<int> done = co_await std::move(deleting);
+    const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;
-    const int deleted = *done;
-    m_deleting = false;
-    Q_EMIT deletingChanged();
-    m_selectMode = false;
-    setSelection({});
     co_await loadQuestions();
     if (!alive)
         co_return;
-    if (deleted > 0) {
-        const QString message = u"已删除 %1 个错题"_s.arg(deleted);
+    if (done->deleted > 0) {
+        const QString message = u"已删除 %1 个错题"_s.arg(done->deleted);
         IOSDialog::alert(u"提示"_s, message);
         Q_EMIT alertShown(u"提示"_s, message);
     }

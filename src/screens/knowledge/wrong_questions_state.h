@@ -2,6 +2,7 @@
 
 #include "models/wrong_question_model.h"
 #include "utils/ordered_id_set.h"
+#include "utils/select_mode.h"
 #include "widgets/flying_card.h"
 
 #include <QAbstractListModel>
@@ -151,16 +152,16 @@ public:
     QString filter() const { return m_filter; }
     void setFilter(const QString &key);
     QVariantList chips() const;
-    bool selectMode() const { return m_selectMode; }
-    int selectedCount() const { return m_selected.size(); }
+    bool selectMode() const { return m_select.active(); }
+    int selectedCount() const { return m_select.count(); }
     QString selectionTitle() const;
     QString selectAllLabel() const;
-    bool deleting() const { return m_deleting; }
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_deleting; }
+    bool deleting() const { return m_select.deleting(); }
+    bool canBatchDelete() const { return m_select.canDelete(); }
     bool saving() const { return m_saving; }
     WrongCardListModel *cards() { return &m_cards; }
     FlightListModel *flights() { return m_flights; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
     std::optional<qint64> courseFilter() const { return m_courseId; }
 
     // The entries of partition `key` ("all", "cet", "course").
@@ -205,7 +206,6 @@ Q_SIGNALS:
 private:
     WrongQuestionApi *api() const;
     void showEntries();
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
     std::optional<WrongQuestionModel> entryOf(qint64 id) const;
     QCoro::Task<void> runConfirmBatchDelete();
@@ -214,12 +214,10 @@ private:
     QList<WrongQuestionModel> m_entries;
     WrongCardListModel m_cards;
     FlightListModel *m_flights;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     std::optional<qint64> m_courseId;
     QString m_filter = QStringLiteral("all");
     bool m_loading = true;
-    bool m_selectMode = false;
-    bool m_deleting = false;
     bool m_saving = false;
     // The open manual-add sheet; closed once the server took the entry.
     QPointer<SheetRequest> m_addSheet;

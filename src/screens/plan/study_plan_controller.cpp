@@ -9,7 +9,6 @@
 #include "utils/api_error.h"
 #include "utils/clock.h"
 #include "utils/date_util.h"
-#include "utils/delete_each.h"
 #include "utils/guard.h"
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
@@ -38,6 +37,12 @@ StudyPlanController::StudyPlanController(QObject *parent)
     : QObject(parent)
     , m_flights(new FlightListModel(this))
 {
+    connect(&m_select, &SelectMode::activeChanged, this, &StudyPlanController::showPlans);
+    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
+        m_cards.setSelection(m_select.selection());
+        Q_EMIT selectionChanged();
+    });
+    connect(&m_select, &SelectMode::deletingChanged, this, &StudyPlanController::selectionChanged);
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 planId) {
         // Every flight of this plan ends here: one delete per plan.
         m_flights->removeItem(planId);
@@ -49,12 +54,12 @@ StudyPlanController::~StudyPlanController() = default;
 
 QString StudyPlanController::selectionTitle() const
 {
-    return QStringLiteral("已选择 %1 项").arg(m_selected.size());
+    return QStringLiteral("已选择 %1 项").arg(m_select.count());
 }
 
 QString StudyPlanController::selectedCountText() const
 {
-    return QStringLiteral("已选 %1 项").arg(m_selected.size());
+    return QStringLiteral("已选 %1 项").arg(m_select.count());
 }
 
 void StudyPlanController::setTabIndex(int index)
@@ -68,15 +73,8 @@ void StudyPlanController::setTabIndex(int index)
 
 void StudyPlanController::showPlans()
 {
-    m_cards.setPlans(m_plans, PlanTab(m_tab), m_selectMode);
-    m_cards.setSelection(m_selected);
-}
-
-void StudyPlanController::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
+    m_cards.setPlans(m_plans, PlanTab(m_tab), m_select.active());
+    m_cards.setSelection(m_select.selection());
 }
 
 void StudyPlanController::toast(const QString &message, bool isError)
@@ -266,33 +264,27 @@ QCoro::Task<void> StudyPlanController::generate(PlanRequestInput input)
 
 void StudyPlanController::toggleSelectMode()
 {
-    m_selectMode = !m_selectMode;
-    m_selected.clear();
-    showPlans();
-    Q_EMIT selectionChanged();
+    m_select.toggleActive();
 }
 
 void StudyPlanController::enterSelectMode()
 {
-    if (!m_selectMode)
+    if (!m_select.active())
         toggleSelectMode();
 }
 
 void StudyPlanController::toggleSelect(qint64 planId)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(planId);
-    setSelection(std::move(next));
+    m_select.toggle(planId);
 }
 
 void StudyPlanController::selectAll()
 {
-    OrderedIdSet next;
-    if (m_selected.size() != m_plans.size()) {
-        for (const StudyPlanSummary &plan : m_plans)
-            next.insert(plan.id);
-    }
-    setSelection(std::move(next));
+    QList<qint64> ids;
+    ids.reserve(m_plans.size());
+    for (const StudyPlanSummary &plan : m_plans)
+        ids.append(plan.id);
+    m_select.selectAllOrNone(ids);
 }
 
 void StudyPlanController::confirmBatchDelete()
@@ -307,7 +299,7 @@ QCoro::Task<void> StudyPlanController::runBatchDelete()
     Haptics::instance().selectionClick();
     auto alive = guard(this);
     const std::optional<bool> confirmed = co_await IOSDialog::confirmDelete(
-        QStringLiteral("批量删除"), QStringLiteral("确定删除选中的 %1 个计划吗？").arg(m_selected.size()));
+        QStringLiteral("批量删除"), QStringLiteral("确定删除选中的 %1 个计划吗？").arg(m_select.count()));
     if (!alive || confirmed != true)
         co_return;
     co_await batchDelete();
@@ -315,36 +307,25 @@ QCoro::Task<void> StudyPlanController::runBatchDelete()
 
 QCoro::Task<void> StudyPlanController::batchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
-        co_return;
     auto alive = guard(this);
-    m_deleting = true;
-    Q_EMIT selectionChanged();
-    auto deleting =
-        deleteEach(this, m_selected.ids(), [this](qint64 id) { return deletedOnAnswer(m_planApi.deletePlan(id)); });
-    const std::optional<int> done = co_await std::move(deleting);
+    auto deleting = m_select.deleteSelected([this](qint64 id) { return deletedOnAnswer(m_planApi.deletePlan(id)); });
+    const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;
-    const int deleted = *done;
-    m_deleting = false;
-    m_selectMode = false;
-    m_selected.clear();
-    showPlans();
-    Q_EMIT selectionChanged();
     co_await loadPlans();
     if (!alive)
         co_return;
-    if (deleted == 0)
+    if (done->deleted == 0)
         toast(QStringLiteral("删除失败"), true);
     else
-        toast(QStringLiteral("已删除 %1 个计划").arg(deleted));
+        toast(QStringLiteral("已删除 %1 个计划").arg(done->deleted));
 }
 
 // ---- swipe delete ----------------------------------------------------------------
 
 bool StudyPlanController::flyToDelete(qint64 planId, const QRectF &rect, bool buttonLaidOut, const QPointF &target)
 {
-    if (m_selectMode || !buttonLaidOut)
+    if (m_select.active() || !buttonLaidOut)
         return false;
     Haptics::instance().selectionClick();
     m_flights->launch(planId, rect, target);

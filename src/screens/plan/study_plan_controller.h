@@ -3,8 +3,8 @@
 #include "api/plan_api.h"
 #include "screens/plan/plan_cards.h"
 #include "screens/plan/plan_detail_controller.h"
-#include "utils/ordered_id_set.h"
 #include "utils/request_counter.h"
+#include "utils/select_mode.h"
 
 #include <QObject>
 #include <QPointF>
@@ -72,18 +72,18 @@ public:
     PlanCardListModel *plans() { return &m_cards; }
     FlightListModel *flights() { return m_flights; }
     const QList<StudyPlanSummary> &loadedPlans() const { return m_plans; }
-    bool selectMode() const { return m_selectMode; }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_selected.size() == m_plans.size(); }
+    bool selectMode() const { return m_select.active(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_select.allOf(m_plans.size()); }
     QString selectionTitle() const;
     QString selectedCountText() const;
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_deleting; }
-    bool deleting() const { return m_deleting; }
+    bool canBatchDelete() const { return m_select.canDelete(); }
+    bool deleting() const { return m_select.deleting(); }
     bool generating() const { return m_generatingCount > 0; }
     bool sheetOpen() const { return m_sheetOpen; }
     PlanDetailController *detail() const { return m_detail; }
     bool detailOpen() const { return m_detailOpen; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
 
     // Minutes as the sheet reads them: the trimmed text as a decimal
     // integer, 120 when it is not one.
@@ -138,7 +138,6 @@ Q_SIGNALS:
 
 private:
     void showPlans();
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
     void setGenerating(int delta);
     QCoro::Task<void> deleteAfterFlight(qint64 planId);
@@ -148,7 +147,7 @@ private:
     FlightListModel *m_flights;
     QList<StudyPlanSummary> m_plans;
     RequestCounter m_loads;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     QPointer<PlanDetailController> m_detail;
     QList<qint64> m_sheetCourseIds;
     QString m_sheetGoal;
@@ -158,8 +157,6 @@ private:
     int m_tab = 0;
     int m_generatingCount = 0;
     bool m_loading = true;
-    bool m_selectMode = false;
-    bool m_deleting = false;
     bool m_sheetOpen = false;
     bool m_detailOpen = false;
     bool m_started = false;

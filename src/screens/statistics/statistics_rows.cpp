@@ -1,57 +1,32 @@
 #include "screens/statistics/statistics_rows.h"
 
-#include "utils/row_sync.h"
-
 namespace bm {
 
-int StatsRankListModel::rowCount(const QModelIndex &parent) const
+int StatsRowListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : rowsShown();
 }
 
-QVariant StatsRankListModel::data(const QModelIndex &index, int role) const
+QVariant StatsRowListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != RowRole)
         return {};
-    return QVariant::fromValue(m_rows.at(index.row()));
+    return rowAt(index.row());
 }
 
-QHash<int, QByteArray> StatsRankListModel::roleNames() const
+QHash<int, QByteArray> StatsRowListModel::roleNames() const
 {
     return {{RowRole, "row"}};
 }
 
 void StatsRankListModel::setRows(const QList<StatsRankRow> &rows)
 {
-    const int before = count();
-    RowSync::apply(*this, m_rows, rows, [](const StatsRankRow &r) { return r.rank; });
-    if (before != count())
-        Q_EMIT countChanged();
-}
-
-int StatsSliceListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant StatsSliceListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != RowRole)
-        return {};
-    return QVariant::fromValue(m_rows.at(index.row()));
-}
-
-QHash<int, QByteArray> StatsSliceListModel::roleNames() const
-{
-    return {{RowRole, "row"}};
+    syncRows(m_rows, rows, [](const StatsRankRow &r) { return r.rank; });
 }
 
 void StatsSliceListModel::setRows(const QList<StatsSliceRow> &rows)
 {
-    const int before = count();
-    RowSync::apply(*this, m_rows, rows, [](const StatsSliceRow &r) { return r.startMs; });
-    if (before != count())
-        Q_EMIT countChanged();
+    syncRows(m_rows, rows, [](const StatsSliceRow &r) { return r.startMs; });
 }
 
 } // namespace bm
