@@ -4,7 +4,10 @@
 // window merged into the ledger, then written) with the first snapshot
 // after it. For each: the time until the call returns, the UI thread's CPU
 // time from the call until the write has reached the file (work done on
-// other threads is not counted), and the time until then.
+// other threads is not counted), and the time until then. Then the sign-in
+// (the stored ledger read back) and a pull of the whole window through the
+// HTTP client: the longest single turn of the UI thread's event loop (its
+// CPU time) and the time until done.
 //
 //   usage_ledger_bench [rounds]   (default 8)
 
@@ -13,6 +16,7 @@
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QUuid>
 
@@ -38,6 +42,20 @@ double threadCpuMs()
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Turns the event loop until `done`; answers the UI thread's CPU time of
+// the longest turn.
+template<class Done>
+double longestTurnUntil(Done done)
+{
+    double longest = 0;
+    while (!done()) {
+        const double cpu = threadCpuMs();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, threadCpuMs() - cpu);
+    }
+    return longest;
 }
 
 } // namespace
@@ -102,6 +120,58 @@ int main(int argc, char **argv)
     bench::reportTimes("refresh: first snapshot after it", snapshotCall);
     bench::reportTimes("refresh: UI thread CPU until written", refreshCpu);
     bench::reportTimes("refresh: until written", refreshWritten);
+
+    // Sign-in: the account signs out and back in; its stored ledger is read.
+    std::vector<double> loadCall, loadTurn, loadLoaded, loadWritten;
+    for (int round = 0; round < rounds; ++round) {
+        w.tracker.setAccount(std::nullopt);
+        bm::test::waitFor(w.tracker.whenWritten());
+        StatisticsWorld::settle();
+        QElapsedTimer timer;
+        timer.start();
+        double cpu = threadCpuMs();
+        w.tracker.setAccount(QStringLiteral("7"));
+        loadCall.push_back(msSince(timer));
+        const double first = threadCpuMs() - cpu;
+        loadTurn.push_back(std::max(first, longestTurnUntil([&w] { return w.tracker.isLoaded(); })));
+        loadLoaded.push_back(msSince(timer));
+        bm::test::waitFor(w.tracker.whenWritten());
+        loadWritten.push_back(msSince(timer));
+    }
+    bench::reportTimes("sign-in: call to return", loadCall);
+    bench::reportTimes("sign-in: longest UI-thread turn until loaded (CPU)", loadTurn);
+    bench::reportTimes("sign-in: until loaded", loadLoaded);
+    bench::reportTimes("sign-in: until written", loadWritten);
+
+    // A pull of the whole window as the usage host sends it.
+    QByteArray body = "{\"code\":200,\"message\":\"ok\",\"data\":[";
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i)
+            body += ',';
+        segments[i].appendJson(body);
+    }
+    body += "]}";
+    w.env.usage.replyStatus("GET", QStringLiteral("/api/usage/segments"), 200, body);
+    std::vector<double> pullTurn, pullDone;
+    for (int round = 0; round < rounds; ++round) {
+        StatisticsWorld::settle();
+        bool done = false;
+        qsizetype got = 0;
+        const auto pull = [&]() -> QCoro::Task<void> {
+            got = (co_await UsageRemote().pull(QStringLiteral("7"), 0, w.clock.nowMs())).size();
+            done = true;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        auto task = pull();
+        pullTurn.push_back(longestTurnUntil([&done] { return done; }));
+        pullDone.push_back(msSince(timer));
+        if (got != segments.size())
+            std::printf("pull read %lld stretches\n", qint64(got));
+    }
+    std::printf("pull body: %lld bytes\n", qint64(body.size()));
+    bench::reportTimes("pull: longest UI-thread turn (CPU)", pullTurn);
+    bench::reportTimes("pull: until read", pullDone);
     std::printf("load average at end: %s\n", bench::loadAverage().constData());
     return 0;
 }

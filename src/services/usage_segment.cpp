@@ -311,6 +311,13 @@ private:
 UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs, int pendingCount,
                              const std::optional<QDateTime> &lastSyncedAt)
 {
+    return summarizeUsage(slices, slices.size(), std::nullopt, now, sessionMs, pendingCount, lastSyncedAt);
+}
+
+UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, qsizetype count, const std::optional<UsageSlice> &newest,
+                             const QDateTime &now, qint64 sessionMs, int pendingCount,
+                             const std::optional<QDateTime> &lastSyncedAt)
+{
     UsageSnapshot snap;
     snap.sessionMs = sessionMs;
     snap.pendingCount = pendingCount;
@@ -323,23 +330,24 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
     LocalDays days;
     StudyFlags flags;
 
-    for (auto it = slices.crbegin(); it != slices.crend(); ++it) {
-        if (it->endMs <= windowMs)
-            break;
-        const qint64 start = std::max(it->startMs, windowMs);
-        const qint64 end = std::min(it->endMs, nowMs);
+    // Answers false once the walk has left the window.
+    const auto take = [&](const UsageSlice &slice) {
+        if (slice.endMs <= windowMs)
+            return false;
+        const qint64 start = std::max(slice.startMs, windowMs);
+        const qint64 end = std::min(slice.endMs, nowMs);
         if (start >= end)
-            continue;
-        snap.slices.append({it->module, start, end});
+            return true;
+        snap.slices.append({slice.module, start, end});
         const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
         if (today > 0) {
-            byModule[it->module] += today;
-            const QString label = usageModuleLabel(it->module);
+            byModule[slice.module] += today;
+            const QString label = usageModuleLabel(slice.module);
             if (!snap.todayLabelOrder.contains(label))
                 snap.todayLabelOrder.append(label);
         }
-        if (!flags.of(it->module))
-            continue;
+        if (!flags.of(slice.module))
+            return true;
         snap.todayStudyMs += today;
         // Split at local midnights (days of 23 or 25 hours included).
         for (qint64 partStart = start; partStart < end;) {
@@ -347,6 +355,13 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &n
             const qint64 partEnd = std::min(end, dayEnd);
             byDay[dayStart] += partEnd - partStart;
             partStart = partEnd;
+        }
+        return true;
+    };
+    if (!newest || take(*newest)) {
+        for (qsizetype i = std::min(count, slices.size()) - 1; i >= 0; --i) {
+            if (!take(slices[i]))
+                break;
         }
     }
     for (auto it = byModule.cbegin(); it != byModule.cend(); ++it)

@@ -81,5 +81,10 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments);
 
 UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs, int pendingCount,
                              const std::optional<QDateTime> &lastSyncedAt);
+// The same over the first `count` of `slices` followed by `newest` (the
+// running stretch, made up apart so that a long timeline is not copied).
+UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, qsizetype count, const std::optional<UsageSlice> &newest,
+                             const QDateTime &now, qint64 sessionMs, int pendingCount,
+                             const std::optional<QDateTime> &lastSyncedAt);
 
 } // namespace bm

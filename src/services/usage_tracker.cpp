@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUuid>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
@@ -84,29 +85,44 @@ QCoro::Task<QList<UsageSegment>> UsageRemote::pull(QString account, qint64 fromM
     options.receiveTimeoutMs = kRemoteTimeoutMs;
     Query query;
     query.add(QStringLiteral("fromMs"), fromMs).add(QStringLiteral("toMs"), toMs);
-    const auto response = co_await unlessRefused(ApiClient::shared().get(usageUrl(), query, {}, RawData{}, options));
-    if (!response)
-        throw UsageError("sync rejected");
-    if (!response->data || !response->data->isArray())
-        throw ParseError("usage pull: data is not a list");
-    // A whole window is thousands of stretches: they are read on a worker.
+    const RawResponse response =
+        co_await ApiClient::shared().fetchBytes("GET", usageUrl(), std::move(query), {}, std::move(options));
+    // A whole window is thousands of stretches, megabytes of text: the
+    // answer is read on a worker, by the same envelope rules as any other.
     struct Read {
         QList<UsageSegment> segments;
-        std::string error;
+        bool refused = false;
+        std::exception_ptr failure;
     };
-    QFuture<Read> reading = QtConcurrent::run([items = response->data->toArray()] {
+    QFuture<Read> reading = QtConcurrent::run([body = response.body]() mutable {
         Read read;
         try {
-            read.segments = JsonReader::listOf<UsageSegment>(items);
-        } catch (const std::exception &e) {
-            read.error = std::string("usage pull: ") + e.what();
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+            body = QByteArray();
+            if (error.error != QJsonParseError::NoError || !doc.isObject())
+                throw ParseError("the answer is not a JSON object");
+            const ApiResponse<QJsonValue> answer = ApiResponse<QJsonValue>::fromJson(doc.object());
+            if (!answer.data || !answer.data->isArray())
+                throw ParseError("usage pull: data is not a list");
+            try {
+                read.segments = JsonReader::listOf<UsageSegment>(answer.data->toArray());
+            } catch (const std::exception &e) {
+                throw ParseError(std::string("usage pull: ") + e.what());
+            }
+        } catch (const ApiRefusal<QJsonValue> &) {
+            read.refused = true;
+        } catch (...) {
+            read.failure = std::current_exception();
         }
         return read;
     });
-    const Read read = co_await reading;
-    if (!read.error.empty())
-        throw ParseError(read.error);
-    co_return read.segments;
+    Read read = co_await reading;
+    if (read.refused)
+        throw UsageError("sync rejected");
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    co_return std::move(read.segments);
 }
 
 // --- Ledger ----------------------------------------------------------------
@@ -342,24 +358,30 @@ void UsageTracker::finishWrites()
 {
     // The text of a write is made on a worker and lands in the store when
     // the event loop next runs: at quit there is no next time, so wait here.
-    if (!m_writeChain.tail()->isComplete())
+    if (!m_loadChain.tail()->isComplete() || !m_writeChain.tail()->isComplete())
         QCoro::waitFor(whenWritten());
 }
 
 QCoro::Task<void> UsageTracker::whenWritten()
 {
-    auto tail = m_writeChain.tail();
-    co_await *tail;
+    QPointer<UsageTracker> alive(this);
+    auto loads = m_loadChain.tail();
+    auto writes = m_writeChain.tail();
+    co_await *loads;
+    // A load (or the save of a ledger left while it loaded) asks for a
+    // write of its own when it ends.
+    if (alive)
+        writes = m_writeChain.tail();
+    co_await *writes;
 }
 
-void UsageTracker::loadLedger(const QString &account, Ledger &into)
+std::optional<QString> UsageTracker::loadLedger(const QJsonValue &stored, Ledger &into)
 {
-    const auto text = PreferenceStore::shared().getString(key(account));
-    if (!text)
-        return;
+    if (!stored.isString())
+        return std::nullopt;
     try {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject())
             throw ParseError("usage ledger is not a JSON object");
         JsonReader r(doc.object(), "UsageLedger");
@@ -368,24 +390,29 @@ void UsageTracker::loadLedger(const QString &account, Ledger &into)
             if (s.startMs < s.endMs && !into.has(s.id))
                 into.add(s);
         }
+        QSet<QString> pending(into.pending.cbegin(), into.pending.cend());
         for (const QJsonValue &v : r.reqArray(QStringLiteral("pending"))) {
-            if (v.isString() && into.has(v.toString()) && !into.pending.contains(v.toString()))
-                into.pending.append(v.toString());
+            const QString id = v.toString();
+            if (v.isString() && into.has(id) && !pending.contains(id)) {
+                into.pending.append(id);
+                pending.insert(id);
+            }
         }
         if (r.has(QStringLiteral("open"))) {
             const UsageSegment open = UsageSegment::fromJson(r.object().value(QStringLiteral("open")));
             if (open.startMs < open.endMs) {
                 if (!into.has(open.id))
                     into.add(open);
-                if (!into.pending.contains(open.id))
+                if (!pending.contains(open.id))
                     into.pending.append(open.id);
             }
         }
         if (const auto synced = r.object().value(QStringLiteral("synced")); JsonReader::isInteger(synced))
             into.syncedMs = qint64(synced.toDouble());
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Usage cache unavailable: " + QString::fromLatin1(typeid(e).name());
+        return QStringLiteral("Usage cache unavailable: ") + QString::fromLatin1(typeid(e).name());
     }
+    return std::nullopt;
 }
 
 void UsageTracker::setAccount(const std::optional<QString> &account)
@@ -454,7 +481,42 @@ QCoro::Task<void> UsageTracker::loadStep(std::shared_ptr<Completion> previousLoa
         done->complete();
         co_return;
     }
-    loadLedger(account, *into);
+    // A long ledger takes a while to read: its text is parsed on a worker,
+    // into a copy of what was cut before it loaded (the stored records
+    // follow those).
+    struct Loaded {
+        Ledger ledger;
+        std::optional<QString> error;
+    };
+    const qsizetype cutBefore = into->order.size();
+    QFuture<Loaded> loading =
+        QtConcurrent::run([stored = PreferenceStore::shared().value(key(account)), ledger = *into]() mutable {
+            Loaded loaded;
+            loaded.error = loadLedger(stored, ledger);
+            stored = QJsonValue();
+            loaded.ledger = std::move(ledger);
+            return loaded;
+        });
+    Loaded loaded = co_await loading;
+    if (!alive) {
+        done->complete();
+        co_return;
+    }
+    if (loaded.error)
+        qDebug().noquote() << *loaded.error;
+    // Stretches cut while the text was parsed come after the stored ones.
+    for (qsizetype i = cutBefore; i < into->order.size(); ++i) {
+        const QString &id = into->order[i];
+        if (!loaded.ledger.has(id))
+            loaded.ledger.add(into->byId.value(id));
+    }
+    for (const QString &id : std::as_const(into->pending)) {
+        if (!loaded.ledger.pending.contains(id))
+            loaded.ledger.pending.append(id);
+    }
+    // The ledger is filled even when the account changed meanwhile: the
+    // step that saves it for the account it belongs to waits for this one.
+    *into = std::move(loaded.ledger);
     if (current(generation)) {
         m_loaded = true;
         m_merged.reset();
@@ -602,24 +664,27 @@ UsageSnapshot UsageTracker::snapshot()
     const qint64 openMs = m_openStart ? std::max<qint64>(0, at - *m_openStart) : 0;
     if (!m_merged)
         m_merged = mergeUsage(m_ledger->valuesInOrder());
-    QList<UsageSlice> merged = *m_merged;
-    if (openMs > 0) {
-        const qint64 openStart = *m_openStart;
-        if (!merged.isEmpty() && openStart < merged.last().endMs) {
-            QList<UsageSegment> all = m_ledger->valuesInOrder();
-            all.append({m_openId, m_module, openStart, at});
-            merged = mergeUsage(all);
-        } else if (!merged.isEmpty() && merged.last().module == m_module && merged.last().endMs == openStart) {
-            merged.last().endMs = at;
-        } else {
-            merged.append({m_module, openStart, at});
-        }
-    }
+    // The page asks every second: the merged timeline is read where it is,
+    // and the running stretch is passed beside it.
+    const QList<UsageSlice> &merged = *m_merged;
     std::optional<QDateTime> synced;
     if (m_ledger->syncedMs)
         synced = QDateTime::fromMSecsSinceEpoch(*m_ledger->syncedMs);
-    return summarizeUsage(merged, QDateTime::fromMSecsSinceEpoch(at), m_sessionMs + openMs,
-                          int(m_ledger->pending.size()), synced);
+    const QDateTime nowAt = QDateTime::fromMSecsSinceEpoch(at);
+    const qint64 runMs = m_sessionMs + openMs;
+    const int pending = int(m_ledger->pending.size());
+    if (openMs <= 0)
+        return summarizeUsage(merged, nowAt, runMs, pending, synced);
+    const qint64 openStart = *m_openStart;
+    if (!merged.isEmpty() && openStart < merged.last().endMs) {
+        QList<UsageSegment> all = m_ledger->valuesInOrder();
+        all.append({m_openId, m_module, openStart, at});
+        return summarizeUsage(mergeUsage(all), nowAt, runMs, pending, synced);
+    }
+    if (!merged.isEmpty() && merged.last().module == m_module && merged.last().endMs == openStart)
+        return summarizeUsage(merged, merged.size() - 1, UsageSlice{m_module, merged.last().startMs, at}, nowAt, runMs,
+                              pending, synced);
+    return summarizeUsage(merged, merged.size(), UsageSlice{m_module, openStart, at}, nowAt, runMs, pending, synced);
 }
 
 void UsageTracker::dispose()

@@ -4,6 +4,7 @@
 #include "utils/completion.h"
 
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -55,7 +56,8 @@ public:
     QCoro::Task<void> refresh(bool automatic = false);
     void dispose();
 
-    // Completes when every ledger write asked for so far has finished.
+    // Completes when every ledger load and write asked for so far has
+    // finished (a load ends with a write of its own).
     QCoro::Task<void> whenWritten();
     // Returns when every ledger write asked for so far has finished (the
     // app is about to quit; runs the event loop meanwhile).
@@ -102,7 +104,9 @@ private:
                                quint64 generation);
     QCoro::Task<void> saveAfterLoad(std::shared_ptr<Completion> previousLoad, std::shared_ptr<Completion> done,
                                     QString account, std::shared_ptr<Ledger> ledger);
-    static void loadLedger(const QString &account, Ledger &into);
+    // Reads a stored ledger text into `into`; answers what went wrong, if
+    // anything (what was read before that is kept).
+    static std::optional<QString> loadLedger(const QJsonValue &stored, Ledger &into);
     void queueSync();
     void tick();
     QCoro::Task<void> exchange(quint64 generation, QString account, bool automatic);

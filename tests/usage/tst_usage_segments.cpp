@@ -199,6 +199,56 @@ private Q_SLOTS:
         QVERIFY(!snap.studyByDay.contains(QDateTime(QDate(2026, 3, 10), QTime(0, 0)).addDays(-30)));
     }
 
+    // The tracker passes the running stretch beside its cached timeline (in
+    // place of its last slice, or after it): the summary is the one of the
+    // whole list.
+    void summaryWithTheRunningStretchApart_data()
+    {
+        QTest::addColumn<QList<UsageSegment>>("segments");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QString>("module"); // of the running stretch; none when empty
+        QTest::addColumn<qint64>("start");
+        const QList<UsageSegment> day{seg("night", "notes", at(9, 23, 0), at(10, 1, 0)),
+                                      seg("home", "home", at(10, 9, 0), at(10, 9, 30)),
+                                      seg("tasks", "tasks", at(10, 10, 0), at(10, 11, 0))};
+        QTest::newRow("after the last") << day << 3 << "courses" << at(10, 11, 30);
+        QTest::newRow("in place of the last, grown") << day << 2 << "tasks" << at(10, 10, 0);
+        QTest::newRow("none running") << day << 3 << "" << qint64(0);
+        QTest::newRow("only the running one") << QList<UsageSegment>{} << 0 << "home" << at(10, 11, 0);
+        QTest::newRow("running since yesterday") << day << 3 << "focus" << at(9, 22, 0);
+        QTest::newRow("everything before the window")
+            << QList<UsageSegment>{seg("old", "notes", at(1, 8, 0) - 86400000LL * 30, at(1, 9, 0) - 86400000LL * 30)}
+            << 1 << "notes" << at(1, 9, 0) - 86400000LL * 30;
+    }
+    void summaryWithTheRunningStretchApart()
+    {
+        QFETCH(QList<UsageSegment>, segments);
+        QFETCH(int, keep);
+        QFETCH(QString, module);
+        QFETCH(qint64, start);
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+        const QDateTime synced(QDate(2026, 3, 10), QTime(11, 0));
+        const QList<UsageSlice> merged = mergeUsage(segments);
+        std::optional<UsageSlice> running;
+        QList<UsageSlice> whole = merged.first(keep);
+        if (!module.isEmpty()) {
+            running = UsageSlice{module, start, now.toMSecsSinceEpoch()};
+            whole.append(*running);
+        }
+        const UsageSnapshot apart = summarizeUsage(merged, keep, running, now, 5, 3, synced);
+        const UsageSnapshot expected = summarizeUsage(whole, now, 5, 3, synced);
+        QCOMPARE(apart.slices, expected.slices);
+        QCOMPARE(apart.todayStudyMs, expected.todayStudyMs);
+        QCOMPARE(apart.todayByLabel, expected.todayByLabel);
+        QCOMPARE(apart.todayLabelOrder, expected.todayLabelOrder);
+        QCOMPARE(apart.studyByDay, expected.studyByDay);
+        QCOMPARE(apart.sessionMs, 5);
+        QCOMPARE(apart.pendingCount, 3);
+        QCOMPARE(apart.lastSyncedAt, std::optional<QDateTime>(synced));
+        // The cached list is read, not changed.
+        QCOMPARE(merged, mergeUsage(segments));
+    }
+
     void windowStartCarriesMonths()
     {
         QCOMPARE(usageWindowStart(QDateTime(QDate(2026, 3, 10), QTime(15, 30))),

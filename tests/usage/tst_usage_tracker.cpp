@@ -2,10 +2,12 @@
 #include "support/fake_clock.h"
 #include "support/session_env.h"
 #include "support/wait_for.h"
+#include "utils/api_error.h"
 #include "utils/clock.h"
 #include "utils/json_reader.h"
 #include "utils/storage_util.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace bm;
 using bm::test::FakeClock;
@@ -117,6 +120,20 @@ QStringList recordIds(const QString &ledgerText)
     for (const QJsonValue &v : ledger.value(QStringLiteral("records")).toArray())
         ids << UsageSegment::fromJson(v).id;
     return ids;
+}
+
+// Stores a ledger text for `account` as the tracker writes it.
+void storeLedger(const QString &account, const QList<UsageSegment> &records, const QStringList &pending)
+{
+    QByteArray text = "{\"records\":[";
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i)
+            text += ',';
+        records[i].appendJson(text);
+    }
+    text += "],\"pending\":" + QJsonDocument(QJsonArray::fromStringList(pending)).toJson(QJsonDocument::Compact)
+        + ",\"open\":null,\"synced\":null}";
+    bm::test::waitFor(PreferenceStore::shared().setString(UsageTracker::key(account), QString::fromUtf8(text)));
 }
 
 } // namespace
@@ -304,6 +321,93 @@ private Q_SLOTS:
             QCOMPARE(records[0].id, saved.value("open").toObject().value("id").toString());
             QCOMPARE(next.pending(), QStringList{records[0].id});
         }
+    }
+
+    // The stored ledger is read on a worker. An account switch meanwhile:
+    // the ledger read still gets what was cut meanwhile and is saved for its
+    // own account; the tracker goes on with the new account's ledger only.
+    void accountSwitchedWhileTheLedgerIsRead()
+    {
+        World w;
+        const QString a = QStringLiteral("11");
+        const QString b = QStringLiteral("12");
+        const qint64 t0 = w.clock.nowMs();
+        QList<UsageSegment> aRecords;
+        QStringList aIds;
+        for (int i = 0; i < 5000; ++i) {
+            const qint64 from = t0 - 5 * 86400000LL + i * 60000LL;
+            aRecords.append({QStringLiteral("a-%1").arg(i), QStringLiteral("home"), from, from + 30000});
+            aIds << aRecords.last().id;
+        }
+        storeLedger(a, aRecords, {QStringLiteral("a-4999")});
+        const UsageSegment bRecord{QStringLiteral("b-1"), QStringLiteral("notes"), t0 - 3600000, t0 - 1800000};
+        storeLedger(b, {bRecord}, {});
+
+        w.signInAs(11);
+        w.remote->fail = true;
+        w.tracker.start();
+        w.tracker.setRoute(QStringLiteral("/courses"));
+        w.tracker.setAccount(a);
+        // Until the worker has taken A's text.
+        QElapsedTimer waited;
+        waited.start();
+        while (QThreadPool::globalInstance()->activeThreadCount() == 0 && !w.tracker.isLoaded()
+               && waited.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        QVERIFY(!w.tracker.isLoaded());
+        // 20 s on the course pages, then B signs in.
+        w.clock.setNowMs(t0 + 20000);
+        w.signInAs(12);
+        w.tracker.setAccount(b);
+        w.settle();
+
+        QVERIFY(w.tracker.isLoaded());
+        QCOMPARE(w.tracker.account(), std::optional<QString>(b));
+        QCOMPARE(w.tracker.records(), (QList<UsageSegment>{bRecord}));
+        QVERIFY(w.tracker.pending().isEmpty());
+        const QJsonObject stored = w.stored(a);
+        const QStringList ids = recordIds(QString::fromUtf8(QJsonDocument(stored).toJson()));
+        QCOMPARE(ids.size(), 5001);
+        QCOMPARE(ids.first(5000), aIds);
+        const UsageSegment cut = UsageSegment::fromJson(stored.value("records").toArray().last());
+        QCOMPARE(cut, (UsageSegment{ids.last(), QStringLiteral("courses"), t0, t0 + 20000}));
+        QCOMPARE(stored.value("pending").toArray(), (QJsonArray{"a-4999", cut.id}));
+        QCOMPARE(recordIds(PreferenceStore::shared().getString(UsageTracker::key(b)).value_or(QString())),
+                 QStringList{bRecord.id});
+    }
+
+    // The snapshot runs on from the cached timeline: the running stretch
+    // grows the last slice of its module, or follows the last slice.
+    void snapshotRunsOnFromTheCachedTimeline()
+    {
+        World w;
+        w.trackOffline(5);
+        const qint64 t0 = w.clock.nowMs();
+        w.tracker.setRoute(QStringLiteral("/courses"));
+        w.clock.advance(200000); // cut at 180 s, running on since
+        w.settle();
+        QCOMPARE(w.tracker.records().size(), 1);
+        const auto slices = [&w] {
+            QStringList out;
+            for (const UsageSlice &s : w.tracker.snapshot().slices)
+                out << QStringLiteral("%1 %2-%3").arg(s.module).arg(s.startMs).arg(s.endMs);
+            return out;
+        };
+        QCOMPARE(slices(), QStringList{QStringLiteral("courses %1-%2").arg(t0).arg(t0 + 200000)});
+        w.clock.advance(5000);
+        QCOMPARE(slices(), QStringList{QStringLiteral("courses %1-%2").arg(t0).arg(t0 + 205000)});
+        w.tracker.setRoute(QStringLiteral("/home"));
+        w.clock.advance(10000);
+        QCOMPARE(slices(),
+                 QStringList({QStringLiteral("home %1-%2").arg(t0 + 205000).arg(t0 + 215000),
+                              QStringLiteral("courses %1-%2").arg(t0).arg(t0 + 205000)}));
+        w.clock.advance(5000);
+        QCOMPARE(slices(),
+                 QStringList({QStringLiteral("home %1-%2").arg(t0 + 205000).arg(t0 + 220000),
+                              QStringLiteral("courses %1-%2").arg(t0).arg(t0 + 205000)}));
+        const UsageSnapshot snap = w.tracker.snapshot();
+        QCOMPARE(snap.sessionMs, 220000);
+        QCOMPARE(snap.todayStudyMs, 205000);
     }
 
     void damagedLedgerIsSkipped()
@@ -533,6 +637,48 @@ private Q_SLOTS:
         QCOMPARE(second.slices.size(), 2);
         QCOMPARE(second.slices[0].module, QStringLiteral("courses"));
         QCOMPARE(second.todayStudyMs, 3600000 + 1200000);
+    }
+
+    // A pull's answer is read by the envelope rules of every other call.
+    void pullReadsTheEnvelope_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // "1" (stretches read), parse, rejected, transport
+        const QByteArray item = R"({"id":"s","module":"home","startMs":1,"endMs":2})";
+        QTest::newRow("accepted") << 200 << R"({"code":200,"message":"ok","data":[)" + item + "]}"
+                                  << "1";
+        QTest::newRow("accepted, empty") << 200 << QByteArray(R"({"code":200,"message":"ok","data":[]})") << "0";
+        QTest::newRow("refused with data") << 200 << R"({"code":500,"message":"x","data":[)" + item + "]}"
+                                           << "rejected";
+        QTest::newRow("refused without a message") << 200 << QByteArray(R"({"code":500})") << "parse";
+        QTest::newRow("code as text") << 200 << QByteArray(R"({"code":"200","message":"ok","data":[]})") << "parse";
+        QTest::newRow("no data") << 200 << QByteArray(R"({"code":200,"message":"ok"})") << "parse";
+        QTest::newRow("null data") << 200 << QByteArray(R"({"code":200,"message":"ok","data":null})") << "parse";
+        QTest::newRow("data not a list") << 200 << QByteArray(R"({"code":200,"message":"ok","data":{}})") << "parse";
+        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "parse";
+        QTest::newRow("not JSON") << 200 << QByteArray(R"({"code":200,)") << "parse";
+        QTest::newRow("server error") << 502 << QByteArray(R"({"code":200,"message":"ok","data":[]})") << "transport";
+    }
+    void pullReadsTheEnvelope()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        SessionEnv env;
+        env.signIn(8, QStringLiteral("tok-8"), QStringLiteral("ref-8"));
+        env.usage.replyStatus("GET", QStringLiteral("/api/usage/segments"), status, body);
+        QString got;
+        try {
+            got = QString::number(bm::test::waitFor(UsageRemote().pull(QStringLiteral("8"), 100, 200)).size());
+        } catch (const ParseError &) {
+            got = QStringLiteral("parse");
+        } catch (const ApiError &) {
+            got = QStringLiteral("transport");
+        } catch (const std::exception &) {
+            got = QStringLiteral("rejected");
+        }
+        QCOMPARE(got, outcome);
     }
 
     // Against the fake usage host: wire format, owner and a rejected answer.
