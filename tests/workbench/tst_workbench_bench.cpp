@@ -23,7 +23,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace bm;
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
         auto *state = root->findChild<AchengWorkbenchState *>();
         QVERIFY(state);
         QList<double> steps;
+        QList<std::pair<double, int>> byWidth;
         QElapsedTimer step;
         for (int width = 700; width <= 1700; ++width) {
             step.start();
@@ -85,6 +88,7 @@ private Q_SLOTS:
             window.contentItem()->polish();
             QCoreApplication::processEvents();
             steps << double(step.nsecsElapsed()) / 1e6;
+            byWidth.append({steps.last(), width});
             if (width % 50 == 0)
                 waitForFrame(window);
         }
@@ -93,12 +97,19 @@ private Q_SLOTS:
         std::sort(steps.begin(), steps.end());
         const double median = steps.at(steps.size() / 2);
         const double worst = steps.last();
+        // The slowest steps with the width they went to: the mode crossings
+        // (760, 960, 1080, 1280) show here when they are what costs.
+        std::sort(byWidth.begin(), byWidth.end(), std::greater<>());
+        QStringList slowest;
+        for (qsizetype i = 0; i < std::min<qsizetype>(5, byWidth.size()); ++i)
+            slowest << QStringLiteral("%1 px %2 ms").arg(byWidth.at(i).second).arg(byWidth.at(i).first, 0, 'f', 2);
         qInfo().noquote() << QStringLiteral("workbench: first frame %1 ms; resize step median %2 ms, worst %3 ms "
-                                            "(%4 steps); load average %5")
+                                            "(%4 steps; slowest: %5); load average %6")
                                  .arg(openMs)
                                  .arg(median, 0, 'f', 3)
                                  .arg(worst, 0, 'f', 3)
                                  .arg(steps.size())
+                                 .arg(slowest.join(QStringLiteral(", ")))
                                  .arg(loadAverage());
         root.reset();
         runTimelineProvider().reset();

@@ -147,6 +147,37 @@ private Q_SLOTS:
         QVERIFY(!s.named(QStringLiteral("filesSlideOver")));
     }
 
+    // A slide-over left open in dual mode stands open again, at once and
+    // with its content, when the window comes back from mid mode; one left
+    // closed stays closed. Nothing of it shows in between.
+    void slideOverComesBackAsItWasLeft()
+    {
+        Screen s(960);
+        s.state()->toggleFiles();
+        s.settle();
+        QVERIFY(s.named(QStringLiteral("filesSlideOver")));
+        s.resize(1200);
+        QVERIFY(!s.named(QStringLiteral("filesSlideOver")));
+        QVERIFY(!s.named(QStringLiteral("overlayScrim")));
+        QVERIFY(s.named(QStringLiteral("filesColumn")));
+
+        // Back without the clock moving: no slide, the panel is in place.
+        s.window.resize(960, s.window.height());
+        s.root->setWidth(960);
+        QCoreApplication::processEvents();
+        QQuickItem *panel = s.named(QStringLiteral("filesSlideOver"));
+        QVERIFY(panel);
+        QCOMPARE(panel->x(), 48.0);
+        QVERIFY(test::findItem(panel, QStringLiteral("explorerColumn")));
+
+        s.state()->closeFilesOverlay();
+        s.settle();
+        s.resize(1200);
+        s.resize(960);
+        QVERIFY(!s.named(QStringLiteral("filesSlideOver")));
+        QVERIFY(!s.named(QStringLiteral("overlayScrim")));
+    }
+
     void escInOverlayAndSingleModes()
     {
         Screen s(800);

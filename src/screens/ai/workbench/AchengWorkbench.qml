@@ -100,9 +100,21 @@ FocusScope {
             state: wbState
         }
 
+        // The single mode's bar, and the slide-overs below, are made the
+        // first time a mode needs them and then kept, hidden while the mode
+        // has none: a window dragged across a breakpoint again and again
+        // makes and drops nothing.
         Repeater {
-            model: rowArea.single ? 1 : 0
+            id: singleTopBar
+            property bool made: false
+            readonly property bool needed: rowArea.single
+            onNeededChanged: {
+                if (singleTopBar.needed)
+                    singleTopBar.made = true
+            }
+            model: singleTopBar.made || singleTopBar.needed ? 1 : 0
             delegate: WbSingleTopBar {
+                visible: rowArea.single
                 x: 48
                 width: rowArea.width - 48
                 height: 36
@@ -174,12 +186,20 @@ FocusScope {
             onReset: wbState.resetRightDivider()
         }
 
-        // The slide-overs of the narrow modes, made afresh whenever a mode
-        // brings them back; their content only while they show.
+        // The slide-overs of the narrow modes; their content only while
+        // they show.
         Repeater {
-            model: wbState.filesSlideOver ? 1 : 0
+            id: filesSlideOvers
+            property bool made: false
+            readonly property bool needed: wbState.filesSlideOver
+            onNeededChanged: {
+                if (filesSlideOvers.needed)
+                    filesSlideOvers.made = true
+            }
+            model: filesSlideOvers.made || filesSlideOvers.needed ? 1 : 0
             delegate: WbSlideOverlay {
                 id: filesOverlay
+                active: wbState.filesSlideOver
                 anchors.fill: rowArea
                 tokens: wbTokens
                 open: wbState.filesOverlayOpen
@@ -202,9 +222,17 @@ FocusScope {
             }
         }
         Repeater {
-            model: wbState.rightSlideOver ? 1 : 0
+            id: rightSlideOvers
+            property bool made: false
+            readonly property bool needed: wbState.rightSlideOver
+            onNeededChanged: {
+                if (rightSlideOvers.needed)
+                    rightSlideOvers.made = true
+            }
+            model: rightSlideOvers.made || rightSlideOvers.needed ? 1 : 0
             delegate: WbSlideOverlay {
                 id: rightOverlay
+                active: wbState.rightSlideOver
                 anchors.fill: rowArea
                 tokens: wbTokens
                 open: wbState.rightOverlayOpen

@@ -10,6 +10,10 @@ Item {
 
     required property ThemeTokens tokens
     property bool open: false
+    // False while the layout mode has no such panel: the panel is kept but
+    // hidden, and stands open or closed at once when the mode brings it
+    // back.
+    property bool active: true
     property bool fromRight: false
     property real panelWidth: 248
     default property alias content: panelContent.data
@@ -22,15 +26,16 @@ Item {
     WbSlideOverlayState {
         id: motion
         open: overlay.open
+        active: overlay.active
         fromRight: overlay.fromRight
         onOpenChanged: {
-            if (motion.open)
+            if (motion.open && motion.active)
                 Qt.callLater(overlay.takeFocus)
         }
     }
 
     function takeFocus(): void {
-        if (motion.open)
+        if (motion.open && motion.active)
             focusScope.forceActiveFocus()
     }
 

@@ -46,9 +46,23 @@ QVariantList WbSlideOverlayState::shadows() const
     return {QVariant::fromValue(BoxShadow{colour, m_fromRight ? -6.0 : 6.0, 0, 24, 0})};
 }
 
+void WbSlideOverlayState::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    // Whether leaving or coming back, the panel stands still where `open`
+    // puts it.
+    if (m_timer)
+        m_timer->stop();
+    m_value = m_open ? 1 : 0;
+    Q_EMIT openChanged();
+    Q_EMIT valueChanged();
+}
+
 void WbSlideOverlayState::setOpen(bool open)
 {
-    if (!m_started) {
+    if (!m_started || !m_active) {
         m_started = true;
         m_open = open;
         m_value = open ? 1 : 0;

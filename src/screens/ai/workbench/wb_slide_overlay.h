@@ -18,6 +18,9 @@ class WbSlideOverlayState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool open READ open WRITE setOpen NOTIFY openChanged)
+    // The mode has the panel. While it has not, nothing is drawn, and when
+    // the panel comes back it stands as `open` says, with no slide.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY openChanged)
     Q_PROPERTY(double value READ value NOTIFY valueChanged)
     Q_PROPERTY(double progress READ progress NOTIFY valueChanged)
     // Something is drawn: the panel is open or still on its way out.
@@ -38,7 +41,9 @@ public:
     void setOpen(bool open);
     double value() const { return m_value; }
     double progress() const { return easeOutCubic(m_value); }
-    bool shown() const { return m_open || m_value > 0; }
+    bool shown() const { return m_active && (m_open || m_value > 0); }
+    bool active() const { return m_active; }
+    void setActive(bool active);
     bool fromRight() const { return m_fromRight; }
     void setFromRight(bool fromRight);
     QVariantList shadows() const;
@@ -62,6 +67,7 @@ private:
     void tick();
 
     bool m_open = false;
+    bool m_active = true;
     bool m_fromRight = false;
     bool m_started = false; // the first assignment sets the value at once
     double m_value = 0;
