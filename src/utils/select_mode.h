@@ -64,6 +64,23 @@ public:
     //   if (!done) co_return;
     QCoro::Task<std::optional<Outcome>> deleteSelected(DeleteOne deleteOne);
 
+    // For a screen whose cards show the selection: each change of the
+    // selection is pushed into `cards` and told as the screen's
+    // selectionChanged; a delete starting or ending as its deletingChanged
+    // (and selectionChanged, as what may be deleted changes with it).
+    template<typename Screen, typename Cards>
+    void forwardTo(Screen *screen, Cards &cards)
+    {
+        connect(this, &SelectMode::selectionChanged, screen, [this, screen, &cards] {
+            cards.setSelection(m_selection);
+            Q_EMIT screen->selectionChanged();
+        });
+        connect(this, &SelectMode::deletingChanged, screen, [screen] {
+            Q_EMIT screen->deletingChanged();
+            Q_EMIT screen->selectionChanged();
+        });
+    }
+
 Q_SIGNALS:
     // The mode went on or off; selectionChanged follows.
     void activeChanged();

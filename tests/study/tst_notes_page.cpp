@@ -153,7 +153,7 @@ private Q_SLOTS:
         // search to reach the list before reading it.
         QTRY_COMPARE(state->searchText(), QStringLiteral("ABC"));
         QTRY_VERIFY(!page.find(QStringLiteral("noteCard_2")));
-        QVERIFY(page.find(QStringLiteral("noteCard_1")));
+        QTRY_VERIFY(page.find(QStringLiteral("noteCard_1")));
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(&page.window, Qt::Key_Backspace);
         QTRY_VERIFY(page.find(QStringLiteral("noteCard_2")));

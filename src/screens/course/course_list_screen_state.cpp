@@ -31,14 +31,7 @@ CourseListScreenState::CourseListScreenState(QObject *parent)
         m_entranceDone = true;
         Q_EMIT entranceDoneChanged();
     });
-    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
-        m_cards.setSelection(m_select.selection());
-        Q_EMIT selectionChanged();
-    });
-    connect(&m_select, &SelectMode::deletingChanged, this, [this] {
-        Q_EMIT deletingChanged();
-        Q_EMIT selectionChanged();
-    });
+    m_select.forwardTo(this, m_cards);
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 courseId) {
         m_flights->removeItem(courseId);
         deleteAfterFlight(courseId);

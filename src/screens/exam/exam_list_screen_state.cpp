@@ -21,14 +21,7 @@ ExamListScreenState::ExamListScreenState(QObject *parent)
     : QObject(parent)
     , m_flights(new FlightListModel(this))
 {
-    connect(&m_select, &SelectMode::selectionChanged, this, [this] {
-        m_cards.setSelection(m_select.selection());
-        Q_EMIT selectionChanged();
-    });
-    connect(&m_select, &SelectMode::deletingChanged, this, [this] {
-        Q_EMIT deletingChanged();
-        Q_EMIT selectionChanged();
-    });
+    m_select.forwardTo(this, m_cards);
     connect(m_flights, &FlightListModel::landed, this, [this](qint64 examId) {
         m_flights->removeItem(examId);
         deleteAfterFlight(examId);
