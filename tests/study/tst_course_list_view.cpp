@@ -19,6 +19,32 @@
 using namespace bm;
 using namespace bm::test;
 
+namespace {
+
+// The course list page in a window of its own.
+struct ListPage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+
+    ListPage()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(1000, 700);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseListScreen.qml")));
+        root.reset(component.create());
+        if (!root)
+            qFatal("%s", qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(root.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(1000, 700));
+        window.show();
+    }
+    CourseListScreenState *state() const { return root->property("listState").value<CourseListScreenState *>(); }
+};
+
+} // namespace
+
 class TestCourseListView : public QObject
 {
     Q_OBJECT
@@ -32,19 +58,10 @@ private Q_SLOTS:
         world.serveCourses({StudyWorld::course(1, QStringLiteral("高等数学")),
                             StudyWorld::course(2, QStringLiteral("线性代数")),
                             StudyWorld::course(3, QStringLiteral("大学物理"))});
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow window;
-        window.resize(1000, 700);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseListScreen.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *page = qobject_cast<QQuickItem *>(root.get());
-        page->setParentItem(window.contentItem());
-        page->setSize(QSizeF(1000, 700));
-        window.show();
+        ListPage list;
+        QQuickWindow &window = list.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *state = root->property("listState").value<CourseListScreenState *>();
+        auto *state = list.state();
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         world.clock.advance(1000);
@@ -62,6 +79,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->selectMode());
         QVERIFY(clickItem(window, findItem(content, QStringLiteral("courseCard_3"))));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/3"));
+    }
+
+    // Once the list has loaded, the page's shimmer goes on ticking for the
+    // page's life; the hidden placeholders must not follow it, or the window
+    // draws a new frame at every tick with nothing on screen changing.
+    void loadedListDrawsNoFramesAtRest()
+    {
+        StudyWorld world;
+        world.serveCourses({StudyWorld::course(1, QStringLiteral("高等数学"))});
+        ListPage list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.window));
+        QTRY_VERIFY(!list.state()->loading());
+        QVERIFY(list.state()->shimmer()->isAnimating());
+        world.clock.advance(1000); // the cards' entrance runs out
+        QTest::qWait(200);
+
+        int frames = 0;
+        QObject::connect(&list.window, &QQuickWindow::frameSwapped, &list.window, [&frames] { ++frames; });
+        for (int i = 0; i < 20; ++i) {
+            world.clock.advance(48);
+            QTest::qWait(10);
+        }
+        QVERIFY2(frames <= 1, qPrintable(QStringLiteral("%1 frames drawn at rest").arg(frames)));
     }
 };
 

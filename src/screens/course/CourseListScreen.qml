@@ -128,7 +128,10 @@ Item {
                     radius: 12
                     strength: 0.08
 
-                    readonly property real t: cls.shimmer.value
+                    // Hidden once the list has loaded; then it stops following the
+                    // page's shimmer, which would otherwise redraw the window at
+                    // every tick.
+                    readonly property real t: skeletonCard.visible ? cls.shimmer.value : 0
                     readonly property color ink: Theme.dark ? "white" : "black"
 
                     Rectangle {

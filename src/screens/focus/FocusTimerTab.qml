@@ -25,7 +25,7 @@ Flickable {
 
     SequentialAnimation on breath {
         loops: Animation.Infinite
-        running: true
+        running: tab.visible
         NumberAnimation { from: 0; to: 1; duration: 4000 }
         NumberAnimation { from: 1; to: 0; duration: 4000 }
     }

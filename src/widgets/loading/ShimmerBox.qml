@@ -12,7 +12,10 @@ Rectangle {
 
     property AnimationController controller: null
     // The controller's value; a caller without a controller may drive it.
-    property real t: controller ? controller.value : 0
+    // A hidden block does not follow the controller: the controller runs for
+    // the page's life, and a hidden block that changed its colour with every
+    // tick would still make the window draw frame after frame.
+    property real t: controller && visible ? controller.value : 0
     property real phase: 0
 
     implicitWidth: parent ? parent.width : 0
