@@ -69,11 +69,17 @@ public:
     // `<name>.png` there, half a second later so that motion has settled.
     void shot(const QString &name);
 
-    // The screen's state object, or null once the screen is gone.
+    // The screen's state object, or null once the screen is gone. A part
+    // made by a Repeater belongs to the repeater's model, not to the page,
+    // so the item tree is searched too.
     template<class T>
     T *stateOf() const
     {
-        return root ? root->findChild<T *>() : nullptr;
+        if (!root)
+            return nullptr;
+        if (T *found = root->findChild<T *>())
+            return found;
+        return findInItems<T>(window.contentItem());
     }
 
 private:

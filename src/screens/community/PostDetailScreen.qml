@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Brenmoor
@@ -215,19 +217,19 @@ Item {
                 urls: detailState.post.imageUrls
             }
 
-            // The video, loaded as the page opens so that it is ready to play.
-            Loader {
+            // The video, made as the page opens so that it is ready to play
+            // (a repeater of one: Qt 6.4's Loader cannot make a component of
+            // this file, whose components are bound to it).
+            Repeater {
                 objectName: "detailVideo"
-                active: detailState.post.videoUrl !== ""
-                visible: active
-                width: parent.width
-                sourceComponent: PostVideoPlayer {
+                model: page.detailState.post.videoUrl !== "" ? 1 : 0
+                delegate: PostVideoPlayer {
                     width: column.width
                     radius: 10
                     preload: true
                     viewport: scroller
-                    videoUrl: detailState.post.videoUrl
-                    coverUrl: detailState.post.videoCoverUrl
+                    videoUrl: page.detailState.post.videoUrl
+                    coverUrl: page.detailState.post.videoCoverUrl
                 }
             }
 
