@@ -79,6 +79,18 @@ private Q_SLOTS:
 
         auto *state = root->findChild<AchengWorkbenchState *>();
         QVERIFY(state);
+        // After the first frame the workbench makes the narrow modes' parts
+        // on an idle turn: timed here, and over before the sweep starts (as
+        // before a user's first drag).
+        double spareMs = 0;
+        QElapsedTimer turn;
+        for (int i = 0; i < 500 && !state->sparePartsWanted(); ++i) {
+            turn.start();
+            QCoreApplication::processEvents();
+            spareMs = double(turn.nsecsElapsed()) / 1e6;
+        }
+        QVERIFY(state->sparePartsWanted());
+        waitForFrame(window);
         QList<double> steps;
         QList<std::pair<double, int>> byWidth;
         QElapsedTimer step;
@@ -103,9 +115,11 @@ private Q_SLOTS:
         QStringList slowest;
         for (qsizetype i = 0; i < std::min<qsizetype>(5, byWidth.size()); ++i)
             slowest << QStringLiteral("%1 px %2 ms").arg(byWidth.at(i).second).arg(byWidth.at(i).first, 0, 'f', 2);
-        qInfo().noquote() << QStringLiteral("workbench: first frame %1 ms; resize step median %2 ms, worst %3 ms "
-                                            "(%4 steps; slowest: %5); load average %6")
+        qInfo().noquote() << QStringLiteral("workbench: first frame %1 ms; narrow parts made after it in %2 ms; "
+                                            "resize step median %3 ms, worst %4 ms (%5 steps; slowest: %6); "
+                                            "load average %7")
                                  .arg(openMs)
+                                 .arg(spareMs, 0, 'f', 2)
                                  .arg(median, 0, 'f', 3)
                                  .arg(worst, 0, 'f', 3)
                                  .arg(steps.size())

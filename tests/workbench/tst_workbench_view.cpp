@@ -153,8 +153,7 @@ private Q_SLOTS:
     void slideOverComesBackAsItWasLeft()
     {
         Screen s(960);
-        s.state()->toggleFiles();
-        s.settle();
+        s.click(s.named(QStringLiteral("activity_资源管理器（Ctrl+B）")));
         QVERIFY(s.named(QStringLiteral("filesSlideOver")));
         s.resize(1200);
         QVERIFY(!s.named(QStringLiteral("filesSlideOver")));
@@ -170,12 +169,50 @@ private Q_SLOTS:
         QCOMPARE(panel->x(), 48.0);
         QVERIFY(test::findItem(panel, QStringLiteral("explorerColumn")));
 
-        s.state()->closeFilesOverlay();
+        // Esc closes the panel that came back (the keyboard is with it).
+        QTest::keyClick(&s.window, Qt::Key_Escape);
         s.settle();
+        QVERIFY(!s.state()->filesOverlayOpen());
         s.resize(1200);
         s.resize(960);
         QVERIFY(!s.named(QStringLiteral("filesSlideOver")));
         QVERIFY(!s.named(QStringLiteral("overlayScrim")));
+    }
+
+    // Once the first frame is out, the narrow modes' parts are made and
+    // kept hidden (the slide-overs without content): crossing into the
+    // single and overlay modes then shows the very items made, and makes
+    // none of them.
+    void narrowPartsAreMadeAfterTheFirstFrame()
+    {
+        Screen s(1440);
+        QTRY_VERIFY(s.state()->sparePartsWanted());
+        s.settle();
+        QQuickItem *all = s.window.contentItem();
+        const QPointer<QQuickItem> bar = test::findItem(all, QStringLiteral("single_对话"));
+        const QPointer<QQuickItem> files = test::findItem(all, QStringLiteral("filesSlideOver"));
+        const QPointer<QQuickItem> right = test::findItem(all, QStringLiteral("rightSlideOver"));
+        QVERIFY(bar && files && right);
+        for (const char *name : {"single_对话", "filesSlideOver", "rightSlideOver", "overlayScrim"})
+            QVERIFY2(!s.named(QString::fromUtf8(name)), name);
+        QVERIFY(!test::findItem(right, QStringLiteral("tabRow")));
+        QVERIFY(!test::findItem(files, QStringLiteral("explorerColumn")));
+
+        s.resize(700);
+        QCOMPARE(s.named(QStringLiteral("single_对话")), bar.data());
+        s.state()->revealRightPane(true);
+        s.settle();
+        QCOMPARE(s.named(QStringLiteral("rightSlideOver")), right.data());
+        QCOMPARE(right->width(), 700.0 - 48);
+        QTest::keyClick(&s.window, Qt::Key_Escape);
+        s.settle();
+        QVERIFY(!s.named(QStringLiteral("rightSlideOver")));
+
+        s.resize(900);
+        QVERIFY(!s.named(QStringLiteral("single_对话")));
+        s.click(s.named(QStringLiteral("activity_资源管理器（Ctrl+B）")));
+        QCOMPARE(s.named(QStringLiteral("filesSlideOver")), files.data());
+        QVERIFY(test::findItem(files, QStringLiteral("explorerColumn")));
     }
 
     void escInOverlayAndSingleModes()

@@ -62,6 +62,7 @@ FocusScope {
 
     function afterFirstFrame(): void {
         wbState.firstFrameDrawn()
+        wbState.makeSparePartsAfterFrame(workbench)
         workbench.forceActiveFocus()
     }
 
@@ -100,10 +101,11 @@ FocusScope {
             state: wbState
         }
 
-        // The single mode's bar, and the slide-overs below, are made the
-        // first time a mode needs them and then kept, hidden while the mode
-        // has none: a window dragged across a breakpoint again and again
-        // makes and drops nothing.
+        // The single mode's bar, and the slide-overs below, are made once
+        // the first frame is out (or when a mode needs them sooner) and then
+        // kept, hidden while the mode has none: the first crossing into a
+        // narrow mode, and a window dragged across a breakpoint again and
+        // again, make and drop nothing.
         Repeater {
             id: singleTopBar
             property bool made: false
@@ -112,7 +114,7 @@ FocusScope {
                 if (singleTopBar.needed)
                     singleTopBar.made = true
             }
-            model: singleTopBar.made || singleTopBar.needed ? 1 : 0
+            model: singleTopBar.made || singleTopBar.needed || wbState.sparePartsWanted ? 1 : 0
             delegate: WbSingleTopBar {
                 visible: rowArea.single
                 x: 48
@@ -196,7 +198,7 @@ FocusScope {
                 if (filesSlideOvers.needed)
                     filesSlideOvers.made = true
             }
-            model: filesSlideOvers.made || filesSlideOvers.needed ? 1 : 0
+            model: filesSlideOvers.made || filesSlideOvers.needed || wbState.sparePartsWanted ? 1 : 0
             delegate: WbSlideOverlay {
                 id: filesOverlay
                 active: wbState.filesSlideOver
@@ -229,7 +231,7 @@ FocusScope {
                 if (rightSlideOvers.needed)
                     rightSlideOvers.made = true
             }
-            model: rightSlideOvers.made || rightSlideOvers.needed ? 1 : 0
+            model: rightSlideOvers.made || rightSlideOvers.needed || wbState.sparePartsWanted ? 1 : 0
             delegate: WbSlideOverlay {
                 id: rightOverlay
                 active: wbState.rightSlideOver

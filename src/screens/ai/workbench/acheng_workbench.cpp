@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QQuickWindow>
 
 namespace bm {
 
@@ -656,6 +657,42 @@ void AchengWorkbenchState::firstFrameDrawn()
 {
     if (!m_menusAttached)
         attachMenus();
+}
+
+void AchengWorkbenchState::makeSparePartsAfterFrame(QQuickItem *item)
+{
+    if (!item || m_sparePartsWatched)
+        return;
+    QQuickWindow *window = item->window();
+    if (!window) {
+        // Not in a window yet: watch the one it is put into.
+        QPointer<QQuickItem> watched(item);
+        connect(
+            item, &QQuickItem::windowChanged, this,
+            [this, watched](QQuickWindow *) {
+                if (watched)
+                    makeSparePartsAfterFrame(watched);
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    m_sparePartsWatched = true;
+    // The swap may be signalled from the render thread: the connection then
+    // queues. Either way the parts come one more turn later, so that the
+    // frame's own events go first.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_sparePartsWanted = true;
+                    Q_EMIT sparePartsWantedChanged();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    window->update();
 }
 
 void AchengWorkbenchState::attachMenus()

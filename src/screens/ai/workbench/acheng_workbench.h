@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -145,6 +146,11 @@ class AchengWorkbenchState : public QObject
     // Holds the active editor's text: told of typing too (textEdited).
     Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY textEdited)
     Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
+    // True from the first idle moment after the workbench's first frame:
+    // the parts that only the narrow modes show (the single mode's bar, the
+    // slide-overs) are then made, hidden, so that the first crossing into a
+    // narrow mode makes nothing.
+    Q_PROPERTY(bool sparePartsWanted READ sparePartsWanted NOTIFY sparePartsWantedChanged)
 
     // The explorer: the tree's rows, the search's rows and text, the
     // skeleton while the first listing is on its way, the load error.
@@ -428,6 +434,10 @@ public:
 
     // After the first frame: attaches the title-bar menus (once).
     Q_INVOKABLE void firstFrameDrawn();
+    // Once the window of `item` has drawn its next frame, and the event
+    // loop has come round again, sparePartsWanted becomes true (once).
+    Q_INVOKABLE void makeSparePartsAfterFrame(QQuickItem *item);
+    bool sparePartsWanted() const { return m_sparePartsWanted; }
     void attachMenus();
 
 Q_SIGNALS:
@@ -448,6 +458,7 @@ Q_SIGNALS:
     // The help menu's "模型路由" and "额度与用量": the view opens the dialog.
     void modelDialogRequested();
     void quotaDialogRequested();
+    void sparePartsWantedChanged();
 
 private:
     void relayout();
@@ -503,6 +514,8 @@ private:
     int m_previewRequest = 0;
     bool m_quotaWarning = false;
     bool m_menusAttached = false;
+    bool m_sparePartsWanted = false;
+    bool m_sparePartsWatched = false;
     RunTimelineState m_lastRun;
     std::unique_ptr<HolderWatch> m_quotaWatch;
     QMetaObject::Connection m_execConnection;
