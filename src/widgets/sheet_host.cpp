@@ -1,9 +1,13 @@
 #include "widgets/sheet_host.h"
 
+#include "utils/clock.h"
+
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace bm {
@@ -40,6 +44,59 @@ void SheetRequest::userDismiss()
 {
     if (m_dismissible)
         finish(std::nullopt);
+}
+
+void SheetRequest::setExtentRange(qreal min, qreal initial, qreal max)
+{
+    if (!(min > 0 && min <= initial && initial <= max && max <= 1))
+        return;
+    m_minExtent = min;
+    m_maxExtent = max;
+    m_extent = initial;
+    m_dragStartExtent = initial;
+    Q_EMIT extentChanged();
+}
+
+void SheetRequest::beginExtentDrag()
+{
+    m_dragStartExtent = m_extent;
+    m_dragOffset = 0;
+    m_lastDy = 0;
+    m_speed = 0;
+    m_lastDragMs = Clock::instance().monotonicMs();
+}
+
+qreal SheetRequest::dragExtent(qreal dy, qreal available)
+{
+    if (!std::isfinite(dy))
+        return m_dragOffset;
+    const qint64 now = Clock::instance().monotonicMs();
+    if (m_lastDragMs >= 0 && now > m_lastDragMs)
+        m_speed = (dy - m_lastDy) * 1000.0 / qreal(now - m_lastDragMs);
+    m_lastDy = dy;
+    m_lastDragMs = now;
+    if (!sizedByExtent() || !(available > 0)) {
+        m_dragOffset = std::max<qreal>(0, dy);
+        return m_dragOffset;
+    }
+    const qreal wanted = m_dragStartExtent - dy / available;
+    const qreal next = std::clamp(wanted, m_minExtent, m_maxExtent);
+    if (!qFuzzyCompare(next, m_extent)) {
+        m_extent = next;
+        Q_EMIT extentChanged();
+    }
+    m_dragOffset = wanted < m_minExtent ? (m_minExtent - wanted) * available : 0;
+    return m_dragOffset;
+}
+
+bool SheetRequest::endExtentDrag(qreal height)
+{
+    const bool flung = m_speed > kFlingSpeed && (!sizedByExtent() || m_dragOffset > 0);
+    const bool dismiss = m_dismissible && (m_dragOffset > height / 4 || flung);
+    m_dragOffset = 0;
+    m_speed = 0;
+    m_lastDragMs = -1;
+    return dismiss;
 }
 
 void SheetRequest::finish(std::optional<QVariant> result)

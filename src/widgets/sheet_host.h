@@ -36,6 +36,14 @@ class SheetRequest : public QObject
     // sides and bottom (0: the sheet rests on the bottom edge).
     Q_PROPERTY(QColor surfaceColor MEMBER m_surfaceColor NOTIFY surfaceChanged)
     Q_PROPERTY(qreal inset MEMBER m_inset NOTIFY surfaceChanged)
+    // A sheet that sizes itself by a share of the height it may take (the
+    // layer's height less the inset) rather than by its content: `extent`
+    // is that share, between `minExtent` and `maxExtent`, changed by a drag
+    // of the sheet's top strip (see dragExtent).
+    Q_PROPERTY(bool sizedByExtent READ sizedByExtent NOTIFY extentChanged)
+    Q_PROPERTY(qreal extent READ extent NOTIFY extentChanged)
+    Q_PROPERTY(qreal minExtent READ minExtent NOTIFY extentChanged)
+    Q_PROPERTY(qreal maxExtent READ maxExtent NOTIFY extentChanged)
 
 public:
     SheetRequest(const QString &component, const QVariantMap &properties, QObject *parent = nullptr);
@@ -58,10 +66,38 @@ public:
     // A tap outside, Escape or a drag down: dismisses a dismissible sheet.
     Q_INVOKABLE void userDismiss();
 
+    bool sizedByExtent() const { return m_maxExtent > 0; }
+    qreal extent() const { return m_extent; }
+    qreal minExtent() const { return m_minExtent; }
+    qreal maxExtent() const { return m_maxExtent; }
+    // Called by the content once: from then on the sheet is `initial` of
+    // the height it may take and can be dragged between `min` and `max`
+    // (each a share in (0, 1]; a range that does not hold `initial` is
+    // ignored).
+    Q_INVOKABLE void setExtentRange(qreal min, qreal initial, qreal max);
+    // A drag of the top strip starts; `dragExtent` measures from here.
+    Q_INVOKABLE void beginExtentDrag();
+    // The strip is `dy` pixels below where the drag started (negative:
+    // above) out of `available` pixels the sheet may take. A sheet sized by
+    // its content is moved down by the whole drag downwards; one sized by
+    // its extent follows the pointer within its range. Gives how far the
+    // sheet is moved down, in pixels: for a resized sheet the part of the
+    // drag below its smallest extent (0 while within the range).
+    Q_INVOKABLE qreal dragExtent(qreal dy, qreal available);
+    // The drag ends with the sheet `height` pixels high: true when it is
+    // to be dismissed (a dismissible sheet moved down by more than a
+    // quarter of its height, or flung down faster than kFlingSpeed; a
+    // resized sheet only from below its smallest extent). The speed is
+    // that of the last two steps on the app's clock.
+    Q_INVOKABLE bool endExtentDrag(qreal height);
+
+    static constexpr qreal kFlingSpeed = 900; // pixels a second
+
 Q_SIGNALS:
     // Once, when the sheet closes in any way.
     void closed();
     void surfaceChanged();
+    void extentChanged();
 
 private:
     friend class SheetHost;
@@ -74,6 +110,14 @@ private:
     bool m_dismissible = true;
     QColor m_surfaceColor;
     qreal m_inset = 0;
+    qreal m_minExtent = 0;
+    qreal m_maxExtent = 0; // 0: sized by its content
+    qreal m_extent = 0;
+    qreal m_dragStartExtent = 0;
+    qreal m_dragOffset = 0;
+    qreal m_lastDy = 0;
+    qreal m_speed = 0;
+    qint64 m_lastDragMs = -1;
 };
 
 // The open sheets, the newest last, for the sheet layer of the window to

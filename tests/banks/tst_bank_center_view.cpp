@@ -140,6 +140,81 @@ private Q_SLOTS:
         sheets->top()->dismiss();
         QTRY_COMPARE(sheets->count(), 0);
     }
+
+    // An entry's detail sheet opens at 0.7 of the window's height; its top
+    // strip drags it up to 0.9 and down to 0.5, and only a drag well below
+    // that closes it (without marking the entry reviewed).
+    void detailSheetIsDraggedBetweenHalfAndNineTenths()
+    {
+        BankWorld world;
+        QJsonArray items;
+        for (int i = 1; i <= 2; ++i)
+            items.append(QJsonObject{{"id", i},
+                                     {"questionContent", QStringLiteral("题 %1").arg(i)},
+                                     {"userAnswer", "B"},
+                                     {"correctAnswer", "C"},
+                                     {"analysis", "先求导，再看单调性。"},
+                                     {"errorType", "CONCEPT"},
+                                     {"masteryLevel", 1},
+                                     {"reviewCount", 0}});
+        world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", 2}});
+        ScreenWindow w("property alias page: page\n"
+                       "WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
+                       "SheetLayer { anchors.fill: parent }\n",
+                       QSize(900, 800));
+        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
+        QQuickWindow &window = w.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state =
+            w.root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QQuickItem *content = window.contentItem();
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(content, "wrongCard_1", Visibility::VisibleOnly)) != nullptr);
+        QVERIFY(clickItem(window, card));
+        SheetHost *sheets = SheetHost::instance();
+        QTRY_COMPARE(sheets->count(), 1);
+        QCOMPARE(sheets->top()->component(), QStringLiteral("WrongQuestionDetailSheet"));
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = findItem(content, "sheetPanel", Visibility::VisibleOnly)) != nullptr);
+        QTRY_VERIFY(findItem(content, "detailContent", Visibility::VisibleOnly));
+        // The pointer's first few pixels only start the drag, so a share
+        // between the ends is checked within that slack.
+        const auto restsAt = [&](qreal share, qreal slack = 0.5) {
+            return qAbs(panel->height() - share * 800) < slack && qAbs(panel->y() - (800 - share * 800)) < slack;
+        };
+        QTRY_VERIFY2(restsAt(0.7), qPrintable(QStringLiteral("%1 at %2").arg(panel->height()).arg(panel->y())));
+        // A tap on the sheet stays on the sheet (a card lies under it).
+        QVERIFY(clickItem(window, findItem(content, "detailContent", Visibility::VisibleOnly)));
+        QTest::qWait(300);
+        QCOMPARE(sheets->count(), 1);
+        // Drags the top strip by `dy` pixels, slowly (no flick).
+        const auto dragGrip = [&](int dy) {
+            const QPoint from(450, int(panel->y()) + 20);
+            QTest::mousePress(&window, Qt::LeftButton, {}, from);
+            const int steps = qAbs(dy) / 10;
+            for (int i = 1; i <= steps; ++i)
+                QTest::mouseMove(&window, from + QPoint(0, dy * i / steps), 20);
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(0, dy), 20);
+        };
+        dragGrip(-300);
+        QTRY_VERIFY2(restsAt(0.9), qPrintable(QStringLiteral("%1 at %2").arg(panel->height()).arg(panel->y())));
+        dragGrip(200);
+        QTRY_VERIFY2(restsAt(0.65, 16), qPrintable(QStringLiteral("%1 at %2").arg(panel->height()).arg(panel->y())));
+        // Past the smallest size by less than a quarter of it: back to 0.5.
+        dragGrip(150);
+        QTRY_VERIFY2(restsAt(0.5), qPrintable(QStringLiteral("%1 at %2").arg(panel->height()).arg(panel->y())));
+        QCOMPARE(sheets->count(), 1);
+        QVERIFY(findItem(content, "markReviewed", Visibility::VisibleOnly));
+        // Well past it: dismissed, nothing reviewed.
+        dragGrip(200);
+        QTRY_COMPARE(sheets->count(), 0);
+        QTest::qWait(50);
+        for (const FakeRequest &r : world.api().requests())
+            QVERIFY2(!r.path.contains(QStringLiteral("review")), qPrintable(r.path));
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
 };
 
 QTEST_MAIN(TestBankCenterView)

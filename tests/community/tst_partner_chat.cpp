@@ -9,6 +9,7 @@
 #include "models/partner_message.h"
 #include "platform/desktop_services.h"
 #include "platform/file_dialogs.h"
+#include "platform/standard_folders.h"
 #include "screens/partner/partner_chat_state.h"
 #include "screens/partner/partner_message_model.h"
 #include "services/sse_client_io.h"
@@ -70,6 +71,17 @@ QByteArray pngBytes()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray jpegBytes()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
     return bytes;
 }
 
@@ -817,6 +829,225 @@ private Q_SLOTS:
         }
         FileDialogs::setInstance(nullptr);
         DialogStack::instance()->dismissAll();
+    }
+
+    // "设置聊天背景" sends the picked picture up, stores its address as the
+    // chat's background and only then shows it; any refusal keeps the
+    // background that was there and says why.
+    void chatBackgroundChangesOnlyOnceStored_data()
+    {
+        QTest::addColumn<QString>("before"); // the profile's background
+        QTest::addColumn<QString>("upload"); // "ok", "refused", "lost", "" (nothing picked)
+        QTest::addColumn<QString>("meta");   // "ok", "refused", "lost"
+        QTest::addColumn<QString>("toast");
+        const QString old = QStringLiteral("/api/files/image/old-bg.png");
+        QTest::newRow("stored") << old << "ok"
+                                << "ok"
+                                << "聊天背景已更新";
+        // An empty background in the profile counts as none.
+        QTest::newRow("stored, none before") << QString() << "ok"
+                                             << "ok"
+                                             << "聊天背景已更新";
+        QTest::newRow("upload refused") << old << "refused"
+                                        << ""
+                                        << "图片不能超过 10MB";
+        QTest::newRow("upload lost") << old << "lost"
+                                     << ""
+                                     << "背景设置失败";
+        QTest::newRow("meta refused") << old << "ok"
+                                      << "refused"
+                                      << "你们已不是搭子";
+        QTest::newRow("meta lost") << old << "ok"
+                                   << "lost"
+                                   << "背景设置失败";
+        QTest::newRow("nothing picked") << QString() << ""
+                                        << "" << QString();
+    }
+    void chatBackgroundChangesOnlyOnceStored()
+    {
+        QFETCH(QString, upload);
+        QFETCH(QString, meta);
+        QFETCH(QString, toast);
+        QFETCH(QString, before);
+        const QString &old = before;
+        const QString fresh = QStringLiteral("/api/files/image/10001-bg.png");
+        const QString kMeta = QStringLiteral("/api/partners/42/meta");
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(2);
+        FakeServer &api = world.api();
+        api.replyEnvelope("GET", QStringLiteral("/api/partners/42/profile"),
+                          QJsonObject{{QStringLiteral("remark"), QString()}, {QStringLiteral("chatBackground"), old}});
+        api.onPrefix("GET", QStringLiteral("/api/files/image/"),
+                     [](const FakeRequest &, FakeResponder out) { out.send(200, pngBytes(), "image/png"); });
+        if (upload == QStringLiteral("lost")) {
+            api.dropOn("POST", QStringLiteral("/api/files/image"));
+        } else {
+            api.on("POST", QStringLiteral("/api/files/image"), [&](const FakeRequest &, FakeResponder out) {
+                if (upload == QStringLiteral("refused"))
+                    out.sendEnvelope(QJsonValue::Null, 400, QStringLiteral("图片不能超过 10MB"));
+                else
+                    out.sendEnvelope(QJsonObject{{QStringLiteral("url"), fresh}});
+            });
+        }
+        if (meta == QStringLiteral("lost")) {
+            api.dropOn("PUT", kMeta);
+        } else {
+            api.on("PUT", kMeta, [&](const FakeRequest &, FakeResponder out) {
+                if (meta == QStringLiteral("refused"))
+                    out.sendEnvelope(QJsonValue::Null, 403, QStringLiteral("你们已不是搭子"));
+                else
+                    out.sendEnvelope(QJsonValue::Null);
+            });
+        }
+        ScriptedFileDialogs dialogs;
+        FileDialogs::setInstance(&dialogs);
+        QTemporaryDir dir;
+        if (!upload.isEmpty())
+            dialogs.answers << writeFile(dir, QStringLiteral("sea.png"), pngBytes());
+        {
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            QTRY_COMPARE(state->chatBackground(), old);
+            QVERIFY(chat.window.click(QStringLiteral("chatMenuButton")));
+            QTRY_VERIFY(topDialog());
+            QCOMPARE(sheetLabels().at(1), QStringLiteral("设置聊天背景"));
+            topDialog()->choose(1);
+            QTRY_COMPARE(dialogs.asked.size(), 1);
+            if (!toast.isEmpty())
+                QTRY_VERIFY(chat.window.withText(toast));
+            CommunityWorld::settle();
+            const QList<FakeRequest> puts = api.requestsTo(kMeta);
+            if (upload == QStringLiteral("ok")) {
+                QVERIFY(!puts.isEmpty());
+                QCOMPARE(puts.last().json().toObject(), (QJsonObject{{QStringLiteral("chatBackground"), fresh}}));
+            } else {
+                QCOMPARE(puts.size(), 0);
+            }
+            if (upload.isEmpty())
+                QCOMPARE(api.countTo(QStringLiteral("/api/files/image")), 0);
+            const QString shown = toast == QStringLiteral("聊天背景已更新") ? fresh : old;
+            QCOMPARE(state->chatBackground(), shown);
+            QQuickItem *background = chat.window.named(QStringLiteral("chatBackground"));
+            if (shown.isEmpty()) {
+                QVERIFY(!background || !background->isVisible());
+            } else {
+                QVERIFY(background && background->isVisible());
+                QCOMPARE(background->property("url").toString(), shown);
+            }
+            // Sends are not held up by it.
+            QVERIFY(!state->sending());
+            QVERIFY(chat.window.picturesSettled());
+        }
+        FileDialogs::setInstance(nullptr);
+        DialogStack::instance()->dismissAll();
+    }
+
+    // "保存图片" (from the picture preview, or the message menu) fetches
+    // only from the service's own host and writes only bytes that are a
+    // picture, as "brenmoor_<ms>.png" (".jpg" for anything not PNG) in the
+    // downloads folder, never over a file that is there; anything else is
+    // "图片保存失败" and writes nothing.
+    void savesOnlyPicturesFromTheService_data()
+    {
+        QTest::addColumn<QString>("url");    // what is saved; the listed picture is "/api/files/image/p.png"
+        QTest::addColumn<QString>("served"); // "png", "jpeg", "html", "missing"
+        QTest::addColumn<bool>("taken");     // "brenmoor_<ms>.png" is there already
+        QTest::addColumn<QString>("saved");  // the file name written, "" for none
+        const QString listed = QStringLiteral("/api/files/image/p.png");
+        QTest::newRow("png") << listed << "png" << false << "brenmoor_%1.png";
+        QTest::newRow("jpeg") << listed << "jpeg" << false << "brenmoor_%1.jpg";
+        QTest::newRow("name taken") << listed << "png" << true << "brenmoor_%1 (2).png";
+        QTest::newRow("not a picture") << listed << "html" << false << "";
+        QTest::newRow("missing") << listed << "missing" << false << "";
+        QTest::newRow("another host") << "https://cdn.example.net/p.png"
+                                      << "png" << false << "";
+        QTest::newRow("a local file") << "file:///etc/hostname"
+                                      << "png" << false << "";
+    }
+    void savesOnlyPicturesFromTheService()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, served);
+        QFETCH(bool, taken);
+        QFETCH(QString, saved);
+        const QString listed = QStringLiteral("/api/files/image/p.png");
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        QJsonObject picture = server.now(1, false, listed);
+        picture.insert(QStringLiteral("messageType"), QStringLiteral("IMAGE"));
+        server.history.append(picture);
+        // The row and the preview draw the picture; the answer under test
+        // is the one to the save.
+        bool saving = false;
+        world.api().on("GET", listed, [&](const FakeRequest &, FakeResponder out) {
+            if (!saving || served == QStringLiteral("png"))
+                out.send(200, pngBytes(), "image/png");
+            else if (served == QStringLiteral("jpeg"))
+                out.send(200, jpegBytes(), "image/jpeg");
+            else if (served == QStringLiteral("html"))
+                out.send(200, "<html><body>登录已过期</body></html>", "text/html");
+            else
+                out.send(404, "not found", "text/plain");
+        });
+        QTemporaryDir downloads;
+        FixedStandardFolders folders;
+        folders.downloadsPath = downloads.path();
+        StandardFolders::setInstance(&folders);
+        const QString stem = QStringLiteral("brenmoor_") + QString::number(world.clock.nowMs());
+        if (taken)
+            writeFile(downloads, stem + QStringLiteral(".png"), QByteArray("mine"));
+        {
+            Chat chat(world);
+            PartnerChatState *state = chat.state();
+            QTRY_VERIFY(!state->loading());
+            QCOMPARE(state->messages()->count(), 1);
+            int fetchesBefore = world.api().countTo(listed);
+            if (url == listed) {
+                // From the preview: its button saves and leaves it open.
+                state->showImagePreview(0);
+                QTRY_VERIFY(chat.window.named(QStringLiteral("imagePreview")));
+                QVERIFY(chat.window.picturesSettled());
+                fetchesBefore = world.api().countTo(listed);
+                saving = true;
+                QVERIFY(chat.window.click(QStringLiteral("previewSave")));
+            } else {
+                state->saveImage(url);
+            }
+            if (saved.isEmpty()) {
+                QTRY_VERIFY(chat.window.withText(QStringLiteral("图片保存失败")));
+            } else {
+                const QString path = QDir::toNativeSeparators(downloads.filePath(saved.arg(stem.mid(9))));
+                QTRY_VERIFY(chat.window.withText(QStringLiteral("已保存到 ") + path));
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), served == QStringLiteral("png") ? pngBytes() : jpegBytes());
+                QCOMPARE(world.haptics.events.last(), QStringLiteral("light"));
+            }
+            if (url == listed) {
+                QVERIFY(world.api().countTo(listed) > fetchesBefore);
+                QCOMPARE(state->previewUrl(), listed);
+            } else {
+                // Nothing is asked of another host or read from this machine.
+                QCOMPARE(world.api().countTo(listed), fetchesBefore);
+            }
+            QStringList expected;
+            if (taken)
+                expected << stem + QStringLiteral(".png");
+            if (!saved.isEmpty())
+                expected << saved.arg(stem.mid(9));
+            expected.sort();
+            QCOMPARE(QDir(downloads.path()).entryList(QDir::Files, QDir::Name), expected);
+            if (taken) {
+                QFile mine(downloads.filePath(stem + QStringLiteral(".png")));
+                QVERIFY(mine.open(QIODevice::ReadOnly));
+                QCOMPARE(mine.readAll(), QByteArray("mine"));
+            }
+            state->closeImagePreview();
+            QVERIFY(chat.window.picturesSettled());
+        }
+        StandardFolders::setInstance(nullptr);
     }
 
     // A cancelled picker or an empty file ends quietly; the camera row, with

@@ -176,18 +176,17 @@ void ExamListScreenState::openEdit(qint64 examId)
     }
 }
 
-// The reload follows the sheet's own `closed` signal, which also arrives
-// when the sheet's request is deleted right after closing.
+// The list reloads whenever the form sheet closes, saved or not.
 QCoro::Task<void> ExamListScreenState::showExamForm(std::optional<ExamModel> exam)
 {
+    auto alive = guard(this);
     QVariantMap props{{u"editing"_s, exam.has_value()}};
     if (exam)
         props.insert(u"exam"_s, QVariant::fromValue(*exam));
-    SheetRequest *request = SheetHost::instance()->open(u"ExamFormSheet"_s, props);
-    if (request->isOpen()) {
-        connect(request, &SheetRequest::closed, this, [this] { loadExams(); });
+    auto showing = SheetHost::present(u"ExamFormSheet"_s, props);
+    (void)co_await std::move(showing);
+    if (!alive)
         co_return;
-    }
     co_await loadExams();
 }
 

@@ -2,7 +2,8 @@ import QtQuick
 import Brenmoor
 
 // One wrong-answer entry in a bottom sheet: the question, the two answers,
-// the analysis and "标记已复习" (closes with "review").
+// the analysis and "标记已复习" (closes with "review"). The sheet opens at
+// 0.7 of the height it may take; its top strip drags it between 0.5 and 0.9.
 Item {
     id: sheetView
     objectName: "wrongDetailSheet"
@@ -10,7 +11,9 @@ Item {
     required property SheetRequest sheet
     property wrongQuestionDetail detail
 
-    implicitHeight: Math.max(360, (parent ? parent.height : 900) * 0.7)
+    implicitHeight: 360
+
+    Component.onCompleted: sheetView.sheet.setExtentRange(0.5, 0.7, 0.9)
 
     Rectangle {
         anchors.fill: parent
