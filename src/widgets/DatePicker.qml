@@ -145,11 +145,10 @@ Popup {
         Item {
             width: parent.width
             height: 36
-            Button {
+            PickerAction {
                 objectName: "datePickerCancel"
                 anchors.right: parent.right
                 text: "取消"
-                flat: true
                 onClicked: picker.close()
             }
         }

@@ -115,15 +115,15 @@ Popup {
             anchors.right: parent.right
             spacing: 8
 
-            Button {
+            PickerAction {
                 objectName: "timePickerCancel"
                 text: "取消"
-                flat: true
                 onClicked: picker.close()
             }
-            Button {
+            PickerAction {
                 objectName: "timePickerOk"
                 text: "确定"
+                accent: true
                 onClicked: picker.accept()
             }
         }

@@ -131,6 +131,24 @@ Item {
                 currentIndex: model.indexOf(form.currentGrade)
                 displayText: currentIndex < 0 ? (form.currentGrade.length > 0 ? form.currentGrade : "当前年级") : currentText
                 onActivated: (index) => form.currentGrade = gradeBox.textAt(index)
+                // Drawn as the form's fields are, in either theme.
+                background: Rectangle {
+                    implicitHeight: 46
+                    radius: 12
+                    color: Theme.inputBg
+                    border.width: gradeBox.activeFocus ? 1.5 : 1
+                    border.color: gradeBox.activeFocus ? "#6B7FD7" : Theme.cardBorderColor
+                }
+                contentItem: DsText {
+                    leftPadding: 14
+                    rightPadding: 40
+                    text: gradeBox.displayText
+                    size: 14
+                    color: gradeBox.currentIndex < 0 && form.currentGrade.length === 0 ? Theme.textTertiary
+                                                                                      : Theme.textPrimary
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
                 indicator: DsIcon {
                     x: gradeBox.width - width - 12
                     y: (gradeBox.height - height) / 2
