@@ -122,7 +122,8 @@ private Q_SLOTS:
     // The editor's text as the workbench gets it, kept edit by edit, is the
     // document's text after every kind of edit: typing, line breaks, a paste
     // over lines, deleting across lines, undo and redo, a no-break space, a
-    // whole new text.
+    // whole new text. A copy that follows the edits handed on (the whole
+    // text when they are not known) is that text too.
     void mirrorFollowsEveryEdit_data()
     {
         QTest::addColumn<QString>("start");
@@ -144,10 +145,16 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QStringList, steps);
         QTextDocument document;
+        // A document tells of its edits only once it has a layout (an
+        // editor's always has).
+        (void)document.documentLayout();
         QVERIFY(start.isEmpty() || wbLoadText(document, start, 22));
         WbPlainTextMirror mirror;
         mirror.follow(&document);
         QCOMPARE(mirror.text(), document.toPlainText());
+        QString copy = mirror.text();
+        mirror.synced();
+        int followed = 0;
         for (const QString &step : steps) {
             const QString arg = step.section(u':', 1);
             const int at = step.mid(1).section(u':', 0, 0).toInt();
@@ -166,8 +173,21 @@ private Q_SLOTS:
             } else {
                 document.setPlainText(arg);
             }
+            if (const auto edits = mirror.takeEdits()) {
+                for (const WbTextEdit &edit : *edits)
+                    copy.replace(edit.position, edit.removed, edit.inserted);
+                followed += 1;
+            } else {
+                copy = mirror.text();
+                mirror.synced();
+            }
+            QCOMPARE(copy, document.toPlainText());
+            QCOMPARE(mirror.length(), copy.size());
             QCOMPARE(mirror.text(), document.toPlainText());
         }
+        // Plain typing is always followed edit by edit.
+        if (QTest::currentDataTag() == QByteArrayLiteral("typing"))
+            QCOMPARE(followed, steps.size());
     }
 
     // A text put in as a whole is the mirror's text at once when the
@@ -188,6 +208,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTextDocument document;
+        (void)document.documentLayout();
         WbPlainTextMirror mirror;
         mirror.follow(&document);
         QCOMPARE(mirror.text(), QString());

@@ -16,6 +16,7 @@
 #include "support/session_env.h"
 #include "support/wait_for.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -298,6 +299,59 @@ private Q_SLOTS:
         QVERIFY(
             p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("Ln 2, Col 241"); }));
         p.shot(QStringLiteral("pane-long-line.png"));
+    }
+
+    // Far down a long file: a letter typed, a selection over line breaks
+    // typed over, a paste, undo: after each the workbench holds the editor's
+    // text (it follows the edits in its own copy) and the status line shows
+    // where the caret is.
+    void editsFarDownALongFileReachTheWorkbench()
+    {
+        QByteArray text;
+        for (int i = 1; i <= 3000; ++i)
+            text += "line_" + QByteArray::number(i) + " = " + QByteArray(20, 'x') + "\n";
+        Pane p;
+        write(p.path(QStringLiteral("long.py")), text);
+        p.open(QStringLiteral("long.py"));
+        QQuickItem *editor = p.named(QStringLiteral("editor"));
+        p.click(editor);
+        QVERIFY(editor->hasActiveFocus());
+        const auto status = [&](const QString &expected) {
+            return p.find([&](QQuickItem *i) { return i->property("text").toString() == expected; }) != nullptr;
+        };
+        const auto same = [&] { return p.state()->activeText() == editor->property("text").toString(); };
+        QTest::keyClick(&p.window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&p.window, Qt::Key_Up);
+        QTest::keyClick(&p.window, Qt::Key_End);
+        QTest::keyClick(&p.window, Qt::Key_Q);
+        p.settle();
+        QVERIFY(same());
+        QVERIFY(p.state()->activeText().endsWith(QStringLiteral("line_3000 = ") + QString(20, u'x')
+                                                 + QStringLiteral("q\n")));
+        QVERIFY(status(QStringLiteral("Ln 3000, Col 34")));
+        // Three lines selected upwards and typed over.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&p.window, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&p.window, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(&p.window, Qt::Key_Z);
+        p.settle();
+        QVERIFY(same());
+        QVERIFY2(p.state()->activeText().endsWith(QStringLiteral("line_2997 = ") + QString(20, u'x')
+                                                  + QStringLiteral("z\n")),
+                 qPrintable(p.state()->activeText().right(80)));
+        QVERIFY(status(QStringLiteral("Ln 2997, Col 34")));
+        // A paste of two lines, then undo of it.
+        QGuiApplication::clipboard()->setText(QStringLiteral("p1\np2"));
+        QTest::keyClick(&p.window, Qt::Key_V, Qt::ControlModifier);
+        p.settle();
+        QVERIFY(same());
+        QVERIFY(p.state()->activeText().endsWith(QStringLiteral("zp1\np2\n")));
+        QVERIFY(status(QStringLiteral("Ln 2998, Col 3")));
+        QTest::keyClick(&p.window, Qt::Key_Z, Qt::ControlModifier);
+        p.settle();
+        QVERIFY(same());
+        QVERIFY(!p.state()->activeText().contains(QStringLiteral("p1")));
+        QVERIFY(p.state()->dirty());
     }
 
     // A long file: the editor draws only the lines in its view, and after a

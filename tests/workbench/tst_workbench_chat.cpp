@@ -280,6 +280,29 @@ private Q_SLOTS:
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 
+    // Typing in the open file does not hand its whole text to the chat at
+    // every key; a request about the file sends the text as the editor holds
+    // it when it is sent.
+    void aRequestSendsTheFileAsItsEditorHoldsIt()
+    {
+        Workbench w;
+        w.openFile(QStringLiteral("index.html"), QStringLiteral("<p>hi</p>\n"));
+        QTRY_COMPARE(w.chat->workspaceContext().content, QStringLiteral("<p>hi</p>\n"));
+        // The first key makes the tab dirty (the context follows that); the
+        // later keys are the editor's alone until the request.
+        w.state->setActiveText(QStringLiteral("<p>hi</p>\n<p>a"));
+        w.state->setActiveText(QStringLiteral("<p>hi</p>\n<p>ab</p>\n"));
+        QCoreApplication::processEvents();
+        w.env.api.replyEnvelope("POST", kMessages,
+                                QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        w.chat->setComposerText(QStringLiteral("帮我修改这个页面"));
+        w.chat->sendMessage();
+        QTRY_COMPARE(w.posts().size(), 1);
+        const QString sent = w.posts().constFirst().value("text").toString();
+        QVERIFY2(sent.contains(QStringLiteral("<p>ab</p>")), qPrintable(sent));
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
     void escapeIsTheWorkbenchsNotThePanels()
     {
         // The attach panel closes through its own button, a tile or a tap in

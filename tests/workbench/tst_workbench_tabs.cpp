@@ -237,6 +237,70 @@ private Q_SLOTS:
         QVERIFY(!t.state->dirty());
     }
 
+    // The editor's edits are made in the text held for the active tab, in
+    // order; edits that do not fit it, another tab's edits and a file kept
+    // with Windows line breaks leave the text alone (the editor then hands
+    // over the whole text).
+    void typingEditsTheHeldText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("otherTab");
+        // "position:removed:inserted", each against the text the ones before
+        // it left.
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<int>("lengthOff"); // added to the right length
+        QTest::addColumn<QString>("text");  // "" : not applied
+        QTest::addColumn<bool>("dirty");
+        QTest::newRow("a letter typed") << "a.py" << false << QStringList{"4:1:2"} << 0 << "a = 2\n" << true;
+        QTest::newRow("a line pasted, then a letter")
+            << "a.py" << false << QStringList{"0:0:# a\nb\n", "8:0:x"} << 0 << "# a\nb\na x= 1\n"
+            << true;
+        QTest::newRow("typed and taken back") << "a.py" << false << QStringList{"4:1:2", "4:1:1"} << 0 << "a = 1\n"
+                                              << false;
+        QTest::newRow("nothing") << "a.py" << false << QStringList{} << 0 << "a = 1\n" << false;
+        QTest::newRow("past the end") << "a.py" << false << QStringList{"7:0:x"} << 0 << "" << false;
+        QTest::newRow("removes past the end") << "a.py" << false << QStringList{"5:3:"} << 0 << "" << false;
+        QTest::newRow("another length") << "a.py" << false << QStringList{"4:1:2"} << 1 << "" << false;
+        QTest::newRow("another tab's edits") << "a.py" << true << QStringList{"4:1:2"} << 0 << "" << false;
+        QTest::newRow("windows line breaks") << "w.py" << false << QStringList{"4:1:2"} << 0 << "" << false;
+    }
+    void typingEditsTheHeldText()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, otherTab);
+        QFETCH(QStringList, edits);
+        QFETCH(int, lengthOff);
+        QFETCH(QString, text);
+        QFETCH(bool, dirty);
+        Tabs t;
+        write(t.path(QStringLiteral("w.py")), "a = 1\r\nb = 2\r\n");
+        t.open(QStringLiteral("b.py"));
+        t.open(file);
+        const QString before = t.state->activeText();
+        QList<WbTextEdit> list;
+        qsizetype length = before.size();
+        for (const QString &edit : edits) {
+            const QString inserted = edit.section(u':', 2);
+            list << WbTextEdit{edit.section(u':', 0, 0).toInt(), edit.section(u':', 1, 1).toInt(), inserted};
+            length += inserted.size() - list.last().removed;
+        }
+        QSignalSpy changed(t.state.get(), &AchengWorkbenchState::changed);
+        QSignalSpy typed(t.state.get(), &AchengWorkbenchState::textEdited);
+        const QString id = otherTab ? t.tabs_id(QStringLiteral("b.py")) : t.state->activeTabId();
+        QCOMPARE(t.state->editActiveText(id, list, length + lengthOff), !text.isEmpty());
+        QCOMPARE(t.state->activeText(), text.isEmpty() ? before : text);
+        QCOMPARE(t.state->dirty(), dirty);
+        QCOMPARE(t.state->editorText(t.tabs_id(QStringLiteral("b.py"))), QStringLiteral("b = 1\n"));
+        // The broad change only when the tab turns dirty or clean; every
+        // applied edit tells the text's readers (the chat's context).
+        QCOMPARE(changed.size(), dirty ? 1 : 0);
+        QCOMPARE(typed.size(), !text.isEmpty() && !list.isEmpty() ? 1 : 0);
+        if (dirty) {
+            QVERIFY(test::waitFor(t.state->saveItem(*t.state->activeTab())));
+            QCOMPARE(read(t.path(file)), text.toUtf8());
+        }
+    }
+
     void aFileChangedElsewhereIsNeverOverwritten_data()
     {
         QTest::addColumn<QString>("change");

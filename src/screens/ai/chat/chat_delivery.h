@@ -39,6 +39,10 @@ public:
         std::function<QCoro::Task<bool>()> onOpenPreview;
         // Whether an open tab holds unsaved edits of the file at `path`.
         std::function<bool(QString)> hasUnsavedEdits;
+        // The text of the file at `path` as its open tab's editor holds it
+        // now; none when it is not open. A request about the open file
+        // sends this text (the file context is not told of every key).
+        std::function<std::optional<QString>(QString)> editorText;
     };
     // Local execution (LocalExec's unless a test gives its own).
     struct Disk {

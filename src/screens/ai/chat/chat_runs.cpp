@@ -102,6 +102,10 @@ QCoro::Task<void> ChatRuns::sendMessage(bool studyPreset)
             attachment->isPhoto() ? QStringLiteral("帮我批改这份作业") : QStringLiteral("根据这份文档帮我做个PPT");
     ChatWorkspace::SendPlan plan;
     plan.prompt = display;
+    // The open file as its editor holds it at this moment.
+    if (c.workspaceContext && c.delivery && c.delivery->host().editorText)
+        if (const std::optional<QString> text = c.delivery->host().editorText(c.workspaceContext->path))
+            c.workspaceContext->content = *text;
     if (c.workspace)
         plan = c.workspace->planSend(display);
     const QString prompt = plan.prompt;

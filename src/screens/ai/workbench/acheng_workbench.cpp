@@ -87,6 +87,7 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
 {
     // Whatever changes may change the editor's text and file context too.
     connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::textEdited);
+    connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::workspaceContextChanged);
     // 1. The stored pane layout: defaults first, the stored entry over them.
     m_layout = new WorkbenchLayout(this);
     connect(m_layout, &WorkbenchLayout::changed, this, &AchengWorkbenchState::relayout);
@@ -300,6 +301,7 @@ void AchengWorkbenchState::hostChat(AIChatScreenState *chat)
         return []() -> QCoro::Task<bool> { co_return false; }();
     };
     host.hasUnsavedEdits = [self](QString path) { return self && self->hasUnsavedEdits(path); };
+    host.editorText = [self](QString path) { return self ? self->openEditorText(path) : std::nullopt; };
     chat->setWorkspaceHost(std::move(host));
 }
 

@@ -46,6 +46,14 @@ bool wbRunStarted(const RunTimelineState &previous, const RunTimelineState &next
 // not an administrator, with a limit (allowance 0 or more) and nothing left.
 bool wbQuotaExhausted(bool known, bool admin, qint64 allowance, qint64 remaining);
 
+// A change of an editor's text: `removed` characters at `position` gave
+// way to `inserted`, counted in the text as the changes before it left it.
+struct WbTextEdit {
+    qsizetype position = 0;
+    qsizetype removed = 0;
+    QString inserted;
+};
+
 // One editor tab as the artifact pane draws it; for the active tab also
 // the fields its toolbar, body and status line read.
 struct WbTabFacts {
@@ -143,8 +151,11 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
     Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY changed)
-    // Holds the active editor's text: told of typing too (textEdited).
-    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY textEdited)
+    // Holds the active editor's text. Typing tells it only when the text
+    // turns empty or not (the chip's label): each key would copy the whole
+    // text into the chat. A request takes the text as it is then
+    // (openEditorText).
+    Q_PROPERTY(bm::WorkspaceFileContext workspaceContext READ workspaceContextValue NOTIFY workspaceContextChanged)
     Q_PROPERTY(bool menusAttached READ menusAttached NOTIFY changed)
     // True from the first idle moment after the workbench's first frame:
     // the parts that only the narrow modes show (the single mode's bar, the
@@ -266,6 +277,15 @@ public:
     Q_INVOKABLE void setEditorText(const QString &id, const QString &text);
     // The editor's text of the active tab changed (typing).
     Q_INVOKABLE void setActiveText(const QString &text);
+    // The same as edits of the text held for the active tab `id`, made in
+    // place: a keystroke costs what it changed, not a copy of the file.
+    // False, with nothing changed, when they cannot be applied that way
+    // (another tab is active, the edits do not fit the text held or do not
+    // end at `length` characters, the file keeps Windows line breaks): the
+    // caller then passes the whole text.
+    bool editActiveText(const QString &id, const QList<WbTextEdit> &edits, qsizetype length);
+    // The id of the active tab, "" without one.
+    QString activeTabId() const;
     QString editorText(const QString &id) const { return m_editorTexts.value(id); }
     bool isDirty(const WorkspaceItem &item) const;
     const QList<WorkspaceItem> &tabs() const { return m_tabs; }
@@ -404,6 +424,9 @@ public:
     QCoro::Task<void> applyCodeTask(ExtractedCode code);
     QCoro::Task<bool> openLatestPreview();
     bool hasUnsavedEdits(const QString &path) const;
+    // The editor text of the open tab of the file at `path`; none when
+    // the file is not open in an editor.
+    std::optional<QString> openEditorText(const QString &path) const;
     // The delivered files that lie in the active folder, in delivery order.
     QCoro::Task<QList<WorkspaceItem>> deliveryCandidates(QList<LocalCodeFile> files);
 
@@ -446,6 +469,7 @@ Q_SIGNALS:
     // was (else changed() comes too): only the text and the chat's file
     // context changed. Also emitted with every changed().
     void textEdited();
+    void workspaceContextChanged();
     // A command whose screen comes with a later part of the workbench: the
     // view shows its label.
     void commandChosen(const QString &label);
@@ -463,6 +487,8 @@ Q_SIGNALS:
 private:
     void relayout();
     void onStoreChanged();
+    // After the text of tab `id` changed by typing: what to tell.
+    void typed(const QString &id, bool wasDirty, bool wasEmpty);
     void refreshRows();
     void refreshSearch();
     QCoro::Task<void> switchTo(QString id);

@@ -289,6 +289,15 @@ bool AchengWorkbenchState::hasUnsavedEdits(const QString &path) const
     return false;
 }
 
+std::optional<QString> AchengWorkbenchState::openEditorText(const QString &path) const
+{
+    const QString wanted = normalisedPath(path);
+    for (const WorkspaceItem &tab : m_tabs)
+        if (tab.localPath && normalisedPath(*tab.localPath) == wanted && m_editorTexts.contains(tab.id))
+            return m_editorTexts.value(tab.id);
+    return std::nullopt;
+}
+
 void AchengWorkbenchState::recordArtifacts(const QList<LocalCodeFile> &files)
 {
     QList<RunArtifact> artifacts;

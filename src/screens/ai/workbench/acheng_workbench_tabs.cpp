@@ -135,20 +135,68 @@ void AchengWorkbenchState::setEditorText(const QString &id, const QString &edite
     if (*it == text)
         return;
     const bool wasDirty = *it != saved;
+    const bool wasEmpty = it->isEmpty();
     *it = text;
+    typed(id, wasDirty, wasEmpty);
+}
+
+void AchengWorkbenchState::typed(const QString &id, bool wasDirty, bool wasEmpty)
+{
+    const QString &text = m_editorTexts[id];
     // Typing touches only the text unless it makes the tab dirty or clean:
     // everything else the workbench shows stays, and is not recomputed at
     // every key.
-    if (wasDirty != (text != saved))
+    if (wasDirty != (text != m_savedTexts.value(id))) {
         Q_EMIT changed();
-    else
-        Q_EMIT textEdited();
+        return;
+    }
+    Q_EMIT textEdited();
+    if (wasEmpty != text.isEmpty())
+        Q_EMIT workspaceContextChanged();
 }
 
 void AchengWorkbenchState::setActiveText(const QString &text)
 {
     if (const auto tab = activeTab())
         setEditorText(tab->id, text);
+}
+
+QString AchengWorkbenchState::activeTabId() const
+{
+    return m_activeTab >= 0 && m_activeTab < m_tabs.size() ? m_tabs.at(m_activeTab).id : QString();
+}
+
+bool AchengWorkbenchState::editActiveText(const QString &id, const QList<WbTextEdit> &edits, qsizetype length)
+{
+    if (id.isEmpty() || activeTabId() != id)
+        return false;
+    const auto it = m_editorTexts.find(id);
+    if (it == m_editorTexts.end())
+        return false;
+    const QString saved = m_savedTexts.value(id);
+    // The editor's positions count "\n" breaks; a text kept with "\r\n"
+    // takes the whole text (setEditorText).
+    if (breaksWithCrLf(saved))
+        return false;
+    qsizetype size = it->size();
+    for (const WbTextEdit &edit : edits) {
+        if (edit.position < 0 || edit.removed < 0 || edit.position > size || edit.removed > size - edit.position)
+            return false;
+        size += edit.inserted.size() - edit.removed;
+    }
+    if (size != length)
+        return false;
+    if (edits.isEmpty())
+        return true;
+    QString &text = *it;
+    const bool wasDirty = text != saved;
+    const bool wasEmpty = text.isEmpty();
+    // In place: nothing else holds the text between keystrokes (a freshly
+    // opened tab shares it with its saved text, so the first edit copies).
+    for (const WbTextEdit &edit : edits)
+        text.replace(edit.position, edit.removed, edit.inserted);
+    typed(id, wasDirty, wasEmpty);
+    return true;
 }
 
 void AchengWorkbenchState::openItem(const WorkspaceItem &item, bool requestPreview)

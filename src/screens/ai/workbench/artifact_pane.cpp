@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace bm {
 
@@ -119,6 +120,8 @@ void WbPlainTextMirror::follow(QTextDocument *document)
     m_document = document;
     m_valid = false;
     m_text.clear();
+    m_edits.clear();
+    m_editsKnown = false;
     if (document)
         m_connection = QObject::connect(
             document, &QTextDocument::contentsChange, document,
@@ -136,10 +139,30 @@ QString WbPlainTextMirror::text()
     return m_text;
 }
 
+qsizetype WbPlainTextMirror::length() const
+{
+    return m_document ? m_document->characterCount() - 1 : 0;
+}
+
+void WbPlainTextMirror::synced()
+{
+    m_edits.clear();
+    m_editsKnown = m_valid && m_document;
+}
+
+std::optional<QList<WbTextEdit>> WbPlainTextMirror::takeEdits()
+{
+    if (!m_editsKnown || !m_valid || !m_document)
+        return std::nullopt;
+    return std::exchange(m_edits, {});
+}
+
 void WbPlainTextMirror::loaded(const QString &text)
 {
     m_valid = false;
     m_text.clear();
+    m_edits.clear();
+    m_editsKnown = false;
     if (!m_document || text.size() != m_document->characterCount() - 1)
         return;
     for (const QChar c : text) {
@@ -161,14 +184,17 @@ void WbPlainTextMirror::loaded(const QString &text)
 
 void WbPlainTextMirror::onContentsChange(int position, int removed, int added)
 {
-    if (!m_valid || !m_document)
+    if (!m_valid || !m_document) {
+        m_editsKnown = false;
         return;
+    }
     const qsizetype length = m_document->characterCount() - 1;
     // The change as the document reports it must fit the text held and the
     // document as it is now; anything else is read in full next time.
     if (position < 0 || removed < 0 || added < 0 || position + qsizetype(removed) > m_text.size()
         || position + qsizetype(added) > length || m_text.size() - removed + added != length) {
         m_valid = false;
+        m_editsKnown = false;
         return;
     }
     QTextCursor cursor(m_document);
@@ -177,10 +203,13 @@ void WbPlainTextMirror::onContentsChange(int position, int removed, int added)
     QString inserted = cursor.selectedText();
     if (inserted.size() != added) {
         m_valid = false;
+        m_editsKnown = false;
         return;
     }
     toPlain(inserted);
     m_text.replace(position, removed, inserted);
+    if (m_editsKnown)
+        m_edits.append(WbTextEdit{position, removed, std::move(inserted)});
 }
 
 WbOutputView wbOutputView(const WbOutputInputs &in)
@@ -287,11 +316,16 @@ bool ArtifactPaneModel::loadText(QQuickTextDocument *document, const QString &te
     m_editorText.follow(doc);
     // The editor's text as followed edit by edit (read in full only when it
     // is not known): no copy of a long file to compare.
-    if (m_editorText.text() == text)
+    // The editor now holds the active tab's text: edits are counted from it.
+    m_editedId = m_workbench ? m_workbench->activeTabId() : QString();
+    if (m_editorText.text() == text) {
+        m_editorText.synced();
         return false;
+    }
     m_editorText.reset();
     wbReplaceText(*doc, text, lineHeight);
     m_editorText.loaded(text);
+    m_editorText.synced();
     return true;
 }
 
@@ -300,7 +334,19 @@ void ArtifactPaneModel::textEdited(QQuickTextDocument *document)
     if (!m_workbench || !document || !document->textDocument())
         return;
     m_editorText.follow(document->textDocument());
+    // The workbench follows the edits in its own copy of the text; the
+    // whole text only when they are not known or do not fit it.
+    const std::optional<QList<WbTextEdit>> edits = m_editorText.takeEdits();
+    if (edits && m_workbench->editActiveText(m_editedId, *edits, m_editorText.length()))
+        return;
+    handTextOn();
+}
+
+void ArtifactPaneModel::handTextOn()
+{
+    m_editedId = m_workbench->activeTabId();
     m_workbench->setActiveText(m_editorText.text());
+    m_editorText.synced();
 }
 
 void ArtifactPaneModel::onWorkbenchChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workspace_store.h"
 #include "widgets/platform_web_view.h"
 
@@ -24,8 +25,6 @@ class QTextDocument;
 QT_END_NAMESPACE
 
 namespace bm {
-
-class AchengWorkbenchState;
 
 class WebViewBackend;
 
@@ -54,6 +53,8 @@ void wbReplaceText(QTextDocument &document, const QString &text, int lineHeight)
 // the characters it changed, not a copy of the whole document. Until the
 // first `text()` after `follow` or `reset` the text is read in full, and
 // again whenever an edit does not add up (the mirror never guesses).
+// It also keeps the edits since the text was last handed on (`synced`), so
+// that whoever holds a copy can follow them in place.
 class WbPlainTextMirror
 {
 public:
@@ -72,6 +73,15 @@ public:
     // case it is read in full next time.
     void loaded(const QString &text);
     QString text();
+    // The length of the text (the document's, without reading it).
+    qsizetype length() const;
+
+    // The text as it is now was handed on whole: the edits are counted from
+    // here.
+    void synced();
+    // The edits since `synced` or the last call, in order; none when some
+    // are not known (the text was read in full or replaced meanwhile).
+    std::optional<QList<WbTextEdit>> takeEdits();
 
 private:
     void onContentsChange(int position, int removed, int added);
@@ -80,6 +90,8 @@ private:
     QMetaObject::Connection m_connection;
     QString m_text;
     bool m_valid = false;
+    QList<WbTextEdit> m_edits;
+    bool m_editsKnown = false;
 };
 
 // What the output panel shows: the install of the workspace folder when it
@@ -215,8 +227,12 @@ private:
     bool stillActive(const QString &id) const;
     PlatformWebViewController *ensureWeb();
 
+    void handTextOn();
+
     QPointer<AchengWorkbenchState> m_workbench;
     WbPlainTextMirror m_editorText;
+    // The tab whose text the editor's edits are counted against.
+    QString m_editedId;
     Previewer m_previewer;
     BrowserOpener m_openBrowser;
     WbCursor m_cursor;
