@@ -1,7 +1,7 @@
 #version 440
 // Draws `source` cut to a rectangle with rounded corners: `topRadius` at
 // the two upper corners, `bottomRadius` at the two lower ones, with a
-// one-pixel soft edge. `size` is the rectangle's size in pixels; `origin`
+// one-pixel soft edge. `extent` is the rectangle's size in pixels; `origin`
 // and `span` say which part of the source lies under it, in the source's
 // texture coordinates ((0, 0) and (1, 1) for the whole source).
 
@@ -13,7 +13,7 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     vec2 origin;
     vec2 span;
-    vec2 size;
+    vec2 extent;
     float topRadius;
     float bottomRadius;
 };
@@ -22,8 +22,8 @@ layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
-    vec2 half_size = size * 0.5;
-    vec2 p = qt_TexCoord0 * size - half_size;
+    vec2 half_size = extent * 0.5;
+    vec2 p = qt_TexCoord0 * extent - half_size;
     float radius = p.y < 0.0 ? topRadius : bottomRadius;
     vec2 q = abs(p) - (half_size - vec2(radius));
     float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;

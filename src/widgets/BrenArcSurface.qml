@@ -57,9 +57,9 @@ Item {
         anchors.fill: parent
         layer.enabled: true
         layer.effect: ShaderEffect {
-            property point origin: Qt.point(0, 0)
-            property size span: Qt.size(1, 1)
-            property size size: Qt.size(width, height)
+            property var origin: Qt.point(0, 0)
+            property var span: Qt.size(1, 1)
+            property var extent: Qt.size(width, height)
             property real topRadius: surface.topRadius
             property real bottomRadius: surface.bottomRadius
             fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"

@@ -201,7 +201,7 @@ Item {
                 height: behind.height
                 visible: false
                 property var source: behind
-                property point texelStep: Qt.point(1 / behind.width, 0)
+                property var texelStep: Qt.point(1 / behind.width, 0)
                 fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
             }
             ShaderEffectSource {
@@ -218,7 +218,7 @@ Item {
                 height: behind.height
                 visible: false
                 property var source: acrossPicture
-                property point texelStep: Qt.point(0, 1 / behind.height)
+                property var texelStep: Qt.point(0, 1 / behind.height)
                 fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
             }
             ShaderEffectSource {
@@ -235,9 +235,9 @@ Item {
             ShaderEffect {
                 anchors.fill: parent
                 property var source: blurred
-                property point origin: Qt.point(panel.x / background.width, panel.y / background.height)
-                property size span: Qt.size(panel.width / background.width, panel.height / background.height)
-                property size size: Qt.size(width, height)
+                property var origin: Qt.point(panel.x / background.width, panel.y / background.height)
+                property var span: Qt.size(panel.width / background.width, panel.height / background.height)
+                property var extent: Qt.size(width, height)
                 property real topRadius: panel.radius
                 property real bottomRadius: panel.radius
                 fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
