@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Brenmoor
 
 // A raised surface with rounded top corners (and optionally rounded bottom
@@ -57,8 +56,13 @@ Item {
     Item {
         anchors.fill: parent
         layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: shape
+        layer.effect: ShaderEffect {
+            property var origin: Qt.point(0, 0)
+            property var span: Qt.size(1, 1)
+            property var extent: Qt.size(width, height)
+            property real topRadius: surface.topRadius
+            property real bottomRadius: surface.bottomRadius
+            fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
         }
 
         Item {

@@ -152,11 +152,20 @@ private Q_SLOTS:
         QVERIFY2(engine.isEmpty(), qPrintable(engine.join(QLatin1Char('\n'))));
     }
 
-    // The sign-in page draws no control of Qt Quick Controls: the window
-    // buttons' tooltips, the only ones it has, load them with the first
-    // hover.
-    void signInPageMapsNoQuickControls()
+    // Libraries the sign-in page does not need. It draws no control of Qt
+    // Quick Controls: the window buttons' tooltips, the only ones it has,
+    // load them with the first hover. Its frosted panel blurs with shaders
+    // baked at build time, so neither Qt5Compat's effects nor the shader
+    // compiler they bring are loaded.
+    void signInPageMapsNoneOf_data()
     {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::newRow("Qt Quick Controls") << QByteArrayList{"QuickControls2", "QuickTemplates2"};
+        QTest::newRow("Qt5Compat effects, shader compiler") << QByteArrayList{"Qt5Compat", "ShaderTools"};
+    }
+    void signInPageMapsNoneOf()
+    {
+        QFETCH(QByteArrayList, names);
         QTemporaryDir root;
         Program program(root);
         QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
@@ -165,7 +174,7 @@ private Q_SLOTS:
         const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
         QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
         for (const QByteArray &line : maps.split('\n')) {
-            if (line.contains("QuickControls2") || line.contains("QuickTemplates2"))
+            if (std::any_of(names.cbegin(), names.cend(), [&](const QByteArray &name) { return line.contains(name); }))
                 found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
         }
         found.removeDuplicates();

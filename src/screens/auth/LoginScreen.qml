@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Brenmoor
 
 // The sign-in page: a fixed light look of its own (it follows neither dark
@@ -177,50 +176,71 @@ Item {
         }
 
         // The blur is soft (sigma 16), so it is worked out on a copy of the
-        // background at a quarter of its size (sigma 4 there) and the panel's
-        // shape is masked at half size: the same picture, with offscreen
-        // layers a sixteenth and a quarter of the window's size, which is
-        // what the sign-in page costs most in memory and first-frame time.
+        // background at a quarter of its size (sigma 4 there), once across and
+        // once down, with shaders baked at build time. The three offscreen
+        // pictures are a sixteenth of the window each and stay as they are
+        // while the panel moves: only the last step, which stretches the
+        // blurred copy over the panel and cuts its corners, runs per frame.
         Item {
             id: frost
             anchors.fill: parent
             visible: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.enabled: visible
-            layer.textureSize: Qt.size(frost.width / 2, frost.height / 2)
-            layer.smooth: true
-            layer.effect: Effects.OpacityMask {
-                maskSource: ShaderEffectSource {
-                    textureSize: Qt.size(frost.width / 2, frost.height / 2)
-                    sourceItem: Rectangle {
-                        width: frost.width
-                        height: frost.height
-                        radius: panel.radius
-                    }
-                }
-            }
 
             // The whole background, a quarter of its size.
             ShaderEffectSource {
                 id: behind
-                width: background.width / 4
-                height: background.height / 4
+                width: Math.max(1, Math.round(background.width / 4))
+                height: Math.max(1, Math.round(background.height / 4))
                 textureSize: Qt.size(width, height)
-                sourceItem: background
+                sourceItem: frost.visible ? background : null
                 visible: false
             }
-            // Blurred and drawn four times larger, placed so that the part
-            // behind the panel shows through it.
-            Effects.GaussianBlur {
-                x: -panel.x
-                y: -panel.y
+            ShaderEffect {
+                id: across
                 width: behind.width
                 height: behind.height
-                scale: 4
-                transformOrigin: Item.TopLeft
-                source: behind
-                radius: 8
-                samples: 17
-                deviation: 4
+                visible: false
+                property var source: behind
+                property var texelStep: Qt.point(1 / behind.width, 0)
+                fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
+            }
+            ShaderEffectSource {
+                id: acrossPicture
+                width: behind.width
+                height: behind.height
+                textureSize: Qt.size(width, height)
+                sourceItem: frost.visible ? across : null
+                visible: false
+            }
+            ShaderEffect {
+                id: down
+                width: behind.width
+                height: behind.height
+                visible: false
+                property var source: acrossPicture
+                property var texelStep: Qt.point(0, 1 / behind.height)
+                fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
+            }
+            ShaderEffectSource {
+                id: blurred
+                width: behind.width
+                height: behind.height
+                textureSize: Qt.size(width, height)
+                sourceItem: frost.visible ? down : null
+                smooth: true
+                visible: false
+            }
+            // The part of the blurred background behind the panel, with the
+            // panel's rounded corners.
+            ShaderEffect {
+                anchors.fill: parent
+                property var source: blurred
+                property var origin: Qt.point(panel.x / background.width, panel.y / background.height)
+                property var span: Qt.size(panel.width / background.width, panel.height / background.height)
+                property var extent: Qt.size(width, height)
+                property real topRadius: panel.radius
+                property real bottomRadius: panel.radius
+                fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
             }
         }
 
