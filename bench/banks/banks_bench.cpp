@@ -164,6 +164,7 @@ int practicePass(PageWindow &page, int count)
     meter.stop();
     std::printf("practice pass of %d questions (load average %s)\n", count, loadAverage().constData());
     reportFrames("  frames", meter.intervals);
+    reportWork(window, meter);
     reportTimes("  click to next frame", meter.latencies);
     std::printf("  result: %s\n", qPrintable(practice.resultLine()));
     root.reset();
@@ -196,6 +197,7 @@ int wrongBookPartitions(PageWindow &page, int count)
                 loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
     reportFrames("  frames", figures->frames);
+    reportWork(figures->work);
     reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);

@@ -74,17 +74,24 @@ std::optional<QString> startStandIn(QProcess &process)
 struct Idle {
     double corePercent = 0;
     double framesPerSecond = 0;
+    // The frames the page asked for by itself, split into the app's work
+    // and the renderer's.
+    FrameWork work;
 };
 
 Idle idleFor(FrameMeter &meter, int seconds)
 {
+    meter.clear();
+    meter.start(false);
     const qint64 framesBefore = meter.frames;
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(seconds * 1000);
     const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds};
+    meter.stop();
+    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds,
+            meter.work};
 }
 
 QQuickItem *chapterShown(QQuickWindow &window)
@@ -233,7 +240,16 @@ int main(int argc, char **argv)
                 std::printf(" %.1f", i.corePercent);
             }
             std::printf(" %% of one core (median %.1f), %.1f frames/s\n", percentile(cpu, 0.5), percentile(fps, 0.5));
+            FrameWork all;
+            for (const Idle &i : runs) {
+                all.app.insert(all.app.end(), i.work.app.begin(), i.work.app.end());
+                all.renderCpu.insert(all.renderCpu.end(), i.work.renderCpu.begin(), i.work.renderCpu.end());
+                all.renderWall.insert(all.renderWall.end(), i.work.renderWall.begin(), i.work.renderWall.end());
+                all.syncCpu.insert(all.syncCpu.end(), i.work.syncCpu.begin(), i.work.syncCpu.end());
+            }
+            reportWork(all);
         };
+        reportRenderLoop(window, meter);
         line("idle on the home", home);
         line("idle on \"/cet\"", cet);
         line("idle on \"/cet\", the ring's stat hidden", cetStill);

@@ -135,6 +135,7 @@ int catalogueWhileTyping(PageWindow &page, int count, const std::atomic<int> &se
     std::printf("catalogue search answering %d schools, %d rounds of typing (load average %s)\n", count, kRounds,
                 loadAverage().constData());
     reportFrames("  frames", meter.intervals);
+    reportWork(window, meter);
     reportTimes("  key to next frame", meter.latencies);
     root.reset();
     QTest::qWait(100);
@@ -166,6 +167,7 @@ int examFilters(PageWindow &page, int count)
     std::printf("exam list of %d exams, 32 filter switches (load average %s)\n", count, loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
     reportFrames("  frames", figures->frames);
+    reportWork(figures->work);
     reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);

@@ -97,6 +97,7 @@ int main(int argc, char **argv)
         meter.stop();
         const QByteArray what = QByteArray("  ") + tabs[tab] + " with the clock running";
         bench::reportFrames(what.constData(), meter.intervals);
+        bench::reportWork(view.window, meter);
         bench::reportTimes("  tick to next frame", meter.latencies);
         bench::reportTimes("  tick work on the UI thread (page)", work);
         bench::reportTimes("  tick work with the tracker's ledger write", trackerWork);
