@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces shared by the benchmarks that drive pages in a window: the load
-// average, frame intervals and their figures, a signed-in student, a window
+// average, frame intervals and their figures, each frame's split into the
+// app's work and the renderer's share, a signed-in student, a window
 // that shows a page of the app's QML module, a host serving on a thread of its own (a real
 // service is another process, so its work must not land on the UI thread),
 // a mouse click where a frame shows an item, a run of chip switches of a

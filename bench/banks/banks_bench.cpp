@@ -13,7 +13,8 @@
 // While each runs the frames are drawn back to back, so an interval is what
 // one frame costs (input handled between frames included). Prints the
 // frames' count, median, 99th percentile and longest, the frames over 16 ms,
-// the time from each click to the next frame, and the load average. Both
+// the time from each click to the next frame, each frame's split into the
+// app's work and the renderer's share, and the load average. Both
 // lists are virtualised (the pager builds only the current and next page):
 // the goal is no frame over 16 ms.
 //

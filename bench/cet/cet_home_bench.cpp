@@ -4,7 +4,8 @@
 //
 // 1. Idle CPU on the home: this process's CPU time (every thread) over 10 s
 //    after the page has settled, as a share of one core, with the frames
-//    drawn meanwhile.
+//    drawn meanwhile and their split into the app's work and the
+//    renderer's share.
 // 2. "vu" clicked among the home's quick actions: the time from the click to
 //    the first frame with the "/cet" page, and to the first frame showing
 //    the stand-in's chapters. Goal: under 200 ms.

@@ -12,8 +12,9 @@
 // While each runs the frames are drawn back to back, so an interval is what
 // one frame costs (input and answers handled between frames included).
 // Prints the frames' count, median, 99th percentile and longest, the frames
-// over 16 ms, the time from each key or click to the next frame, and the
-// load average. Goal: no frame over 16 ms.
+// over 16 ms, the time from each key or click to the next frame, each
+// frame's split into the app's work and the renderer's share, and the load
+// average. Goal: no frame over 16 ms.
 //
 //   exam_bench [schools] [exams]   (default 3000 and 1000)
 

@@ -1,8 +1,9 @@
 // The notes list with 10,000 notes in its model while a search is typed,
 // one character at a time, into its field: the time the key event takes
 // (the search and the list's row changes), the time from it to the frame
-// that shows its result, and every frame's interval meanwhile, read against
-// the window's frames at rest. Prints the median, the 99th percentile and
+// that shows its result, and every frame's interval meanwhile with its
+// split into the app's work and the renderer's share (and that of the frames
+// that show a keystroke), read against the window's frames at rest. Prints the median, the 99th percentile and
 // the longest, with the load average. Not a test: run it by hand
 // under a display, e.g. `DISPLAY=:65 build/test/bench/notes/notes_bench`.
 

@@ -3,7 +3,8 @@
 // own rows, scrolled from end to start one step per frame, and the 3-s
 // poll (ten messages: two new, two read changes) merged into them.
 // Pictures come from a local host that stands in for the service.
-// Prints the frame times, the merge time and the load average: a busy
+// Prints the frame times (at rest first) and their split into the app's work
+// and the renderer's share, the merge time and the load average: a busy
 // machine slows everything.
 //   partner_chat_bench [frames]   (default 1500)
 // Goals: no frame over 16 ms; a merge well under 1 ms.
