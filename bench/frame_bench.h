@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces shared by the benchmarks that drive pages in a window: the load
-// average, frame intervals and their figures, a signed-in student, a window
+// average, frame intervals and their figures, each frame's split into the
+// app's work and the renderer's share, a signed-in student, a window
 // that shows a page of the app's QML module, a host serving on a thread of its own (a real
 // service is another process, so its work must not land on the UI thread),
 // a mouse click where a frame shows an item, a run of chip switches of a
@@ -20,17 +21,21 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -148,51 +153,234 @@ public:
     QQuickWindow window;
 };
 
+// CPU time the calling thread has used, in nanoseconds: unlike the wall
+// clock, it holds up on a busy machine.
+inline qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Per recorded frame interval, in ms: the app's work (CPU), the renderer's
+// share (CPU of its thread and wall time, the sync left out) and the sync's
+// (CPU). See FrameMeter.
+struct FrameWork {
+    std::vector<double> app;
+    std::vector<double> renderCpu;
+    std::vector<double> renderWall;
+    std::vector<double> syncCpu;
+};
+
 // The intervals between swapped frames of a window while recording. With
 // `continuous` set, each frame asks for the next one, so the frames run back
 // to back and an interval is what one frame costs, events handled between
 // them included. `latency()` arms a stopwatch that the next frame stops:
 // the time from an input to the frame that shows it.
+//
+// Each frame is also split into the app's work and the renderer's. The
+// renderer's share is the time from `beforeFrameBegin` to the frame's end
+// (`afterFrameEnd` or `frameSwapped`, whichever comes last), less the sync,
+// taken on the thread that renders: the GUI thread under the basic render
+// loop, a thread of its own under the threaded one. The app's work is the
+// GUI thread's CPU time from one frame to the next (events, bindings,
+// animations, polish) with the renderer's share taken out when it runs on
+// that thread, and with the sync (the items' scene-graph updates, on the
+// render thread while the GUI thread waits) added in when it does not.
+// A software rasteriser draws on helper threads too: the renderer's CPU
+// share counts only the thread that renders, its wall share the whole wait.
 class FrameMeter
 {
 public:
     explicit FrameMeter(QQuickWindow &window)
         : m_window(window)
+        , m_render(std::make_shared<RenderSide>())
     {
+        m_render->guiThread = QThread::currentThread();
         // Queued to a receiver of its own: frames already posted when the
         // meter goes are dropped with it.
         QObject::connect(
             &window, &QQuickWindow::frameSwapped, &m_receiver, [this] { swapped(); }, Qt::QueuedConnection);
+        // On the thread that renders, as the frame happens. The handlers
+        // hold the shared state, so a frame still rendering when the meter
+        // goes writes into state that outlives it.
+        const std::shared_ptr<RenderSide> render = m_render;
+        QObject::connect(
+            &window, &QQuickWindow::beforeFrameBegin, &m_receiver, [render] { render->frameBegins(); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &m_receiver, [render] { render->syncBegins(); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::afterSynchronizing, &m_receiver, [render] { render->syncEnds(); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::afterFrameEnd, &m_receiver, [render] { render->frameEnds(false); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &m_receiver, [render] { render->frameEnds(true); },
+            Qt::DirectConnection);
         m_clock.start();
     }
     FrameMeter(const FrameMeter &) = delete;
     FrameMeter &operator=(const FrameMeter &) = delete;
 
+    // Records from the next frame on; with `continuous`, asks for it.
     void start(bool continuous)
     {
         m_continuous = continuous;
         m_recording = true;
         m_last = -1;
-        m_window.update();
+        m_lastCpu = -1;
+        if (continuous)
+            m_window.update();
     }
     void stop()
     {
         m_recording = false;
         m_continuous = false;
     }
+    // Drops what was recorded so far.
+    void clear()
+    {
+        intervals.clear();
+        latencies.clear();
+        work = {};
+    }
     // Arms the stopwatch stopped by the next frame.
     void latency() { m_armedAt = m_clock.nsecsElapsed(); }
     // Called after each swapped frame (on the UI thread).
     std::function<void()> onFrame;
 
+    // Where the frames were rendered: none until a frame has begun.
+    std::optional<bool> renderedOnGuiThread() const
+    {
+        const int on = m_render->onGuiThread.load();
+        return on < 0 ? std::nullopt : std::optional<bool>(on == 1);
+    }
+    // Whether the last frame ended with `frameSwapped` (after
+    // `afterFrameEnd`), rather than the other way round.
+    bool swapEndsFrame() const { return m_render->swapLast.load(); }
+
     std::vector<double> intervals;
     std::vector<double> latencies;
+    FrameWork work;
     qint64 frames = 0;
 
 private:
+    // What the thread that renders records, read on the GUI thread.
+    struct RenderSide {
+        struct Span {
+            qint64 wall = 0;
+            qint64 cpu = 0;
+            qint64 syncWall = 0;
+            qint64 syncCpu = 0;
+        };
+        void frameBegins()
+        {
+            const qint64 wall = wallNs();
+            const qint64 cpu = threadCpuNs();
+            onGuiThread.store(QThread::currentThread() == guiThread ? 1 : 0);
+            const std::lock_guard lock(mutex);
+            open = true;
+            extendable = false;
+            beganWall = wall;
+            beganCpu = cpu;
+            current.wall = 0;
+            current.cpu = 0;
+        }
+        void syncBegins()
+        {
+            const qint64 wall = wallNs();
+            const qint64 cpu = threadCpuNs();
+            const std::lock_guard lock(mutex);
+            syncWallAt = wall;
+            syncCpuAt = cpu;
+        }
+        void syncEnds()
+        {
+            const qint64 wall = wallNs();
+            const qint64 cpu = threadCpuNs();
+            const std::lock_guard lock(mutex);
+            if (syncCpuAt < 0)
+                return;
+            // A sync outside a frame (none begun) still counts: it goes to
+            // the next frame's share.
+            current.syncWall += wall - syncWallAt;
+            current.syncCpu += cpu - syncCpuAt;
+            syncCpuAt = -1;
+        }
+        // At `afterFrameEnd` and at `frameSwapped`: the first closes the
+        // frame, the other, coming after it, moves its end.
+        void frameEnds(bool swap)
+        {
+            const qint64 wall = wallNs();
+            const qint64 cpu = threadCpuNs();
+            const std::lock_guard lock(mutex);
+            if (open) {
+                open = false;
+                extendable = true;
+                closedBySwap = swap;
+                swapLast.store(swap);
+                current.wall = wall - beganWall;
+                current.cpu = cpu - beganCpu;
+                done.push_back(current);
+                current = {};
+            } else if (extendable && swap != closedBySwap) {
+                extendable = false;
+                swapLast.store(swap);
+                // Already taken by the GUI thread: the frame keeps the
+                // first end.
+                if (!done.empty()) {
+                    done.back().wall = wall - beganWall;
+                    done.back().cpu = cpu - beganCpu;
+                }
+            }
+        }
+        // The frames ended since the last call, summed; false when none.
+        bool take(Span &sum)
+        {
+            const std::lock_guard lock(mutex);
+            if (done.empty())
+                return false;
+            sum = {};
+            for (const Span &s : done) {
+                sum.wall += s.wall;
+                sum.cpu += s.cpu;
+                sum.syncWall += s.syncWall;
+                sum.syncCpu += s.syncCpu;
+            }
+            done.clear();
+            return true;
+        }
+        static qint64 wallNs()
+        {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        }
+
+        QThread *guiThread = nullptr;
+        std::atomic<int> onGuiThread{-1};
+        std::atomic<bool> swapLast{false};
+        std::mutex mutex;
+        bool open = false;
+        bool extendable = false;
+        bool closedBySwap = false;
+        qint64 beganWall = 0;
+        qint64 beganCpu = 0;
+        qint64 syncWallAt = 0;
+        qint64 syncCpuAt = -1;
+        Span current;
+        std::vector<Span> done;
+    };
+
     void swapped()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        RenderSide::Span render;
+        const bool rendered = m_render->take(render);
         ++frames;
         if (m_armedAt >= 0) {
             latencies.push_back(double(now - m_armedAt) / 1e6);
@@ -201,7 +389,18 @@ private:
         if (m_recording) {
             if (m_last >= 0)
                 intervals.push_back(double(now - m_last) / 1e6);
+            if (m_lastCpu >= 0 && rendered) {
+                const qint64 drawCpu = render.cpu - render.syncCpu;
+                const qint64 gui = cpu - m_lastCpu;
+                const bool sameThread = m_render->onGuiThread.load() == 1;
+                const qint64 app = sameThread ? gui - drawCpu : gui + render.syncCpu;
+                work.app.push_back(double(app) / 1e6);
+                work.renderCpu.push_back(double(drawCpu) / 1e6);
+                work.renderWall.push_back(double(render.wall - render.syncWall) / 1e6);
+                work.syncCpu.push_back(double(render.syncCpu) / 1e6);
+            }
             m_last = now;
+            m_lastCpu = cpu;
         }
         if (onFrame)
             onFrame();
@@ -210,13 +409,69 @@ private:
     }
 
     QQuickWindow &m_window;
+    std::shared_ptr<RenderSide> m_render;
     QObject m_receiver;
     QElapsedTimer m_clock;
     bool m_continuous = false;
     bool m_recording = false;
     qint64 m_last = -1;
+    qint64 m_lastCpu = -1;
     qint64 m_armedAt = -1;
 };
+
+// Prints, once per program, where the window's frames are rendered: the
+// graphics API and whether the renderer has a thread of its own.
+inline void reportRenderLoop(const QQuickWindow &window, const FrameMeter &meter)
+{
+    static bool told = false;
+    const std::optional<bool> onGui = meter.renderedOnGuiThread();
+    if (told || !onGui)
+        return;
+    told = true;
+    const QSGRendererInterface *renderer = window.rendererInterface();
+    const char *api = "?";
+    if (renderer) {
+        switch (renderer->graphicsApi()) {
+        case QSGRendererInterface::OpenGL:
+            api = "OpenGL";
+            break;
+        case QSGRendererInterface::Software:
+            api = "software";
+            break;
+        case QSGRendererInterface::Vulkan:
+            api = "Vulkan";
+            break;
+        default:
+            api = "other";
+            break;
+        }
+    }
+    std::printf("render loop: %s, renderer on %s, frame ends at %s\n", api,
+                *onGui ? "the GUI thread (basic loop)" : "a thread of its own (threaded loop)",
+                meter.swapEndsFrame() ? "frameSwapped" : "afterFrameEnd");
+}
+
+// Prints, under a line of intervals, the split of those frames: the app's
+// work per frame (median, 99th percentile, longest, over 16 ms), the
+// renderer's share and the sync's.
+inline void reportWork(const FrameWork &work)
+{
+    if (work.app.empty()) {
+        std::printf("    app work per frame: no frame rendered with beforeFrameBegin\n");
+        return;
+    }
+    reportFrames("    app work per frame (CPU)", work.app);
+    reportTimes("    renderer's share (CPU of its thread)", work.renderCpu);
+    reportTimes("    renderer's share (wall)", work.renderWall);
+    reportTimes("    sync's share (CPU)", work.syncCpu);
+}
+
+// The same for a meter's frames, after the render loop once per program.
+inline void reportWork(const QQuickWindow &window, const FrameMeter &meter)
+{
+    reportRenderLoop(window, meter);
+    reportWork(meter.work);
+}
 
 // A fake host on a thread of its own; `setup` runs there once it listens.
 class HostThread
@@ -264,6 +519,7 @@ inline void reportAtRest(QQuickWindow &window, int ms = 2000)
     QTest::qWait(ms);
     meter.stop();
     reportFrames("  at rest, before the run below", meter.intervals);
+    reportWork(window, meter);
 }
 
 // Clicks the centre of `item` as the window shows it; false when it lies
@@ -280,10 +536,12 @@ inline bool clickAt(QQuickWindow &window, QQuickItem *item)
 }
 
 // What a run of chip switches measured: the intervals of the frames drawn
-// back to back, and the time from each click to the next frame.
+// back to back, the split of those frames, and the time from each click to
+// the next frame.
 struct SwitchFigures {
     std::vector<double> frames;
     std::vector<double> clicks;
+    FrameWork work;
 };
 
 // A filtered list switched by its chips: prints the frames at rest, then
@@ -318,7 +576,7 @@ inline std::optional<SwitchFigures> measureSwitches(QQuickWindow &window, const 
         QTest::qWait(400);
     }
     meter.stop();
-    return SwitchFigures{meter.intervals, meter.latencies};
+    return SwitchFigures{meter.intervals, meter.latencies, meter.work};
 }
 
 } // namespace bm::bench

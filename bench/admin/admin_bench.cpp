@@ -126,34 +126,28 @@ int main(int argc, char **argv)
     QTest::qWait(800);
     std::printf("users loaded and the tab shown after %lld ms\n", static_cast<long long>(entering.elapsed()));
 
-    std::vector<double> intervals;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastSwap = -1;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastSwap >= 0)
-            intervals.push_back(double(now - lastSwap) / 1e6);
-        lastSwap = now;
-    });
+    bench::reportAtRest(window);
     // About 2,000 frames: 600 px a second at 60 frames a second.
+    bench::FrameMeter meter(window);
+    meter.start(false);
+    const std::vector<double> &intervals = meter.intervals;
     const double end = list->property("contentHeight").toDouble() - list->height();
     for (double y = 0; y < std::min(end, 20000.0 * 10); y += 10) {
-        bool swapped = false;
-        auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
+        const qint64 before = meter.frames;
         list->setProperty("contentY", y);
         window.update();
-        (void)QTest::qWaitFor([&] { return swapped; }, 1000);
-        QObject::disconnect(connection);
+        (void)QTest::qWaitFor([&] { return meter.frames > before; }, 1000);
         if (intervals.size() >= 3000)
             break;
     }
+    meter.stop();
     const auto over = std::count_if(intervals.cbegin(), intervals.cend(), [](double ms) { return ms > 16.0; });
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     std::printf(
         "scrolling: %lld frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %lld over 16 ms\n",
         static_cast<long long>(intervals.size()), bench::percentile(intervals, 0.5), bench::percentile(intervals, 0.99),
         intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), static_cast<long long>(over));
+    bench::reportWork(window, meter);
     page.reset();
     QTest::qWait(100);
     return 0;

@@ -13,7 +13,8 @@
 // While each runs the frames are drawn back to back, so an interval is what
 // one frame costs (input handled between frames included). Prints the
 // frames' count, median, 99th percentile and longest, the frames over 16 ms,
-// the time from each click to the next frame, and the load average. Both
+// the time from each click to the next frame, each frame's split into the
+// app's work and the renderer's share, and the load average. Both
 // lists are virtualised (the pager builds only the current and next page):
 // the goal is no frame over 16 ms.
 //
@@ -164,6 +165,7 @@ int practicePass(PageWindow &page, int count)
     meter.stop();
     std::printf("practice pass of %d questions (load average %s)\n", count, loadAverage().constData());
     reportFrames("  frames", meter.intervals);
+    reportWork(window, meter);
     reportTimes("  click to next frame", meter.latencies);
     std::printf("  result: %s\n", qPrintable(practice.resultLine()));
     root.reset();
@@ -196,6 +198,7 @@ int wrongBookPartitions(PageWindow &page, int count)
                 loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
     reportFrames("  frames", figures->frames);
+    reportWork(figures->work);
     reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);

@@ -4,7 +4,8 @@
 //
 // 1. Idle CPU on the home: this process's CPU time (every thread) over 10 s
 //    after the page has settled, as a share of one core, with the frames
-//    drawn meanwhile.
+//    drawn meanwhile and their split into the app's work and the
+//    renderer's share.
 // 2. "vu" clicked among the home's quick actions: the time from the click to
 //    the first frame with the "/cet" page, and to the first frame showing
 //    the stand-in's chapters. Goal: under 200 ms.
@@ -74,17 +75,24 @@ std::optional<QString> startStandIn(QProcess &process)
 struct Idle {
     double corePercent = 0;
     double framesPerSecond = 0;
+    // The frames the page asked for by itself, split into the app's work
+    // and the renderer's.
+    FrameWork work;
 };
 
 Idle idleFor(FrameMeter &meter, int seconds)
 {
+    meter.clear();
+    meter.start(false);
     const qint64 framesBefore = meter.frames;
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(seconds * 1000);
     const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds};
+    meter.stop();
+    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds,
+            meter.work};
 }
 
 QQuickItem *chapterShown(QQuickWindow &window)
@@ -233,7 +241,16 @@ int main(int argc, char **argv)
                 std::printf(" %.1f", i.corePercent);
             }
             std::printf(" %% of one core (median %.1f), %.1f frames/s\n", percentile(cpu, 0.5), percentile(fps, 0.5));
+            FrameWork all;
+            for (const Idle &i : runs) {
+                all.app.insert(all.app.end(), i.work.app.begin(), i.work.app.end());
+                all.renderCpu.insert(all.renderCpu.end(), i.work.renderCpu.begin(), i.work.renderCpu.end());
+                all.renderWall.insert(all.renderWall.end(), i.work.renderWall.begin(), i.work.renderWall.end());
+                all.syncCpu.insert(all.syncCpu.end(), i.work.syncCpu.begin(), i.work.syncCpu.end());
+            }
+            reportWork(all);
         };
+        reportRenderLoop(window, meter);
         line("idle on the home", home);
         line("idle on \"/cet\"", cet);
         line("idle on \"/cet\", the ring's stat hidden", cetStill);

@@ -5,27 +5,27 @@
 // Prints the frames' median, 99th percentile and longest interval, the most
 // post cards alive at once (the list builds only what is in view plus its
 // cache), and the time to read one page of 20 posts. Goal: no frame over
-// 16 ms; a page read well under 1 ms. Prints the load average beside them.
+// 16 ms; a page read well under 1 ms. Prints the load average beside them,
+// and how much of each frame is the app's work and how much the renderer's.
 //
 //   feed_bench [pages]   (default 50; needs a display: run under Xvfb)
+#include "frame_bench.h"
 #include "models/community_post.h"
 #include "providers/app_providers.h"
 #include "screens/community/community_screen_state.h"
 #include "shell/routes.h"
+#include "support/quick_items.h"
 #include "support/session_env.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -90,35 +90,6 @@ int countCards(QQuickItem *root)
     return n;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = std::min(sorted.size() - 1, size_t(p * double(sorted.size())));
-    return sorted[at];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -157,91 +128,73 @@ int main(int argc, char *argv[])
     bm::AppRouter::setInstance(&router);
     router.go(QStringLiteral("/community"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1280, 800);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CommunityScreen.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    bm::bench::PageWindow view(QSize(1280, 800));
+    QQuickWindow &window = view.window;
+    std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("CommunityScreen.qml"));
+    if (!page)
         return 1;
-    }
-    auto *page = qobject_cast<QQuickItem *>(root.get());
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(1280, 800));
-    auto *state = root->property("feedState").value<bm::CommunityScreenState *>();
+    auto *state = page->property("feedState").value<bm::CommunityScreenState *>();
     if (!state) {
         std::fprintf(stderr, "the feed has no state\n");
         return 1;
     }
 
-    enum class Phase { Entering, Settling, Down, Done };
-    Phase phase = Phase::Entering;
-    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
-    std::vector<double> frames;
-    int mostCards = 0;
+    // Entering: frames back to back until the list shows posts.
+    bm::bench::FrameMeter meter(window);
     QQuickItem *list = nullptr;
-    QElapsedTimer sinceFrame;
-    const QMetaObject::Connection onFrame = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            switch (phase) {
-            case Phase::Entering:
-                if (!list)
-                    list = findItem(page, QStringLiteral("feedList"));
-                if (list && !state->isLoading() && list->property("count").toInt() > 0) {
-                    phase = Phase::Settling;
-                    // Let the rows' entrance finish before measuring.
-                    QTimer::singleShot(1500, &app, [&] {
-                        phase = Phase::Down;
-                        sinceFrame.start();
-                        window.update();
-                    });
-                }
-                window.update();
-                return;
-            case Phase::Settling:
-            case Phase::Done:
-                return;
-            case Phase::Down:
-                break;
-            }
-            frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            mostCards = std::max(mostCards, countCards(list));
-            const double y = list->property("contentY").toDouble();
-            const double end =
-                list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
-            list->setProperty("contentY", std::min(end, y + kStep));
-            if (y + kStep >= end && !state->hasMore() && !state->loadingMore()
-                && list->property("count").toInt() >= pages * 20) {
-                phase = Phase::Done;
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
-            }
-            window.update();
-        },
-        Qt::QueuedConnection);
+    bool entered = false;
+    meter.onFrame = [&] {
+        if (!list)
+            list = bm::test::findItem(page.get(), QStringLiteral("feedList"));
+        entered = entered || (list && !state->isLoading() && list->property("count").toInt() > 0);
+    };
+    meter.start(true);
     window.show();
-    QTimer::singleShot(900000, &app, [&] {
-        std::fprintf(stderr, "time-out: the feed did not reach its end (%zu frames)\n", frames.size());
-        QCoreApplication::exit(2);
-    });
-    const int status = QGuiApplication::exec();
-    QObject::disconnect(onFrame);
-    if (status != 0)
-        return status;
+    if (!QTest::qWaitFor([&] { return entered; }, 600000)) {
+        std::fprintf(stderr, "time-out: the feed did not show its posts\n");
+        return 2;
+    }
+    meter.stop();
+    meter.onFrame = nullptr;
+    QTest::qWait(1500); // the rows' entrance finishes before the count
+    bm::bench::reportAtRest(window);
 
-    if (!frames.empty())
-        frames.erase(frames.begin());
+    // Scrolling down one step per frame while the pages arrive, to the end.
+    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
+    int mostCards = 0;
+    bool done = false;
+    meter.clear();
+    meter.onFrame = [&] {
+        if (done)
+            return;
+        mostCards = std::max(mostCards, countCards(list));
+        const double y = list->property("contentY").toDouble();
+        const double end =
+            list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+        list->setProperty("contentY", std::min(end, y + kStep));
+        if (y + kStep >= end && !state->hasMore() && !state->loadingMore()
+            && list->property("count").toInt() >= pages * 20) {
+            done = true;
+            meter.stop();
+        }
+    };
+    meter.start(true);
+    if (!QTest::qWaitFor([&] { return done; }, 900000)) {
+        std::fprintf(stderr, "time-out: the feed did not reach its end (%zu frames)\n", meter.intervals.size());
+        return 2;
+    }
+    meter.onFrame = nullptr;
+
+    const std::vector<double> &frames = meter.intervals;
     const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("posts listed: %d (pages %d)\n", state->posts()->rowCount(), state->page());
     std::printf("scroll frames: %zu; most post cards alive: %d\n", frames.size(), mostCards);
-    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", percentile(frames, 0.5),
-                percentile(frames, 0.99), longest, over);
-    std::printf("load average: %s\n", qPrintable(loadAverage()));
-    root.reset();
+    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n",
+                bm::bench::percentile(frames, 0.5), bm::bench::percentile(frames, 0.99), longest, over);
+    bm::bench::reportWork(window, meter);
+    std::printf("load average: %s\n", bm::bench::loadAverage().constData());
+    page.reset();
     router.go(QStringLiteral("/"));
     bm::AppRouter::setInstance(nullptr);
     return 0;

@@ -1,25 +1,27 @@
 // Frame times of the course list with 1,000 courses: the page is entered,
 // then scrolled to the end and back at a steady pace of one step per frame.
 // Prints the time to the first frame showing cards, the number of frames,
-// their median, 99th percentile and longest interval. The list is
-// virtualised, so the goal is no frame over 16 ms.
+// their median, 99th percentile and longest interval, and how much of each
+// frame is the app's work and how much the renderer's (the window at rest
+// first, to read them against). The list is virtualised, so the goal is no
+// frame over 16 ms.
 //
 //   course_list_bench [courses]   (default 1000; needs a display: run under
 //                                  Xvfb, or QT_QPA_PLATFORM=offscreen)
+#include "frame_bench.h"
 #include "providers/app_providers.h"
 #include "screens/course/course_list_screen_state.h"
 #include "shell/routes.h"
+#include "support/quick_items.h"
 #include "support/session_env.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,27 +48,6 @@ QJsonArray demoCourses(int count)
     return out;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = std::min(sorted.size() - 1, size_t(p * double(sorted.size())));
-    return sorted[at];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,95 +64,77 @@ int main(int argc, char *argv[])
     bm::AppRouter::setInstance(&router);
     router.go(QStringLiteral("/courses"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1280, 800);
+    bm::bench::PageWindow view(QSize(1280, 800));
+    QQuickWindow &window = view.window;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseListScreen.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("CourseListScreen.qml"));
+    if (!page)
         return 1;
-    }
-    auto *page = qobject_cast<QQuickItem *>(root.get());
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(1280, 800));
-    auto *state = root->property("listState").value<bm::CourseListScreenState *>();
-    QQuickItem *list = findItem(page, QStringLiteral("courseList"));
+    auto *state = page->property("listState").value<bm::CourseListScreenState *>();
+    QQuickItem *list = bm::test::findItem(page.get(), QStringLiteral("courseList"));
     if (!state || !list) {
         std::fprintf(stderr, "the course list page has no state or list\n");
         return 1;
     }
 
-    enum class Phase { Entering, Settling, Down, Up, Done };
-    Phase phase = Phase::Entering;
-    double enteredMs = 0;
-    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
-    std::vector<double> frames;
-    QElapsedTimer sinceFrame;
-    const QMetaObject::Connection onFrame = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            switch (phase) {
-            case Phase::Entering:
-                if (!state->loading() && list->property("count").toInt() > 0) {
-                    enteredMs = double(sinceStart.nsecsElapsed()) / 1e6;
-                    phase = Phase::Settling;
-                    // Let the cards' entrance finish before measuring.
-                    QTimer::singleShot(1500, &app, [&] {
-                        phase = Phase::Down;
-                        sinceFrame.start();
-                        window.update();
-                    });
-                }
-                window.update();
-                return;
-            case Phase::Settling:
-            case Phase::Done:
-                return;
-            case Phase::Down:
-            case Phase::Up:
-                break;
-            }
-            frames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-            sinceFrame.start();
-            const double y = list->property("contentY").toDouble();
-            const double end = list->property("contentHeight").toDouble() - list->height();
-            if (phase == Phase::Down) {
-                list->setProperty("contentY", std::min(end, y + kStep));
-                if (y + kStep >= end)
-                    phase = Phase::Up;
-            } else {
-                list->setProperty("contentY", std::max(0.0, y - kStep));
-                if (y - kStep <= 0) {
-                    phase = Phase::Done;
-                    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-                }
-            }
-        },
-        Qt::QueuedConnection);
+    // Entering: frames back to back until one shows cards.
+    bm::bench::FrameMeter meter(window);
+    double enteredMs = -1;
+    meter.onFrame = [&] {
+        if (enteredMs < 0 && !state->loading() && list->property("count").toInt() > 0)
+            enteredMs = double(sinceStart.nsecsElapsed()) / 1e6;
+    };
+    meter.start(true);
     window.show();
-    QTimer::singleShot(600000, &app, [&] {
-        std::fprintf(stderr, "time-out: the list did not finish scrolling (%zu frames)\n", frames.size());
-        QCoreApplication::exit(2);
-    });
-    const int status = QGuiApplication::exec();
-    QObject::disconnect(onFrame);
-    if (status != 0)
-        return status;
+    if (!QTest::qWaitFor([&] { return enteredMs >= 0; }, 600000)) {
+        std::fprintf(stderr, "time-out: the list did not show its cards\n");
+        return 2;
+    }
+    meter.stop();
+    meter.onFrame = nullptr;
+    QTest::qWait(1500); // the cards' entrance finishes before the count
+    std::printf("load average: %s\n", bm::bench::loadAverage().constData());
+    bm::bench::reportAtRest(window);
 
-    // The first interval includes the wait for the first scroll step.
-    if (!frames.empty())
-        frames.erase(frames.begin());
+    // Scrolling: one step per frame to the end, then back to the start.
+    enum class Phase { Down, Up, Done };
+    Phase phase = Phase::Down;
+    constexpr double kStep = 24; // pixels per frame: a brisk wheel scroll
+    meter.clear();
+    meter.onFrame = [&] {
+        const double y = list->property("contentY").toDouble();
+        const double end = list->property("contentHeight").toDouble() - list->height();
+        if (phase == Phase::Down) {
+            list->setProperty("contentY", std::min(end, y + kStep));
+            if (y + kStep >= end)
+                phase = Phase::Up;
+        } else if (phase == Phase::Up) {
+            list->setProperty("contentY", std::max(0.0, y - kStep));
+            if (y - kStep <= 0) {
+                phase = Phase::Done;
+                meter.stop();
+            }
+        }
+    };
+    meter.start(true);
+    if (!QTest::qWaitFor([&] { return phase == Phase::Done; }, 600000)) {
+        std::fprintf(stderr, "time-out: the list did not finish scrolling (%zu frames)\n", meter.intervals.size());
+        return 2;
+    }
+    meter.onFrame = nullptr;
+
+    const std::vector<double> &frames = meter.intervals;
     const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("courses: %d\n", count);
     std::printf("entered (first frame with cards): %.1f ms\n", enteredMs);
     std::printf("scroll frames: %zu\n", frames.size());
-    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", percentile(frames, 0.5),
-                percentile(frames, 0.99), longest, over);
+    std::printf("median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n",
+                bm::bench::percentile(frames, 0.5), bm::bench::percentile(frames, 0.99), longest, over);
+    bm::bench::reportWork(window, meter);
+    std::printf("load average after: %s\n", bm::bench::loadAverage().constData());
+    page.reset();
     router.go(QStringLiteral("/"));
     bm::AppRouter::setInstance(nullptr);
     return 0;

@@ -24,7 +24,6 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -105,15 +104,6 @@ int countRows(QQuickItem *root)
     return n;
 }
 
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = std::min(sorted.size() - 1, size_t(p * double(sorted.size())));
-    return sorted[at];
-}
-
 void report(const char *what, std::vector<double> frames, int covers)
 {
     if (!frames.empty())
@@ -122,13 +112,8 @@ void report(const char *what, std::vector<double> frames, int covers)
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("%s: %zu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld; "
                 "covers shown at its end: %d\n",
-                what, frames.size(), percentile(frames, 0.5), percentile(frames, 0.99), longest, over, covers);
-}
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
+                what, frames.size(), bench::percentile(frames, 0.5), bench::percentile(frames, 0.99), longest, over,
+                covers);
 }
 
 } // namespace
@@ -137,7 +122,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    std::printf("load average at start: %s\n", loadAverage().constData());
+    std::printf("load average at start: %s\n", bench::loadAverage().constData());
 
     std::vector<QByteArray> covers;
     for (int kind = 0; kind < kCoverKinds; ++kind)
@@ -288,7 +273,7 @@ int main(int argc, char *argv[])
                     firstFrameMs);
         report("down while the covers arrive", downFrames, coversDown);
         report("back up, covers in", upFrames, settledCovers(page));
-        std::printf("load average at end: %s\n", loadAverage().constData());
+        std::printf("load average at end: %s\n", bench::loadAverage().constData());
     }
     root.reset();
     router.go(QStringLiteral("/"));

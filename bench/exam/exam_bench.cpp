@@ -12,8 +12,9 @@
 // While each runs the frames are drawn back to back, so an interval is what
 // one frame costs (input and answers handled between frames included).
 // Prints the frames' count, median, 99th percentile and longest, the frames
-// over 16 ms, the time from each key or click to the next frame, and the
-// load average. Goal: no frame over 16 ms.
+// over 16 ms, the time from each key or click to the next frame, each
+// frame's split into the app's work and the renderer's share, and the load
+// average. Goal: no frame over 16 ms.
 //
 //   exam_bench [schools] [exams]   (default 3000 and 1000)
 
@@ -135,6 +136,7 @@ int catalogueWhileTyping(PageWindow &page, int count, const std::atomic<int> &se
     std::printf("catalogue search answering %d schools, %d rounds of typing (load average %s)\n", count, kRounds,
                 loadAverage().constData());
     reportFrames("  frames", meter.intervals);
+    reportWork(window, meter);
     reportTimes("  key to next frame", meter.latencies);
     root.reset();
     QTest::qWait(100);
@@ -166,6 +168,7 @@ int examFilters(PageWindow &page, int count)
     std::printf("exam list of %d exams, 32 filter switches (load average %s)\n", count, loadAverage().constData());
     std::printf("  opened to the first card: %.1f ms\n", shownMs);
     reportFrames("  frames", figures->frames);
+    reportWork(figures->work);
     reportTimes("  chip click to next frame", figures->clicks);
     root.reset();
     QTest::qWait(100);

@@ -4,27 +4,27 @@
 // per frame, switched to the reading view and scrolled to the end at a
 // brisk wheel pace. Prints the build times, the frame count, the median,
 // 99th percentile and longest frame interval of both phases, and the load
-// average. Both views are ListViews, so the goal is no frame over 16 ms.
+// average, and how much of each frame is the app's work and how much the
+// renderer's. Both views are ListViews, so the goal is no frame over 16 ms.
 //
 //   materials_bench [chapters] [bytes]   (default 200 and 2000000; needs a
 //                                         display: Xvfb, or offscreen)
+#include "frame_bench.h"
 #include "models/course_chapters.h"
 #include "providers/app_providers.h"
 #include "screens/course/material_viewer_state.h"
 #include "screens/course/slide_builder.h"
 #include "shell/routes.h"
+#include "support/quick_items.h"
 #include "support/session_env.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,41 +57,17 @@ QJsonObject demoContent(int chapters, qsizetype bytes)
     return QJsonObject{{QStringLiteral("chapters"), list}};
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = std::min(sorted.size() - 1, size_t(p * double(sorted.size())));
-    return sorted[at];
-}
-
-void report(const char *what, std::vector<double> frames)
+// One phase's frames: the intervals (the first left out: it includes the
+// wait for the first step) and the app's and renderer's shares of them.
+void report(const char *what, std::vector<double> frames, const bm::bench::FrameWork &work)
 {
     if (!frames.empty())
-        frames.erase(frames.begin()); // includes the wait for the first step
+        frames.erase(frames.begin());
     const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf("%s: %zu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", what,
-                frames.size(), percentile(frames, 0.5), percentile(frames, 0.99), longest, over);
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QStringLiteral("?");
+                frames.size(), bm::bench::percentile(frames, 0.5), bm::bench::percentile(frames, 0.99), longest, over);
+    bm::bench::reportWork(work);
 }
 
 } // namespace
@@ -119,7 +95,8 @@ int main(int argc, char *argv[])
     std::printf("chapters: %d, text: %lld bytes, slides: %lld\n", chapterCount, qlonglong(bytes),
                 qlonglong(slideCount));
     std::printf("read chapters: median %.2f ms; build slides: median %.2f ms, longest %.2f ms\n",
-                percentile(readMs, 0.5), percentile(buildMs, 0.5), *std::max_element(buildMs.begin(), buildMs.end()));
+                bm::bench::percentile(readMs, 0.5), bm::bench::percentile(buildMs, 0.5),
+                *std::max_element(buildMs.begin(), buildMs.end()));
 
     bm::test::SessionEnv env;
     env.signIn(7, QStringLiteral("tok-7"), QStringLiteral("refresh-7"));
@@ -129,91 +106,79 @@ int main(int argc, char *argv[])
     bm::AppRouter::setInstance(&router);
     router.go(QStringLiteral("/courses"));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(1280, 800);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/MaterialViewerScreen.qml")));
-    std::unique_ptr<QObject> root(
-        component.createWithInitialProperties({{QStringLiteral("courseId"), 9},
-                                               {QStringLiteral("courseName"), QStringLiteral("高等数学")},
-                                               {QStringLiteral("openPpt"), true}}));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    bm::bench::PageWindow view(QSize(1280, 800));
+    QQuickWindow &window = view.window;
+    std::unique_ptr<QQuickItem> page = view.load(QStringLiteral("MaterialViewerScreen.qml"),
+                                                 {{QStringLiteral("courseId"), 9},
+                                                  {QStringLiteral("courseName"), QStringLiteral("高等数学")},
+                                                  {QStringLiteral("openPpt"), true}});
+    if (!page)
         return 1;
-    }
-    auto *page = qobject_cast<QQuickItem *>(root.get());
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(1280, 800));
-    auto *state = root->property("viewerState").value<bm::MaterialViewerScreenState *>();
-    QQuickItem *deck = findItem(page, QStringLiteral("slideDeck"));
-    QQuickItem *reading = findItem(page, QStringLiteral("readingList"));
+    auto *state = page->property("viewerState").value<bm::MaterialViewerScreenState *>();
+    QQuickItem *deck = bm::test::findItem(page.get(), QStringLiteral("slideDeck"));
+    QQuickItem *reading = bm::test::findItem(page.get(), QStringLiteral("readingList"));
     if (!state || !deck || !reading) {
         std::fprintf(stderr, "the viewer has no state or views\n");
         return 1;
     }
 
+    // Frames back to back: entering, then one slide a frame, then the
+    // reading view scrolled one step a frame.
     enum class Phase { Entering, Slides, Reading, Done };
     Phase phase = Phase::Entering;
-    std::vector<double> slideFrames, readingFrames;
-    QElapsedTimer sinceFrame;
+    bm::bench::FrameMeter meter(window);
+    std::vector<double> slideFrames;
+    bm::bench::FrameWork slideWork;
     constexpr double kStep = 40; // pixels per frame in the reading view
-    const QMetaObject::Connection onFrame = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            switch (phase) {
-            case Phase::Entering:
-                if (!state->loading() && deck->property("count").toInt() > 0) {
-                    phase = Phase::Slides;
-                    sinceFrame.start();
-                }
-                window.update();
-                return;
-            case Phase::Slides: {
-                slideFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-                sinceFrame.start();
-                const int next = deck->property("currentIndex").toInt() + 1;
-                if (next >= deck->property("count").toInt()) {
-                    state->selectLecture(true);
-                    phase = Phase::Reading;
-                } else {
-                    QMetaObject::invokeMethod(deck, "positionViewAtIndex", Q_ARG(int, next), Q_ARG(int, 0));
-                    deck->setProperty("currentIndex", next);
-                }
-                window.update();
-                return;
+    meter.onFrame = [&] {
+        switch (phase) {
+        case Phase::Entering:
+            if (!state->loading() && deck->property("count").toInt() > 0) {
+                phase = Phase::Slides;
+                meter.clear();
             }
-            case Phase::Reading: {
-                readingFrames.push_back(double(sinceFrame.nsecsElapsed()) / 1e6);
-                sinceFrame.start();
-                const double y = reading->property("contentY").toDouble();
-                const double end = reading->property("contentHeight").toDouble() - reading->height();
-                reading->setProperty("contentY", std::min(end, y + kStep));
-                if (y + kStep >= end && readingFrames.size() > 10) {
-                    phase = Phase::Done;
-                    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-                }
-                window.update();
-                return;
+            return;
+        case Phase::Slides: {
+            const int next = deck->property("currentIndex").toInt() + 1;
+            if (next >= deck->property("count").toInt()) {
+                slideFrames = meter.intervals;
+                slideWork = meter.work;
+                meter.clear();
+                state->selectLecture(true);
+                phase = Phase::Reading;
+            } else {
+                QMetaObject::invokeMethod(deck, "positionViewAtIndex", Q_ARG(int, next), Q_ARG(int, 0));
+                deck->setProperty("currentIndex", next);
             }
-            case Phase::Done:
-                return;
+            return;
+        }
+        case Phase::Reading: {
+            const double y = reading->property("contentY").toDouble();
+            const double end = reading->property("contentHeight").toDouble() - reading->height();
+            reading->setProperty("contentY", std::min(end, y + kStep));
+            if (y + kStep >= end && meter.intervals.size() > 10) {
+                phase = Phase::Done;
+                meter.stop();
             }
-        },
-        Qt::QueuedConnection);
+            return;
+        }
+        case Phase::Done:
+            return;
+        }
+    };
+    meter.start(true);
     window.show();
-    QTimer::singleShot(900000, &app, [&] {
+    if (!QTest::qWaitFor([&] { return phase == Phase::Done; }, 900000)) {
         std::fprintf(stderr, "time-out (%zu slide frames, %zu reading frames)\n", slideFrames.size(),
-                     readingFrames.size());
-        QCoreApplication::exit(2);
-    });
-    const int status = QGuiApplication::exec();
-    QObject::disconnect(onFrame);
-    if (status != 0)
-        return status;
-    report("slides paged", slideFrames);
-    report("reading scrolled", readingFrames);
-    std::printf("load average: %s\n", qPrintable(loadAverage()));
+                     meter.intervals.size());
+        return 2;
+    }
+    meter.onFrame = nullptr;
+    bm::bench::reportRenderLoop(window, meter);
+    report("slides paged", slideFrames, slideWork);
+    report("reading scrolled", meter.intervals, meter.work);
+    std::printf("load average: %s\n", bm::bench::loadAverage().constData());
+    page.reset();
     router.go(QStringLiteral("/"));
     bm::AppRouter::setInstance(nullptr);
     return 0;

@@ -1,8 +1,9 @@
 // The notes list with 10,000 notes in its model while a search is typed,
 // one character at a time, into its field: the time the key event takes
 // (the search and the list's row changes), the time from it to the frame
-// that shows its result, and every frame's interval meanwhile, read against
-// the window's frames at rest. Prints the median, the 99th percentile and
+// that shows its result, and every frame's interval meanwhile with its
+// split into the app's work and the renderer's share (and that of the frames
+// that show a keystroke), read against the window's frames at rest. Prints the median, the 99th percentile and
 // the longest, with the load average. Not a test: run it by hand
 // under a display, e.g. `DISPLAY=:65 build/test/bench/notes/notes_bench`.
 
@@ -88,37 +89,42 @@ int main(int argc, char **argv)
     bench::reportAtRest(window);
 
     std::vector<double> keyHandled;
-    std::vector<double> keyToFrame;
-    std::vector<double> intervals;
+    // The frame that shows each keystroke: the app's work in it (the key's
+    // search and row changes, the rows made as they come back) and the
+    // renderer's share.
+    std::vector<double> keyFrameWork;
+    std::vector<double> keyFrameDrawing;
     QElapsedTimer clock;
     clock.start();
-    qint64 lastSwap = -1;
-    bool swapped = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastSwap >= 0)
-            intervals.push_back(double(now - lastSwap) / 1e6);
-        lastSwap = now;
-        swapped = true;
-    });
+    bench::FrameMeter meter(window);
     for (int round = 0; round < kRounds; ++round) {
+        const qint64 before = meter.frames;
+        meter.start(false);
+        window.update();
+        (void)QTest::qWaitFor([&] { return meter.frames > before; }, 2000);
         for (const QChar c : kTyped) {
-            swapped = false;
+            const size_t shown = meter.latencies.size();
+            const size_t split = meter.work.app.size();
             const qint64 start = clock.nsecsElapsed();
+            meter.latency();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
             QGuiApplication::sendEvent(&window, &press);
             QGuiApplication::sendEvent(&window, &release);
             keyHandled.push_back(double(clock.nsecsElapsed() - start) / 1e6);
             window.update();
-            (void)QTest::qWaitFor([&] { return swapped; }, 2000);
-            keyToFrame.push_back(double(clock.nsecsElapsed() - start) / 1e6);
+            (void)QTest::qWaitFor([&] { return meter.latencies.size() > shown; }, 2000);
+            if (meter.work.app.size() > split) {
+                keyFrameWork.push_back(meter.work.app.back());
+                keyFrameDrawing.push_back(meter.work.renderWall.back());
+            }
             QTest::qWait(30);
         }
+        meter.stop();
         state->setSearchText(QString());
         QTest::qWait(300);
-        lastSwap = -1;
     }
+    const std::vector<double> &keyToFrame = meter.latencies;
     std::printf("notes: %d, keystrokes: %lld\n", kNotes, static_cast<long long>(keyToFrame.size()));
     bench::reportTimes("key handled (search and rows)", keyHandled);
     // By the place of the character typed: the first looks at every note,
@@ -132,7 +138,10 @@ int main(int argc, char **argv)
     }
     std::printf(" ms\n");
     bench::reportTimes("key to frame", keyToFrame);
-    bench::reportFrames("frame intervals while typing", intervals);
+    bench::reportFrames("frame intervals while typing", meter.intervals);
+    bench::reportWork(window, meter);
+    bench::reportTimes("  frame showing a keystroke: app work (CPU)", keyFrameWork);
+    bench::reportTimes("  frame showing a keystroke: renderer's share (wall)", keyFrameDrawing);
     std::printf("load average after: %s\n", bench::loadAverage().constData());
     page.reset();
     return 0;

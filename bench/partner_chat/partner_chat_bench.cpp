@@ -3,25 +3,25 @@
 // own rows, scrolled from end to start one step per frame, and the 3-s
 // poll (ten messages: two new, two read changes) merged into them.
 // Pictures come from a local host that stands in for the service.
-// Prints the frame times, the merge time and the load average: a busy
+// Prints the frame times (at rest first) and their split into the app's work
+// and the renderer's share, the merge time and the load average: a busy
 // machine slows everything.
 //   partner_chat_bench [frames]   (default 1500)
 // Goals: no frame over 16 ms; a merge well under 1 ms.
 
+#include "frame_bench.h"
 #include "models/partner_message.h"
 #include "screens/partner/partner_message_model.h"
 #include "support/fake_server.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,13 +31,6 @@
 using namespace bm;
 
 namespace {
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
-                                       : QStringLiteral("?");
-}
 
 // A photo-sized PNG for the picture bubbles.
 QByteArray picture()
@@ -142,17 +135,12 @@ int main(int argc, char **argv)
     }
     std::sort(merges.begin(), merges.end());
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-import QtQuick
-import Brenmoor
+    bench::PageWindow page(QSize(900, 800));
+    QQuickWindow &window = page.window;
+    std::unique_ptr<QQuickItem> view = page.make(R"(
 ListView {
     id: list
     property var source
-    width: 900
-    height: 800
     leftMargin: 16
     rightMargin: 16
     cacheBuffer: 600
@@ -161,42 +149,33 @@ ListView {
     delegate: PartnerMessageRow { width: list.width - 32 }
 }
 )",
-                      QUrl());
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(
-        component.createWithInitialProperties({{QStringLiteral("source"), QVariant::fromValue(&model)}})));
-    if (!view) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+                                                 {{QStringLiteral("source"), QVariant::fromValue(&model)}});
+    if (!view)
         return 1;
-    }
-    QQuickWindow window;
-    window.resize(900, 800);
-    view->setParentItem(window.contentItem());
-    window.show();
     QMetaObject::invokeMethod(view.get(), "positionViewAtEnd");
+    if (!page.show())
+        return 1;
+    QTest::qWait(1000); // the rows in sight and their pictures
+    bench::reportAtRest(window);
 
-    std::vector<double> times;
-    QElapsedTimer clock;
+    bench::FrameMeter meter(window);
     int frame = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (clock.isValid())
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    meter.onFrame = [&] {
         if (++frame > frames) {
-            app.quit();
+            meter.stop();
             return;
         }
         // One step up per frame; the rows above are made as they come in.
         const double y = view->property("contentY").toDouble();
         view->setProperty("contentY", y - 90);
-        clock.start();
-        window.update();
-    });
-    window.update();
-    app.exec();
+    };
+    meter.start(true);
+    (void)QTest::qWaitFor([&] { return frame > frames; }, 600000);
+    meter.onFrame = nullptr;
 
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
+    const std::vector<double> &times = meter.intervals;
     const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
-    printf("load average: %s\n", qPrintable(loadAverage()));
+    printf("load average: %s\n", bench::loadAverage().constData());
     int served = 0;
     QStringList strays;
     for (const bm::test::FakeRequest &r : host.requests()) {
@@ -211,8 +190,10 @@ ListView {
            strays.isEmpty() ? "" : qPrintable(strays.first()));
     printf("merge of a 10-message poll into 10,000: median %.3f ms, max %.3f ms\n", merges[merges.size() / 2],
            merges.back());
-    if (!sorted.empty())
-        printf("frames: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n", sorted.size(),
-               sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), long(over));
+    if (!times.empty())
+        printf("frames: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n", times.size(),
+               bench::percentile(times, 0.5), bench::percentile(times, 0.99),
+               *std::max_element(times.begin(), times.end()), long(over));
+    bench::reportWork(window, meter);
     return 0;
 }

@@ -27,7 +27,6 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -101,29 +100,6 @@ void serve(test::FakeServer &host)
             [png](const test::FakeRequest &, test::FakeResponder r) { r.send(200, png, "image/png"); });
 }
 
-double percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = std::min(sorted.size() - 1, size_t(p * double(sorted.size())));
-    return sorted[at];
-}
-
-void report(const char *what, const std::vector<double> &frames)
-{
-    const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-    const long over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
-    std::printf("%s: %zu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16 ms: %ld\n", what,
-                frames.size(), percentile(frames, 0.5), percentile(frames, 0.99), longest, over);
-}
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -131,7 +107,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int openings = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     const QString route = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/home");
-    std::printf("load average at start: %s\n", loadAverage().constData());
+    std::printf("load average at start: %s\n", bench::loadAverage().constData());
 
     // The host, on its own thread.
     QThread hostThread;
@@ -261,14 +237,14 @@ int main(int argc, char *argv[])
     QObject::disconnect(onFrame);
     if (status == 0) {
         std::printf("route %s, openings: %d; request to first frame with the drawer: median %.1f ms, longest %.1f ms\n",
-                    qPrintable(route), openings, percentile(requestToFirstMs, 0.5),
+                    qPrintable(route), openings, bench::percentile(requestToFirstMs, 0.5),
                     requestToFirstMs.empty() ? 0.0
                                              : *std::max_element(requestToFirstMs.begin(), requestToFirstMs.end()));
-        report("first opening, slide", firstSlide);
-        report("first opening, fill-in", firstFill);
-        report("later openings, slide", slide);
-        report("later openings, fill-in", fill);
-        std::printf("load average at end: %s\n", loadAverage().constData());
+        bench::reportFrames("first opening, slide", firstSlide);
+        bench::reportFrames("first opening, fill-in", firstFill);
+        bench::reportFrames("later openings, slide", slide);
+        bench::reportFrames("later openings, fill-in", fill);
+        std::printf("load average at end: %s\n", bench::loadAverage().constData());
     }
     window.hide();
     root.reset();

@@ -5,8 +5,9 @@
 // many ticks). Each of the four tabs is shown in turn for five seconds with
 // the frames drawn back to back, so an interval is what one frame costs,
 // the tick's rebuild included. Prints the frames at rest, then per tab the
-// frames' figures and the time from each tick to the next frame, with the
-// load average. The goal is no frame over 16 ms while the clock runs.
+// frames' figures, their split into the app's work and the renderer's
+// share, and the time from each tick to the next frame, with the load
+// average. The goal is no frame over 16 ms while the clock runs.
 //
 //   statistics_frames_bench [seconds per tab]   (default 5)
 
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
         meter.stop();
         const QByteArray what = QByteArray("  ") + tabs[tab] + " with the clock running";
         bench::reportFrames(what.constData(), meter.intervals);
+        bench::reportWork(view.window, meter);
         bench::reportTimes("  tick to next frame", meter.latencies);
         bench::reportTimes("  tick work on the UI thread (page)", work);
         bench::reportTimes("  tick work with the tracker's ledger write", trackerWork);
