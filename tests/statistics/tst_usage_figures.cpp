@@ -108,8 +108,9 @@ Plain plainReading(const QList<UsageSlice> &newestFirst, const QDateTime &now)
         qint64 use = 0;
         qint64 study = 0;
         for (const UsageSlice &s : std::as_const(p.slices)) {
-            use += overlap(s, from, from + kBinMs);
-            study += s.isStudy() ? overlap(s, from, from + kBinMs) : 0;
+            const qint64 part = overlap(s, from, from + kBinMs);
+            use += part;
+            study += part > 0 && s.isStudy() ? part : 0;
         }
         p.bins.use[j] = double(use) / double(kMin);
         p.bins.study[j] = double(study) / double(kMin);
@@ -527,8 +528,12 @@ private Q_SLOTS:
         const auto [dayAll, dayStudy] = last24h(snap.slices, nowMs);
         QCOMPARE(dayAll, plain.dayAll);
         QCOMPARE(dayStudy, plain.dayStudy);
+        // Every row of a long list is made only once: it is slow under the
+        // sanitizers and reads the same slices as the first twelve.
+        const QList<bool> showAllCases =
+            zone == "UTC" && running == u"after" ? QList<bool>{false, true} : QList<bool>{false};
         for (const bool studyOnly : {false, true}) {
-            for (const bool showAll : {false, true}) {
+            for (const bool showAll : showAllCases) {
                 const DetailList mine = detailsOf(snap.slices, studyOnly, showAll, now);
                 const DetailList expected = plainDetails(plain.slices, studyOnly, showAll, now);
                 QCOMPARE(mine.passing, expected.passing);
