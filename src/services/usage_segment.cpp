@@ -279,42 +279,171 @@ QList<UsageSlice> mergeUsage(const QList<UsageSegment> &segments)
     return out;
 }
 
-namespace {
-// Local calendar days as epoch-ms ranges; remembers the last day asked for,
-// since slices are walked in time order.
-class LocalDays
+UsageTimeline::UsageTimeline(QList<UsageSlice> slices)
+    : m_slices(std::move(slices))
 {
-public:
-    // [start, end) of the local day containing `ms`.
-    std::pair<qint64, qint64> dayOf(qint64 ms)
-    {
-        if (ms >= m_start && ms < m_end)
-            return {m_start, m_end};
-        m_date = QDateTime::fromMSecsSinceEpoch(ms).date();
-        m_start = localMidnight(m_date).toMSecsSinceEpoch();
-        m_end = localMidnight(m_date.addDays(1)).toMSecsSinceEpoch();
-        return {m_start, m_end};
+    if (std::any_of(m_slices.cbegin(), m_slices.cend(), [](const UsageSlice &s) { return s.startMs >= s.endMs; }))
+        m_slices.removeIf([](const UsageSlice &s) { return s.startMs >= s.endMs; });
+    m_studyMsBefore.reserve(m_slices.size() + 1);
+    m_studyBefore.reserve(m_slices.size() + 1);
+    m_studyMsBefore.append(0);
+    m_studyBefore.append(0);
+    StudyFlags flags;
+    for (const UsageSlice &s : std::as_const(m_slices)) {
+        const bool study = flags.of(s.module);
+        m_studyMsBefore.append(m_studyMsBefore.constLast() + (study ? s.endMs - s.startMs : 0));
+        m_studyBefore.append(m_studyBefore.constLast() + (study ? 1 : 0));
     }
-    QDateTime midnightOf(qint64 ms)
-    {
-        dayOf(ms);
-        return localMidnight(m_date);
-    }
+}
 
-private:
-    QDate m_date;
-    qint64 m_start = 0;
-    qint64 m_end = 0;
-};
-} // namespace
+UsageSlices::UsageSlices(UsageTimeline timeline, qsizetype count, std::optional<UsageSlice> running, qint64 fromMs,
+                         qint64 toMs)
+    : m_timeline(std::move(timeline))
+    , m_fromMs(fromMs)
+    , m_toMs(toMs)
+{
+    if (fromMs >= toMs || (running && running->endMs <= fromMs))
+        return; // an empty span, or all of it lies before the span
+    if (running) {
+        UsageSlice part = cut(*running);
+        if (part.startMs < part.endMs) {
+            m_runningStudy = usageModuleIsStudy(part.module);
+            m_running = std::move(part);
+        }
+    }
+    const QList<UsageSlice> &all = m_timeline.m_slices;
+    const auto first = all.cbegin();
+    const auto last = first + std::clamp<qsizetype>(count, 0, all.size());
+    const auto lo = std::partition_point(first, last, [&](const UsageSlice &s) { return s.endMs <= fromMs; });
+    const auto hi = std::partition_point(lo, last, [&](const UsageSlice &s) { return s.startMs < toMs; });
+    m_lo = lo - first;
+    m_hi = hi - first;
+}
+
+UsageSlices UsageSlices::fromNewestFirst(const QList<UsageSlice> &slices)
+{
+    QList<UsageSlice> oldestFirst(slices.crbegin(), slices.crend());
+    UsageTimeline timeline(std::move(oldestFirst));
+    const qsizetype count = timeline.size();
+    return UsageSlices(std::move(timeline), count, std::nullopt, std::numeric_limits<qint64>::min(),
+                       std::numeric_limits<qint64>::max());
+}
+
+UsageSlice UsageSlices::cut(const UsageSlice &slice) const
+{
+    return {slice.module, std::max(slice.startMs, m_fromMs), std::min(slice.endMs, m_toMs)};
+}
+
+UsageSlice UsageSlices::operator[](qsizetype i) const
+{
+    if (m_running) {
+        if (i == 0)
+            return *m_running;
+        --i;
+    }
+    Q_ASSERT(i >= 0 && i < m_hi - m_lo);
+    return cut(m_timeline.m_slices[m_hi - 1 - i]);
+}
+
+bool UsageSlices::isStudy(qsizetype i) const
+{
+    if (m_running) {
+        if (i == 0)
+            return m_runningStudy;
+        --i;
+    }
+    const qsizetype at = m_hi - 1 - i;
+    return m_timeline.m_studyBefore[at + 1] != m_timeline.m_studyBefore[at];
+}
+
+UsageSlices UsageSlices::within(qint64 fromMs, qint64 toMs) const
+{
+    UsageSlices out;
+    out.m_timeline = m_timeline;
+    out.m_fromMs = std::max(fromMs, m_fromMs);
+    out.m_toMs = std::min(toMs, m_toMs);
+    if (out.m_fromMs >= out.m_toMs)
+        return out;
+    if (m_running) {
+        UsageSlice part = out.cut(*m_running);
+        if (part.startMs < part.endMs) {
+            out.m_running = std::move(part);
+            out.m_runningStudy = m_runningStudy;
+        }
+    }
+    const auto base = m_timeline.m_slices.cbegin();
+    const auto lo =
+        std::partition_point(base + m_lo, base + m_hi, [&](const UsageSlice &s) { return s.endMs <= out.m_fromMs; });
+    const auto hi = std::partition_point(lo, base + m_hi, [&](const UsageSlice &s) { return s.startMs < out.m_toMs; });
+    out.m_lo = lo - base;
+    out.m_hi = hi - base;
+    return out;
+}
+
+qint64 UsageSlices::studyMs() const
+{
+    qint64 sum = m_running && m_runningStudy ? m_running->endMs - m_running->startMs : 0;
+    if (m_lo < m_hi) {
+        const QList<qint64> &before = m_timeline.m_studyMsBefore;
+        sum += before[m_hi] - before[m_lo];
+        // The slices at either end may be cut.
+        const UsageSlice &oldest = m_timeline.m_slices[m_lo];
+        if (oldest.startMs < m_fromMs && before[m_lo + 1] != before[m_lo])
+            sum -= m_fromMs - oldest.startMs;
+        const UsageSlice &newest = m_timeline.m_slices[m_hi - 1];
+        if (newest.endMs > m_toMs && before[m_hi] != before[m_hi - 1])
+            sum -= newest.endMs - m_toMs;
+    }
+    return sum;
+}
+
+qsizetype UsageSlices::studyCount() const
+{
+    const QList<qsizetype> &before = m_timeline.m_studyBefore;
+    return (m_lo < m_hi ? before[m_hi] - before[m_lo] : 0) + (m_running && m_runningStudy ? 1 : 0);
+}
+
+QList<UsageSlice> UsageSlices::toList() const
+{
+    QList<UsageSlice> out;
+    out.reserve(size());
+    for (const UsageSlice &s : *this)
+        out.append(s);
+    return out;
+}
+
+bool UsageSlices::operator==(const UsageSlices &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < size(); ++i)
+        if ((*this)[i] != other[i])
+            return false;
+    return true;
+}
 
 UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, const QDateTime &now, qint64 sessionMs, int pendingCount,
                              const std::optional<QDateTime> &lastSyncedAt)
 {
-    return summarizeUsage(slices, slices.size(), std::nullopt, now, sessionMs, pendingCount, lastSyncedAt);
+    // A last slice laid over the ones before it is a running stretch.
+    const qsizetype n = slices.size();
+    if (n > 1 && slices[n - 1].startMs < slices[n - 2].endMs) {
+        const UsageTimeline timeline(slices.first(n - 1));
+        return summarizeUsage(timeline, timeline.size(), slices[n - 1], now, sessionMs, pendingCount, lastSyncedAt);
+    }
+    const UsageTimeline timeline(slices);
+    return summarizeUsage(timeline, timeline.size(), std::nullopt, now, sessionMs, pendingCount, lastSyncedAt);
 }
 
 UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, qsizetype count, const std::optional<UsageSlice> &newest,
+                             const QDateTime &now, qint64 sessionMs, int pendingCount,
+                             const std::optional<QDateTime> &lastSyncedAt)
+{
+    const UsageTimeline timeline(slices.first(std::clamp<qsizetype>(count, 0, slices.size())));
+    return summarizeUsage(timeline, timeline.size(), newest, now, sessionMs, pendingCount, lastSyncedAt);
+}
+
+UsageSnapshot summarizeUsage(const UsageTimeline &timeline, qsizetype count, const std::optional<UsageSlice> &newest,
                              const QDateTime &now, qint64 sessionMs, int pendingCount,
                              const std::optional<QDateTime> &lastSyncedAt)
 {
@@ -322,52 +451,36 @@ UsageSnapshot summarizeUsage(const QList<UsageSlice> &slices, qsizetype count, c
     snap.sessionMs = sessionMs;
     snap.pendingCount = pendingCount;
     snap.lastSyncedAt = lastSyncedAt;
-    const qint64 windowMs = usageWindowStart(now).toMSecsSinceEpoch();
-    const qint64 todayMs = localMidnight(now.toLocalTime().date()).toMSecsSinceEpoch();
+    const QDate todayDate = now.toLocalTime().date();
+    const QDate windowDate = todayDate.addDays(-29);
     const qint64 nowMs = now.toMSecsSinceEpoch();
-    QHash<QString, qint64> byModule;
-    QHash<qint64, qint64> byDay; // day start ms -> study ms
-    LocalDays days;
-    StudyFlags flags;
+    snap.slices = UsageSlices(timeline, count, newest, usageWindowStart(now).toMSecsSinceEpoch(), nowMs);
+    if (snap.slices.isEmpty())
+        return snap;
 
-    // Answers false once the walk has left the window.
-    const auto take = [&](const UsageSlice &slice) {
-        if (slice.endMs <= windowMs)
-            return false;
-        const qint64 start = std::max(slice.startMs, windowMs);
-        const qint64 end = std::min(slice.endMs, nowMs);
-        if (start >= end)
-            return true;
-        snap.slices.append({slice.module, start, end});
-        const qint64 today = std::max<qint64>(0, end - std::max(todayMs, start));
-        if (today > 0) {
-            byModule[slice.module] += today;
-            const QString label = usageModuleLabel(slice.module);
-            if (!snap.todayLabelOrder.contains(label))
-                snap.todayLabelOrder.append(label);
-        }
-        if (!flags.of(slice.module))
-            return true;
-        snap.todayStudyMs += today;
-        // Split at local midnights (days of 23 or 25 hours included).
-        for (qint64 partStart = start; partStart < end;) {
-            const auto [dayStart, dayEnd] = days.dayOf(partStart);
-            const qint64 partEnd = std::min(end, dayEnd);
-            byDay[dayStart] += partEnd - partStart;
-            partStart = partEnd;
-        }
-        return true;
-    };
-    if (!newest || take(*newest)) {
-        for (qsizetype i = std::min(count, slices.size()) - 1; i >= 0; --i) {
-            if (!take(slices[i]))
-                break;
-        }
+    // Today's modules, newest first: the order of first appearance is the
+    // order a ranking keeps for equal times.
+    const UsageSlices today = snap.slices.within(localMidnight(todayDate).toMSecsSinceEpoch(), nowMs);
+    snap.todayStudyMs = today.studyMs();
+    QHash<QString, qint64> byModule;
+    for (const UsageSlice &slice : today) {
+        byModule[slice.module] += slice.endMs - slice.startMs;
+        const QString label = usageModuleLabel(slice.module);
+        if (!snap.todayLabelOrder.contains(label))
+            snap.todayLabelOrder.append(label);
     }
     for (auto it = byModule.cbegin(); it != byModule.cend(); ++it)
         snap.todayByLabel[usageModuleLabel(it.key())] += it.value();
-    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
-        snap.studyByDay[days.midnightOf(it.key())] += it.value();
+
+    // Each local day of the window (days of 23 or 25 hours included).
+    qint64 dayStart = localMidnight(windowDate).toMSecsSinceEpoch();
+    for (QDate day = windowDate; day <= todayDate; day = day.addDays(1)) {
+        const qint64 dayEnd = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
+        const qint64 study = snap.slices.within(dayStart, dayEnd).studyMs();
+        if (study > 0)
+            snap.studyByDay.insert(localMidnight(day), study);
+        dayStart = dayEnd;
+    }
     return snap;
 }
 

@@ -663,10 +663,11 @@ UsageSnapshot UsageTracker::snapshot()
     const qint64 at = now();
     const qint64 openMs = m_openStart ? std::max<qint64>(0, at - *m_openStart) : 0;
     if (!m_merged)
-        m_merged = mergeUsage(m_ledger->valuesInOrder());
-    // The page asks every second: the merged timeline is read where it is,
+        m_merged = UsageTimeline(mergeUsage(m_ledger->valuesInOrder()));
+    // The page asks every second: the snapshot shares the merged timeline,
     // and the running stretch is passed beside it.
-    const QList<UsageSlice> &merged = *m_merged;
+    const UsageTimeline &timeline = *m_merged;
+    const QList<UsageSlice> &merged = timeline.slices();
     std::optional<QDateTime> synced;
     if (m_ledger->syncedMs)
         synced = QDateTime::fromMSecsSinceEpoch(*m_ledger->syncedMs);
@@ -674,7 +675,7 @@ UsageSnapshot UsageTracker::snapshot()
     const qint64 runMs = m_sessionMs + openMs;
     const int pending = int(m_ledger->pending.size());
     if (openMs <= 0)
-        return summarizeUsage(merged, nowAt, runMs, pending, synced);
+        return summarizeUsage(timeline, timeline.size(), std::nullopt, nowAt, runMs, pending, synced);
     const qint64 openStart = *m_openStart;
     if (!merged.isEmpty() && openStart < merged.last().endMs) {
         QList<UsageSegment> all = m_ledger->valuesInOrder();
@@ -682,9 +683,9 @@ UsageSnapshot UsageTracker::snapshot()
         return summarizeUsage(mergeUsage(all), nowAt, runMs, pending, synced);
     }
     if (!merged.isEmpty() && merged.last().module == m_module && merged.last().endMs == openStart)
-        return summarizeUsage(merged, merged.size() - 1, UsageSlice{m_module, merged.last().startMs, at}, nowAt, runMs,
-                              pending, synced);
-    return summarizeUsage(merged, merged.size(), UsageSlice{m_module, openStart, at}, nowAt, runMs, pending, synced);
+        return summarizeUsage(timeline, merged.size() - 1, UsageSlice{m_module, merged.last().startMs, at}, nowAt,
+                              runMs, pending, synced);
+    return summarizeUsage(timeline, merged.size(), UsageSlice{m_module, openStart, at}, nowAt, runMs, pending, synced);
 }
 
 void UsageTracker::dispose()

@@ -137,7 +137,7 @@ private:
     std::shared_ptr<Completion> m_running; // the exchange under way
     Timer *m_tick = nullptr;
     Timer *m_syncTimer = nullptr;
-    std::optional<QList<UsageSlice>> m_merged;
+    std::optional<UsageTimeline> m_merged;
 };
 
 } // namespace bm

@@ -4,9 +4,13 @@
 
 #include "screens/statistics/usage_figures.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <ctime>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 using namespace bm;
 using namespace bm::usagefig;
@@ -38,6 +42,126 @@ QString describe(const QList<RankedItem> &rows)
         parts << QStringLiteral("%1 %2 %3").arg(r.name).arg(r.ms / kMin).arg(qRound(r.share * 100));
     return parts.join(QStringLiteral(", "));
 }
+
+// ---- a plain reading of a newest-first list --------------------------------
+// Every figure summed slice by slice and span by span, with no search and no
+// running totals: what the page shows, however it is computed.
+
+qint64 overlap(const UsageSlice &s, qint64 from, qint64 to)
+{
+    return std::max<qint64>(0, std::min(s.endMs, to) - std::max(s.startMs, from));
+}
+
+QDateTime midnight(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+struct Plain {
+    QList<UsageSlice> slices; // cut to the window, newest first
+    qint64 todayStudyMs = 0;
+    QMap<QString, qint64> todayByLabel;
+    QStringList todayLabelOrder;
+    QMap<QDateTime, qint64> studyByDay;
+    Bins bins;
+    qint64 dayAll = 0;
+    qint64 dayStudy = 0;
+};
+
+Plain plainReading(const QList<UsageSlice> &newestFirst, const QDateTime &now)
+{
+    Plain p;
+    const QDate today = now.toLocalTime().date();
+    const qint64 windowMs = midnight(today.addDays(-29)).toMSecsSinceEpoch();
+    const qint64 todayMs = midnight(today).toMSecsSinceEpoch();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    std::vector<std::tuple<QDateTime, qint64, qint64>> days;
+    for (QDate d = today.addDays(-29); d <= today; d = d.addDays(1))
+        days.emplace_back(midnight(d), midnight(d).toMSecsSinceEpoch(), midnight(d.addDays(1)).toMSecsSinceEpoch());
+    for (const UsageSlice &s : newestFirst) {
+        const UsageSlice cut{s.module, std::max(s.startMs, windowMs), std::min(s.endMs, nowMs)};
+        if (cut.startMs < cut.endMs)
+            p.slices.append(cut);
+    }
+    for (const UsageSlice &s : std::as_const(p.slices)) {
+        const qint64 inToday = overlap(s, todayMs, nowMs);
+        if (inToday > 0) {
+            p.todayByLabel[s.label()] += inToday;
+            if (!p.todayLabelOrder.contains(s.label()))
+                p.todayLabelOrder.append(s.label());
+            if (s.isStudy())
+                p.todayStudyMs += inToday;
+        }
+        if (s.isStudy()) {
+            for (const auto &[day, from, to] : days) {
+                const qint64 part = overlap(s, from, to);
+                if (part > 0)
+                    p.studyByDay[day] += part;
+            }
+        }
+        const qint64 inDay = overlap(s, nowMs - 24 * kHour, nowMs);
+        p.dayAll += inDay;
+        p.dayStudy += s.isStudy() ? inDay : 0;
+    }
+    for (size_t j = 0; j < size_t(kBins); ++j) {
+        const qint64 from = nowMs - 24 * kHour + qint64(j) * kBinMs;
+        qint64 use = 0;
+        qint64 study = 0;
+        for (const UsageSlice &s : std::as_const(p.slices)) {
+            const qint64 part = overlap(s, from, from + kBinMs);
+            use += part;
+            study += part > 0 && s.isStudy() ? part : 0;
+        }
+        p.bins.use[j] = double(use) / double(kMin);
+        p.bins.study[j] = double(study) / double(kMin);
+    }
+    return p;
+}
+
+DetailList plainDetails(const QList<UsageSlice> &newestFirst, bool studyOnly, bool showAll, const QDateTime &now)
+{
+    DetailList out;
+    for (const UsageSlice &s : newestFirst) {
+        if (studyOnly && !s.isStudy())
+            continue;
+        ++out.passing;
+        if (!showAll && out.passing > 12)
+            continue;
+        const QString day = timelineDay(s.start(), now);
+        if (out.groups.isEmpty()
+            || !std::any_of(out.groups.cbegin(), out.groups.cend(), [&](const DetailGroup &g) { return g.day == day; }))
+            out.groups.append({day, {}});
+        for (DetailGroup &g : out.groups)
+            if (g.day == day)
+                g.rows.append(detailRowOf(s));
+    }
+    return out;
+}
+
+// The process's time zone for one test.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -321,6 +445,101 @@ private Q_SLOTS:
         QCOMPARE(d.groups[1].rows.first().rangeText, QStringLiteral("23:50:00 – 3月10日 00:20:00"));
         QCOMPARE(d.groups[1].rows.first().durationText, QStringLiteral("30 分 0 秒"));
         QCOMPARE(d.groups[0].rows.first().rangeText, QStringLiteral("09:00:00 – 09:05:00"));
+    }
+
+    // About 20,000 slices over 31 days, read where they are (the cached
+    // timeline shared, the running stretch apart), give every figure a plain
+    // walk over the whole newest-first list gives. Slice edges fall exactly
+    // on the window's start, on today's midnight and on the start of the last
+    // 24 hours; in Berlin the window holds a day of 23 hours.
+    void longHistoryReadsAsAPlainWalk_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("running"); // "after" the last slice, "grown" from it, or "none"
+        QTest::newRow("after the last") << QByteArray("UTC") << "after";
+        QTest::newRow("the last one grown") << QByteArray("UTC") << "grown";
+        QTest::newRow("none running") << QByteArray("UTC") << "none";
+        QTest::newRow("after the last, Berlin") << QByteArray("Europe/Berlin") << "after";
+        QTest::newRow("the last one grown, Berlin") << QByteArray("Europe/Berlin") << "grown";
+    }
+    void longHistoryReadsAsAPlainWalk()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, running);
+        const ZoneScope zoneScope(zone);
+        if (zone == "Europe/Berlin")
+            QCOMPARE(midnight(QDate(2026, 3, 29)).msecsTo(midnight(QDate(2026, 3, 30))), 23 * kHour);
+
+        const QDateTime now(QDate(2026, 4, 10), QTime(11, 0));
+        const qint64 nowMs = now.toMSecsSinceEpoch();
+        // Edges every slice stops at (the next one starts there).
+        const QList<qint64> edges{midnight(QDate(2026, 3, 12)).toMSecsSinceEpoch(),
+                                  midnight(QDate(2026, 4, 10)).toMSecsSinceEpoch(), nowMs - 24 * kHour};
+        static const char *const modules[] = {"courses", "home", "notes", "ai", "focus", "community", "tasks"};
+        QRandomGenerator random(49);
+        QList<UsageSegment> segments;
+        qint64 cursor = midnight(QDate(2026, 3, 10)).toMSecsSinceEpoch();
+        for (int i = 0; cursor < nowMs - 20 * kMin; ++i) {
+            qint64 end = cursor + (i % 400 == 7 ? 3 * kHour : 1000 * qint64(random.bounded(1, 170)));
+            for (const qint64 edge : edges)
+                if (cursor < edge && edge < end)
+                    end = edge;
+            end = std::min(end, nowMs - 20 * kMin);
+            int module = int(random.bounded(7));
+            // A slice that follows on at once differs from the one before.
+            if (!segments.isEmpty() && segments.last().endMs == cursor
+                && segments.last().module == QLatin1String(modules[module]))
+                module = (module + 1) % 7;
+            segments.append({QStringLiteral("s%1").arg(i), QString::fromLatin1(modules[module]), cursor, end});
+            cursor = end + (random.bounded(4) == 0 ? 0 : 1000 * qint64(random.bounded(1, 60)));
+            for (const qint64 edge : edges)
+                if (end <= edge && edge < cursor)
+                    cursor = edge;
+        }
+        const QList<UsageSlice> merged = mergeUsage(segments);
+        QVERIFY2(merged.size() > 19000, qPrintable(QString::number(merged.size())));
+        for (const qint64 edge : edges)
+            QVERIFY(
+                std::any_of(merged.cbegin(), merged.cend(), [&](const UsageSlice &s) { return s.startMs == edge; }));
+
+        qsizetype count = merged.size();
+        std::optional<UsageSlice> stretch;
+        if (running == u"after")
+            stretch = UsageSlice{QStringLiteral("courses"), merged.last().endMs + 5000, nowMs};
+        else if (running == u"grown")
+            stretch = UsageSlice{merged.last().module, merged[--count].startMs, nowMs};
+        QList<UsageSlice> whole = merged.first(count);
+        if (stretch)
+            whole.append(*stretch);
+        std::reverse(whole.begin(), whole.end());
+
+        const UsageSnapshot snap = summarizeUsage(UsageTimeline(merged), count, stretch, now, 0, 0, std::nullopt);
+        const Plain plain = plainReading(whole, now);
+        QCOMPARE(snap.slices.size(), plain.slices.size());
+        QVERIFY(snap.slices.toList() == plain.slices);
+        QCOMPARE(snap.todayStudyMs, plain.todayStudyMs);
+        QCOMPARE(snap.todayByLabel, plain.todayByLabel);
+        QCOMPARE(snap.todayLabelOrder, plain.todayLabelOrder);
+        QCOMPARE(snap.studyByDay, plain.studyByDay);
+        QCOMPARE(snap.studyByDay.size(), 30);
+        const Bins bins = binsOf(snap.slices, nowMs);
+        QVERIFY(bins.use == plain.bins.use);
+        QVERIFY(bins.study == plain.bins.study);
+        const auto [dayAll, dayStudy] = last24h(snap.slices, nowMs);
+        QCOMPARE(dayAll, plain.dayAll);
+        QCOMPARE(dayStudy, plain.dayStudy);
+        // Every row of a long list is made only once: it is slow under the
+        // sanitizers and reads the same slices as the first twelve.
+        const QList<bool> showAllCases =
+            zone == "UTC" && running == u"after" ? QList<bool>{false, true} : QList<bool>{false};
+        for (const bool studyOnly : {false, true}) {
+            for (const bool showAll : showAllCases) {
+                const DetailList mine = detailsOf(snap.slices, studyOnly, showAll, now);
+                const DetailList expected = plainDetails(plain.slices, studyOnly, showAll, now);
+                QCOMPARE(mine.passing, expected.passing);
+                QVERIFY(mine.groups == expected.groups);
+            }
+        }
     }
 };
 

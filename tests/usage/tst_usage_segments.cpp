@@ -219,6 +219,14 @@ private Q_SLOTS:
         QTest::newRow("everything before the window")
             << QList<UsageSegment>{seg("old", "notes", at(1, 8, 0) - 86400000LL * 30, at(1, 9, 0) - 86400000LL * 30)}
             << 1 << "notes" << at(1, 9, 0) - 86400000LL * 30;
+        const qint64 windowStart = at(10, 0, 0) - 29 * 86400000LL;
+        QTest::newRow("slices meet on the window's start")
+            << QList<UsageSegment>{seg("before", "notes", windowStart - 3600000, windowStart),
+                                   seg("from", "courses", windowStart, windowStart + 3600000)}
+                + day
+            << 5 << "home" << at(10, 11, 30);
+        QTest::newRow("running over the newest cached one") << day << 3 << "courses" << at(10, 10, 30);
+        QTest::newRow("nothing at all") << QList<UsageSegment>{} << 0 << "" << qint64(0);
     }
     void summaryWithTheRunningStretchApart()
     {

@@ -202,18 +202,18 @@ ModuleDistribution modulesOf(const QMap<QString, qint64> &byLabel, const QString
     return d;
 }
 
-Bins binsOf(const QList<UsageSlice> &slices, qint64 nowMs)
+Bins binsOf(const UsageSlices &slices, qint64 nowMs)
 {
     Bins b;
     const qint64 start = nowMs - kDayMs;
-    for (const UsageSlice &slice : slices) {
-        const qint64 s = std::max(slice.startMs, start);
-        const qint64 e = std::min(slice.endMs, nowMs);
-        if (s >= e)
-            continue;
+    const UsageSlices recent = slices.within(start, nowMs);
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const UsageSlice slice = recent[i];
+        const qint64 s = slice.startMs;
+        const qint64 e = slice.endMs;
         const qint64 first = std::clamp<qint64>((s - start) / kBinMs, 0, kBins - 1);
         const qint64 last = std::clamp<qint64>((e - start + kBinMs - 1) / kBinMs, 1, kBins);
-        const bool study = slice.isStudy();
+        const bool study = recent.isStudy(i);
         for (qint64 j = first; j < last; ++j) {
             const qint64 binStart = start + j * kBinMs;
             const qint64 overlap =
@@ -230,20 +230,23 @@ Bins binsOf(const QList<UsageSlice> &slices, qint64 nowMs)
     return b;
 }
 
-std::pair<qint64, qint64> last24h(const QList<UsageSlice> &slices, qint64 nowMs)
+Bins binsOf(const QList<UsageSlice> &newestFirst, qint64 nowMs)
 {
-    const qint64 start = nowMs - kDayMs;
+    return binsOf(UsageSlices::fromNewestFirst(newestFirst), nowMs);
+}
+
+std::pair<qint64, qint64> last24h(const UsageSlices &slices, qint64 nowMs)
+{
+    const UsageSlices recent = slices.within(nowMs - kDayMs, nowMs);
     qint64 all = 0;
-    qint64 study = 0;
-    for (const UsageSlice &slice : slices) {
-        const qint64 len = std::min(slice.endMs, nowMs) - std::max(slice.startMs, start);
-        if (len <= 0)
-            continue;
-        all += len;
-        if (slice.isStudy())
-            study += len;
-    }
-    return {all, study};
+    for (const UsageSlice &slice : recent)
+        all += slice.endMs - slice.startMs;
+    return {all, recent.studyMs()};
+}
+
+std::pair<qint64, qint64> last24h(const QList<UsageSlice> &newestFirst, qint64 nowMs)
+{
+    return last24h(UsageSlices::fromNewestFirst(newestFirst), nowMs);
 }
 
 double niceMax(double x)
@@ -348,16 +351,18 @@ DetailRow detailRowOf(const UsageSlice &slice)
     return {slice.label(), slice.isStudy(), duration(slice.endMs - slice.startMs), range, slice.startMs};
 }
 
-DetailList detailsOf(const QList<UsageSlice> &slices, bool studyOnly, bool showAll, const QDateTime &now)
+DetailList detailsOf(const UsageSlices &slices, bool studyOnly, bool showAll, const QDateTime &now)
 {
     DetailList out;
+    out.passing = int(studyOnly ? slices.studyCount() : slices.size());
+    const int shown = showAll ? out.passing : std::min(out.passing, 12);
     QHash<QString, qsizetype> groupOf;
-    for (const UsageSlice &slice : slices) {
-        if (studyOnly && !slice.isStudy())
+    int made = 0;
+    for (qsizetype i = 0; i < slices.size() && made < shown; ++i) {
+        if (studyOnly && !slices.isStudy(i))
             continue;
-        ++out.passing;
-        if (!showAll && out.passing > 12)
-            continue;
+        ++made;
+        const UsageSlice slice = slices[i];
         const QString day = timelineDay(slice.start(), now);
         auto it = groupOf.constFind(day);
         if (it == groupOf.constEnd()) {
@@ -367,6 +372,11 @@ DetailList detailsOf(const QList<UsageSlice> &slices, bool studyOnly, bool showA
         out.groups[*it].rows.append(detailRowOf(slice));
     }
     return out;
+}
+
+DetailList detailsOf(const QList<UsageSlice> &newestFirst, bool studyOnly, bool showAll, const QDateTime &now)
+{
+    return detailsOf(UsageSlices::fromNewestFirst(newestFirst), studyOnly, showAll, now);
 }
 
 } // namespace bm::usagefig

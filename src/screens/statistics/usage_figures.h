@@ -80,9 +80,12 @@ struct Bins {
     std::array<double, kBins> use{};   // minutes of all use per half hour
     std::array<double, kBins> study{}; // minutes of study per half hour
 };
-Bins binsOf(const QList<UsageSlice> &slices, qint64 nowMs);
+// Only the slices that reach into the last 24 hours are read.
+Bins binsOf(const UsageSlices &slices, qint64 nowMs);
+Bins binsOf(const QList<UsageSlice> &newestFirst, qint64 nowMs);
 // The clipped durations of the last 24 hours: all use and study only.
-std::pair<qint64, qint64> last24h(const QList<UsageSlice> &slices, qint64 nowMs);
+std::pair<qint64, qint64> last24h(const UsageSlices &slices, qint64 nowMs);
+std::pair<qint64, qint64> last24h(const QList<UsageSlice> &newestFirst, qint64 nowMs);
 // The rounded top of the timeline's axis.
 double niceMax(double x);
 QString timelineAxisTop(double m); // "1.0 分", "50 分"
@@ -117,6 +120,8 @@ struct DetailList {
     QList<DetailGroup> groups;
 };
 DetailRow detailRowOf(const UsageSlice &slice);
-DetailList detailsOf(const QList<UsageSlice> &slices, bool studyOnly, bool showAll, const QDateTime &now);
+// Only the rows shown are made; `passing` counts them all.
+DetailList detailsOf(const UsageSlices &slices, bool studyOnly, bool showAll, const QDateTime &now);
+DetailList detailsOf(const QList<UsageSlice> &newestFirst, bool studyOnly, bool showAll, const QDateTime &now);
 
 } // namespace bm::usagefig
