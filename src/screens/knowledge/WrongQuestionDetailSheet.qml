@@ -13,7 +13,10 @@ Item {
 
     implicitHeight: 360
 
-    Component.onCompleted: sheetView.sheet.setExtentRange(0.5, 0.7, 0.9)
+    Component.onCompleted: {
+        if (sheetView.sheet)
+            sheetView.sheet.setExtentRange(0.5, 0.7, 0.9)
+    }
 
     Rectangle {
         anchors.fill: parent
