@@ -20,6 +20,35 @@
 using namespace bm;
 using namespace bm::test;
 
+namespace {
+
+// Serves `items` as the wrong-question book; the page to show it with the
+// sheet layer above it.
+QByteArray servedBook(BankWorld &world, const QJsonArray &items)
+{
+    world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", items.size()}});
+    return "property alias page: page\n"
+           "WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
+           "SheetLayer { anchors.fill: parent }\n";
+}
+
+// The wrong-question book over `items` in a window of its own; `state` once
+// the page is made.
+struct BookWindow {
+    BookWindow(BankWorld &world, const QJsonArray &items)
+        : w(servedBook(world, items), QSize(900, 800))
+    {
+        if (w.root)
+            state =
+                w.root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+    }
+
+    ScreenWindow w;
+    WrongQuestionsScreenState *state = nullptr;
+};
+
+} // namespace
+
 class TestBankCenterView : public QObject
 {
     Q_OBJECT
@@ -104,17 +133,12 @@ private Q_SLOTS:
                                      {"errorType", "CONCEPT"},
                                      {"masteryLevel", 1},
                                      {"reviewCount", 0}});
-        world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", 8}});
-        ScreenWindow w("property alias page: page\n"
-                       "WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
-                       "SheetLayer { anchors.fill: parent }\n",
-                       QSize(900, 800));
+        BookWindow book(world, items);
+        ScreenWindow &w = book.w;
         QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
         QQuickWindow &window = w.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const std::unique_ptr<QObject> &root = w.root;
-        auto *state =
-            root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+        auto *state = book.state;
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();
@@ -157,16 +181,12 @@ private Q_SLOTS:
                                      {"errorType", "CONCEPT"},
                                      {"masteryLevel", 1},
                                      {"reviewCount", 0}});
-        world.api().replyEnvelope("GET", "/api/wrong-questions", QJsonObject{{"items", items}, {"total", 2}});
-        ScreenWindow w("property alias page: page\n"
-                       "WrongQuestionsScreen { id: page; anchors.fill: parent }\n"
-                       "SheetLayer { anchors.fill: parent }\n",
-                       QSize(900, 800));
+        BookWindow book(world, items);
+        ScreenWindow &w = book.w;
         QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
         QQuickWindow &window = w.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *state =
-            w.root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
+        auto *state = book.state;
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();

@@ -13,6 +13,7 @@
 #include "screens/partner/partner_chat_state.h"
 #include "screens/partner/partner_message_model.h"
 #include "services/sse_client_io.h"
+#include "support/picture_bytes.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
@@ -65,24 +66,12 @@ void typeInto(CommunityWindow &w, const QString &text)
 
 QByteArray pngBytes()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(40, 30), Qt::darkCyan);
 }
 
 QByteArray jpegBytes()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(40, 30), Qt::darkRed, "JPEG");
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

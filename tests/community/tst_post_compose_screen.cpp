@@ -8,6 +8,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/video_thumbnailer.h"
 #include "screens/community/post_compose_state.h"
+#include "support/picture_bytes.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
 #include "widgets/ios_helpers.h"
@@ -35,13 +36,7 @@ const char *kNewPage = "PostComposeScreen { anchors.fill: parent }";
 
 QByteArray pngBytes()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(40, 30), Qt::darkCyan);
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

@@ -2,6 +2,7 @@
 #include "platform/standard_folders.h"
 #include "platform/video_thumbnailer.h"
 #include "support/fake_clock.h"
+#include "support/picture_bytes.h"
 #include "support/wait_for.h"
 #include "utils/date_util.h"
 #include "utils/file_helpers.h"
@@ -49,13 +50,7 @@ public:
     }
     QString writeImage(const QString &name, int width, int height, const char *format)
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return write(name, bytes);
+        return write(name, bm::test::pictureBytes(QSize(width, height), Qt::darkCyan, format));
     }
 
     FakeClock clock;

@@ -8,6 +8,7 @@
 #include "platform/file_dialogs.h"
 #include "providers/app_providers.h"
 #include "screens/profile/profile_edit_screen_state.h"
+#include "support/picture_bytes.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
 #include "widgets/ios_helpers.h"
@@ -67,13 +68,7 @@ QByteArray lastPutBody(ScreenWorld &world)
 
 QByteArray pngBytes()
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(8, 8), Qt::darkMagenta);
 }
 
 // A world on the editor pushed over "/profile", with the student's profile

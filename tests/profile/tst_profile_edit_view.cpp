@@ -7,6 +7,7 @@
 #include "api/transfer_count.h"
 #include "platform/file_dialogs.h"
 #include "providers/app_providers.h"
+#include "support/picture_bytes.h"
 #include "support/quick_items.h"
 #include "support/screen_world.h"
 #include "support/wait_for.h"
@@ -45,13 +46,7 @@ namespace {
 
 QByteArray pngBytes()
 {
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(32, 32), Qt::darkCyan);
 }
 
 struct Page {

@@ -7,6 +7,7 @@
 #include "api/agent_api.h"
 #include "api/user_api.h"
 #include "standin_env.h"
+#include "support/picture_bytes.h"
 #include "support/wait_for.h"
 #include "utils/api_error.h"
 
@@ -32,13 +33,7 @@ UserModel profileOf(QCoro::Task<ApiResponse<UserModel>> call)
 
 QByteArray png()
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return bm::test::pictureBytes(QSize(4, 4), Qt::darkCyan);
 }
 
 // The bytes served at a server path, fetched without a token.

@@ -201,6 +201,15 @@ struct Pane {
     }
 };
 
+// A file of 3,000 lines "line_N = " followed by `width` x's.
+QByteArray longFile(int width)
+{
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i)
+        text += "line_" + QByteArray::number(i) + " = " + QByteArray(width, 'x') + "\n";
+    return text;
+}
+
 } // namespace
 
 class TestArtifactPaneView : public QObject
@@ -307,9 +316,7 @@ private Q_SLOTS:
     // where the caret is.
     void editsFarDownALongFileReachTheWorkbench()
     {
-        QByteArray text;
-        for (int i = 1; i <= 3000; ++i)
-            text += "line_" + QByteArray::number(i) + " = " + QByteArray(20, 'x') + "\n";
+        const QByteArray text = longFile(20);
         Pane p;
         write(p.path(QStringLiteral("long.py")), text);
         p.open(QStringLiteral("long.py"));
@@ -358,9 +365,7 @@ private Q_SLOTS:
     // jump to the end the lines there are drawn (not an empty view).
     void longFileDrawsTheLinesInView()
     {
-        QByteArray text;
-        for (int i = 1; i <= 3000; ++i)
-            text += "line_" + QByteArray::number(i) + " = " + QByteArray(40, 'x') + "\n";
+        const QByteArray text = longFile(40);
         Pane p;
         write(p.path(QStringLiteral("long.py")), text);
         p.open(QStringLiteral("long.py"));
