@@ -194,6 +194,9 @@ private Q_SLOTS:
         QTRY_VERIFY(world.count(QStringLiteral("/api/courses")) >= 1);
         const int tasksBefore = world.count(QStringLiteral("/api/tasks/today"));
         const int coursesBefore = world.count(QStringLiteral("/api/courses"));
+        // A first load that answered while the test waited has already
+        // counted its holder; only what the refresh itself invalidates counts.
+        order.clear();
         home->refresh();
         for (const auto &connection : connections)
             QObject::disconnect(connection);
