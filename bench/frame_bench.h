@@ -15,6 +15,8 @@
 #include "utils/session_grant.h"
 #include "utils/storage_util.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlComponent>
@@ -26,6 +28,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -247,8 +250,31 @@ public:
         latencies.clear();
         work = {};
     }
-    // Arms the stopwatch stopped by the next frame.
-    void latency() { m_armedAt = m_clock.nsecsElapsed(); }
+    // Arms the stopwatch stopped by the next frame. A frame swapped before
+    // whose report still waits in the queue is taken first: it must not
+    // stop the watch.
+    void latency()
+    {
+        takeSwaps();
+        m_armedAt = m_clock.nsecsElapsed();
+    }
+    // Asks for a frame and runs the event loop until it is swapped, waking
+    // for each event rather than polling with sleeps (which would add their
+    // own delay to the figure): false when none comes within `ms`. With
+    // `latency()` armed before the work, `latencies.back()` is then the time
+    // from the work's start to the frame that shows it.
+    bool waitForFrame(int ms = 5000)
+    {
+        takeSwaps();
+        const qint64 before = frames;
+        m_window.update();
+        QDeadlineTimer deadline(ms);
+        QTimer wake;
+        wake.start(50);
+        while (frames == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return frames > before;
+    }
     // Called after each swapped frame (on the UI thread).
     std::function<void()> onFrame;
 
@@ -374,6 +400,9 @@ private:
         Span current;
         std::vector<Span> done;
     };
+
+    // Runs the reports of frames already swapped.
+    void takeSwaps() { QCoreApplication::sendPostedEvents(&m_receiver, QEvent::MetaCall); }
 
     void swapped()
     {

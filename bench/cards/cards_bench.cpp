@@ -6,24 +6,21 @@
 // in a window of its own, built and then to its first frame drawn, and a
 // step added to a full timeline to the next frame.
 
+#include "frame_bench.h"
 #include "models/agent_card_records.h"
 #include "providers/run_timeline_provider.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <time.h>
 #include <vector>
 
 using namespace bm;
@@ -42,51 +39,49 @@ const char *const kKinds[] = {
     R"({"type":"agent_confirmation","actionId":7,"preview":{"summary":"新建","tasks":[{"title":"练习","minutes":30}]}})",
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
-                                       : QStringLiteral("?");
-}
-
 // CPU time of this (the GUI) thread: the work itself, whatever else the
 // machine runs.
 double cpuMs()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    return double(bench::threadCpuNs()) / 1e6;
 }
 
-// Runs the event loop until `window` has drawn a frame (no polling sleeps:
-// the loop wakes for each event).
-void waitForFrame(QQuickWindow &window)
-{
-    bool drawn = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
-    window.update();
-    QDeadlineTimer deadline(5000);
-    QTimer wake;
-    wake.start(50);
-    while (!drawn && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(connection);
-}
-
+// Per round: the wall time (to the frame, where a frame is waited for) and
+// this thread's CPU time.
 struct Figure {
     std::vector<double> wall;
     std::vector<double> cpu;
-    void add(const QElapsedTimer &t, double cpuStart)
+    void add(double wallMs, double cpuStart)
     {
-        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        wall.push_back(wallMs);
         cpu.push_back(cpuMs() - cpuStart);
     }
+    double medianWall() const { return bench::percentile(wall, 0.5); }
+    double medianCpu() const { return bench::percentile(cpu, 0.5); }
+};
+
+// A window of its own for one list, shown and drawn once before the list
+// comes.
+struct ListWindow {
+    ListWindow()
+        : meter(window)
+    {
+        window.resize(420, 900);
+        window.show();
+        (void)meter.waitForFrame();
+    }
+    // The time from `meter.latency()` to the next frame, waited for.
+    double toNextFrame()
+    {
+        if (!meter.waitForFrame()) {
+            std::fprintf(stderr, "no frame within 5 s\n");
+            return -1;
+        }
+        return meter.latencies.back();
+    }
+
+    QQuickWindow window;
+    bench::FrameMeter meter;
 };
 
 } // namespace
@@ -133,56 +128,47 @@ int main(int argc, char **argv)
     Figure cardsBuilt, cardsDrawn, timelineDrawn, stepDrawn;
     for (int r = 0; r < rounds; ++r) {
         {
-            QQuickWindow window;
-            window.resize(420, 900);
-            window.show();
-            waitForFrame(window);
+            ListWindow view;
             QElapsedTimer t;
             t.start();
             const double cpu = cpuMs();
+            view.meter.latency();
             std::unique_ptr<QQuickItem> col(qobject_cast<QQuickItem *>(column.create()));
             col->setProperty("cards", cards);
-            col->setParentItem(window.contentItem());
-            cardsBuilt.add(t, cpu);
-            waitForFrame(window);
-            cardsDrawn.add(t, cpu);
+            col->setParentItem(view.window.contentItem());
+            cardsBuilt.add(double(t.nsecsElapsed()) / 1e6, cpu);
+            cardsDrawn.add(view.toNextFrame(), cpu);
         }
         {
-            QQuickWindow window;
-            window.resize(420, 900);
-            window.show();
-            waitForFrame(window);
-            QElapsedTimer t;
-            t.start();
+            ListWindow view;
             double cpu = cpuMs();
+            view.meter.latency();
             std::unique_ptr<QQuickItem> tl(qobject_cast<QQuickItem *>(timeline.create()));
             tl->setProperty("runState", QVariant::fromValue(run));
-            tl->setParentItem(window.contentItem());
-            waitForFrame(window);
-            timelineDrawn.add(t, cpu);
+            tl->setParentItem(view.window.contentItem());
+            timelineDrawn.add(view.toNextFrame(), cpu);
 
             // A full timeline takes a new step: the oldest leaves.
             RunTimelineState next = run;
             for (int i = 200; i < 220; ++i) {
                 next.items.removeFirst();
                 next.items.append(stepAt(i));
-                t.restart();
                 cpu = cpuMs();
+                view.meter.latency();
                 tl->setProperty("runState", QVariant::fromValue(next));
-                waitForFrame(window);
-                stepDrawn.add(t, cpu);
+                stepDrawn.add(view.toNextFrame(), cpu);
             }
         }
     }
-    std::printf("load average %s (%d rounds, medians; cpu: this thread's CPU time)\n", qPrintable(loadAverage()),
+    std::printf("load average %s (%d rounds, medians; cpu: this thread's CPU time)\n", bench::loadAverage().constData(),
                 rounds);
-    std::printf("200 cards built: %.1f ms, cpu %.1f ms (%.2f ms a card; goal < 2)\n", median(cardsBuilt.wall),
-                median(cardsBuilt.cpu), median(cardsBuilt.wall) / 200);
-    std::printf("200 cards to the first frame: %.1f ms, cpu %.1f ms (%.2f ms a card)\n", median(cardsDrawn.wall),
-                median(cardsDrawn.cpu), median(cardsDrawn.wall) / 200);
-    std::printf("200-step timeline to the first frame: %.1f ms, cpu %.1f ms (goal < 16)\n", median(timelineDrawn.wall),
-                median(timelineDrawn.cpu));
-    std::printf("a step on a full timeline to the next frame: %.2f ms, cpu %.2f ms\n", median(stepDrawn.wall),
-                median(stepDrawn.cpu));
+    std::printf("200 cards built: %.1f ms, cpu %.1f ms (%.2f ms a card; goal < 2)\n", cardsBuilt.medianWall(),
+                cardsBuilt.medianCpu(), cardsBuilt.medianWall() / 200);
+    std::printf("200 cards to the first frame: %.1f ms, cpu %.1f ms (%.2f ms a card)\n", cardsDrawn.medianWall(),
+                cardsDrawn.medianCpu(), cardsDrawn.medianWall() / 200);
+    std::printf("200-step timeline to the first frame: %.1f ms, cpu %.1f ms (goal < 16)\n", timelineDrawn.medianWall(),
+                timelineDrawn.medianCpu());
+    std::printf("a step on a full timeline to the next frame: %.2f ms, cpu %.2f ms\n", stepDrawn.medianWall(),
+                stepDrawn.medianCpu());
     return 0;
 }

@@ -69,10 +69,10 @@ int main(int argc, char **argv)
     bench::PageWindow view(QSize(1280, 860));
     QQuickWindow &window = view.window;
     (void)view.show();
+    bench::FrameMeter meter(window);
+    (void)meter.waitForFrame();
     QElapsedTimer clock;
     clock.start();
-    bool swapped = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; });
 
     std::printf("load average: %s\n", bench::loadAverage().constData());
     QList<double> totals;
@@ -89,19 +89,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the messages did not load\n");
             return 1;
         }
-        const qint64 loaded = clock.nsecsElapsed();
-        swapped = false;
-        window.update();
-        if (!QTest::qWaitFor([&] { return swapped; }, 30000)) {
+        const double loaded = double(clock.nsecsElapsed() - start) / 1e6;
+        meter.latency();
+        if (!meter.waitForFrame(30000)) {
             std::fprintf(stderr, "no frame\n");
             return 1;
         }
-        const qint64 framed = clock.nsecsElapsed();
-        const double total = double(framed - start) / 1e6;
+        const double toFrame = meter.latencies.back();
+        const double total = loaded + toFrame;
         totals.append(total);
         std::printf(
             "round %d: first frame with the list %.1f ms (messages loaded %.1f ms, then %.1f ms to the frame)\n",
-            round + 1, total, double(loaded - start) / 1e6, double(framed - loaded) / 1e6);
+            round + 1, total, loaded, toFrame);
         screen.reset();
         QTest::qWait(200);
     }

@@ -3,11 +3,11 @@
 // beside the first frame of a plain page in the same run. Prints medians
 // and the load average (figures from a busy machine understate the page).
 
+#include "frame_bench.h"
 #include "models/plan_content.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,8 +85,9 @@ double firstFrameMs(QQmlEngine &engine, const QString &file, const QVariantMap &
         QQuickWindow window;
         window.resize(1100, 760);
         window.show();
-        QElapsedTimer t;
-        t.start();
+        bench::FrameMeter meter(window);
+        (void)meter.waitForFrame();
+        meter.latency();
         QQmlComponent component(&engine, QUrl(file));
         std::unique_ptr<QObject> root(component.createWithInitialProperties(properties));
         auto *item = qobject_cast<QQuickItem *>(root.get());
@@ -96,20 +97,14 @@ double firstFrameMs(QQmlEngine &engine, const QString &file, const QVariantMap &
         }
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(1100, 760));
-        bool drawn = false;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
-        while (!drawn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!meter.waitForFrame(60000)) {
+            std::fprintf(stderr, "no frame of %s within 60 s\n", qPrintable(file));
+            return -1;
+        }
+        runs.push_back(meter.latencies.back());
         root.reset();
     }
-    return median(runs);
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+    return bench::percentile(runs, 0.5);
 }
 
 } // namespace
@@ -125,7 +120,7 @@ int main(int argc, char **argv)
     int proseTasks = 0;
     const double planParse = parseMs(plan, &planTasks);
     const double proseParse = parseMs(prose, &proseTasks);
-    std::printf("load average: %s\n", qPrintable(loadAverage()));
+    std::printf("load average: %s\n", bench::loadAverage().constData());
     std::printf("parse 90-day plan (%d tasks, %lld chars): %.2f ms\n", planTasks, qlonglong(plan.size()), planParse);
     std::printf("parse 1 MB raw text (%s): %.2f ms\n", proseTasks < 0 ? "raw" : "structured", proseParse);
 

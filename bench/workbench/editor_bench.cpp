@@ -12,13 +12,13 @@
 // rows the gutter made (it is a lazy list) and the load average.
 //
 //   editor_bench   (needs a display: Xvfb, or QT_QPA_PLATFORM=offscreen)
+#include "frame_bench.h"
 #include "screens/ai/workbench/acheng_workbench.h"
 #include "screens/ai/workbench/code_diff.h"
 #include "support/quick_items.h"
 #include "support/temp_prefs.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -35,26 +35,23 @@ using namespace bm;
 
 namespace {
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2)
-                                          : QStringLiteral("?");
-}
-
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Lets the window lay out and draw one frame (waiting as long as it takes).
-void waitForFrame(QQuickWindow &window)
+void waitForFrame(bench::FrameMeter &meter)
 {
-    auto drawn = std::make_shared<bool>(false);
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [drawn] { *drawn = true; });
-    window.update();
-    (void)QTest::qWaitFor([drawn] { return *drawn; }, 60000);
-    QObject::disconnect(connection);
+    (void)meter.waitForFrame(60000);
+}
+
+// The time from `meter.latency()` to the next frame (waiting as long as it
+// takes).
+double toNextFrame(bench::FrameMeter &meter)
+{
+    waitForFrame(meter);
+    return meter.latencies.back();
 }
 
 void report(const char *name, std::vector<double> ms)
@@ -116,11 +113,12 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1440, 900);
+    bench::FrameMeter meter(window);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     window.requestActivate();
     (void)QTest::qWaitForWindowActive(&window);
-    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    std::printf("load average before: %s\n", bench::loadAverage().constData());
 
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Brenmoor\nAchengWorkbench {}\n", QUrl());
@@ -131,7 +129,7 @@ int main(int argc, char **argv)
     }
     root->setParentItem(window.contentItem());
     root->setSize(QSizeF(1440, 900));
-    waitForFrame(window);
+    waitForFrame(meter);
     auto *state = root->findChild<AchengWorkbenchState *>();
 
     // Opening: each run a new 2 MiB file, so the editor's text is replaced.
@@ -142,11 +140,9 @@ int main(int argc, char **argv)
     std::vector<double> opens;
     QQuickItem *editor = nullptr;
     for (const WorkspaceItem &item : items) {
-        QElapsedTimer timer;
-        timer.start();
+        meter.latency();
         state->openItem(item, false);
-        waitForFrame(window);
-        opens.push_back(msSince(timer));
+        opens.push_back(toNextFrame(meter));
         editor = test::findItem(root.get(), QStringLiteral("editor"), test::Visibility::VisibleOnly);
         if (!editor || editor->property("length").toInt() != item.content->size()) {
             std::fprintf(stderr, "the editor does not show the opened file\n");
@@ -162,15 +158,13 @@ int main(int argc, char **argv)
     // Typing in the middle of the file.
     editor->forceActiveFocus();
     editor->setProperty("cursorPosition", items.back().content->size() / 2);
-    waitForFrame(window);
+    waitForFrame(meter);
     std::vector<double> keys;
     const qsizetype before = state->activeText().size();
     for (int i = 0; i < 40; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        meter.latency();
         QTest::keyClick(&window, Qt::Key_A);
-        waitForFrame(window);
-        keys.push_back(msSince(timer));
+        keys.push_back(toNextFrame(meter));
     }
     if (state->activeText().size() != before + 40) {
         std::fprintf(stderr, "the keystrokes did not reach the editor (%lld of 40)\n",
@@ -204,8 +198,7 @@ int main(int argc, char **argv)
         viewComponent.setData("import QtQuick\nimport Brenmoor\n"
                               "CodeDiffView { width: 780; tokens: ThemeTokens { dark: true } }\n",
                               QUrl());
-        QElapsedTimer timer;
-        timer.start();
+        meter.latency();
         diff.setTitle(QStringLiteral("main.py"));
         diff.setBefore(oldText);
         diff.setAfter(newText);
@@ -217,14 +210,13 @@ int main(int argc, char **argv)
         diffView->setProperty("diff", QVariant::fromValue<QObject *>(&diff));
         diffView->setParentItem(window.contentItem());
         diffView->setZ(100);
-        waitForFrame(window);
-        view.push_back(msSince(timer));
+        view.push_back(toNextFrame(meter));
     }
     std::printf("diff: %d rows\n", rows);
     report("line diff, 2,000 x 2,000 lines", lineDiff);
     report("diff model, 2,000 x 2,000 lines", model);
     report("diff view with its model (to its frame)", view);
-    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    std::printf("load average after: %s\n", bench::loadAverage().constData());
     root.reset();
     return 0;
 }

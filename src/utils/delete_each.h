@@ -34,4 +34,15 @@ QCoro::Task<bool> deletedOnAnswer(QCoro::Task<Answer> request)
     co_return true;
 }
 
+// The same through an endpoint that may be missing (then not deleted):
+//   return deletedOnAnswer(api(), &NoteApi::remove, id);
+template<class Endpoint, class Remove>
+QCoro::Task<bool> deletedOnAnswer(Endpoint *endpoint, Remove remove, qint64 id)
+{
+    if (!endpoint)
+        co_return false;
+    co_await std::invoke(remove, endpoint, id);
+    co_return true;
+}
+
 } // namespace bm

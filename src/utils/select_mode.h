@@ -63,11 +63,15 @@ public:
     //   const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     //   if (!done) co_return;
     QCoro::Task<std::optional<Outcome>> deleteSelected(DeleteOne deleteOne);
+    // For a screen that deletes the whole selection in one request of its
+    // own: marks that delete running or over, as deleteSelected does.
+    void setDeleting(bool on);
 
     // For a screen whose cards show the selection: each change of the
     // selection is pushed into `cards` and told as the screen's
     // selectionChanged; a delete starting or ending as its deletingChanged
-    // (and selectionChanged, as what may be deleted changes with it).
+    // (and selectionChanged, as what may be deleted changes with it), when
+    // the screen deletes at all.
     template<typename Screen, typename Cards>
     void forwardTo(Screen *screen, Cards &cards)
     {
@@ -75,10 +79,12 @@ public:
             cards.setSelection(m_selection);
             Q_EMIT screen->selectionChanged();
         });
-        connect(this, &SelectMode::deletingChanged, screen, [screen] {
-            Q_EMIT screen->deletingChanged();
-            Q_EMIT screen->selectionChanged();
-        });
+        if constexpr (requires { &Screen::deletingChanged; }) {
+            connect(this, &SelectMode::deletingChanged, screen, [screen] {
+                Q_EMIT screen->deletingChanged();
+                Q_EMIT screen->selectionChanged();
+            });
+        }
     }
 
 Q_SIGNALS:
@@ -88,8 +94,6 @@ Q_SIGNALS:
     void deletingChanged();
 
 private:
-    void setDeleting(bool on);
-
     OrderedIdSet m_selection;
     bool m_active = false;
     bool m_deleting = false;

@@ -1,9 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
 
-// The kit's date picker: a modal panel showing one month (MonthGrid under a
-// DayOfWeekRow) with steps to the previous and next month, limited to the
+// The kit's date picker: a modal panel showing one month (MonthDayGrid under a
+// WeekdayRow) with steps to the previous and next month, limited to the
 // days from `firstKey` to `lastKey` (yyyymmdd numbers). openAt(key) shows
 // the month of that day with the day marked; a tap on a day in range gives
 // picked(year, month, day) (month 1..12); "取消", Escape or a tap outside
@@ -94,52 +95,24 @@ Popup {
             }
         }
 
-        DayOfWeekRow {
+        WeekdayRow {
             width: parent.width
-            locale: Qt.locale("zh_CN")
-            delegate: DsText {
-                required property string shortName
-                text: shortName
-                size: 12
-                color: Theme.textTertiary
-                horizontalAlignment: Text.AlignHCenter
-            }
         }
 
-        MonthGrid {
-            id: grid
+        MonthDayGrid {
             objectName: "datePickerGrid"
             width: parent.width
-            // Six rows of cells: MonthGrid sizes its cells from its own height.
-            height: 6 * 38
+            // Six rows of cells 33 high, 6 apart: the panel's height before.
+            cellHeight: 33
             month: picker.month
             year: picker.year
-            locale: Qt.locale("zh_CN")
-            delegate: Rectangle {
-                id: cell
-                required property int year
-                required property int month
-                required property int day
-                readonly property int key: year * 10000 + (month + 1) * 100 + day
-                readonly property bool inMonth: month === grid.month
-                readonly property bool pickable: key >= picker.firstKey && key <= picker.lastKey
-                readonly property bool chosen: key === picker.chosenKey
-                objectName: inMonth ? "datePickerDay_" + day : ""
-                implicitHeight: 34
-                radius: 17
-                color: chosen ? "#6B7FD7" : "transparent"
-                opacity: inMonth && pickable ? 1 : 0.3
-                DsText {
-                    anchors.centerIn: parent
-                    text: String(cell.day)
-                    color: cell.chosen ? "white" : Theme.textPrimary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: cell.inMonth && cell.pickable
-                    onClicked: picker.pick(cell.year, cell.month + 1, cell.day)
-                }
-            }
+            firstKey: picker.firstKey
+            lastKey: picker.lastKey
+            chosenKey: picker.chosenKey
+            chosenColor: "#6B7FD7"
+            dayPrefix: "datePickerDay_"
+            fadedDaysTap: false
+            onDayTapped: (year, month, day) => picker.pick(year, month, day)
         }
 
         Item {

@@ -43,6 +43,13 @@ struct BookWindow {
                 w.root->property("page").value<QObject *>()->property("bookState").value<WrongQuestionsScreenState *>();
     }
 
+    // The page made, its window exposed and its first load over.
+    bool shown()
+    {
+        return w.root && state && QTest::qWaitForWindowExposed(&w.window)
+            && QTest::qWaitFor([this] { return !state->loading(); });
+    }
+
     ScreenWindow w;
     WrongQuestionsScreenState *state = nullptr;
 };
@@ -134,13 +141,8 @@ private Q_SLOTS:
                                      {"masteryLevel", 1},
                                      {"reviewCount", 0}});
         BookWindow book(world, items);
-        ScreenWindow &w = book.w;
-        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
-        QQuickWindow &window = w.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *state = book.state;
-        QVERIFY(state);
-        QTRY_VERIFY(!state->loading());
+        QVERIFY2(book.shown(), qPrintable(book.w.warnings.join('\n')));
+        QQuickWindow &window = book.w.window;
         QQuickItem *content = window.contentItem();
         QQuickItem *add = nullptr;
         QTRY_VERIFY((add = findItem(content, "addButton", Visibility::VisibleOnly)) != nullptr);
@@ -182,13 +184,9 @@ private Q_SLOTS:
                                      {"masteryLevel", 1},
                                      {"reviewCount", 0}});
         BookWindow book(world, items);
+        QVERIFY2(book.shown(), qPrintable(book.w.warnings.join('\n')));
         ScreenWindow &w = book.w;
-        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
         QQuickWindow &window = w.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *state = book.state;
-        QVERIFY(state);
-        QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = findItem(content, "wrongCard_1", Visibility::VisibleOnly)) != nullptr);

@@ -6,19 +6,13 @@
 # reached by a directory import of their folder's name rather than as module
 # types; they are laid out as at run time, under "<folder name>/".
 #
-# Unqualified access is a warning like any other. The files that still reach
-# outer ids, model roles or injected signal parameters unqualified are listed
-# in unqualified-pending.txt beside this script (one path a line, relative to
-# the repository): for them only that category is waived. A listed file that
-# has become clean fails the test until it is taken off the list, so the list
-# only shrinks; a new file is checked in full from the start.
+# Unqualified access is a warning like any other: every file is checked in
+# full.
 set -euo pipefail
 qmllint=$1
 src=$(realpath "$2")
 build=$(realpath "$3")
 IFS=: read -r -a qualified <<< "${4:-}"
-root=$(dirname "$src")
-pending_list=$(dirname "$(realpath "$0")")/unqualified-pending.txt
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -46,59 +40,8 @@ for f in "${files[@]}"; do
   copies+=("$target")
 done
 
-# The waiting list: every line names an existing QML file under src/, once.
-declare -A pending=()
-list_errors=()
-if [ -f "$pending_list" ]; then
-  while IFS= read -r line || [ -n "$line" ]; do
-    [ -z "$line" ] && continue
-    if [ ! -f "$root/$line" ] || [ "${line%.qml}" = "$line" ] || [ "${line#src/}" = "$line" ]; then
-      list_errors+=("$line: not a QML file under src/; remove it from the list")
-    elif [ -n "${pending[$line]:-}" ]; then
-      list_errors+=("$line: listed twice")
-    else
-      pending[$line]=1
-    fi
-  done < "$pending_list"
-fi
-
-checked=()
-waiting=()
-waiting_index=()
-for i in "${!files[@]}"; do
-  if [ -n "${pending[${files[$i]#"$root"/}]:-}" ]; then
-    waiting+=("${copies[$i]}")
-    waiting_index+=("$i")
-  else
-    checked+=("${copies[$i]}")
-  fi
-done
-
 lint() { "$qmllint" -I "$tmp" "$@" 2>&1 || true; }
-out=""
-if [ ${#checked[@]} -gt 0 ]; then out+=$(lint --unqualified warning "${checked[@]}")$'\n'; fi
-waiting_left=0
-unqualified_left=0
-if [ ${#waiting[@]} -gt 0 ]; then
-  # The listed files are linted twice: with unqualified access off, where
-  # every other warning counts, and with it on, only to count what is left.
-  out+=$(lint --unqualified disable "${waiting[@]}")$'\n'
-  full=$(lint --unqualified warning "${waiting[@]}")
-  declare -A with_count=() without_count=()
-  per_file() { grep -o -E '^Warning: [^:]+\.qml:' | sort | uniq -c || true; }
-  while read -r n w; do with_count[$w]=$n; done < <(printf '%s\n' "$full" | per_file)
-  while read -r n w; do without_count[$w]=$n; done < <(printf '%s\n' "$out" | per_file)
-  for k in "${!waiting[@]}"; do
-    with=${with_count["Warning: ${waiting[$k]}:"]:-0}
-    without=${without_count["Warning: ${waiting[$k]}:"]:-0}
-    if [ "$with" -le "$without" ]; then
-      list_errors+=("${files[${waiting_index[$k]}]#"$root"/}: no unqualified access left; remove it from the list")
-    else
-      waiting_left=$((waiting_left + 1))
-      unqualified_left=$((unqualified_left + with - without))
-    fi
-  done
-fi
+out=$(lint --unqualified warning "${copies[@]}")$'\n'
 # Name the source files in the report.
 for i in "${!files[@]}"; do
   out=${out//"${copies[$i]}"/"${files[$i]}"}
@@ -127,11 +70,5 @@ if [ -n "$warnings" ]; then
   printf '%s\n' "$warnings"
   status=1
 fi
-if [ ${#list_errors[@]} -gt 0 ]; then
-  echo
-  echo "${pending_list#"$root"/}:"
-  printf '  %s\n' "${list_errors[@]}"
-  status=1
-fi
 [ $status -ne 0 ] && exit $status
-echo "qmllint: ${#files[@]} files clean; unqualified access waits in $waiting_left of them ($unqualified_left warnings)"
+echo "qmllint: ${#files[@]} files clean"

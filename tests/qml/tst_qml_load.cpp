@@ -363,6 +363,14 @@ const QHash<QString, Harness> &harnesses()
         {QStringLiteral("TaskSheetGraded.qml"), sheetController},
         {QStringLiteral("TaskAddDialog.qml"), listController},
         {QStringLiteral("TaskDatePicker.qml"), listController},
+        {QStringLiteral("TaskSectionHeading.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("section"), QStringLiteral("open")}};
+         }},
+        {QStringLiteral("NoteSectionHeading.qml"),
+         [](QObject *) {
+             return QVariantMap{{QStringLiteral("section"), QStringLiteral("置顶")}};
+         }},
         {QStringLiteral("TaskRow.qml"),
          [](QObject *owner) {
              QVariantMap map = listController(owner);

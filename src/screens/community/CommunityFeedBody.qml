@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -122,7 +123,7 @@ Item {
         radius: 16
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "feedList"
         visible: glass.visible
@@ -151,7 +152,7 @@ Item {
             pulled = false
         }
 
-        header: Item {
+        headerContent: Item {
             width: list.width
             height: body.feedState.loadFailed ? banner.height + 16 : 0
             visible: body.feedState.loadFailed
@@ -235,7 +236,7 @@ Item {
             }
         }
 
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: body.feedState.showFooter ? 60 : 0
             visible: body.feedState.showFooter

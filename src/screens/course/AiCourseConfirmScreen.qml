@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -116,7 +117,7 @@ Item {
             DsText { anchors.horizontalCenter: parent.horizontalCenter; text: "未识别到课程信息"; color: Theme.textSecondary }
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "courseCards"
             visible: page.showCourses
@@ -128,7 +129,7 @@ Item {
             model: acs.courses
             boundsBehavior: Flickable.StopAtBounds
 
-            header: Column {
+            headerContent: Column {
                 width: list.width
                 spacing: 8
                 bottomPadding: 8
@@ -162,7 +163,7 @@ Item {
                 }
                 DsText { text: "选择要导入的课程，可取消不需要的"; size: 13; color: Theme.textSecondary }
             }
-            footer: Item { width: list.width; height: 16 }
+            footerContent: Item { width: list.width; height: 16 }
 
             delegate: Rectangle {
                 id: card

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -112,7 +113,7 @@ Item {
             }
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "chapterList"
             visible: !cps.loading && cps.materialReady
@@ -122,7 +123,7 @@ Item {
             clip: true
             spacing: 10
             model: cps.chapters
-            header: Item {
+            headerContent: Item {
                 width: list.width
                 height: header.height + 16
                 Rectangle {
@@ -272,12 +273,17 @@ Item {
         }
     }
 
-    Loader {
-        objectName: "quizLayer"
-        anchors.fill: parent
-        active: cps.quiz !== null
-        sourceComponent: ChapterQuestionScreen {
-            quiz: cps.quiz
+    // The quiz over the chapters while there is one (a repeater of one:
+    // Qt 6.4's Loader does not make a bound component). The page keeps the
+    // quiz it was made for while it goes: a dropped quiz is deleted later.
+    Repeater {
+        model: cps.quiz !== null ? [cps.quiz] : []
+        delegate: ChapterQuestionScreen {
+            required property ChapterQuestionScreenState modelData
+            objectName: "quizLayer"
+            width: page.width
+            height: page.height
+            quiz: modelData
         }
     }
 }

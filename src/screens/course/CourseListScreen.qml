@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -215,7 +216,7 @@ Item {
             }
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "courseList"
             visible: !cls.loading && !cls.empty
@@ -232,7 +233,7 @@ Item {
                     cls.refresh()
             }
 
-            header: Item {
+            headerContent: Item {
                 width: list.width
                 height: banner.height + 12
 
@@ -257,7 +258,7 @@ Item {
                     TapHandler { onTapped: cls.openUpload() }
                 }
             }
-            footer: Item { width: list.width; height: 80 }
+            footerContent: Item { width: list.width; height: 80 }
 
             delegate: Item {
                 id: row

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -55,9 +56,8 @@ Item {
     }
 
     // Only the rows in sight (and a screen's worth around them) are made:
-    // the cards, the banner and the heading ride along as the header. (The
-    // file is not "bound": Qt 6.4 cannot make a bound header or footer.)
-    ListView {
+    // the cards, the banner and the heading ride along as the header.
+    BoundListView {
         id: scroller
         objectName: "videosBody"
         visible: !videos.loading
@@ -73,7 +73,7 @@ Item {
         cacheBuffer: 600
         model: videos.videos
 
-        header: Column {
+        headerContent: Column {
             id: column
             x: scroller.columnX
             width: scroller.columnWidth
@@ -166,7 +166,7 @@ Item {
             }
         }
 
-        footer: Item {
+        footerContent: Item {
             width: scroller.width
             height: (empty.visible ? empty.height : 0) + 40
             Rectangle {

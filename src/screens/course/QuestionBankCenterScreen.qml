@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -32,7 +33,7 @@ Item {
         size: 28
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "bankList"
         visible: !qbc.loading
@@ -49,7 +50,7 @@ Item {
                 qbc.refresh()
         }
 
-        header: Column {
+        headerContent: Column {
             width: list.width
             spacing: 12
             bottomPadding: 12
@@ -202,15 +203,17 @@ Item {
                 onPressAndHold: qbc.showBankActions(card.bankId)
             }
         }
-        footer: Item { width: list.width; height: 32 }
+        footerContent: Item { width: list.width; height: 32 }
     }
 
-    Loader {
-        id: practiceLayer
-        objectName: "practiceLayer"
-        anchors.fill: parent
-        active: qbc.practice !== null
-        sourceComponent: QuestionPracticeScreen {
+    // The practice pass over the centre while there is one (a repeater of
+    // one: Qt 6.4's Loader does not make a bound component).
+    Repeater {
+        model: qbc.practice !== null ? 1 : 0
+        delegate: QuestionPracticeScreen {
+            objectName: "practiceLayer"
+            width: page.width
+            height: page.height
             practice: qbc.practice
         }
     }

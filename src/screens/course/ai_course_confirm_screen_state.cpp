@@ -149,6 +149,7 @@ AiCourseConfirmScreenState::AiCourseConfirmScreenState(QObject *parent)
     , m_poll(new PollLoop(this))
 {
     connect(m_poll, &PollLoop::limitReached, this, [this] { finishWithError(u"解析超时，请重试"_s); });
+    m_select.forwardTo(this, m_cards);
 }
 
 AiCourseConfirmScreenState::~AiCourseConfirmScreenState() = default;
@@ -189,14 +190,7 @@ bool AiCourseConfirmScreenState::polling() const
 
 QString AiCourseConfirmScreenState::selectedText() const
 {
-    return u"已选 %1/%2 门"_s.arg(m_selected.size()).arg(m_cards.count());
-}
-
-void AiCourseConfirmScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
+    return u"已选 %1/%2 门"_s.arg(m_select.count()).arg(m_cards.count());
 }
 
 void AiCourseConfirmScreenState::toast(const QString &message, bool isError)
@@ -309,9 +303,7 @@ void AiCourseConfirmScreenState::toggleCourse(int index)
 {
     if (index < 0 || index >= m_cards.count())
         return;
-    OrderedIdSet next = m_selected;
-    next.toggle(index);
-    setSelection(std::move(next));
+    m_select.toggle(index);
 }
 
 void AiCourseConfirmScreenState::selectAll()
@@ -319,12 +311,12 @@ void AiCourseConfirmScreenState::selectAll()
     OrderedIdSet all;
     for (int i = 0; i < m_cards.count(); ++i)
         all.insert(i);
-    setSelection(std::move(all));
+    m_select.replace(std::move(all));
 }
 
 void AiCourseConfirmScreenState::deselectAll()
 {
-    setSelection({});
+    m_select.replace({});
 }
 
 void AiCourseConfirmScreenState::confirmCourses()
@@ -334,7 +326,7 @@ void AiCourseConfirmScreenState::confirmCourses()
 
 QCoro::Task<void> AiCourseConfirmScreenState::runConfirm()
 {
-    if (!m_generationId || m_selected.isEmpty() || m_confirming)
+    if (!m_generationId || m_select.count() == 0 || m_confirming)
         co_return;
     CourseFileApi *files = api();
     if (!files)
@@ -345,7 +337,7 @@ QCoro::Task<void> AiCourseConfirmScreenState::runConfirm()
     Q_EMIT changed();
     Q_EMIT selectionChanged();
     QList<AiCourseItem> chosen;
-    for (qint64 index : m_selected.ids())
+    for (qint64 index : m_select.selection().ids())
         chosen.append(m_cards.courses().at(int(index)));
     try {
         auto call = files->confirmGeneration(*m_generationId, chosen);

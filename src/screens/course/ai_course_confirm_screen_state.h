@@ -3,6 +3,7 @@
 #include "models/course_file_model.h"
 #include "utils/ordered_id_set.h"
 #include "utils/poll_loop.h"
+#include "utils/select_mode.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -106,12 +107,12 @@ public:
     QString error() const { return m_error.value_or(QString()); }
     bool empty() const { return m_cards.count() == 0; }
     int courseCount() const { return m_cards.count(); }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_cards.count() > 0 && m_selected.size() == m_cards.count(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_cards.count() > 0 && m_select.allOf(m_cards.count()); }
     QString selectedText() const;
-    bool canConfirm() const { return !m_selected.isEmpty() && !m_confirming; }
+    bool canConfirm() const { return m_select.count() > 0 && !m_confirming; }
     AiCourseCardListModel *courses() { return &m_cards; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
     std::optional<qint64> generationId() const { return m_generationId; }
     bool polling() const;
 
@@ -139,7 +140,6 @@ Q_SIGNALS:
 
 private:
     CourseFileApi *api() const;
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
     void pollGenerationStatus();
     static QCoro::Task<PollLoop::Verdict> pollStep(QPointer<AiCourseConfirmScreenState> self, CourseFileApi *files,
@@ -152,7 +152,8 @@ private:
     bool m_confirming = false;
     std::optional<qint64> m_generationId;
     AiCourseCardListModel m_cards;
-    OrderedIdSet m_selected;
+    // The picked rows by index; always on (the page has no select mode).
+    SelectMode m_select;
     std::optional<QString> m_error;
     PollLoop *m_poll;
     bool m_started = false;

@@ -144,6 +144,7 @@ QList<qint64> CourseFileListModel::ids() const
 CourseFilesListScreenState::CourseFilesListScreenState(QObject *parent)
     : QObject(parent)
 {
+    m_select.forwardTo(this, m_cards);
 }
 
 CourseFilesListScreenState::~CourseFilesListScreenState() = default;
@@ -155,19 +156,12 @@ CourseFileApi *CourseFilesListScreenState::api() const
 
 QString CourseFilesListScreenState::selectionTitle() const
 {
-    return u"已选 %1 项"_s.arg(m_selected.size());
+    return u"已选 %1 项"_s.arg(m_select.count());
 }
 
 QString CourseFilesListScreenState::batchCountText() const
 {
-    return u"已选 %1/%2"_s.arg(m_selected.size()).arg(m_cards.count());
-}
-
-void CourseFilesListScreenState::setSelection(OrderedIdSet selection)
-{
-    m_selected = std::move(selection);
-    m_cards.setSelection(m_selected);
-    Q_EMIT selectionChanged();
+    return u"已选 %1/%2"_s.arg(m_select.count()).arg(m_cards.count());
 }
 
 void CourseFilesListScreenState::toast(const QString &message, bool isError)
@@ -205,14 +199,10 @@ QCoro::Task<void> CourseFilesListScreenState::loadFiles()
             co_return;
         if (answer.data) {
             m_cards.setFiles(*answer.data);
-            // A file no longer listed cannot stay selected.
-            OrderedIdSet kept;
-            const QList<qint64> listed = m_cards.ids();
-            for (qint64 id : m_selected.ids()) {
-                if (listed.contains(id))
-                    kept.insert(id);
-            }
-            setSelection(std::move(kept));
+            // A file no longer listed cannot stay selected; "已选 n/m"
+            // follows the list's length even when the selection stays.
+            m_select.keepOnly(m_cards.ids());
+            Q_EMIT selectionChanged();
             Q_EMIT filesChanged();
         } else {
             toast(answer.message, true);
@@ -237,28 +227,22 @@ QCoro::Task<void> CourseFilesListScreenState::loadFiles()
 void CourseFilesListScreenState::enterSelectMode()
 {
     Haptics::instance().selectionClick();
-    m_selectMode = true;
-    setSelection({});
+    m_select.setActive(true);
 }
 
 void CourseFilesListScreenState::exitSelectMode()
 {
-    m_selectMode = false;
-    setSelection({});
+    m_select.setActive(false);
 }
 
 void CourseFilesListScreenState::toggleSelect(qint64 fileId)
 {
-    OrderedIdSet next = m_selected;
-    next.toggle(fileId);
-    setSelection(std::move(next));
+    m_select.toggle(fileId);
 }
 
 void CourseFilesListScreenState::toggleSelectAll()
 {
-    OrderedIdSet next = m_selected;
-    next.toggleAll(m_cards.ids());
-    setSelection(std::move(next));
+    m_select.toggleAll(m_cards.ids());
 }
 
 void CourseFilesListScreenState::batchDelete()
@@ -268,25 +252,23 @@ void CourseFilesListScreenState::batchDelete()
 
 QCoro::Task<void> CourseFilesListScreenState::runBatchDelete()
 {
-    if (m_selected.isEmpty() || m_deleting)
+    if (!m_select.canDelete())
         co_return;
     auto alive = guard(this);
-    const qint64 n = m_selected.size();
+    const qint64 n = m_select.count();
     Haptics::instance().lightImpact();
     auto asking = IOSDialog::confirmDelete(u"确认删除"_s, u"确定要删除选中的 %1 个文件吗？\n删除后无法恢复。"_s.arg(n));
     const std::optional<bool> confirmed = co_await std::move(asking);
-    if (!alive || confirmed != true || m_deleting)
+    if (!alive || confirmed != true || m_select.deleting())
         co_return;
     CourseFileApi *files = api();
     if (!files)
         co_return;
 
-    m_deleting = true;
-    Q_EMIT deletingChanged();
-    Q_EMIT selectionChanged();
+    m_select.setDeleting(true);
     try {
         // A refusal is an answer too: it deleted nothing.
-        auto call = unlessRefused(files->batchDeleteFiles(m_selected.ids()));
+        auto call = unlessRefused(files->batchDeleteFiles(m_select.selection().ids()));
         const std::optional<ApiResponse<QJsonObject>> answer = co_await std::move(call);
         if (!alive)
             co_return;
@@ -305,9 +287,7 @@ QCoro::Task<void> CourseFilesListScreenState::runBatchDelete()
     }
     if (!alive)
         co_return;
-    m_deleting = false;
-    Q_EMIT deletingChanged();
-    Q_EMIT selectionChanged();
+    m_select.setDeleting(false);
     loadFiles();
 }
 

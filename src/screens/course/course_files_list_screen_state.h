@@ -2,6 +2,7 @@
 
 #include "models/course_file_model.h"
 #include "utils/ordered_id_set.h"
+#include "utils/select_mode.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -84,15 +85,15 @@ public:
 
     bool loading() const { return m_loading; }
     bool empty() const { return m_cards.count() == 0; }
-    bool selectMode() const { return m_selectMode; }
-    bool deleting() const { return m_deleting; }
-    int selectedCount() const { return m_selected.size(); }
-    bool allSelected() const { return m_cards.count() > 0 && m_selected.size() == m_cards.count(); }
+    bool selectMode() const { return m_select.active(); }
+    bool deleting() const { return m_select.deleting(); }
+    int selectedCount() const { return m_select.count(); }
+    bool allSelected() const { return m_cards.count() > 0 && m_select.allOf(m_cards.count()); }
     QString selectionTitle() const;
     QString batchCountText() const;
-    bool canBatchDelete() const { return !m_selected.isEmpty() && !m_deleting; }
+    bool canBatchDelete() const { return m_select.canDelete(); }
     CourseFileListModel *files() { return &m_cards; }
-    const OrderedIdSet &selection() const { return m_selected; }
+    const OrderedIdSet &selection() const { return m_select.selection(); }
 
     // Queues the first load (the page calls it once it is built).
     Q_INVOKABLE void start();
@@ -125,14 +126,11 @@ Q_SIGNALS:
 
 private:
     CourseFileApi *api() const;
-    void setSelection(OrderedIdSet selection);
     void toast(const QString &message, bool isError = false);
 
     CourseFileListModel m_cards;
-    OrderedIdSet m_selected;
+    SelectMode m_select;
     bool m_loading = true;
-    bool m_selectMode = false;
-    bool m_deleting = false;
     bool m_started = false;
 };
 

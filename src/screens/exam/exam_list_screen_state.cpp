@@ -11,7 +11,7 @@
 
 #include <QMetaObject>
 
-#include <stdexcept>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -231,12 +231,8 @@ QCoro::Task<void> ExamListScreenState::runBatchDelete()
     if (!alive || confirmed != true)
         co_return;
 
-    auto deleting = m_select.deleteSelected([this](qint64 id) {
-        ExamApi *exams = api();
-        if (!exams)
-            throw std::runtime_error("no endpoint");
-        return deletedOnAnswer(exams->deleteExam(id));
-    });
+    auto deleting =
+        m_select.deleteSelected([this](qint64 id) { return deletedOnAnswer(api(), &ExamApi::deleteExam, id); });
     const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -48,7 +49,7 @@ Item {
         size: 28
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "masteryList"
         visible: mvs.phase !== "loading"
@@ -65,7 +66,7 @@ Item {
                 mvs.refresh()
         }
 
-        header: Column {
+        headerContent: Column {
             width: list.width
             bottomPadding: 12
 

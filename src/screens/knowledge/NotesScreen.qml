@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -203,7 +204,7 @@ Item {
             }
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "notesList"
             visible: !nls.loading && nls.anyVisible
@@ -221,22 +222,8 @@ Item {
             }
 
             section.property: "section"
-            section.delegate: Item {
-                id: sectionHead
-                required property string section
-                width: list.width
-                height: 34
-                DsText {
-                    objectName: "sectionHeader"
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 8
-                    text: sectionHead.section
-                    size: 13
-                    font.weight: Font.DemiBold
-                    color: Theme.textTertiary
-                }
-            }
-            footer: Item { width: list.width; height: 80 }
+            section.delegate: Qt.createComponent("NoteSectionHeading.qml")
+            footerContent: Item { width: list.width; height: 80 }
 
             delegate: Item {
                 id: row
@@ -320,11 +307,9 @@ Item {
                     // The select mode's card is made only in that mode, so a
                     // card that comes into sight (a scroll, a search) builds
                     // one face, not two.
-                    Loader {
-                        active: nls.selectMode
-                        width: row.width
-                        height: row.height
-                        sourceComponent: SpringPress {
+                    Repeater {
+                        model: nls.selectMode ? 1 : 0
+                        delegate: SpringPress {
                             objectName: "noteSelectCard_" + row.noteId
                             width: row.width
                             height: row.height

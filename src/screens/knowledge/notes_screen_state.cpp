@@ -205,12 +205,7 @@ QCoro::Task<void> NotesScreenState::runBatchDelete()
         co_return;
     Haptics::instance().lightImpact();
 
-    auto deleting = m_select.deleteSelected([this](qint64 id) {
-        NoteApi *notes = api();
-        if (!notes)
-            throw std::runtime_error("no endpoint");
-        return deletedOnAnswer(notes->remove(id));
-    });
+    auto deleting = m_select.deleteSelected([this](qint64 id) { return deletedOnAnswer(api(), &NoteApi::remove, id); });
     const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;

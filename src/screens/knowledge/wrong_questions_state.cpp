@@ -16,7 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <stdexcept>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -373,12 +373,8 @@ QCoro::Task<void> WrongQuestionsScreenState::runConfirmBatchDelete()
 QCoro::Task<void> WrongQuestionsScreenState::batchDelete()
 {
     auto alive = guard(this);
-    auto deleting = m_select.deleteSelected([this](qint64 id) {
-        WrongQuestionApi *book = api();
-        if (!book)
-            throw std::runtime_error("no endpoint");
-        return deletedOnAnswer(book->remove(id));
-    });
+    auto deleting =
+        m_select.deleteSelected([this](qint64 id) { return deletedOnAnswer(api(), &WrongQuestionApi::remove, id); });
     const std::optional<SelectMode::Outcome> done = co_await std::move(deleting);
     if (!done)
         co_return;

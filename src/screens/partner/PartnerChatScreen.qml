@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -203,7 +204,7 @@ Item {
             size: 28
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "messageList"
             anchors.fill: parent
@@ -217,7 +218,7 @@ Item {
             boundsBehavior: Flickable.DragAndOvershootBounds
             reuseItems: true
 
-            header: Item {
+            headerContent: Item {
                 width: list.width - 32
                 height: chatState.hasMore ? loadEarlier.height + 24 : 0
                 visible: chatState.hasMore

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -50,7 +51,7 @@ Item {
         z: 2
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "partnerList"
         visible: !homeState.loading
@@ -65,7 +66,7 @@ Item {
                 homeState.refresh()
         }
 
-        header: Item {
+        headerContent: Item {
             width: list.width
             height: 16 + headRow.height + 12
 
@@ -103,7 +104,7 @@ Item {
             onEdited: row => homeState.editConversation(row)
         }
 
-        footer: Item {
+        footerContent: Item {
             id: foot
             width: list.width
             // Wide: tall enough for the right column too.

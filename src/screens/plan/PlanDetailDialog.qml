@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -108,7 +109,7 @@ Item {
             // tasks in its footer, raw AI content as its rows, one piece of
             // the text each, so that a long text is laid out and drawn only
             // where it is in sight.
-            ListView {
+            BoundListView {
                 id: scroller
                 objectName: "planDetailBody"
                 anchors.top: titleBar.bottom
@@ -117,7 +118,7 @@ Item {
                 clip: true
                 model: dialog.detail.aiRawPieces
 
-                header: Item {
+                headerContent: Item {
                     width: scroller.width
                     height: head.implicitHeight + 16
 
@@ -211,7 +212,7 @@ Item {
                     }
                 }
 
-                footer: Item {
+                footerContent: Item {
                     width: scroller.width
                     height: tail.implicitHeight + 16
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -63,7 +64,7 @@ Item {
     // header; as its rows the days of a decoded plan, or raw content one
     // piece of the text each, so that a long plan or text is laid out and
     // drawn only where it is in sight.
-    ListView {
+    BoundListView {
         id: scroller
         objectName: "previewBody"
         anchors.top: bar.bottom
@@ -79,7 +80,7 @@ Item {
         model: raw ? ctl.rawPieces : (structured ? ctl.content.days : [])
         delegate: raw ? rawPiece : dayRow
 
-        header: Item {
+        headerContent: Item {
             width: scroller.width
             height: column.implicitHeight + (scroller.raw ? 32 : 16)
 
@@ -304,7 +305,7 @@ Item {
             }
         }
 
-        footer: Item { width: scroller.width; height: 16 }
+        footerContent: Item { width: scroller.width; height: 16 }
     }
 
     // ---- action bar ------------------------------------------------------------

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -5,7 +6,7 @@ import Brenmoor
 // The tab "时间线": the last 24 hours as a chart, then every slice of the
 // last 30 days, newest first, grouped by day. The rows are made only as
 // they scroll into view.
-ListView {
+BoundListView {
     id: timelinePage
 
     property StatisticsScreenState stats
@@ -38,7 +39,7 @@ ListView {
         }
     }
 
-    header: Column {
+    headerContent: Column {
         width: timelinePage.width
         spacing: 14
         topPadding: timelinePage.stats.refreshing ? 40 : 12
@@ -201,7 +202,7 @@ ListView {
         }
     }
 
-    footer: Item {
+    footerContent: Item {
         width: timelinePage.width
         height: emptyCard.visible ? emptyCard.height + 40 : 40
 

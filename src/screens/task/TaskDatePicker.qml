@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -74,50 +75,19 @@ Popup {
             }
         }
 
-        DayOfWeekRow {
+        WeekdayRow {
             width: parent.width
-            locale: Qt.locale("zh_CN")
-            delegate: DsText {
-                required property string shortName
-                text: shortName
-                size: 12
-                color: Theme.textTertiary
-                horizontalAlignment: Text.AlignHCenter
-            }
         }
 
-        MonthGrid {
-            id: grid
+        MonthDayGrid {
             objectName: "monthGrid"
             width: parent.width
             month: picker.month
             year: picker.year
-            locale: Qt.locale("zh_CN")
-            delegate: Rectangle {
-                id: cell
-                required property int year
-                required property int month
-                required property int day
-                readonly property bool inMonth: month === grid.month
-                readonly property bool pickable: picker.controller.inPickerRange(year, month + 1, day)
-                readonly property bool chosen: year === picker.controller.selectedYear
-                                               && month + 1 === picker.controller.selectedMonth
-                                               && day === picker.controller.selectedDay
-                objectName: inMonth ? "day_" + day : ""
-                implicitHeight: 34
-                radius: 17
-                color: chosen ? Theme.accentColor : "transparent"
-                opacity: inMonth && pickable ? 1 : 0.3
-                DsText {
-                    anchors.centerIn: parent
-                    text: String(cell.day)
-                    color: cell.chosen ? "white" : Theme.textPrimary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: picker.controller.pickDay(cell.year, cell.month + 1, cell.day)
-                }
-            }
+            firstKey: picker.controller.firstDayKey
+            lastKey: picker.controller.lastDayKey
+            chosenKey: picker.controller.selectedDayKey
+            onDayTapped: (year, month, day) => picker.controller.pickDay(year, month, day)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -124,7 +125,7 @@ Item {
             }
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "taskList"
             visible: !ctl.rangeLoading && !ctl.empty
@@ -142,31 +143,8 @@ Item {
             }
 
             section.property: "section"
-            section.delegate: Item {
-                id: heading
-                required property string section
-                width: list.width
-                height: section === "done" ? 46 : 32
-                DsText {
-                    objectName: heading.section === "open" ? "openHeading" : "doneHeading"
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 8
-                    text: heading.section === "open" ? ctl.openHeading : ctl.doneHeading
-                    size: 13
-                    font.weight: Font.DemiBold
-                    color: Theme.textSecondary
-                }
-                DsText {
-                    objectName: "progressText"
-                    visible: heading.section === "open"
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 8
-                    text: ctl.progressText
-                    size: 13
-                    color: Theme.textTertiary
-                }
-            }
+            section.delegate: Qt.createComponent("TaskSectionHeading.qml")
+            sectionSource: ctl
 
             delegate: TaskRow {
                 controller: ctl

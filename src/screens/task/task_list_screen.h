@@ -92,6 +92,10 @@ class TaskListController : public QObject
     // The picker's months as year * 12 + month - 1.
     Q_PROPERTY(int firstMonthKey READ firstMonthKey CONSTANT)
     Q_PROPERTY(int lastMonthKey READ lastMonthKey NOTIFY selectedDateChanged)
+    // The picker's days and the selected one as yyyymmdd numbers.
+    Q_PROPERTY(int firstDayKey READ firstDayKey CONSTANT)
+    Q_PROPERTY(int lastDayKey READ lastDayKey NOTIFY selectedDateChanged)
+    Q_PROPERTY(int selectedDayKey READ selectedDayKey NOTIFY selectedDateChanged)
     Q_PROPERTY(bool datePickerOpen READ datePickerOpen NOTIFY datePickerOpenChanged)
 
     // Changes only when the source's courses do: a filter keeps the chips.
@@ -129,6 +133,10 @@ public:
     int firstMonthKey() const { return monthKey(pickerFirst()); }
     int lastMonthKey() const { return monthKey(pickerLast()); }
     static int monthKey(const QDate &date) { return date.year() * 12 + date.month() - 1; }
+    int firstDayKey() const { return dayKey(pickerFirst()); }
+    int lastDayKey() const { return dayKey(pickerLast()); }
+    int selectedDayKey() const { return dayKey(selectedDate()); }
+    static int dayKey(const QDate &date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
     static QDate pickerFirst() { return {2020, 1, 1}; }
     // 2030-01-01, or the selected date when it lies later.
     QDate pickerLast() const;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -136,7 +137,7 @@ Item {
             color: screen.tokens.accentColor
         }
 
-        ListView {
+        BoundListView {
             id: list
             objectName: "messageList"
             anchors.fill: parent
@@ -162,7 +163,7 @@ Item {
                 tokens: screen.tokens
             }
 
-            footer: Column {
+            footerContent: Column {
                 width: list.width - list.leftMargin - list.rightMargin
                 spacing: 0
 

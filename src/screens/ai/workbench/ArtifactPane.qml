@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -380,13 +381,15 @@ Rectangle {
         }
 
         // 2. The page preview.
-        Loader {
-            anchors.fill: parent
-            anchors.margins: 8
-            active: pane.hasItem && paneModel.previewMode
-            sourceComponent: Rectangle {
+        Repeater {
+            model: pane.hasItem && paneModel.previewMode ? 1 : 0
+            delegate: Rectangle {
                 id: previewFrame
                 objectName: "previewFrame"
+                x: 8
+                y: 8
+                width: body.width - 16
+                height: body.height - 16
                 radius: 10
                 color: pane.tokens.wPanel
                 border.width: 0.8
@@ -462,6 +465,7 @@ Rectangle {
                     }
                 }
                 Item {
+                    id: previewArea
                     y: previewHeader.height
                     width: parent.width
                     height: parent.height - y
@@ -470,10 +474,11 @@ Rectangle {
                         visible: paneModel.previewBody === "loading"
                         anchors.centerIn: parent
                     }
-                    Loader {
-                        anchors.fill: parent
-                        active: previewFrame.visible && paneModel.previewBody === "shown" && paneModel.webController !== null
-                        sourceComponent: PlatformWebView {
+                    Repeater {
+                        model: previewFrame.visible && paneModel.previewBody === "shown" && paneModel.webController !== null ? 1 : 0
+                        delegate: PlatformWebView {
+                            width: previewArea.width
+                            height: previewArea.height
                             controller: paneModel.webController
                         }
                     }
@@ -574,13 +579,14 @@ Rectangle {
         }
 
         // 5. The editor: line numbers beside the text, scrolled together.
-        Loader {
-            anchors.fill: parent
-            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                    && pane.item.imageUrl.length === 0 && pane.state.editable
-            sourceComponent: Item {
+        Repeater {
+            model: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                   && pane.item.imageUrl.length === 0 && pane.state.editable ? 1 : 0
+            delegate: Item {
                 id: editorBody
                 objectName: "editorBody"
+                width: body.width
+                height: body.height
 
                 // The workbench replaced the text: a tab change, revert, apply,
                 // the chat's new version.
@@ -745,13 +751,14 @@ Rectangle {
         }
 
         // 6. Read-only text.
-        Loader {
-            anchors.fill: parent
-            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                    && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length > 0
-            sourceComponent: ListView {
+        Repeater {
+            model: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                   && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length > 0 ? 1 : 0
+            delegate: ListView {
                 id: readOnly
                 objectName: "readOnlyView"
+                width: body.width
+                height: body.height
                 topMargin: 12
                 bottomMargin: 12
                 clip: true
@@ -792,12 +799,13 @@ Rectangle {
         }
 
         // 7. Nothing to show.
-        Loader {
-            anchors.centerIn: parent
-            active: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
-                    && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length === 0
-            sourceComponent: Column {
+        Repeater {
+            model: pane.hasItem && !paneModel.previewMode && pane.item.imagePath.length === 0
+                   && pane.item.imageUrl.length === 0 && !pane.state.editable && pane.item.content.length === 0 ? 1 : 0
+            delegate: Column {
                 objectName: "noPreview"
+                x: (body.width - width) / 2
+                y: (body.height - height) / 2
                 spacing: 8
                 DsIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -824,14 +832,14 @@ Rectangle {
     }
 
     // ---- output panel
-    Loader {
-        active: pane.state.outputOpen
-        y: body.y + body.height
-        width: parent.width
-        height: 200
-        sourceComponent: Rectangle {
+    Repeater {
+        model: pane.state.outputOpen ? 1 : 0
+        delegate: Rectangle {
             id: terminal
             objectName: "outputPanel"
+            y: body.y + body.height
+            width: pane.width
+            height: 200
             color: pane.tokens.wPanel
             Rectangle {
                 width: parent.width

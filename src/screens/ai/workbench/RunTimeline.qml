@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -149,7 +150,7 @@ Rectangle {
         }
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "stepList"
         visible: !runModel.showEmpty
@@ -203,6 +204,7 @@ Rectangle {
                 color: timeline.tokens.wBorder
             }
             Item {
+                id: node
                 x: 14
                 y: 13
                 width: 15
@@ -219,10 +221,11 @@ Rectangle {
                 }
                 // Built only for the running step: a long run's done rows
                 // carry no breathing mark.
-                Loader {
-                    anchors.centerIn: parent
-                    active: row.status === "running"
-                    sourceComponent: Rectangle {
+                Repeater {
+                    model: row.status === "running" ? 1 : 0
+                    delegate: Rectangle {
+                        x: (node.width - width) / 2
+                        y: (node.height - height) / 2
                         width: 13
                         height: 13
                         radius: 7
@@ -286,11 +289,10 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
-                        Loader {
-                            active: row.actionLabel !== ""
-                            visible: active
-                            anchors.verticalCenter: parent.verticalCenter
-                            sourceComponent: RunMiniAction {
+                        Repeater {
+                            model: row.actionLabel !== "" ? 1 : 0
+                            delegate: RunMiniAction {
+                                y: (endRow.height - height) / 2
                                 objectName: "stepAction"
                                 tokens: timeline.tokens
                                 label: row.actionLabel
@@ -325,12 +327,11 @@ Rectangle {
                                        : timeline.tokens.wTextSecondary
                 }
                 // The detail is built when the row unfolds.
-                Loader {
-                    active: row.open
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Rectangle {
+                Repeater {
+                    model: row.open ? 1 : 0
+                    delegate: Rectangle {
                         objectName: "stepDetail"
+                        width: rowColumn.width
                         height: Math.min(144, detailText.implicitHeight + 16)
                         radius: 8
                         color: timeline.tokens.wInset
@@ -355,8 +356,8 @@ Rectangle {
             }
         }
 
-        footer: Column {
-            width: ListView.view ? ListView.view.width : 0
+        footerContent: Column {
+            width: list.width
             topPadding: 6
             bottomPadding: 12
 
