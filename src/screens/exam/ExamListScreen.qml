@@ -214,12 +214,16 @@ Item {
                     objectName: "examSwipe_" + row.examId
                     visible: !els.selectMode
                     anchors.fill: parent
-                    background: Rectangle {
+                    // Made only while the card is dragged off its place.
+                    background: Loader {
                         anchors.fill: parent
-                        radius: 16
-                        color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
-                        DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
-                        DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        active: swipe.offset !== 0
+                        sourceComponent: Rectangle {
+                            radius: 16
+                            color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
+                            DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                            DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        }
                     }
                     onTrigger: (rect, direction) => {
                         const laidOut = deleteButton.visible && deleteButton.width > 0
@@ -248,25 +252,29 @@ Item {
                     }
                 }
 
-                ExamCardView {
-                    objectName: "examSelectCard_" + row.examId
-                    visible: els.selectMode
+                // The select mode's card is made only in that mode, so a
+                // card that comes into sight builds one face, not two.
+                Loader {
+                    active: els.selectMode
                     anchors.fill: parent
-                    name: row.name
-                    typeLabel: row.typeLabel
-                    statusLabel: row.statusLabel
-                    statusColor: row.statusColor
-                    hasStatusColor: row.hasStatusColor
-                    daysChip: row.daysChip
-                    dateText: row.dateText
-                    timeText: row.timeText
-                    location: row.location
-                    courseName: row.courseName
-                    category: row.category
-                    targetText: row.targetText
-                    selectMode: true
-                    selected: row.selected
-                    TapHandler { onTapped: els.toggleSelect(row.examId) }
+                    sourceComponent: ExamCardView {
+                        objectName: "examSelectCard_" + row.examId
+                        name: row.name
+                        typeLabel: row.typeLabel
+                        statusLabel: row.statusLabel
+                        statusColor: row.statusColor
+                        hasStatusColor: row.hasStatusColor
+                        daysChip: row.daysChip
+                        dateText: row.dateText
+                        timeText: row.timeText
+                        location: row.location
+                        courseName: row.courseName
+                        category: row.category
+                        targetText: row.targetText
+                        selectMode: true
+                        selected: row.selected
+                        TapHandler { onTapped: els.toggleSelect(row.examId) }
+                    }
                 }
             }
         }

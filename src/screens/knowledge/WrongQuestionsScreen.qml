@@ -205,12 +205,16 @@ Item {
                     objectName: "wq_dismiss_" + row.entryId
                     visible: !wqs.selectMode
                     anchors.fill: parent
-                    background: Rectangle {
+                    // Made only while the card is dragged off its place.
+                    background: Loader {
                         anchors.fill: parent
-                        radius: 16
-                        color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
-                        DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
-                        DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        active: swipe.offset !== 0
+                        sourceComponent: Rectangle {
+                            radius: 16
+                            color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
+                            DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                            DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        }
                     }
                     onTrigger: (rect, direction) => {
                         const laidOut = deleteButton.visible && deleteButton.width > 0
@@ -236,23 +240,27 @@ Item {
                     }
                 }
 
-                WrongQuestionCardView {
-                    objectName: "wrongSelectCard_" + row.entryId
-                    visible: wqs.selectMode
+                // The select mode's card is made only in that mode, so a
+                // card that comes into sight builds one face, not two.
+                Loader {
+                    active: wqs.selectMode
                     anchors.fill: parent
-                    courseName: row.courseName
-                    content: row.content
-                    masteryLabel: row.masteryLabel
-                    masteryColor: row.masteryColor
-                    reviewCountText: row.reviewCountText
-                    nextReview: row.nextReview
-                    reviewDue: row.reviewDue
-                    tagText: row.tagText
-                    tagColor: row.tagColor
-                    metaLine: row.metaLine
-                    selectMode: true
-                    selected: row.selected
-                    TapHandler { onTapped: wqs.toggleSelect(row.entryId) }
+                    sourceComponent: WrongQuestionCardView {
+                        objectName: "wrongSelectCard_" + row.entryId
+                        courseName: row.courseName
+                        content: row.content
+                        masteryLabel: row.masteryLabel
+                        masteryColor: row.masteryColor
+                        reviewCountText: row.reviewCountText
+                        nextReview: row.nextReview
+                        reviewDue: row.reviewDue
+                        tagText: row.tagText
+                        tagColor: row.tagColor
+                        metaLine: row.metaLine
+                        selectMode: true
+                        selected: row.selected
+                        TapHandler { onTapped: wqs.toggleSelect(row.entryId) }
+                    }
                 }
             }
         }
