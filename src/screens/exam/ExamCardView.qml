@@ -82,10 +82,9 @@ Item {
                 spacing: 10
                 anchors.verticalCenter: parent.verticalCenter
                 // Made only in the select mode.
-                Loader {
-                    active: card.selectMode
-                    visible: active
-                    sourceComponent: Rectangle {
+                Repeater {
+                    model: card.selectMode ? 1 : 0
+                    delegate: Rectangle {
                         width: 24
                         height: 24
                         radius: 6

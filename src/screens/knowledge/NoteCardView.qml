@@ -28,10 +28,10 @@ GlassLite {
     implicitHeight: body.implicitHeight + 28
 
     // The select mode's tint and check mark, made only in that mode.
-    Loader {
-        active: card.selectMode
-        anchors.fill: parent
-        sourceComponent: Item {
+    Repeater {
+        model: card.selectMode ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
             Rectangle {
                 anchors.fill: parent
                 radius: card.radius
@@ -114,10 +114,9 @@ GlassLite {
         }
 
         // The parts below are made only for a note that has them.
-        Loader {
-            active: card.images.length > 0
-            visible: active
-            sourceComponent: Flickable {
+        Repeater {
+            model: card.images.length > 0 ? 1 : 0
+            delegate: Flickable {
                 width: body.width
                 height: 72
                 contentWidth: thumbs.implicitWidth
@@ -171,10 +170,9 @@ GlassLite {
             }
         }
 
-        Loader {
-            active: card.hasAtom
-            visible: active
-            sourceComponent: Rectangle {
+        Repeater {
+            model: card.hasAtom ? 1 : 0
+            delegate: Rectangle {
                 width: Math.min(body.width, atomRow.implicitWidth + 16)
                 height: 24
                 radius: 12
@@ -199,10 +197,9 @@ GlassLite {
             }
         }
 
-        Loader {
-            active: card.tags.length > 0
-            visible: active
-            sourceComponent: Flow {
+        Repeater {
+            model: card.tags.length > 0 ? 1 : 0
+            delegate: Flow {
                 width: body.width
                 spacing: 6
                 Repeater {

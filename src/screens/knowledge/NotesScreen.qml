@@ -282,10 +282,10 @@ Item {
                         width: row.width
                         height: row.height
                         // Made only while the card is dragged off its place.
-                        background: Loader {
-                            anchors.fill: parent
-                            active: swipe.offset !== 0
-                            sourceComponent: Rectangle {
+                        background: Repeater {
+                            model: swipe.offset !== 0 ? 1 : 0
+                            delegate: Rectangle {
+                                anchors.fill: parent
                                 radius: 14
                                 color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.14)
                                 DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }

@@ -32,11 +32,11 @@ Rectangle {
     border.color: Theme.cardBorderColor
 
     // Made only in the select mode.
-    Loader {
-        active: card.selectMode
-        x: 14
-        anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: Rectangle {
+    Repeater {
+        model: card.selectMode ? 1 : 0
+        delegate: Rectangle {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28
             radius: 14

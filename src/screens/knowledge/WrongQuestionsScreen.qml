@@ -206,10 +206,10 @@ Item {
                     visible: !wqs.selectMode
                     anchors.fill: parent
                     // Made only while the card is dragged off its place.
-                    background: Loader {
-                        anchors.fill: parent
-                        active: swipe.offset !== 0
-                        sourceComponent: Rectangle {
+                    background: Repeater {
+                        model: swipe.offset !== 0 ? 1 : 0
+                        delegate: Rectangle {
+                            anchors.fill: parent
                             radius: 16
                             color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
                             DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
@@ -242,10 +242,10 @@ Item {
 
                 // The select mode's card is made only in that mode, so a
                 // card that comes into sight builds one face, not two.
-                Loader {
-                    active: wqs.selectMode
-                    anchors.fill: parent
-                    sourceComponent: WrongQuestionCardView {
+                Repeater {
+                    model: wqs.selectMode ? 1 : 0
+                    delegate: WrongQuestionCardView {
+                        anchors.fill: parent
                         objectName: "wrongSelectCard_" + row.entryId
                         courseName: row.courseName
                         content: row.content
