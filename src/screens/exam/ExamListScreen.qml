@@ -179,6 +179,7 @@ Item {
             spacing: 12
             cacheBuffer: 200
             model: els.exams
+            reuseItems: true
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
                 if (contentY - originY < -70)
@@ -186,6 +187,9 @@ Item {
             }
             bottomMargin: 40
 
+            // Rows are reused: everything a row draws, its name included,
+            // follows its required properties, so a row taken back from the
+            // list's pool for another entry keeps nothing of the one before.
             delegate: Item {
                 id: row
 

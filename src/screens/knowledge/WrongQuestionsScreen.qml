@@ -174,6 +174,7 @@ Item {
             spacing: 12
             cacheBuffer: 200
             model: wqs.cards
+            reuseItems: true
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
                 if (contentY - originY < -70)
@@ -181,6 +182,9 @@ Item {
             }
             bottomMargin: 88
 
+            // Rows are reused: everything a row draws, its name included,
+            // follows its required properties, so a row taken back from the
+            // list's pool for another entry keeps nothing of the one before.
             delegate: Item {
                 id: row
                 required property double entryId
