@@ -11,6 +11,7 @@
 #include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -53,6 +54,64 @@ struct BookWindow {
     ScreenWindow w;
     WrongQuestionsScreenState *state = nullptr;
 };
+
+// The row the book's list holds for its model row `index`, or null. The list
+// keeps rows it no longer shows in its pool for reuse: such a row stays a
+// visible child under the name of the entry it showed last, so rows are found
+// through the list's own rows (itemAtIndex), not by name alone.
+QQuickItem *heldRow(QQuickItem *root, int index)
+{
+    QQuickItem *list = findItem(root, QStringLiteral("wrongList"));
+    QQuickItem *row = nullptr;
+    if (!list || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)))
+        return nullptr;
+    return row;
+}
+
+// Whether `item` or a part of it, shown, reads `text`.
+bool showsText(QQuickItem *item, const QString &text)
+{
+    return findVisible(item, [&](QQuickItem *i) { return i->property("text").toString() == text; }) != nullptr;
+}
+
+// Every row the list holds draws the card of the model's row it stands for:
+// its name, question, tag and course. Fails the test otherwise; the rows
+// checked.
+int checkHeldRows(QQuickItem *root, const WrongCardListModel &model)
+{
+    int checked = 0;
+    for (int i = 0; i < model.count(); ++i) {
+        QQuickItem *row = heldRow(root, i);
+        if (!row)
+            continue;
+        const QModelIndex at = model.index(i, 0);
+        const qint64 id = qint64(model.data(at, WrongCardListModel::EntryIdRole).toDouble());
+        const QString content = model.data(at, WrongCardListModel::ContentRole).toString();
+        const QString tag = model.data(at, WrongCardListModel::TagTextRole).toString();
+        const QString course = model.data(at, WrongCardListModel::CourseNameRole).toString();
+        const auto check = [&] {
+            QCOMPARE(row->objectName(), QStringLiteral("wrongRow_%1").arg(id));
+            QQuickItem *face = findItem(row, QStringLiteral("wrongCard_%1").arg(id), Visibility::VisibleOnly);
+            QVERIFY(face);
+            QVERIFY2(showsText(face, content), qPrintable(content));
+            QVERIFY2(showsText(face, tag), qPrintable(tag));
+            // Courses read "课程 …": a row shows its own or none.
+            QCOMPARE(findVisible(face,
+                                 [](QQuickItem *i) {
+                                     return i->property("text").toString().startsWith(QStringLiteral("课程 "));
+                                 })
+                         != nullptr,
+                     !course.isEmpty());
+            if (!course.isEmpty())
+                QVERIFY2(showsText(face, course), qPrintable(course));
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return checked;
+        ++checked;
+    }
+    return checked;
+}
 
 } // namespace
 
@@ -231,6 +290,76 @@ private Q_SLOTS:
         QTest::qWait(50);
         for (const FakeRequest &r : world.api().requests())
             QVERIFY2(!r.path.contains(QStringLiteral("review")), qPrintable(r.path));
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
+    // More entries than the view holds, exam-English and course ones of two
+    // error types: the rows a partition chip takes away go back to the
+    // list's pool and come out again for other entries. Every row the list
+    // holds draws its own entry after each chip.
+    void reusedRowsDrawTheirOwnEntry()
+    {
+        BankWorld world;
+        QJsonArray items;
+        for (int i = 1; i <= 30; ++i) {
+            QJsonObject e{{"id", i},
+                          {"questionContent", QStringLiteral("错题 %1").arg(i)},
+                          {"errorType", i % 2 == 0 ? "CONCEPT" : "CALCULATION"},
+                          {"masteryLevel", i % 4},
+                          {"reviewCount", i % 5}};
+            if (i % 3 == 0) {
+                e.insert("source", "vu 四级 · 今日任务");
+            } else {
+                e.insert("courseId", i);
+                e.insert("courseName", QStringLiteral("课程 %1").arg(i));
+            }
+            items.append(e);
+        }
+        BookWindow book(world, items);
+        ScreenWindow &w = book.w;
+        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        WrongQuestionsScreenState *state = book.state;
+        QVERIFY(state);
+        QQuickItem *content = w.window.contentItem();
+        QTRY_VERIFY(!state->loading() && heldRow(content, 0));
+        const WrongCardListModel &model = *state->cards();
+        QVERIFY(checkHeldRows(content, model) >= 4);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Which entry each row drew first.
+        QList<std::pair<QPointer<QQuickItem>, QString>> firstDrawn;
+        for (int i = 0; i < model.count(); ++i) {
+            if (QQuickItem *row = heldRow(content, i))
+                firstDrawn.append({row, row->objectName()});
+        }
+
+        bool reused = false;
+        for (const QString &key :
+             {QStringLiteral("cet"), QStringLiteral("course"), QStringLiteral("all"), QStringLiteral("cet")}) {
+            QVERIFY(
+                clickItem(w.window, findItem(content, QStringLiteral("wrongChip_") + key, Visibility::VisibleOnly)));
+            QTRY_COMPARE(state->filter(), key);
+            QTRY_VERIFY(
+                model.count() > 0 && heldRow(content, 0)
+                && heldRow(content, 0)->objectName()
+                    == QStringLiteral("wrongRow_%1")
+                           .arg(qint64(model.data(model.index(0, 0), WrongCardListModel::EntryIdRole).toDouble())));
+            w.settle();
+            QVERIFY(checkHeldRows(content, model) >= 4);
+            if (QTest::currentTestFailed())
+                return;
+            for (const auto &[row, name] : std::as_const(firstDrawn)) {
+                for (int i = 0; row && i < model.count(); ++i) {
+                    if (heldRow(content, i) == row && row->objectName() != name)
+                        reused = true;
+                }
+            }
+        }
+        // The list did take rows back from its pool for other entries: what
+        // was checked above is the reuse.
+        QVERIFY(reused);
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 };

@@ -3,6 +3,7 @@
 // picker and its save, and the reload when the form closes.
 
 #include "exam_world.h"
+#include "screens/exam/exam_cards.h"
 #include "screens/exam/exam_form_state.h"
 #include "screens/exam/exam_list_screen_state.h"
 #include "widgets/sheet_host.h"
@@ -14,6 +15,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace bm;
@@ -35,6 +38,25 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The row the exam list holds for exam `id`, or null. The list keeps rows
+// it no longer shows in its pool for reuse: such a row stays a visible child
+// under the name of the exam it showed last, so rows are found through the
+// list's own rows (itemAtIndex), not by name alone.
+QQuickItem *heldRow(QQuickItem *root, qint64 id)
+{
+    QQuickItem *list = findItem(root, QStringLiteral("examList"));
+    if (!list)
+        return nullptr;
+    const int count = list->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *row = nullptr;
+        if (QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)) && row
+            && row->objectName() == QStringLiteral("examRow_%1").arg(id))
+            return row;
+    }
+    return nullptr;
+}
+
 bool click(QQuickWindow &window, QQuickItem *item)
 {
     if (!item)
@@ -42,6 +64,64 @@ bool click(QQuickWindow &window, QQuickItem *item)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     return true;
+}
+
+// Whether `item` or a part of it, shown, has a text for which `match` holds.
+bool showsText(QQuickItem *item, const std::function<bool(const QString &)> &match)
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QVariant text = item->property("text");
+    if (text.isValid() && match(text.toString()))
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *c) { return showsText(c, match); });
+}
+
+bool showsText(QQuickItem *item, const QString &text)
+{
+    return showsText(item, [&](const QString &shown) { return shown == text; });
+}
+
+// Every row the list holds draws the card of the model's row it stands for:
+// its name, id and texts. Fails the test otherwise; the rows checked.
+int checkHeldRows(QQuickItem *root, const ExamCardListModel &model)
+{
+    QQuickItem *list = findItem(root, QStringLiteral("examList"));
+    [&] { QVERIFY(list); }();
+    if (!list)
+        return 0;
+    int checked = 0;
+    for (int i = 0; i < model.count(); ++i) {
+        QQuickItem *row = nullptr;
+        if (!QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)) || !row)
+            continue;
+        const QModelIndex at = model.index(i, 0);
+        const qint64 id = qint64(model.data(at, ExamCardListModel::ExamIdRole).toDouble());
+        const QString name = model.data(at, ExamCardListModel::NameRole).toString();
+        const QString status = model.data(at, ExamCardListModel::StatusLabelRole).toString();
+        const QString date = model.data(at, ExamCardListModel::DateTextRole).toString();
+        const QString location = model.data(at, ExamCardListModel::LocationRole).toString();
+        const auto check = [&] {
+            QCOMPARE(qint64(row->property("examId").toDouble()), id);
+            QCOMPARE(row->objectName(), QStringLiteral("examRow_%1").arg(id));
+            QQuickItem *face = findItem(row, QStringLiteral("examCard_%1").arg(id));
+            QVERIFY(face);
+            QVERIFY2(showsText(face, name), qPrintable(name));
+            QVERIFY2(showsText(face, status), qPrintable(status));
+            QVERIFY2(showsText(face, date), qPrintable(date));
+            // Places read "教学楼 …": a row shows its own or none.
+            QVERIFY(showsText(face, [&](const QString &t) { return t.startsWith(QStringLiteral("教学楼")); })
+                    == !location.isEmpty());
+            if (!location.isEmpty())
+                QVERIFY2(showsText(face, location), qPrintable(location));
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return checked;
+        ++checked;
+    }
+    return checked;
 }
 
 } // namespace
@@ -87,22 +167,24 @@ private Q_SLOTS:
         QVERIFY(state);
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();
-        QTRY_VERIFY(findItem(content, QStringLiteral("examCard_3")));
+        QTRY_VERIFY(heldRow(content, 3));
+        QVERIFY(findItem(heldRow(content, 3), QStringLiteral("examCard_3")));
 
         // The chips filter: CANCELLED only under "全部". A card that stays
         // keeps its delegate.
-        const QPointer<QQuickItem> firstRow = findItem(content, QStringLiteral("examRow_1"));
+        const QPointer<QQuickItem> firstRow = heldRow(content, 1);
         QVERIFY(firstRow);
         QVERIFY(click(window, findItem(content, QStringLiteral("examFilter_UPCOMING"))));
         QTRY_COMPARE(state->statusFilter(), QStringLiteral("UPCOMING"));
-        QTRY_VERIFY(!findItem(content, QStringLiteral("examCard_3")));
-        QVERIFY(findItem(content, QStringLiteral("examCard_1")));
-        QCOMPARE(findItem(content, QStringLiteral("examRow_1")), firstRow.data());
+        QTRY_VERIFY(!heldRow(content, 3));
+        QVERIFY(findItem(heldRow(content, 1), QStringLiteral("examCard_1")));
+        QCOMPARE(heldRow(content, 1), firstRow.data());
 
         // Select mode: a card tapped, then "全选".
         QVERIFY(click(window, findItem(content, QStringLiteral("selectButton"))));
         QTRY_VERIFY(state->selectMode());
-        QVERIFY(click(window, findItem(content, QStringLiteral("examSelectCard_1"))));
+        QTRY_VERIFY(findItem(heldRow(content, 1), QStringLiteral("examSelectCard_1")));
+        QVERIFY(click(window, findItem(heldRow(content, 1), QStringLiteral("examSelectCard_1"))));
         QTRY_COMPARE(state->selectedCount(), 1);
         QVERIFY(click(window, findItem(content, QStringLiteral("exitSelectButton"))));
         QTRY_VERIFY(!state->selectMode());
@@ -144,6 +226,74 @@ private Q_SLOTS:
         root.reset();
         ExamWorld::settle();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // More exams than the view holds, of three statuses, some with a place:
+    // the rows a chip takes away go back to the list's pool and come out
+    // again for other exams. Every row the list holds draws its own exam
+    // after each chip.
+    void reusedRowsDrawTheirOwnExam()
+    {
+        ExamWorld world;
+        world.clock.setNowMs(QDateTime(QDate(2026, 3, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        const QStringList statuses{QStringLiteral("UPCOMING"), QStringLiteral("ONGOING"), QStringLiteral("COMPLETED")};
+        QJsonArray exams;
+        for (int i = 1; i <= 40; ++i) {
+            QJsonObject exam = ExamWorld::exam(i, QStringLiteral("考试 %1").arg(i), statuses.at(i % 3));
+            if (i % 2 == 0)
+                exam.insert(QStringLiteral("location"), QStringLiteral("教学楼 %1").arg(i));
+            exams.append(exam);
+        }
+        world.serveExams(exams);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(900, 800);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Brenmoor\nExamListScreen {}\n", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(root.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(900, 800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state = page->property("listState").value<ExamListScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading() && heldRow(page, 1));
+        const ExamCardListModel &model = *state->exams();
+        QVERIFY(checkHeldRows(page, model) >= 4);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Which exam each row drew first.
+        QList<std::pair<QPointer<QQuickItem>, qint64>> firstDrawn;
+        for (int i = 0; i < model.count(); ++i) {
+            if (QQuickItem *row = heldRow(page, model.ids().at(i)))
+                firstDrawn.append({row, model.ids().at(i)});
+        }
+
+        bool reused = false;
+        for (const QString &key : {QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"), QStringLiteral("all"),
+                                   QStringLiteral("UPCOMING")}) {
+            QVERIFY(click(window, findItem(page, QStringLiteral("examFilter_") + key)));
+            QTRY_COMPARE(state->statusFilter(), key);
+            QTRY_VERIFY(model.count() > 0 && heldRow(page, model.ids().first()));
+            QVERIFY(checkHeldRows(page, model) >= 4);
+            if (QTest::currentTestFailed())
+                return;
+            for (const auto &[row, id] : std::as_const(firstDrawn)) {
+                if (row && qint64(row->property("examId").toDouble()) != id
+                    && heldRow(page, qint64(row->property("examId").toDouble())) == row)
+                    reused = true;
+            }
+        }
+        // The list did take rows back from its pool for other exams: what
+        // was checked above is the reuse.
+        QVERIFY(reused);
+        root.reset();
+        ExamWorld::settle();
     }
 };
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor
@@ -34,6 +35,23 @@ Item {
 
     implicitHeight: content.implicitHeight + 32
 
+    // One item of the date, time and place line: an icon and its text.
+    component InfoItem: Row {
+        id: info
+        property string icon
+        property string text
+        spacing: 4
+        DsIcon { name: info.icon; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+        DsText {
+            width: Math.min(implicitWidth, 220)
+            text: info.text
+            size: 13
+            color: Theme.textSecondary
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+
     DsShadow {
         anchors.fill: box
         anchors.margins: -extent
@@ -63,16 +81,19 @@ Item {
             Row {
                 spacing: 10
                 anchors.verticalCenter: parent.verticalCenter
-                Rectangle {
-                    visible: card.selectMode
-                    width: 24
-                    height: 24
-                    radius: 6
-                    color: card.selected ? card.accent : "transparent"
-                    border.width: card.selected ? 0 : 1.5
-                    border.color: "#E0E0E0"
-                    Behavior on color { ColorAnimation { duration: 200 } }
-                    DsIcon { anchors.centerIn: parent; name: "check"; size: 16; color: "white"; visible: card.selected }
+                // Made only in the select mode.
+                Repeater {
+                    model: card.selectMode ? 1 : 0
+                    delegate: Rectangle {
+                        width: 24
+                        height: 24
+                        radius: 6
+                        color: card.selected ? card.accent : "transparent"
+                        border.width: card.selected ? 0 : 1.5
+                        border.color: "#E0E0E0"
+                        Behavior on color { ColorAnimation { duration: 200 } }
+                        DsIcon { anchors.centerIn: parent; name: "check"; size: 16; color: "white"; visible: card.selected }
+                    }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -110,28 +131,9 @@ Item {
         Row {
             width: parent.width
             spacing: 14
-            Repeater {
-                model: [
-                    { icon: "calendar_today", text: card.dateText, shown: true },
-                    { icon: "schedule", text: card.timeText, shown: card.timeText.length > 0 },
-                    { icon: "location_on", text: card.location, shown: card.location.length > 0 }
-                ]
-                delegate: Row {
-                    id: item
-                    required property var modelData
-                    visible: modelData.shown
-                    spacing: 4
-                    DsIcon { name: item.modelData.icon; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                    DsText {
-                        width: Math.min(implicitWidth, 220)
-                        text: item.modelData.text
-                        size: 13
-                        color: Theme.textSecondary
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                }
-            }
+            InfoItem { icon: "calendar_today"; text: card.dateText }
+            InfoItem { visible: card.timeText.length > 0; icon: "schedule"; text: card.timeText }
+            InfoItem { visible: card.location.length > 0; icon: "location_on"; text: card.location }
         }
 
         // 4. course

@@ -179,6 +179,7 @@ Item {
             spacing: 12
             cacheBuffer: 200
             model: els.exams
+            reuseItems: true
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
                 if (contentY - originY < -70)
@@ -186,6 +187,9 @@ Item {
             }
             bottomMargin: 40
 
+            // Rows are reused: everything a row draws, its name included,
+            // follows its required properties, so a row taken back from the
+            // list's pool for another entry keeps nothing of the one before.
             delegate: Item {
                 id: row
 
@@ -214,12 +218,16 @@ Item {
                     objectName: "examSwipe_" + row.examId
                     visible: !els.selectMode
                     anchors.fill: parent
-                    background: Rectangle {
-                        anchors.fill: parent
-                        radius: 16
-                        color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
-                        DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
-                        DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                    // Made only while the card is dragged off its place.
+                    background: Repeater {
+                        model: swipe.offset !== 0 ? 1 : 0
+                        delegate: Rectangle {
+                            anchors.fill: parent
+                            radius: 16
+                            color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
+                            DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                            DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        }
                     }
                     onTrigger: (rect, direction) => {
                         const laidOut = deleteButton.visible && deleteButton.width > 0
@@ -248,25 +256,29 @@ Item {
                     }
                 }
 
-                ExamCardView {
-                    objectName: "examSelectCard_" + row.examId
-                    visible: els.selectMode
-                    anchors.fill: parent
-                    name: row.name
-                    typeLabel: row.typeLabel
-                    statusLabel: row.statusLabel
-                    statusColor: row.statusColor
-                    hasStatusColor: row.hasStatusColor
-                    daysChip: row.daysChip
-                    dateText: row.dateText
-                    timeText: row.timeText
-                    location: row.location
-                    courseName: row.courseName
-                    category: row.category
-                    targetText: row.targetText
-                    selectMode: true
-                    selected: row.selected
-                    TapHandler { onTapped: els.toggleSelect(row.examId) }
+                // The select mode's card is made only in that mode, so a
+                // card that comes into sight builds one face, not two.
+                Repeater {
+                    model: els.selectMode ? 1 : 0
+                    delegate: ExamCardView {
+                        anchors.fill: parent
+                        objectName: "examSelectCard_" + row.examId
+                        name: row.name
+                        typeLabel: row.typeLabel
+                        statusLabel: row.statusLabel
+                        statusColor: row.statusColor
+                        hasStatusColor: row.hasStatusColor
+                        daysChip: row.daysChip
+                        dateText: row.dateText
+                        timeText: row.timeText
+                        location: row.location
+                        courseName: row.courseName
+                        category: row.category
+                        targetText: row.targetText
+                        selectMode: true
+                        selected: row.selected
+                        TapHandler { onTapped: els.toggleSelect(row.examId) }
+                    }
                 }
             }
         }

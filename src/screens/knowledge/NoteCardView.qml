@@ -27,31 +27,35 @@ GlassLite {
     strength: 0.08
     implicitHeight: body.implicitHeight + 28
 
-    Rectangle {
-        anchors.fill: parent
-        radius: card.radius
-        color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.05)
-        visible: card.selectMode && card.selected
-    }
-
-    Rectangle {
-        id: check
-        visible: card.selectMode
-        x: 14
-        y: 16
-        width: 22
-        height: 22
-        radius: 11
-        color: card.selected ? card.accent : "transparent"
-        border.width: card.selected ? 0 : 1.5
-        border.color: Theme.textQuaternary
-        Behavior on color { ColorAnimation { duration: 200 } }
-        DsIcon {
-            anchors.centerIn: parent
-            name: "check"
-            size: 14
-            color: "white"
-            visible: card.selected
+    // The select mode's tint and check mark, made only in that mode.
+    Repeater {
+        model: card.selectMode ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+            Rectangle {
+                anchors.fill: parent
+                radius: card.radius
+                color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.05)
+                visible: card.selected
+            }
+            Rectangle {
+                x: 14
+                y: 16
+                width: 22
+                height: 22
+                radius: 11
+                color: card.selected ? card.accent : "transparent"
+                border.width: card.selected ? 0 : 1.5
+                border.color: Theme.textQuaternary
+                Behavior on color { ColorAnimation { duration: 200 } }
+                DsIcon {
+                    anchors.centerIn: parent
+                    name: "check"
+                    size: 14
+                    color: "white"
+                    visible: card.selected
+                }
+            }
         }
     }
 
@@ -109,104 +113,111 @@ GlassLite {
             elide: Text.ElideRight
         }
 
-        Flickable {
-            visible: card.images.length > 0
-            width: body.width
-            height: 72
-            contentWidth: thumbs.implicitWidth
-            interactive: contentWidth > width
-            clip: true
-            flickableDirection: Flickable.HorizontalFlick
+        // The parts below are made only for a note that has them.
+        Repeater {
+            model: card.images.length > 0 ? 1 : 0
+            delegate: Flickable {
+                width: body.width
+                height: 72
+                contentWidth: thumbs.implicitWidth
+                interactive: contentWidth > width
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
 
-            Row {
-                id: thumbs
-                spacing: 8
-                Repeater {
-                    model: card.images
-                    delegate: Rectangle {
-                        id: thumb
-                        required property string modelData
-                        required property int index
-                        objectName: "noteThumb_" + index
-                        width: 72
-                        height: 72
-                        radius: 10
-                        color: Theme.inputBg
-                        clip: true
+                Row {
+                    id: thumbs
+                    spacing: 8
+                    Repeater {
+                        model: card.images
+                        delegate: Rectangle {
+                            id: thumb
+                            required property string modelData
+                            required property int index
+                            objectName: "noteThumb_" + index
+                            width: 72
+                            height: 72
+                            radius: 10
+                            color: Theme.inputBg
+                            clip: true
 
-                        NetworkImage {
-                            id: picture
-                            anchors.fill: parent
-                            url: thumb.modelData
-                            resolve: true
-                            fadeMs: 200
-                        }
-                        DsSpinner {
-                            anchors.centerIn: parent
-                            size: 16
-                            visible: picture.status === Image.Loading
-                            running: visible
-                        }
-                        DsIcon {
-                            anchors.centerIn: parent
-                            visible: picture.failed
-                            name: "photo"
-                            size: 24
-                            color: Theme.textQuaternary
-                        }
-                        TapHandler {
-                            enabled: !card.selectMode
-                            onTapped: card.imageTapped(thumb.index)
+                            NetworkImage {
+                                id: picture
+                                anchors.fill: parent
+                                url: thumb.modelData
+                                resolve: true
+                                fadeMs: 200
+                            }
+                            DsSpinner {
+                                anchors.centerIn: parent
+                                size: 16
+                                visible: picture.status === Image.Loading
+                                running: visible
+                            }
+                            DsIcon {
+                                anchors.centerIn: parent
+                                visible: picture.failed
+                                name: "photo"
+                                size: 24
+                                color: Theme.textQuaternary
+                            }
+                            TapHandler {
+                                enabled: !card.selectMode
+                                onTapped: card.imageTapped(thumb.index)
+                            }
                         }
                     }
                 }
             }
         }
 
-        Rectangle {
-            visible: card.hasAtom
-            width: Math.min(body.width, atomRow.implicitWidth + 16)
-            height: 24
-            radius: 12
-            color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.1)
-            Row {
-                id: atomRow
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                DsIcon { anchors.verticalCenter: parent.verticalCenter; name: "link"; size: 13; color: card.accent }
-                DsText {
-                    objectName: "noteAtomChip"
+        Repeater {
+            model: card.hasAtom ? 1 : 0
+            delegate: Rectangle {
+                width: Math.min(body.width, atomRow.implicitWidth + 16)
+                height: 24
+                radius: 12
+                color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.1)
+                Row {
+                    id: atomRow
+                    x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, body.width - 36)
-                    text: card.atomText
-                    size: 12
-                    color: card.accent
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    spacing: 4
+                    DsIcon { anchors.verticalCenter: parent.verticalCenter; name: "link"; size: 13; color: card.accent }
+                    DsText {
+                        objectName: "noteAtomChip"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, body.width - 36)
+                        text: card.atomText
+                        size: 12
+                        color: card.accent
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
             }
         }
 
-        Flow {
-            visible: card.tags.length > 0
-            width: body.width
-            spacing: 6
-            Repeater {
-                model: card.tags
-                delegate: Rectangle {
-                    id: tag
-                    required property string modelData
-                    width: tagText.implicitWidth + 14
-                    height: 22
-                    radius: 11
-                    color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.08)
-                    DsText {
-                        id: tagText
-                        anchors.centerIn: parent
-                        text: tag.modelData
-                        size: 11
-                        color: card.accent
+        Repeater {
+            model: card.tags.length > 0 ? 1 : 0
+            delegate: Flow {
+                width: body.width
+                spacing: 6
+                Repeater {
+                    model: card.tags
+                    delegate: Rectangle {
+                        id: tag
+                        required property string modelData
+                        width: tagText.implicitWidth + 14
+                        height: 22
+                        radius: 11
+                        color: Qt.rgba(0x6B / 255, 0x7F / 255, 0xD7 / 255, 0.08)
+                        DsText {
+                            id: tagText
+                            anchors.centerIn: parent
+                            text: tag.modelData
+                            size: 11
+                            color: card.accent
+                        }
                     }
                 }
             }

@@ -268,13 +268,16 @@ Item {
                         visible: !nls.selectMode
                         width: row.width
                         height: row.height
-                        background: Rectangle {
-                            anchors.fill: parent
-                            visible: swipe.offset !== 0
-                            radius: 14
-                            color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.14)
-                            DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
-                            DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        // Made only while the card is dragged off its place.
+                        background: Repeater {
+                            model: swipe.offset !== 0 ? 1 : 0
+                            delegate: Rectangle {
+                                anchors.fill: parent
+                                radius: 14
+                                color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.14)
+                                DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                                DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                            }
                         }
                         onTrigger: (rect, direction) => {
                             const laidOut = deleteButton.visible && deleteButton.width > 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor
 
@@ -30,18 +31,20 @@ Rectangle {
     border.width: 1
     border.color: Theme.cardBorderColor
 
-    Rectangle {
-        id: check
-        visible: card.selectMode
-        x: 14
-        anchors.verticalCenter: parent.verticalCenter
-        width: 28
-        height: 28
-        radius: 14
-        color: card.selected ? card.accent : "transparent"
-        border.width: card.selected ? 0 : 2
-        border.color: "#E0E0E0"
-        DsIcon { visible: card.selected; anchors.centerIn: parent; name: "check"; size: 18; color: "white" }
+    // Made only in the select mode.
+    Repeater {
+        model: card.selectMode ? 1 : 0
+        delegate: Rectangle {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28
+            height: 28
+            radius: 14
+            color: card.selected ? card.accent : "transparent"
+            border.width: card.selected ? 0 : 2
+            border.color: "#E0E0E0"
+            DsIcon { visible: card.selected; anchors.centerIn: parent; name: "check"; size: 18; color: "white" }
+        }
     }
 
     Column {

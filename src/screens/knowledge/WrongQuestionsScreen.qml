@@ -174,6 +174,7 @@ Item {
             spacing: 12
             cacheBuffer: 200
             model: wqs.cards
+            reuseItems: true
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: {
                 if (contentY - originY < -70)
@@ -181,6 +182,9 @@ Item {
             }
             bottomMargin: 88
 
+            // Rows are reused: everything a row draws, its name included,
+            // follows its required properties, so a row taken back from the
+            // list's pool for another entry keeps nothing of the one before.
             delegate: Item {
                 id: row
                 required property double entryId
@@ -205,12 +209,16 @@ Item {
                     objectName: "wq_dismiss_" + row.entryId
                     visible: !wqs.selectMode
                     anchors.fill: parent
-                    background: Rectangle {
-                        anchors.fill: parent
-                        radius: 16
-                        color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
-                        DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
-                        DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                    // Made only while the card is dragged off its place.
+                    background: Repeater {
+                        model: swipe.offset !== 0 ? 1 : 0
+                        delegate: Rectangle {
+                            anchors.fill: parent
+                            radius: 16
+                            color: Qt.rgba(0xC7 / 255, 0x5B / 255, 0x5B / 255, 0.15)
+                            DsIcon { x: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                            DsIcon { anchors.right: parent.right; anchors.rightMargin: 20; anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 22; color: page.danger }
+                        }
                     }
                     onTrigger: (rect, direction) => {
                         const laidOut = deleteButton.visible && deleteButton.width > 0
@@ -236,23 +244,27 @@ Item {
                     }
                 }
 
-                WrongQuestionCardView {
-                    objectName: "wrongSelectCard_" + row.entryId
-                    visible: wqs.selectMode
-                    anchors.fill: parent
-                    courseName: row.courseName
-                    content: row.content
-                    masteryLabel: row.masteryLabel
-                    masteryColor: row.masteryColor
-                    reviewCountText: row.reviewCountText
-                    nextReview: row.nextReview
-                    reviewDue: row.reviewDue
-                    tagText: row.tagText
-                    tagColor: row.tagColor
-                    metaLine: row.metaLine
-                    selectMode: true
-                    selected: row.selected
-                    TapHandler { onTapped: wqs.toggleSelect(row.entryId) }
+                // The select mode's card is made only in that mode, so a
+                // card that comes into sight builds one face, not two.
+                Repeater {
+                    model: wqs.selectMode ? 1 : 0
+                    delegate: WrongQuestionCardView {
+                        anchors.fill: parent
+                        objectName: "wrongSelectCard_" + row.entryId
+                        courseName: row.courseName
+                        content: row.content
+                        masteryLabel: row.masteryLabel
+                        masteryColor: row.masteryColor
+                        reviewCountText: row.reviewCountText
+                        nextReview: row.nextReview
+                        reviewDue: row.reviewDue
+                        tagText: row.tagText
+                        tagColor: row.tagColor
+                        metaLine: row.metaLine
+                        selectMode: true
+                        selected: row.selected
+                        TapHandler { onTapped: wqs.toggleSelect(row.entryId) }
+                    }
                 }
             }
         }
