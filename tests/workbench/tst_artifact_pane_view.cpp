@@ -430,6 +430,44 @@ private Q_SLOTS:
         QTRY_COMPARE(p.active(), QStringLiteral("b.py"));
     }
 
+    // The toolbar's ask menu (made at its first opening) hands the chosen
+    // request to the chat with the file attached; a second opening shows the
+    // same three entries.
+    void askMenuPrefillsTheChat_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("prefill");
+        QTest::newRow("explain") << QStringLiteral("解释这个文件")
+                                 << QStringLiteral("请解释当前文件的结构、关键逻辑和注意事项。");
+        QTest::newRow("fix") << QStringLiteral("检查问题并修复")
+                             << QStringLiteral("请检查当前文件的问题并给出修复后的完整代码。");
+        QTest::newRow("test") << QStringLiteral("为这个文件生成测试")
+                              << QStringLiteral("请为当前文件生成可运行的测试代码，并说明如何运行。");
+    }
+    void askMenuPrefillsTheChat()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, prefill);
+        Pane p;
+        p.open(QStringLiteral("a.py"));
+        const auto withText = [](const QString &text) {
+            return [text](QQuickItem *i) { return i->property("text").toString() == text; };
+        };
+        QVERIFY(!p.find(withText(entry)));
+        for (int opening = 0; opening < 2; ++opening) {
+            const int revision = p.state()->prefillRevision();
+            p.click(p.named(QStringLiteral("action_带当前文件问阿澄")));
+            QTRY_VERIFY(p.find(withText(QStringLiteral("解释这个文件"))));
+            QVERIFY(p.find(withText(QStringLiteral("检查问题并修复"))));
+            QVERIFY(p.find(withText(QStringLiteral("为这个文件生成测试"))));
+            p.click(p.find(withText(entry)));
+            QTRY_COMPARE(p.state()->prefillRevision(), revision + 1);
+            QCOMPARE(p.state()->prefillText(), prefill);
+            QVERIFY(p.state()->hasWorkspaceContext());
+            QTRY_VERIFY(!p.find(withText(entry)));
+        }
+    }
+
     // The run button runs the saved script; the output panel shows what it
     // printed and its exit code.
     void runButtonShowsTheOutput()

@@ -209,6 +209,51 @@ private Q_SLOTS:
         QVERIFY(!b.state->filesVisible());
     }
 
+    // A new width within a mode tells only the widths (a window dragged
+    // wider re-runs nothing else); one across a breakpoint tells everything.
+    // Either way the state is the one a fresh pass at that width gives.
+    void widthSteps_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("everything");
+        QTest::newRow("wide") << 1600.0 << 1601.0 << QString() << false;
+        QTest::newRow("wide, right pane at its reserve") << 1290.0 << 1289.0 << QString() << false;
+        QTest::newRow("wide to mid") << 1280.0 << 1279.0 << QString() << true;
+        QTest::newRow("mid to wide") << 1279.0 << 1280.0 << QString() << true;
+        QTest::newRow("dual, right pane collapsed")
+            << 1000.0 << 1001.0 << QStringLiteral(R"({"filesCollapsed":false,"rightCollapsed":true})") << false;
+        QTest::newRow("dual to overlay") << 960.0 << 959.0 << QString() << true;
+        QTest::newRow("overlay") << 800.0 << 801.0 << QString() << false;
+        QTest::newRow("overlay to single") << 760.0 << 759.0 << QString() << true;
+        QTest::newRow("single") << 700.0 << 701.0 << QString() << false;
+    }
+    void widthSteps()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, stored);
+        QFETCH(bool, everything);
+        Bench b(from, stored);
+        QSignalSpy changes(b.state.get(), &AchengWorkbenchState::changed);
+        QSignalSpy widths(b.state.get(), &AchengWorkbenchState::widthsChanged);
+        b.state->setWidth(to);
+        QCOMPARE(changes.size(), everything ? 1 : 0);
+        QCOMPARE(widths.size(), 1);
+
+        AchengWorkbenchState fresh;
+        fresh.setWidth(to);
+        QCOMPARE(b.state->modeName(), fresh.modeName());
+        QCOMPARE(b.state->filesWidth(), fresh.filesWidth());
+        QCOMPARE(b.state->rightWidth(), fresh.rightWidth());
+        QCOMPARE(b.state->chatWidth(), fresh.chatWidth());
+        QCOMPARE(b.state->filesDividerX(), fresh.filesDividerX());
+        QCOMPARE(b.state->rightDividerX(), fresh.rightDividerX());
+        QCOMPARE(b.state->filesInRow(), fresh.filesInRow());
+        QCOMPARE(b.state->rightInRow(), fresh.rightInRow());
+    }
+
     void collapsedRightPaneInDualSurvivesARestart()
     {
         Bench b(1000);

@@ -90,10 +90,14 @@ Item {
             screen.forceActiveFocus()
     }
 
-    HaloBackground {
-        anchors.fill: parent
-        visible: screen.standalone
-        variant: 2
+    // The page's own background; a host paints its own behind the chat.
+    Repeater {
+        model: screen.standalone ? 1 : 0
+        delegate: HaloBackground {
+            width: screen.width
+            height: screen.height
+            variant: 2
+        }
     }
 
     ChatHead {
@@ -112,14 +116,33 @@ Item {
         trailingInset: screen.standalone ? 144 : 0
     }
 
-    VoiceCallBanner {
+    // The voice call's banner, made with the first call and then kept
+    // (hidden again while no call is on).
+    Item {
         id: banner
+        readonly property bool inCall: chat.voice.state !== "idle"
+        property bool made: false
+        onInCallChanged: {
+            if (banner.inCall)
+                banner.made = true
+        }
         anchors.top: head.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 32, 760)
-        client: chat.voice
-        tokens: screen.tokens
-        onHangUpClicked: chat.toggleVoice()
+        height: bannerRepeater.count > 0 ? (bannerRepeater.itemAt(0) as VoiceCallBanner).implicitHeight : 0
+        visible: height > 0
+
+        Repeater {
+            id: bannerRepeater
+            model: banner.made || banner.inCall ? 1 : 0
+            delegate: VoiceCallBanner {
+                width: banner.width
+                height: implicitHeight
+                client: chat.voice
+                tokens: screen.tokens
+                onHangUpClicked: chat.toggleVoice()
+            }
+        }
     }
 
     // ---- the message area ------------------------------------------------
@@ -292,67 +315,79 @@ Item {
         anchors.right: parent.right
         spacing: 0
 
+        // The attachment strip, made with the first attachment and then
+        // kept.
         Item {
+            id: stripSlot
+            property bool made: false
+            readonly property bool wanted: chat.hasAttachment
+            onWantedChanged: {
+                if (stripSlot.wanted)
+                    stripSlot.made = true
+            }
             width: parent.width
-            height: chat.hasAttachment ? strip.height + 8 : 0
+            height: chat.hasAttachment ? 60 + 8 : 0
             visible: chat.hasAttachment
 
-            Rectangle {
-                id: strip
-                objectName: "attachmentStrip"
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 8
-                width: Math.min(parent.width, 760) - 20
-                height: 60
-                radius: 12
-                color: screen.tokens.isDark ? screen.tokens.inputBg : Qt.rgba(1, 1, 1, 0.75)
-                border.width: 0.8
-                border.color: Qt.rgba(screen.tokens.accentColor.r, screen.tokens.accentColor.g, screen.tokens.accentColor.b, 0.5)
+            Repeater {
+                model: stripSlot.made || stripSlot.wanted ? 1 : 0
+                delegate: Rectangle {
+                    id: strip
+                    objectName: "attachmentStrip"
+                    x: (stripSlot.width - width) / 2
+                    y: 8
+                    width: Math.min(stripSlot.width, 760) - 20
+                    height: 60
+                    radius: 12
+                    color: screen.tokens.isDark ? screen.tokens.inputBg : Qt.rgba(1, 1, 1, 0.75)
+                    border.width: 0.8
+                    border.color: Qt.rgba(screen.tokens.accentColor.r, screen.tokens.accentColor.g, screen.tokens.accentColor.b, 0.5)
 
-                Item {
-                    id: thumb
-                    x: 6
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 48
-                    height: 48
-                    readonly property bool photo: chat.attachment.photo && chat.attachmentPath !== ""
+                    Item {
+                        id: thumb
+                        x: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 48
+                        height: 48
+                        readonly property bool photo: chat.attachment.photo && chat.attachmentPath !== ""
 
-                    Image {
-                        anchors.fill: parent
-                        visible: thumb.photo
-                        source: thumb.photo ? ImageCache.localFile(chat.attachmentPath) : ""
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        Image {
+                            anchors.fill: parent
+                            visible: thumb.photo
+                            source: thumb.photo ? ImageCache.localFile(chat.attachmentPath) : ""
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
+                        DsIcon {
+                            anchors.centerIn: parent
+                            visible: !thumb.photo
+                            name: "description"
+                            iconSet: "material"
+                            size: 24
+                            color: screen.tokens.accentColor
+                        }
                     }
-                    DsIcon {
-                        anchors.centerIn: parent
-                        visible: !thumb.photo
-                        name: "description"
-                        iconSet: "material"
-                        size: 24
-                        color: screen.tokens.accentColor
+                    DsText {
+                        objectName: "attachmentLine"
+                        x: thumb.x + thumb.width + 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - x - 44
+                        text: ctl.attachmentLine
+                        size: 12
+                        color: screen.tokens.textPrimary
+                        elide: Text.ElideRight
                     }
-                }
-                DsText {
-                    objectName: "attachmentLine"
-                    x: thumb.x + thumb.width + 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - x - 44
-                    text: ctl.attachmentLine
-                    size: 12
-                    color: screen.tokens.textPrimary
-                    elide: Text.ElideRight
-                }
-                ChatIconButton {
-                    objectName: "removeAttachment"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    icon: "close"
-                    tip: "移除附件"
-                    iconSize: 18
-                    tokens: screen.tokens
-                    onActivate: chat.clearAttachment()
+                    ChatIconButton {
+                        objectName: "removeAttachment"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon: "close"
+                        tip: "移除附件"
+                        iconSize: 18
+                        tokens: screen.tokens
+                        onActivate: chat.clearAttachment()
+                    }
                 }
             }
         }
@@ -385,31 +420,42 @@ Item {
         }
     }
 
-    // ---- the snack bar: the code hand-over's messages, for 4 s ----------------
-    Rectangle {
-        objectName: "snackBar"
-        visible: chat.snackText !== ""
-        anchors.bottom: bottomStack.top
-        anchors.bottomMargin: 8
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, 760) - 20
-        height: snackLabel.implicitHeight + 24
-        radius: 10
-        color: screen.tokens.isDark ? screen.tokens.wRaised : "#323236"
-        border.width: screen.tokens.isDark ? 0.8 : 0
-        border.color: screen.tokens.wBorder
-        z: 5
+    // ---- the snack bar: the code hand-over's messages, for 4 s; made with
+    // the first message and then kept ----------------------------------------
+    Repeater {
+        id: snackBars
+        property bool made: false
+        readonly property bool wanted: chat.snackText !== ""
+        onWantedChanged: {
+            if (snackBars.wanted)
+                snackBars.made = true
+        }
+        model: snackBars.made || snackBars.wanted ? 1 : 0
+        delegate: Rectangle {
+            objectName: "snackBar"
+            visible: chat.snackText !== ""
+            anchors.bottom: bottomStack.top
+            anchors.bottomMargin: 8
+            anchors.horizontalCenter: screen.horizontalCenter
+            width: Math.min(screen.width, 760) - 20
+            height: snackLabel.implicitHeight + 24
+            radius: 10
+            color: screen.tokens.isDark ? screen.tokens.wRaised : "#323236"
+            border.width: screen.tokens.isDark ? 0.8 : 0
+            border.color: screen.tokens.wBorder
+            z: 5
 
-        DsText {
-            id: snackLabel
-            objectName: "snackText"
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 32
-            text: chat.snackText
-            size: 13
-            color: screen.tokens.isDark ? screen.tokens.wText : "white"
-            wrapMode: Text.Wrap
+            DsText {
+                id: snackLabel
+                objectName: "snackText"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 32
+                text: chat.snackText
+                size: 13
+                color: screen.tokens.isDark ? screen.tokens.wText : "white"
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

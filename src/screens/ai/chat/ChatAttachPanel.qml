@@ -23,6 +23,13 @@ Item {
         { key: "today", label: "今日任务", icon: "task_alt" }
     ]
     readonly property real openHeight: 18 + grid.implicitHeight + 14 + bottomInset
+    // The tiles are made the first time the panel opens, then kept.
+    property bool made: false
+    readonly property bool wanted: controller.panelOpen
+    onWantedChanged: {
+        if (panel.wanted)
+            panel.made = true
+    }
 
     clip: true
     // Closed, the panel is empty: its tiles are neither drawn nor reachable.
@@ -50,7 +57,7 @@ Item {
         rowSpacing: 14
 
         Repeater {
-            model: panel.tiles
+            model: panel.made || panel.wanted ? panel.tiles : []
             delegate: SpringPress {
                 id: tile
                 required property var modelData

@@ -244,7 +244,7 @@ Rectangle {
                 onTapped: {
                     const at = toolbar.mapFromItem(null, Math.max(8, Math.min(pane.Window.width - 240,
                                                                                pane.Window.width - 248)), 80)
-                    askMenu.popup(at.x, at.y)
+                    pane.askMenu(toolbar).popup(at.x, at.y)
                 }
             }
             ArtifactToolbarAction {
@@ -299,8 +299,18 @@ Rectangle {
                 onTapped: pane.state.toggleOutput()
             }
         }
+    }
+
+    // The ask menu is made at its first opening and then kept.
+    property Menu madeAskMenu: null
+    function askMenu(host: Item): Menu {
+        if (!pane.madeAskMenu)
+            pane.madeAskMenu = askMenuComponent.createObject(host, { parent: host }) as Menu
+        return pane.madeAskMenu
+    }
+    Component {
+        id: askMenuComponent
         Menu {
-            id: askMenu
             MenuItem {
                 text: "解释这个文件"
                 onTriggered: pane.state.askAboutFile("explain")

@@ -69,7 +69,8 @@ Item {
     Rectangle {
         id: panel
         objectName: overlay.fromRight ? "rightSlideOver" : "filesSlideOver"
-        x: motion.panelX(motion.progress, overlay.panelWidth, overlay.width)
+        // Hidden, it follows no width (the window dragged wider moves nothing).
+        x: overlay.shown ? motion.panelX(motion.progress, overlay.panelWidth, overlay.width) : 0
         width: overlay.panelWidth
         height: overlay.height
         color: overlay.tokens.wPanel

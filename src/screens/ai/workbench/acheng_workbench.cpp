@@ -85,7 +85,9 @@ void AchengWorkbenchState::setSourcesFactory(SourcesFactory factory)
 AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     : QObject(parent)
 {
-    // Whatever changes may change the editor's text and file context too.
+    // Whatever changes may change the widths, the editor's text and the
+    // file context too.
+    connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::widthsChanged);
     connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::textEdited);
     connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::workspaceContextChanged);
     // 1. The stored pane layout: defaults first, the stored entry over them.
@@ -171,8 +173,17 @@ void AchengWorkbenchState::setWidth(double width)
 {
     if (width == m_pass.width)
         return;
-    m_pass = WbLayoutPass::compute(width, m_layout->entry());
-    Q_EMIT changed();
+    const WbLayoutPass next = WbLayoutPass::compute(width, m_layout->entry());
+    // Only the mode and which columns stand where reach beyond the widths
+    // (visibility, the slide-overs, the editor dot, the key bindings).
+    const bool sameArrangement = next.mode == m_pass.mode && next.filesInline == m_pass.filesInline
+        && next.rightInline == m_pass.rightInline && next.filesInRow == m_pass.filesInRow
+        && next.rightInRow == m_pass.rightInRow;
+    m_pass = next;
+    if (sameArrangement)
+        Q_EMIT widthsChanged();
+    else
+        Q_EMIT changed();
 }
 
 void AchengWorkbenchState::setReentryCounter(int counter)

@@ -110,15 +110,18 @@ class AchengWorkbenchState : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The width given to the screen; every change runs the layout pass.
-    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    // Within one mode a new width moves only the column widths and the
+    // dividers (widthsChanged); a width that crosses a breakpoint changes
+    // the mode and with it the rest (changed).
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthsChanged)
     // Raised by the shell at each of its navigations to "/acheng"; handed to
     // the chat as its select-latest token.
     Q_PROPERTY(int reentryCounter READ reentryCounter WRITE setReentryCounter NOTIFY changed)
 
     Q_PROPERTY(QString mode READ modeName NOTIFY changed)
-    Q_PROPERTY(double filesWidth READ filesWidth NOTIFY changed)
-    Q_PROPERTY(double rightWidth READ rightWidth NOTIFY changed)
-    Q_PROPERTY(double chatWidth READ chatWidth NOTIFY changed)
+    Q_PROPERTY(double filesWidth READ filesWidth NOTIFY widthsChanged)
+    Q_PROPERTY(double rightWidth READ rightWidth NOTIFY widthsChanged)
+    Q_PROPERTY(double chatWidth READ chatWidth NOTIFY widthsChanged)
     Q_PROPERTY(bool filesInline READ filesInline NOTIFY changed)
     Q_PROPERTY(bool rightInline READ rightInline NOTIFY changed)
     Q_PROPERTY(bool filesInRow READ filesInRow NOTIFY changed)
@@ -128,8 +131,8 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(bool filesSlideOver READ filesSlideOver NOTIFY changed)
     Q_PROPERTY(bool rightSlideOver READ rightSlideOver NOTIFY changed)
     Q_PROPERTY(bool rightDividerEnabled READ rightDividerEnabled NOTIFY changed)
-    Q_PROPERTY(double filesDividerX READ filesDividerX NOTIFY changed)
-    Q_PROPERTY(double rightDividerX READ rightDividerX NOTIFY changed)
+    Q_PROPERTY(double filesDividerX READ filesDividerX NOTIFY widthsChanged)
+    Q_PROPERTY(double rightDividerX READ rightDividerX NOTIFY widthsChanged)
 
     Q_PROPERTY(int activity READ activity NOTIFY changed)
     Q_PROPERTY(bool outputOpen READ outputOpen NOTIFY changed)
@@ -465,6 +468,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The width, the column widths and the divider positions: emitted with
+    // every changed(), and alone for a new width within the same mode, so a
+    // window dragged wider or narrower re-runs only what follows the widths.
+    void widthsChanged();
     // The user typed in the active editor and its dirty state stayed as it
     // was (else changed() comes too): only the text and the chat's file
     // context changed. Also emitted with every changed().
