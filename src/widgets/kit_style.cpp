@@ -415,6 +415,14 @@ QVariantList KitStyle::frostedHighlightShadows(bool dark) const
     return shadowList(kit::frostedHighlightShadows(dark));
 }
 
+QVariantList KitStyle::frostedBlurWeights(double blur) const
+{
+    QVariantList weights;
+    for (const double weight : kit::frostedBlurWeights(blur))
+        weights << weight;
+    return weights;
+}
+
 QVariantList KitStyle::arcShadows(bool dark, double elevation) const
 {
     return shadowList(kit::arcShadows(dark, elevation));

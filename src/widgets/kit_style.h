@@ -149,7 +149,8 @@ public:
     Q_INVOKABLE QColor frostedTintEnd(bool dark, const QColor &tint, double tintOpacity) const;
     Q_INVOKABLE QColor frostedBorder(bool dark) const;
     Q_INVOKABLE QVariantList frostedHighlightShadows(bool dark) const;
-    Q_INVOKABLE QList<double> frostedBlurWeights(double blur) const { return kit::frostedBlurWeights(blur); }
+    // [weight] × 5.
+    Q_INVOKABLE QVariantList frostedBlurWeights(double blur) const;
 
     Q_INVOKABLE QVariantList arcShadows(bool dark, double elevation) const;
     Q_INVOKABLE QVariantList avatarShadows() const;
