@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brenmoor
 
 // The shell's fixed left column: the product's header, the four main
@@ -114,25 +113,22 @@ Item {
             }
         }
         // Through the app's disk-cached loader; the address is already
-        // absolute.
+        // absolute. Cut to a circle as it is drawn.
         NetworkImage {
             id: picture
             anchors.fill: parent
             url: avatar.source
             fadeMs: 0
-            visible: false
-        }
-        Rectangle {
-            id: circle
-            anchors.fill: parent
-            radius: 16
-            visible: false
-        }
-        OpacityMask {
-            anchors.fill: parent
-            source: picture
-            maskSource: circle
             visible: picture.status === Image.Ready
+            layer.enabled: visible
+            layer.effect: ShaderEffect {
+                property var origin: Qt.point(0, 0)
+                property var span: Qt.size(1, 1)
+                property var extent: Qt.size(width, height)
+                property real topRadius: 16
+                property real bottomRadius: 16
+                fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
+            }
         }
         Rectangle {
             anchors.fill: parent

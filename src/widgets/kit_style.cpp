@@ -150,6 +150,26 @@ QRgb frostedHighlight(bool dark)
     return withOpacity(0xFFFFFFFF, dark ? 0.03 : 0.28);
 }
 
+QList<double> frostedBlurWeights(double blur)
+{
+    const double radius = std::clamp(2 * blur, 0.0, 64.0);
+    // Where the blur sits on the pyramid: 0.1 is the full size, each level
+    // 0.2 further; a level counts fully at its own place and fades to
+    // nothing half a level away on either side.
+    const double lod = std::sqrt(radius / 64) * 1.2 - 0.2;
+    const auto share = [lod](int level) { return std::clamp(1 - 2 * std::abs(lod - (0.1 + 0.2 * level)), 0.0, 1.0); };
+    QList<double> weights(5, 0.0);
+    double sum = share(0);
+    weights[0] = share(0);
+    for (int level = 1; level <= 5; ++level) {
+        weights[level - 1] += share(level);
+        sum += share(level);
+    }
+    for (double &weight : weights)
+        weight /= sum;
+    return weights;
+}
+
 QList<double> saturationMatrix(double s)
 {
     const double r = 0.213;
@@ -393,6 +413,14 @@ QColor KitStyle::frostedBorder(bool dark) const
 QVariantList KitStyle::frostedHighlightShadows(bool dark) const
 {
     return shadowList(kit::frostedHighlightShadows(dark));
+}
+
+QVariantList KitStyle::frostedBlurWeights(double blur) const
+{
+    QVariantList weights;
+    for (const double weight : kit::frostedBlurWeights(blur))
+        weights << weight;
+    return weights;
 }
 
 QVariantList KitStyle::arcShadows(bool dark, double elevation) const

@@ -68,6 +68,12 @@ QPair<QRgb, QRgb> haloVeil(bool dark);
 QPair<QRgb, QRgb> frostedTint(bool dark, QRgb tint, double tintOpacity);
 QRgb frostedBorder(bool dark);
 QRgb frostedHighlight(bool dark);
+// The blur behind the panel, by `blur` (a radius of twice that, at most 64):
+// the weights of five halving levels of the blur pyramid, the first at half
+// the panel's size; they add up to 1. A larger blur takes more from the
+// smaller levels. (A blur below about 14 would also take from a full-size
+// level, which is not kept: its share goes to the first.)
+QList<double> frostedBlurWeights(double blur);
 // The 4 × 5 colour matrix (rows r, g, b, a) that saturates by `s` with the
 // luminance weights 0.213, 0.715 and 0.072, alpha unchanged.
 QList<double> saturationMatrix(double s);
@@ -143,6 +149,8 @@ public:
     Q_INVOKABLE QColor frostedTintEnd(bool dark, const QColor &tint, double tintOpacity) const;
     Q_INVOKABLE QColor frostedBorder(bool dark) const;
     Q_INVOKABLE QVariantList frostedHighlightShadows(bool dark) const;
+    // [weight] × 5.
+    Q_INVOKABLE QVariantList frostedBlurWeights(double blur) const;
 
     Q_INVOKABLE QVariantList arcShadows(bool dark, double elevation) const;
     Q_INVOKABLE QVariantList avatarShadows() const;

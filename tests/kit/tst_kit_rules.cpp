@@ -36,6 +36,8 @@ private Q_SLOTS:
     void haloSizes_data();
     void haloSizes();
     void haloPlacesAndSets();
+    void frostedBlurWeights_data();
+    void frostedBlurWeights();
     void saturationKeepsGreyAndAlpha();
     void phasedShimmer_data();
     void phasedShimmer();
@@ -211,6 +213,32 @@ void KitRulesTest::haloPlacesAndSets()
     QCOMPARE(kit::halos(3, false, QSizeF(800, 600), 600), kit::halos(0, false, QSizeF(800, 600), 600));
     QCOMPARE(kit::halos(4, true, QSizeF(800, 600), 600), kit::halos(1, true, QSizeF(800, 600), 600));
     QVERIFY(kit::halos(1, true, QSizeF(800, 600), 600) != kit::halos(2, true, QSizeF(800, 600), 600));
+}
+
+void KitRulesTest::frostedBlurWeights_data()
+{
+    QTest::addColumn<double>("blur");
+    QTest::addColumn<QList<double>>("weights");
+    // The sidebar's blur of 28 (radius 56) lies between the eighth and the
+    // sixteenth level.
+    QTest::newRow("sidebar") << 28.0 << QList<double>{0, 0.067102, 0.240261, 0.41342, 0.279217};
+    QTest::newRow("radius capped at 64") << 40.0 << QList<double>{0, 0, 0.2, 0.4, 0.4};
+    QTest::newRow("none: the first level only") << 0.0 << QList<double>{1, 0, 0, 0, 0};
+    QTest::newRow("negative as none") << -5.0 << QList<double>{1, 0, 0, 0, 0};
+}
+
+void KitRulesTest::frostedBlurWeights()
+{
+    QFETCH(double, blur);
+    QFETCH(QList<double>, weights);
+    const QList<double> got = kit::frostedBlurWeights(blur);
+    QCOMPARE(got.size(), weights.size());
+    double sum = 0;
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QVERIFY2(std::abs(got[i] - weights[i]) < 1e-5, qPrintable(QStringLiteral("level %1: %2").arg(i).arg(got[i])));
+        sum += got[i];
+    }
+    QVERIFY(std::abs(sum - 1) < 1e-12);
 }
 
 void KitRulesTest::saturationKeepsGreyAndAlpha()

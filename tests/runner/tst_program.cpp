@@ -1,5 +1,7 @@
 // Starts the built program itself, headless, with its own data and runtime
 // folders.
+#include "support/fake_server.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,8 @@ namespace {
 class Program
 {
 public:
-    Program(const QTemporaryDir &root, const QStringList &arguments = {}, const QString &runtimeDir = {})
+    Program(const QTemporaryDir &root, const QStringList &arguments = {}, const QString &runtimeDir = {},
+            const QList<QPair<QString, QString>> &environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -22,6 +25,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                    runtimeDir.isEmpty() ? root.filePath(QStringLiteral("run")) : runtimeDir);
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("bm.runner.debug=true;bm.startup.debug=true"));
+        for (const auto &[name, value] : environment)
+            env.insert(name, value);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&m_process, &QProcess::readyReadStandardError,
@@ -54,19 +59,24 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The web engine's libraries mapped into a process.
-// Libraries the sign-in page does not need: the web engine's and Qt
-// Multimedia's, loaded with the first web view or player.
-QStringList lazyLibraryMappings(qint64 pid)
+// The files mapped into a process whose path contains one of `names`.
+QStringList mappingsOf(qint64 pid, const QByteArrayList &names)
 {
     QStringList found;
     const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(pid));
     for (const QByteArray &line : maps.split('\n')) {
-        if (line.contains("WebEngine") || line.contains("webengine") || line.contains("Multimedia"))
+        if (std::any_of(names.cbegin(), names.cend(), [&](const QByteArray &name) { return line.contains(name); }))
             found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
     }
     found.removeDuplicates();
     return found;
+}
+
+// Libraries the sign-in page does not need: the web engine's and Qt
+// Multimedia's, loaded with the first web view or player.
+QStringList lazyLibraryMappings(qint64 pid)
+{
+    return mappingsOf(pid, {"WebEngine", "webengine", "Multimedia"});
 }
 } // namespace
 
@@ -170,15 +180,42 @@ private Q_SLOTS:
         Program program(root);
         QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
         QVERIFY2(program.log().contains("first page drawn: LoginScreen"), program.log().constData());
-        QStringList found;
         const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
         QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
-        for (const QByteArray &line : maps.split('\n')) {
-            if (std::any_of(names.cbegin(), names.cend(), [&](const QByteArray &name) { return line.contains(name); }))
-                found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
-        }
-        found.removeDuplicates();
+        const QStringList found = mappingsOf(program.process().processId(), names);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // A start with a stored session draws the shell on "/home" first. Its
+    // sidebar blurs the page behind it and cuts the avatar round with the
+    // same baked shaders: neither Qt5Compat's effects nor the shader
+    // compiler are loaded there either.
+    void signedInHomeMapsNoneOf()
+    {
+        bm::test::FakeServer server;
+        QVERIFY(server.listen());
+        QTemporaryDir root;
+        const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
+        QVERIFY(QDir().mkpath(prefsDir));
+        QFile prefs(prefsDir + QStringLiteral("/shared_preferences.json"));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        // Tokens as an older version kept them: with no protected store here
+        // the session store keeps them in memory for the run.
+        prefs.write(R"({"is_logged_in":true,"user_id":7,"user_role":"student","user_uid":"100007",)"
+                    R"("access_token":"a-token","refresh_token":"r-token"})");
+        prefs.close();
+
+        Program program(root, {}, {},
+                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
+                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()}});
+        QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
+        QVERIFY2(program.log().contains("first page drawn: HomeScreen"), program.log().constData());
+        const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+        QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
+        const QStringList found = mappingsOf(program.process().processId(), {"Qt5Compat", "ShaderTools"});
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        // The home asked the service for its data.
+        QVERIFY(server.waitForRequests(1));
     }
 
     void soundFileIsKept()

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brenmoor
 
 // The user's header: avatar, name and subtitle. In the drawer a tappable
@@ -42,6 +41,7 @@ Item {
             size: 28
             color: "white"
         }
+        // Cut to a circle as it is drawn.
         NetworkImage {
             id: picture
             anchors.fill: parent
@@ -49,20 +49,16 @@ Item {
             resolve: true
             fillMode: Image.PreserveAspectCrop
             sourceSize: Qt.size(112, 112)
-            visible: false
-        }
-        Rectangle {
-            id: circle
-            anchors.fill: parent
-            radius: width / 2
-            visible: false
-        }
-        OpacityMask {
-            anchors.fill: parent
             visible: picture.loaded
-            opacity: picture.opacity
-            source: picture
-            maskSource: circle
+            layer.enabled: visible
+            layer.effect: ShaderEffect {
+                property var origin: Qt.point(0, 0)
+                property var span: Qt.size(1, 1)
+                property var extent: Qt.size(width, height)
+                property real topRadius: width / 2
+                property real bottomRadius: width / 2
+                fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
+            }
         }
     }
 
