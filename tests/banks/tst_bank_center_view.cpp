@@ -7,6 +7,7 @@
 #include "bank_world.h"
 #include "screens/course/question_bank_center_state.h"
 #include "screens/knowledge/wrong_questions_state.h"
+#include "support/list_rows.h"
 #include "support/screen_window.h"
 #include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
@@ -55,17 +56,10 @@ struct BookWindow {
     WrongQuestionsScreenState *state = nullptr;
 };
 
-// The row the book's list holds for its model row `index`, or null. The list
-// keeps rows it no longer shows in its pool for reuse: such a row stays a
-// visible child under the name of the entry it showed last, so rows are found
-// through the list's own rows (itemAtIndex), not by name alone.
+// The row the book's list holds for its model row `index`, or null.
 QQuickItem *heldRow(QQuickItem *root, int index)
 {
-    QQuickItem *list = findItem(root, QStringLiteral("wrongList"));
-    QQuickItem *row = nullptr;
-    if (!list || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)))
-        return nullptr;
-    return row;
+    return listRowAt(findItem(root, QStringLiteral("wrongList")), index);
 }
 
 // Whether `item` or a part of it, shown, reads `text`.

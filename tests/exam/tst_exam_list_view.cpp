@@ -6,6 +6,7 @@
 #include "screens/exam/exam_cards.h"
 #include "screens/exam/exam_form_state.h"
 #include "screens/exam/exam_list_screen_state.h"
+#include "support/list_rows.h"
 #include "widgets/sheet_host.h"
 
 #include <QPointer>
@@ -38,20 +39,14 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// The row the exam list holds for exam `id`, or null. The list keeps rows
-// it no longer shows in its pool for reuse: such a row stays a visible child
-// under the name of the exam it showed last, so rows are found through the
-// list's own rows (itemAtIndex), not by name alone.
+// The row the exam list holds for exam `id`, or null.
 QQuickItem *heldRow(QQuickItem *root, qint64 id)
 {
     QQuickItem *list = findItem(root, QStringLiteral("examList"));
-    if (!list)
-        return nullptr;
-    const int count = list->property("count").toInt();
+    const int count = list ? list->property("count").toInt() : 0;
     for (int i = 0; i < count; ++i) {
-        QQuickItem *row = nullptr;
-        if (QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)) && row
-            && row->objectName() == QStringLiteral("examRow_%1").arg(id))
+        QQuickItem *row = listRowAt(list, i);
+        if (row && row->objectName() == QStringLiteral("examRow_%1").arg(id))
             return row;
     }
     return nullptr;
@@ -93,8 +88,8 @@ int checkHeldRows(QQuickItem *root, const ExamCardListModel &model)
         return 0;
     int checked = 0;
     for (int i = 0; i < model.count(); ++i) {
-        QQuickItem *row = nullptr;
-        if (!QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)) || !row)
+        QQuickItem *row = listRowAt(list, i);
+        if (!row)
             continue;
         const QModelIndex at = model.index(i, 0);
         const qint64 id = qint64(model.data(at, ExamCardListModel::ExamIdRole).toDouble());

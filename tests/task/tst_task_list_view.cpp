@@ -5,6 +5,7 @@
 #include "providers/app_providers.h"
 #include "providers/state_notifiers.h"
 #include "screens/task/task_list_screen.h"
+#include "support/list_rows.h"
 #include "support/screen_window.h"
 #include "support/wait_for.h"
 #include "task_world.h"
@@ -55,9 +56,7 @@ QList<QQuickItem *> shownRows(const Screen &screen)
                           list->height());
     const int count = list->property("count").toInt();
     for (int i = 0; i < count; ++i) {
-        QQuickItem *row = nullptr;
-        if (!QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)))
-            return {};
+        QQuickItem *row = listRowAt(list, i);
         if (row && row->isVisible() && QRectF(row->position(), row->size()).intersects(viewport))
             rows.append(row);
     }
