@@ -16,10 +16,13 @@ import QtQuick
 // and the list shows each in a part made from a file of its own
 // (ListHeaderSlot, ListFooterSlot), which takes the item in and takes its
 // size. A section heading is a file of its own too
-// (`section.delegate: Qt.createComponent("…Heading.qml")`), with a
+// (`section.delegate: Qt.createComponent("…Heading.qml", Component.PreferSynchronous, list)`,
+// the list its parent, as for the header and footer below), with a
 // `required property string section`; it reaches the page's state through
 // `ListView.view` and `sectionSource`.
 ListView {
+    id: view
+
     // The items shown at the head and the foot of the list.
     property Item headerContent
     property Item footerContent
@@ -27,6 +30,10 @@ ListView {
     // cast: `(ListView.view as BoundListView)?.sectionSource as …`.
     property QtObject sectionSource
 
-    header: headerContent ? Qt.createComponent("ListHeaderSlot.qml") : null
-    footer: footerContent ? Qt.createComponent("ListFooterSlot.qml") : null
+    // Each part's component has the list as its parent: the list keeps only a
+    // plain pointer to its header, footer and section components, and one
+    // that script alone holds is deleted by the next garbage collection while
+    // the list still makes parts from it.
+    header: view.headerContent ? Qt.createComponent("ListHeaderSlot.qml", Component.PreferSynchronous, view) : null
+    footer: view.footerContent ? Qt.createComponent("ListFooterSlot.qml", Component.PreferSynchronous, view) : null
 }

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QJSValue>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -52,6 +53,7 @@ public:
 
     QQuickItem *root() const { return m_root.get(); }
     QQuickWindow &window() { return m_window; }
+    QQmlEngine &engine() { return m_engine; }
     template<typename T = QQuickItem>
     T *find(const QString &name) const
     {
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void localImage();
     void haloVariantsAndEmptyAddress();
     void editorDrawsOnlyLinesInView();
+    void boundListKeepsItsPartComponents();
 };
 
 void KitQmlTest::unreadDot_data()
@@ -438,6 +441,37 @@ void KitQmlTest::editorDrawsOnlyLinesInView()
     auto *editor = scene.find(QStringLiteral("editor"));
     QVERIFY(editor);
     QVERIFY(editor->flags().testFlag(QQuickItem::ItemObservesViewport));
+}
+
+// A list keeps only a plain pointer to its header and footer components: one
+// that script alone held was deleted by the next garbage collection, and the
+// list made its next part from freed memory.
+void KitQmlTest::boundListKeepsItsPartComponents()
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 300
+    BoundListView {
+        id: list
+        objectName: "list"
+        anchors.fill: parent
+        model: 20
+        headerContent: Rectangle { width: list.width; height: 30 }
+        footerContent: Rectangle { width: list.width; height: 30 }
+        delegate: Rectangle { width: 300; height: 40 }
+    }
+}
+)");
+    auto *list = scene.find("list");
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("headerItem").value<QQuickItem *>());
+    const QPointer<QObject> header = list->property("header").value<QObject *>();
+    const QPointer<QObject> footer = list->property("footer").value<QObject *>();
+    QVERIFY(header && footer);
+    scene.engine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(header);
+    QVERIFY(footer);
 }
 
 QTEST_MAIN(KitQmlTest)

@@ -222,7 +222,7 @@ Item {
             }
 
             section.property: "section"
-            section.delegate: Qt.createComponent("NoteSectionHeading.qml")
+            section.delegate: Qt.createComponent("NoteSectionHeading.qml", Component.PreferSynchronous, list)
             footerContent: Item { width: list.width; height: 80 }
 
             delegate: Item {

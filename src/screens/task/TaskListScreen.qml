@@ -143,7 +143,7 @@ Item {
             }
 
             section.property: "section"
-            section.delegate: Qt.createComponent("TaskSectionHeading.qml")
+            section.delegate: Qt.createComponent("TaskSectionHeading.qml", Component.PreferSynchronous, list)
             sectionSource: ctl
 
             delegate: TaskRow {
