@@ -7,6 +7,7 @@
 #include "screens/exam/exam_form_state.h"
 #include "screens/exam/exam_list_screen_state.h"
 #include "support/list_rows.h"
+#include "support/quick_items.h"
 #include "widgets/sheet_host.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -25,24 +25,16 @@ using namespace bm::test;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
+// The first shown item named `name` at or under `root`.
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
+    return findItem(root, name, Visibility::VisibleOnly);
 }
 
 // The row the exam list holds for exam `id`, or null.
 QQuickItem *heldRow(QQuickItem *root, qint64 id)
 {
-    QQuickItem *list = findItem(root, QStringLiteral("examList"));
+    QQuickItem *list = shownItem(root, QStringLiteral("examList"));
     const int count = list ? list->property("count").toInt() : 0;
     for (int i = 0; i < count; ++i) {
         QQuickItem *row = listRowAt(list, i);
@@ -64,13 +56,12 @@ bool click(QQuickWindow &window, QQuickItem *item)
 // Whether `item` or a part of it, shown, has a text for which `match` holds.
 bool showsText(QQuickItem *item, const std::function<bool(const QString &)> &match)
 {
-    if (!item || !item->isVisible())
-        return false;
-    const QVariant text = item->property("text");
-    if (text.isValid() && match(text.toString()))
-        return true;
-    const auto children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *c) { return showsText(c, match); });
+    return findVisible(item,
+                       [&](QQuickItem *part) {
+                           const QVariant text = part->property("text");
+                           return text.isValid() && match(text.toString());
+                       })
+        != nullptr;
 }
 
 bool showsText(QQuickItem *item, const QString &text)
@@ -82,7 +73,7 @@ bool showsText(QQuickItem *item, const QString &text)
 // its name, id and texts. Fails the test otherwise; the rows checked.
 int checkHeldRows(QQuickItem *root, const ExamCardListModel &model)
 {
-    QQuickItem *list = findItem(root, QStringLiteral("examList"));
+    QQuickItem *list = shownItem(root, QStringLiteral("examList"));
     [&] { QVERIFY(list); }();
     if (!list)
         return 0;
@@ -100,7 +91,7 @@ int checkHeldRows(QQuickItem *root, const ExamCardListModel &model)
         const auto check = [&] {
             QCOMPARE(qint64(row->property("examId").toDouble()), id);
             QCOMPARE(row->objectName(), QStringLiteral("examRow_%1").arg(id));
-            QQuickItem *face = findItem(row, QStringLiteral("examCard_%1").arg(id));
+            QQuickItem *face = shownItem(row, QStringLiteral("examCard_%1").arg(id));
             QVERIFY(face);
             QVERIFY2(showsText(face, name), qPrintable(name));
             QVERIFY2(showsText(face, status), qPrintable(status));
@@ -163,36 +154,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->loading());
         QQuickItem *content = window.contentItem();
         QTRY_VERIFY(heldRow(content, 3));
-        QVERIFY(findItem(heldRow(content, 3), QStringLiteral("examCard_3")));
+        QVERIFY(shownItem(heldRow(content, 3), QStringLiteral("examCard_3")));
 
         // The chips filter: CANCELLED only under "全部". A card that stays
         // keeps its delegate.
         const QPointer<QQuickItem> firstRow = heldRow(content, 1);
         QVERIFY(firstRow);
-        QVERIFY(click(window, findItem(content, QStringLiteral("examFilter_UPCOMING"))));
+        QVERIFY(click(window, shownItem(content, QStringLiteral("examFilter_UPCOMING"))));
         QTRY_COMPARE(state->statusFilter(), QStringLiteral("UPCOMING"));
         QTRY_VERIFY(!heldRow(content, 3));
-        QVERIFY(findItem(heldRow(content, 1), QStringLiteral("examCard_1")));
+        QVERIFY(shownItem(heldRow(content, 1), QStringLiteral("examCard_1")));
         QCOMPARE(heldRow(content, 1), firstRow.data());
 
         // Select mode: a card tapped, then "全选".
-        QVERIFY(click(window, findItem(content, QStringLiteral("selectButton"))));
+        QVERIFY(click(window, shownItem(content, QStringLiteral("selectButton"))));
         QTRY_VERIFY(state->selectMode());
-        QTRY_VERIFY(findItem(heldRow(content, 1), QStringLiteral("examSelectCard_1")));
-        QVERIFY(click(window, findItem(heldRow(content, 1), QStringLiteral("examSelectCard_1"))));
+        QTRY_VERIFY(shownItem(heldRow(content, 1), QStringLiteral("examSelectCard_1")));
+        QVERIFY(click(window, shownItem(heldRow(content, 1), QStringLiteral("examSelectCard_1"))));
         QTRY_COMPARE(state->selectedCount(), 1);
-        QVERIFY(click(window, findItem(content, QStringLiteral("exitSelectButton"))));
+        QVERIFY(click(window, shownItem(content, QStringLiteral("exitSelectButton"))));
         QTRY_VERIFY(!state->selectMode());
 
         // "+" opens the form; a name typed, a day picked, saved.
         const int getsBefore = world.paths("GET").size();
-        QVERIFY(click(window, findItem(content, QStringLiteral("addExamButton"))));
+        QVERIFY(click(window, shownItem(content, QStringLiteral("addExamButton"))));
         QTRY_COMPARE(SheetHost::instance()->count(), 1);
         QQuickItem *sheet = nullptr;
-        QTRY_VERIFY((sheet = findItem(content, QStringLiteral("examFormSheet"))) != nullptr);
+        QTRY_VERIFY((sheet = shownItem(content, QStringLiteral("examFormSheet"))) != nullptr);
         auto *form = sheet->property("formState").value<ExamFormState *>();
         QVERIFY(form);
-        QQuickItem *nameInput = findItem(sheet, QStringLiteral("examNameFieldInput"));
+        QQuickItem *nameInput = shownItem(sheet, QStringLiteral("examNameFieldInput"));
         QTRY_VERIFY(nameInput && nameInput->y() + nameInput->mapToScene({0, 0}).y() > 0);
         QVERIFY(click(window, nameInput));
         QTRY_VERIFY(nameInput->hasActiveFocus());
@@ -200,17 +191,17 @@ private Q_SLOTS:
             QTest::keyClick(&window, c);
         QTRY_COMPARE(form->name(), QStringLiteral("Midterm"));
 
-        QVERIFY(click(window, findItem(sheet, QStringLiteral("examDateField"))));
+        QVERIFY(click(window, shownItem(sheet, QStringLiteral("examDateField"))));
         QQuickItem *day = nullptr;
-        QTRY_VERIFY((day = findItem(window.contentItem(), QStringLiteral("datePickerDay_20"))) != nullptr);
+        QTRY_VERIFY((day = shownItem(window.contentItem(), QStringLiteral("datePickerDay_20"))) != nullptr);
         QTRY_VERIFY(day->y() > 0 && day->width() > 0); // the grid is laid out
         QVERIFY(click(window, day));
         QTRY_COMPARE(form->date(), QStringLiteral("2026-03-20"));
 
-        QVERIFY(click(window, findItem(sheet, QStringLiteral("examTypeChip_FINAL"))));
+        QVERIFY(click(window, shownItem(sheet, QStringLiteral("examTypeChip_FINAL"))));
         QTRY_COMPARE(form->examType(), QStringLiteral("FINAL"));
 
-        QVERIFY(click(window, findItem(sheet, QStringLiteral("examSaveButton"))));
+        QVERIFY(click(window, shownItem(sheet, QStringLiteral("examSaveButton"))));
         // Generous limits: a busy machine slows the sheet and the requests.
         QTRY_COMPARE_WITH_TIMEOUT(SheetHost::instance()->count(), 0, 20000);
         QCOMPARE(world.paths("POST"), QStringList{"/api/exams"});
@@ -272,7 +263,7 @@ private Q_SLOTS:
         bool reused = false;
         for (const QString &key : {QStringLiteral("ONGOING"), QStringLiteral("COMPLETED"), QStringLiteral("all"),
                                    QStringLiteral("UPCOMING")}) {
-            QVERIFY(click(window, findItem(page, QStringLiteral("examFilter_") + key)));
+            QVERIFY(click(window, shownItem(page, QStringLiteral("examFilter_") + key)));
             QTRY_COMPARE(state->statusFilter(), key);
             QTRY_VERIFY(model.count() > 0 && heldRow(page, model.ids().first()));
             QVERIFY(checkHeldRows(page, model) >= 4);
