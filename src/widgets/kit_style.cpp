@@ -477,9 +477,9 @@ QVariantList KitStyle::ambientBlobColors(const QColor &first, const QColor &seco
     return list;
 }
 
-double KitStyle::easeInOut(double t) const
+QEasingCurve KitStyle::ambientEasing() const
 {
-    return curves::easeInOut.transform(t);
+    return curves::easeInOut.easing();
 }
 
 } // namespace bm

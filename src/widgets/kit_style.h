@@ -3,6 +3,7 @@
 #include "design/design_system.h"
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -123,8 +124,13 @@ class KitStyle : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The drift of AmbientBlobs: ease-in-out (0.42, 0, 0.58, 1) each way.
+    // The curve is its own reverse, so the way back takes it too.
+    Q_PROPERTY(QEasingCurve ambientEasing READ ambientEasing CONSTANT)
 public:
     using QObject::QObject;
+
+    QEasingCurve ambientEasing() const;
 
     Q_INVOKABLE QColor shimmerBase(bool dark) const;
     Q_INVOKABLE QColor shimmerHighlight(bool dark) const;
@@ -164,8 +170,6 @@ public:
     // [{x, y, size}] × 3.
     Q_INVOKABLE QVariantList ambientBlobs(double u1, double u2, double width, double height) const;
     Q_INVOKABLE QVariantList ambientBlobColors(const QColor &first, const QColor &second) const;
-    // The ease-in-out curve (0.42, 0, 0.58, 1).
-    Q_INVOKABLE double easeInOut(double t) const;
 
     Q_INVOKABLE QString unreadDotText(int count) const { return kit::unreadDotText(count); }
     Q_INVOKABLE QString avatarInitial(const QString &nickname) const { return kit::avatarInitial(nickname); }

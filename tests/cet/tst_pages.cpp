@@ -252,6 +252,60 @@ private Q_SLOTS:
         QCOMPARE(ring.paints, 1);
     }
 
+    // The home's endless motion (the drifting blobs, the turning ring, the
+    // flowing border) runs while the page is shown and stops while it is
+    // hidden, as a page covered by another one on the stack is.
+    void endlessMotionOnlyWhileShown_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("two columns") << 1440;
+        QTest::newRow("one column") << 700;
+    }
+    void endlessMotionOnlyWhileShown()
+    {
+        QFETCH(int, width);
+        CetWorld world;
+        world.serveCourse();
+        Page page(QStringLiteral("CetHomeScreen.qml"), QSize(width, 1000));
+        CetHomeController *home = page.state<CetHomeController>();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->loading());
+        world.clock.advance(2000);
+        page.settle();
+
+        const auto endless = [&page] {
+            QList<QObject *> found;
+            const auto items = page.drawn();
+            for (QQuickItem *item : items) {
+                const auto children = item->children();
+                for (QObject *child : children) {
+                    if (child->inherits("QQuickAbstractAnimation") && child->property("loops").toInt() < 0)
+                        found << child;
+                }
+            }
+            return found;
+        };
+        const auto running = [](const QList<QObject *> &animations) {
+            QStringList names;
+            for (QObject *a : animations) {
+                if (a->property("running").toBool())
+                    names << a->objectName();
+            }
+            return names;
+        };
+        const QList<QObject *> animations = endless();
+        const QStringList shown = running(animations);
+        for (const QString &name :
+             {QStringLiteral("cetRingTurn"), QStringLiteral("ambientCycle13"), QStringLiteral("ambientCycle17")})
+            QVERIFY2(shown.contains(name), qPrintable(shown.join(QLatin1Char(' '))));
+
+        page.item->setVisible(false);
+        QCOMPARE(running(animations), QStringList());
+
+        page.item->setVisible(true);
+        QCOMPARE(running(animations), shown);
+    }
+
     void narrowLayoutCapsules()
     {
         CetWorld world;

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
 import Brenmoor
 
 // The course home's header: the module title in the brand gradient and the
@@ -14,6 +13,8 @@ Item {
     implicitHeight: Math.max(stageSwitch.height, title.height)
     height: implicitHeight
 
+    // The module title in the brand gradient (in the gradient's first
+    // colour where the software scene graph draws no shaders).
     Text {
         id: title
         objectName: "cetModuleTitle"
@@ -25,17 +26,14 @@ Item {
         font.weight: Font.Black
         font.letterSpacing: 1.5
         color: Theme.brandColors[0]
-        visible: GraphicsInfo.api === GraphicsInfo.Software
-    }
-    Effects.LinearGradient {
-        anchors.fill: title
-        visible: !title.visible
-        source: title
-        start: Qt.point(0, 0)
-        end: Qt.point(width, 0)
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.brandColors[0] }
-            GradientStop { position: 1.0; color: Theme.brandColors[1] }
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: ShaderEffect {
+            readonly property var extent: Qt.size(width, height)
+            readonly property point startPoint: Qt.point(0, 0)
+            readonly property point endPoint: Qt.point(width, 0)
+            readonly property color color0: Theme.brandColors[0]
+            readonly property color color1: Theme.brandColors[1]
+            fragmentShader: "qrc:/Brenmoor/shaders/gradient_text.frag.qsb"
         }
     }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
 import Brenmoor
 
 // Today's word task: the exam countdown, the total of learned words and four
@@ -37,13 +36,15 @@ SpringPress {
         objectName: "cetHeroFace"
         width: hero.width
         height: content.height + 2 * hero.pad
+        // Cut to the card's rounded corners, the glow circles with it.
         layer.enabled: hero.effects
-        layer.effect: Effects.OpacityMask {
-            maskSource: Rectangle {
-                width: card.width
-                height: card.height
-                radius: 22
-            }
+        layer.effect: ShaderEffect {
+            readonly property point origin: Qt.point(0, 0)
+            readonly property var span: Qt.size(1, 1)
+            readonly property var extent: Qt.size(width, height)
+            readonly property real topRadius: 22
+            readonly property real bottomRadius: 22
+            fragmentShader: "qrc:/Brenmoor/shaders/rounded_clip.frag.qsb"
         }
 
         // Fill: a flat panel in the dark theme, a diagonal gradient in the
@@ -53,16 +54,17 @@ SpringPress {
             radius: 22
             color: Theme.dark ? Qt.rgba(0x1E / 255, 0x1C / 255, 0x1F / 255, 0.72) : "#5666C4"
         }
-        Effects.LinearGradient {
+        ShaderEffect {
             anchors.fill: parent
             visible: !Theme.dark && hero.effects
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#6B7CE0" }
-                GradientStop { position: 0.55; color: "#5666C4" }
-                GradientStop { position: 1.0; color: "#43509E" }
-            }
+            readonly property var extent: Qt.size(width, height)
+            readonly property point startPoint: Qt.point(0, 0)
+            readonly property point endPoint: Qt.point(width, height)
+            readonly property real middle: 0.55
+            readonly property color color0: "#6B7CE0"
+            readonly property color color1: "#5666C4"
+            readonly property color color2: "#43509E"
+            fragmentShader: "qrc:/Brenmoor/shaders/linear_gradient.frag.qsb"
         }
 
         // Decorative glow circles near the top right and the bottom.

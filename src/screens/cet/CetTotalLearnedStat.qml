@@ -18,12 +18,14 @@ Item {
         dashColor: Theme.withOpacity(stat.base, Theme.dark ? 0.5 : 0.45)
         dotColor: stat.base
 
-        NumberAnimation on phase {
+        // Painted once and turned as a whole, on the render thread.
+        RotationAnimator on rotation {
+            objectName: "cetRingTurn"
             from: 0
-            to: 2 * Math.PI
+            to: 360
             duration: 14000
             loops: Animation.Infinite
-            running: stat.visible
+            running: ring.visible
         }
     }
 
