@@ -401,6 +401,18 @@ private:
         std::vector<Span> done;
     };
 
+    // With BM_FRAME_TRACE set, each frame whose app work passes 16 ms is
+    // told on stderr with the monotonic time of its end, so that a profile
+    // taken alongside (`perf record -k CLOCK_MONOTONIC`) can be cut to it.
+    static void traceLongFrame(qint64 appNs, qint64 guiNs)
+    {
+        static const bool on = qEnvironmentVariableIsSet("BM_FRAME_TRACE");
+        if (!on || appNs <= 16'000'000)
+            return;
+        std::fprintf(stderr, "long frame: app %.2f ms (GUI thread %.2f ms), ends at %.6f s\n", double(appNs) / 1e6,
+                     double(guiNs) / 1e6, double(RenderSide::wallNs()) / 1e9);
+    }
+
     // Runs the reports of frames already swapped.
     void takeSwaps() { QCoreApplication::sendPostedEvents(&m_receiver, QEvent::MetaCall); }
 
@@ -424,6 +436,7 @@ private:
                 const bool sameThread = m_render->onGuiThread.load() == 1;
                 const qint64 app = sameThread ? gui - drawCpu : gui + render.syncCpu;
                 work.app.push_back(double(app) / 1e6);
+                traceLongFrame(app, cpu - m_lastCpu);
                 work.renderCpu.push_back(double(drawCpu) / 1e6);
                 work.renderWall.push_back(double(render.wall - render.syncWall) / 1e6);
                 work.syncCpu.push_back(double(render.syncCpu) / 1e6);

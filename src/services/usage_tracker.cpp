@@ -326,7 +326,7 @@ QCoro::Task<void> UsageTracker::writeStep(std::shared_ptr<Completion> previous, 
         bool unchanged = false;
     };
     QPointer<PreferenceStore> store(&PreferenceStore::shared());
-    QJsonValue stored = state->failed ? QJsonValue() : store->value(key);
+    PreferenceStore::Held stored = state->failed ? PreferenceStore::Held() : store->held(key);
     // The copies are let go of on the worker as soon as they are read, so
     // that changes meanwhile need not copy the ledger or the store.
     QFuture<Made> making =
@@ -334,8 +334,8 @@ QCoro::Task<void> UsageTracker::writeStep(std::shared_ptr<Completion> previous, 
             Made made;
             made.text = QString::fromUtf8(ledgerJson(ledger, open));
             ledger = Ledger();
-            made.unchanged = stored.isString() && stored.toString() == made.text;
-            stored = QJsonValue();
+            made.unchanged = stored.holdsText(made.text);
+            stored = {};
             return made;
         });
     const Made made = co_await making;
@@ -490,10 +490,10 @@ QCoro::Task<void> UsageTracker::loadStep(std::shared_ptr<Completion> previousLoa
     };
     const qsizetype cutBefore = into->order.size();
     QFuture<Loaded> loading =
-        QtConcurrent::run([stored = PreferenceStore::shared().value(key(account)), ledger = *into]() mutable {
+        QtConcurrent::run([stored = PreferenceStore::shared().held(key(account)), ledger = *into]() mutable {
             Loaded loaded;
-            loaded.error = loadLedger(stored, ledger);
-            stored = QJsonValue();
+            loaded.error = loadLedger(stored.toJson(), ledger);
+            stored = {};
             loaded.ledger = std::move(ledger);
             return loaded;
         });

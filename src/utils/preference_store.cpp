@@ -13,6 +13,8 @@
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+
 namespace bm {
 
 namespace {
@@ -24,9 +26,10 @@ std::unique_ptr<PreferenceStore> g_owned;
 struct PreferenceStore::Shared {
     QMutex mutex;
     QString path;
-    QJsonObject latest;     // newest snapshot to be written
-    quint64 latestSeq = 0;  // its sequence number
-    quint64 writtenSeq = 0; // newest snapshot that reached the file
+    QJsonObject latest;                 // newest snapshot to be written
+    QMap<QString, QString> latestTexts; // and its texts
+    quint64 latestSeq = 0;              // its sequence number
+    quint64 writtenSeq = 0;             // newest snapshot that reached the file
 };
 
 PreferenceStore::PreferenceStore(const QString &filePath, QObject *parent)
@@ -92,6 +95,28 @@ void PreferenceStore::setShared(PreferenceStore *store)
     g_shared = store;
 }
 
+QStringList PreferenceStore::keys() const
+{
+    QStringList out = m_data.keys();
+    out.append(m_texts.keys());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QJsonValue PreferenceStore::value(const QString &key) const
+{
+    const auto text = m_texts.constFind(key);
+    return text == m_texts.constEnd() ? m_data.value(key) : QJsonValue(*text);
+}
+
+PreferenceStore::Held PreferenceStore::held(const QString &key) const
+{
+    const auto text = m_texts.constFind(key);
+    if (text != m_texts.constEnd())
+        return {QJsonValue(), *text};
+    return {m_data.value(key), std::nullopt};
+}
+
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
 {
     const QJsonValue v = m_data.value(key);
@@ -121,6 +146,9 @@ std::optional<double> PreferenceStore::getDouble(const QString &key) const
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
+    const auto text = m_texts.constFind(key);
+    if (text != m_texts.constEnd())
+        return *text;
     const QJsonValue v = m_data.value(key);
     if (!v.isString())
         return std::nullopt;
@@ -143,6 +171,7 @@ std::optional<QStringList> PreferenceStore::getStringList(const QString &key) co
 
 QCoro::Task<void> PreferenceStore::setBool(const QString &key, bool value)
 {
+    m_texts.remove(key);
     m_data.insert(key, value);
     Q_EMIT changed(key);
     return persist();
@@ -150,6 +179,7 @@ QCoro::Task<void> PreferenceStore::setBool(const QString &key, bool value)
 
 QCoro::Task<void> PreferenceStore::setInt(const QString &key, qint64 value)
 {
+    m_texts.remove(key);
     m_data.insert(key, value);
     Q_EMIT changed(key);
     return persist();
@@ -157,6 +187,7 @@ QCoro::Task<void> PreferenceStore::setInt(const QString &key, qint64 value)
 
 QCoro::Task<void> PreferenceStore::setDouble(const QString &key, double value)
 {
+    m_texts.remove(key);
     m_data.insert(key, value);
     Q_EMIT changed(key);
     return persist();
@@ -164,13 +195,15 @@ QCoro::Task<void> PreferenceStore::setDouble(const QString &key, double value)
 
 QCoro::Task<void> PreferenceStore::setString(const QString &key, const QString &value)
 {
-    m_data.insert(key, value);
+    m_data.remove(key);
+    m_texts.insert(key, value);
     Q_EMIT changed(key);
     return persist();
 }
 
 QCoro::Task<void> PreferenceStore::setStringList(const QString &key, const QStringList &value)
 {
+    m_texts.remove(key);
     m_data.insert(key, QJsonArray::fromStringList(value));
     Q_EMIT changed(key);
     return persist();
@@ -179,14 +212,17 @@ QCoro::Task<void> PreferenceStore::setStringList(const QString &key, const QStri
 QCoro::Task<void> PreferenceStore::remove(const QString &key)
 {
     m_data.remove(key);
+    m_texts.remove(key);
     Q_EMIT changed(key);
     return persist();
 }
 
 QCoro::Task<void> PreferenceStore::removeKeys(const QStringList &keys)
 {
-    for (const QString &key : keys)
+    for (const QString &key : keys) {
         m_data.remove(key);
+        m_texts.remove(key);
+    }
     for (const QString &key : keys)
         Q_EMIT changed(key);
     return persist();
@@ -206,18 +242,30 @@ QCoro::Task<void> PreferenceStore::persist()
         QMutexLocker lock(&m_shared->mutex);
         seq = ++m_shared->latestSeq;
         m_shared->latest = m_data;
+        m_shared->latestTexts = m_texts;
     }
     std::shared_ptr<Shared> shared = m_shared;
     QFuture<QString> future = QtConcurrent::run(&m_writer, [shared, seq]() -> QString {
-        QJsonObject values;
+        QJsonObject held;
+        QMap<QString, QString> texts;
         quint64 newest = 0;
         {
             QMutexLocker lock(&shared->mutex);
             if (shared->writtenSeq >= seq)
                 return {}; // a newer snapshot already reached the file
-            values = shared->latest;
+            held = shared->latest;
+            texts = shared->latestTexts;
             newest = shared->latestSeq;
         }
+        // A fresh object: adding a long text to one that shares its data
+        // with the store's costs far more than making it anew.
+        QJsonObject values;
+        for (auto it = held.constBegin(); it != held.constEnd(); ++it)
+            values.insert(it.key(), it.value());
+        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+            values.insert(it.key(), it.value());
+        held = QJsonObject();
+        texts.clear();
         const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
         values = QJsonObject();
         QDir().mkpath(QFileInfo(shared->path).absolutePath());
@@ -234,8 +282,10 @@ QCoro::Task<void> PreferenceStore::persist()
         shared->writtenSeq = std::max(shared->writtenSeq, newest);
         // Nothing newer is waiting: let go of the values, so the next change
         // in memory does not copy them.
-        if (shared->latestSeq == shared->writtenSeq)
+        if (shared->latestSeq == shared->writtenSeq) {
             shared->latest = QJsonObject();
+            shared->latestTexts.clear();
+        }
         return {};
     });
     const QString error = co_await future;

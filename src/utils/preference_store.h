@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -29,6 +30,10 @@ public:
 // thread, newest state first, so the file never goes back to an older state
 // and a crash leaves either the old or the new file. The file's text is made
 // on that thread too: a write costs the caller a shared copy of the values.
+// Texts written in this run are held as they are (a shared QString), apart
+// from the JSON values: replacing a long text inside a QJsonObject copies
+// and converts it on the caller's thread, and the usage ledger, a text of a
+// few megabytes, is written every 30 seconds.
 class PreferenceStore : public QObject
 {
     Q_OBJECT
@@ -51,17 +56,33 @@ public:
     // Where a damaged file was moved at open, empty when none.
     QString movedAsideTo() const { return m_movedAsideTo; }
 
-    bool contains(const QString &key) const { return m_data.contains(key); }
-    QStringList keys() const { return m_data.keys(); }
+    bool contains(const QString &key) const { return m_texts.contains(key) || m_data.contains(key); }
+    QStringList keys() const;
 
     std::optional<bool> getBool(const QString &key) const;
     std::optional<qint64> getInt(const QString &key) const;
     std::optional<double> getDouble(const QString &key) const;
     std::optional<QString> getString(const QString &key) const;
     std::optional<QStringList> getStringList(const QString &key) const;
-    // The stored value as it is (undefined when absent). It shares the
-    // store's data: cheap to take, and safe to read on another thread.
-    QJsonValue value(const QString &key) const { return m_data.value(key); }
+    // The stored value as a JSON value (undefined when absent). A text
+    // written in this run is made into one here: for long values take
+    // `held` and convert on the thread that reads them.
+    QJsonValue value(const QString &key) const;
+
+    // The stored value as it is held, cheap to take and safe to read on
+    // another thread: a value read from the file as a JSON value sharing the
+    // store's data, a text written since as that text.
+    struct Held {
+        QJsonValue value;
+        std::optional<QString> text;
+
+        QJsonValue toJson() const { return text ? QJsonValue(*text) : value; }
+        bool holdsText(const QString &other) const
+        {
+            return text ? *text == other : value.isString() && value.toString() == other;
+        }
+    };
+    Held held(const QString &key) const;
 
     bool boolOr(const QString &key, bool fallback) const { return getBool(key).value_or(fallback); }
     qint64 intOr(const QString &key, qint64 fallback) const { return getInt(key).value_or(fallback); }
@@ -89,6 +110,8 @@ private:
     QString m_path;
     QString m_movedAsideTo;
     QJsonObject m_data;
+    // Texts set in this run; a key is in one of m_data and m_texts at most.
+    QMap<QString, QString> m_texts;
     std::shared_ptr<Shared> m_shared;
     QThreadPool m_writer;
 };

@@ -82,6 +82,62 @@ private Q_SLOTS:
         QVERIFY(!prefs.fileContents().contains(QStringLiteral("n")));
     }
 
+    // A key that changes its type, starting from the file or from this run:
+    // the last write decides what every reader sees, in memory, in the file
+    // and after reopening.
+    void lastWriteDecidesAKeysType_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("steps"); // t = text, i = integer, r = remove
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("number");
+        QTest::newRow("text over a stored number") << QByteArray(R"({"k":1,"z":true})") << "t"
+                                                   << "b" << qint64(-1);
+        QTest::newRow("number over a stored text") << QByteArray(R"({"k":"a","z":true})") << "i"
+                                                   << "" << qint64(5);
+        QTest::newRow("text then number") << QByteArray(R"({"z":true})") << "ti"
+                                          << "" << qint64(5);
+        QTest::newRow("number then text") << QByteArray(R"({"z":true})") << "it"
+                                          << "b" << qint64(-1);
+        QTest::newRow("text again") << QByteArray(R"({"k":"a","z":true})") << "tt"
+                                    << "b" << qint64(-1);
+        QTest::newRow("text removed") << QByteArray(R"({"k":"a","z":true})") << "tr"
+                                      << "" << qint64(-1);
+    }
+    void lastWriteDecidesAKeysType()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, steps);
+        QFETCH(QString, text);
+        QFETCH(qint64, number);
+        TempPrefs prefs;
+        prefs.reopenWith(file);
+        const QString k = QStringLiteral("k");
+        for (const QChar step : steps) {
+            if (step == u't')
+                bm::test::waitFor(prefs.store().setString(k, QStringLiteral("b")));
+            else if (step == u'i')
+                bm::test::waitFor(prefs.store().setInt(k, 5));
+            else
+                bm::test::waitFor(prefs.store().remove(k));
+        }
+        const QStringList keys = text.isEmpty() && number < 0 ? QStringList{"z"} : QStringList{"k", "z"};
+        for (int round = 0; round < 2; ++round) {
+            auto &store = prefs.store();
+            QCOMPARE(store.getString(k), text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+            QCOMPARE(store.getInt(k), number < 0 ? std::nullopt : std::optional<qint64>(number));
+            QCOMPARE(store.value(k).isString(), !text.isEmpty());
+            QCOMPARE(store.held(k).holdsText(QStringLiteral("b")), !text.isEmpty());
+            QCOMPARE(store.contains(k), keys.size() == 2);
+            QCOMPARE(store.keys(), keys);
+            QCOMPARE(store.getBool(QStringLiteral("z")), std::optional<bool>(true));
+            const QJsonObject written = prefs.fileContents();
+            QCOMPARE(written.keys(), keys);
+            QCOMPARE(written.value(k).toString(), text);
+            prefs.reopen();
+        }
+    }
+
     void damagedFileIsMovedAside_data()
     {
         QTest::addColumn<QByteArray>("contents");
