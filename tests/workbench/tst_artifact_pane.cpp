@@ -30,6 +30,34 @@ WorkspaceItem page(const QString &name)
     return item;
 }
 
+// A document laid out as the editor lays its own out: no wrapping.
+void layOut(QTextDocument &document)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    (void)document.size();
+}
+
+// The top of every line of a laid-out document, in order.
+QList<qreal> lineTops(const QTextDocument &document)
+{
+    QList<qreal> tops;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            tops << block.layout()->position().y() + block.layout()->lineAt(i).y();
+    return tops;
+}
+
+// `count` numbered lines, each ending in `lineBreak`.
+QString numberedLines(int count, const QString &lineBreak)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("line %1").arg(i) + lineBreak;
+    return text;
+}
+
 } // namespace
 
 class TestArtifactPane : public QObject
@@ -77,7 +105,6 @@ private Q_SLOTS:
         QVERIFY(wbLoadText(document, QStringLiteral("a\nb\n\nc"), 22));
         QCOMPARE(edits.size(), 1);
         QCOMPARE(document.toPlainText(), QStringLiteral("a\nb\n\nc"));
-        QCOMPARE(document.blockCount(), 4);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
             QCOMPARE(block.blockFormat().lineHeight(), 22.0);
@@ -93,6 +120,12 @@ private Q_SLOTS:
         QCOMPARE(document.lastBlock().blockFormat().lineHeight(), 22.0);
         QCOMPARE(document.lastBlock().blockFormat().alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
         QVERIFY(document.isUndoAvailable());
+        // Five lines, one row of 22 px each.
+        layOut(document);
+        const QList<qreal> tops = lineTops(document);
+        QCOMPARE(tops.size(), 5);
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QCOMPARE(tops.at(i) - tops.at(i - 1), 22.0);
         QVERIFY(wbLoadText(document, QString(), 22));
         QCOMPARE(document.toPlainText(), QString());
     }
@@ -113,10 +146,69 @@ private Q_SLOTS:
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("\n\u0645\u0631\u062d\u0628\u0627"));
         (void)document.size(); // lays the document out
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.layout() && block.layout()->lineCount() == 1);
-            QVERIFY2(block.layout()->lineAt(0).naturalTextRect().left() < 1, qPrintable(block.text()));
+        int lines = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i, ++lines)
+                QVERIFY2(block.layout()->lineAt(i).naturalTextRect().left() < 1, qPrintable(block.text()));
+        QCOMPARE(lines, 3);
+    }
+
+    // A long text put into the editor, then edited: its plain text and
+    // length are those of the text, the layout has one 22-px row for each
+    // line, and the caret's line and column from the document are those
+    // from the text at every position, laid out or not.
+    void loadedTextKeepsLinesAndPositions_data()
+    {
+        QTest::addColumn<QString>("text");
+        // Steps as in mirrorFollowsEveryEdit: "i<pos>:<text>", "d<pos>:<count>".
+        QTest::addColumn<QStringList>("steps");
+        const QString lines = numberedLines(100, QStringLiteral("\n"));
+        QTest::newRow("loaded") << lines << QStringList{};
+        QTest::newRow("no last break") << lines.chopped(1) << QStringList{};
+        QTest::newRow("empty lines") << QString(90, u'\n') << QStringList{};
+        QTest::newRow("windows breaks") << numberedLines(100, QStringLiteral("\r\n")) << QStringList{};
+        QTest::newRow("mixed breaks") << QStringLiteral("a\r\nb\rc\nd\u2029e\n") + lines << QStringList{};
+        QTest::newRow("a typed break") << lines << QStringList{"i300:\n", "i301:x"};
+        QTest::newRow("breaks deleted") << lines << QStringList{"d250:1", "d255:200"};
+        QTest::newRow("lines pasted") << lines << QStringList{"i400:" + numberedLines(40, QStringLiteral("\n"))};
+        QTest::newRow("all deleted, typed anew")
+            << lines << QStringList{"d0:" + QString::number(lines.size()), "i0:a\nb"};
+    }
+    void loadedTextKeepsLinesAndPositions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QTextDocument document;
+        (void)document.documentLayout();
+        QVERIFY(wbLoadText(document, text, 22));
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\u2029', u'\n');
+        QCOMPARE(document.toPlainText(), plain);
+        for (const QString &step : steps) {
+            const int at = step.mid(1).section(u':', 0, 0).toInt();
+            const QString arg = step.section(u':', 1);
+            QTextCursor cursor(&document);
+            cursor.setPosition(at);
+            if (step.startsWith(u'i')) {
+                cursor.insertText(arg);
+                plain.insert(at, arg);
+            } else {
+                cursor.setPosition(at + arg.toInt(), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                plain.remove(at, arg.toInt());
+            }
         }
+        QCOMPARE(document.toPlainText(), plain);
+        QCOMPARE(document.characterCount() - 1, plain.size());
+        for (int base = 0; base <= plain.size(); ++base)
+            QCOMPARE(wbCursorIn(document, base), wbCursorAt(plain, base));
+        layOut(document);
+        const QList<qreal> tops = lineTops(document);
+        QCOMPARE(tops.size(), plain.count(u'\n') + 1);
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            QCOMPARE(tops.at(i) - tops.at(i - 1), 22.0);
+        for (int base = 0; base <= plain.size(); ++base)
+            QCOMPARE(wbCursorIn(document, base), wbCursorAt(plain, base));
     }
 
     // The editor's text as the workbench gets it, kept edit by edit, is the

@@ -14,6 +14,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,13 +44,69 @@ WbCursor wbCursorAt(const QString &text, int base)
     return cursor;
 }
 
+namespace {
+
+// Lines of the editor's document held in one block (see editorBlocks).
+constexpr int kLinesPerBlock = 32;
+
+// The lines of one block: its line separators and one. Taken from its
+// layout when that has laid the lines out without wrapping, else counted.
+int linesOf(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    if (layout && layout->lineCount() > 0 && layout->textOption().wrapMode() == QTextOption::NoWrap)
+        return layout->lineCount();
+    return int(block.text().count(QChar::LineSeparator)) + 1;
+}
+
+// The text as the editor's document takes it: a block for every
+// kLinesPerBlock lines, the line breaks inside a block line separators.
+// The document keeps the same characters at the same places (a "\r\n"
+// was always one break in it), but an edit lays out only its own block
+// again and every pass over the blocks (layout, line count, drawing) is
+// short: with a block for every line, a keystroke in a file of 50,000
+// lines went over all the blocks after it.
+QString editorBlocks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    int lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue; // one break, as the document would read it
+        if (c == u'\n') {
+            if (++lines < kLinesPerBlock) {
+                out.append(QChar::LineSeparator);
+                continue;
+            }
+            lines = 0;
+        } else if (c == u'\r' || c == QChar::ParagraphSeparator || c == 0xfdd0 || c == 0xfdd1) {
+            lines = 0;
+        }
+        out.append(QChar(c));
+    }
+    return out;
+}
+
+} // namespace
+
 WbCursor wbCursorIn(const QTextDocument &document, int base)
 {
     const int at = std::clamp(base, 0, std::max(0, document.characterCount() - 1));
     const QTextBlock block = document.findBlock(at);
     if (!block.isValid())
         return WbCursor{};
-    return WbCursor{block.blockNumber() + 1, at - block.position() + 1};
+    // A block may hold several lines, parted by line separators.
+    int line = 1;
+    for (QTextBlock before = document.begin(); before.isValid() && before != block; before = before.next())
+        line += linesOf(before);
+    const QString text = block.text();
+    const int offset = std::min(at - block.position(), int(text.size()));
+    const QStringView head = QStringView(text).left(offset);
+    const qsizetype lineStart = head.lastIndexOf(QChar::LineSeparator) + 1;
+    line += int(head.count(QChar::LineSeparator));
+    return WbCursor{line, int(offset - lineStart) + 1};
 }
 
 bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight)
@@ -77,7 +134,7 @@ void wbReplaceText(QTextDocument &document, const QString &text, int lineHeight)
     // field that is wider than the view.
     format.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     cursor.setBlockFormat(format);
-    cursor.insertText(text);
+    cursor.insertText(editorBlocks(text));
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
 }

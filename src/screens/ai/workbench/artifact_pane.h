@@ -36,14 +36,17 @@ struct WbCursor {
     bool operator==(const WbCursor &) const = default;
 };
 WbCursor wbCursorAt(const QString &text, int base);
-// The same from a document's blocks (one block a line), without copying
-// its text.
+// The same from a document (a block may hold several lines, parted by line
+// separators), without copying its text.
 WbCursor wbCursorIn(const QTextDocument &document, int base);
 
 // Puts `text` into an editor's document unless it already holds it, in one
 // edit (laid out once): every line a fixed `lineHeight` and starting at the
 // left edge in any script (new lines take the format of the line they split
-// from), no undo history. Whether the text was replaced.
+// from), no undo history. The lines go into blocks of several lines each,
+// parted by line separators (the document's plain text and positions stay
+// those of one block a line), so an edit lays out only its own block again.
+// Whether the text was replaced.
 bool wbLoadText(QTextDocument &document, const QString &text, int lineHeight);
 // The same without asking whether the document already holds `text`.
 void wbReplaceText(QTextDocument &document, const QString &text, int lineHeight);
