@@ -1,8 +1,10 @@
-// The painted box shadow: the resolution it is drawn at, and that a soft
-// shadow drawn at half resolution and stretched looks like the full one.
+// Soft painted items on textures smaller than themselves: the box shadow
+// (half size when soft) and the radial blob (a quarter), and that what they
+// paint there, stretched back, looks like the full-size picture.
 
 #include "design/design_system.h"
 #include "widgets/ds/box_shadow_item.h"
+#include "widgets/painted_kit.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -15,7 +17,7 @@ namespace {
 
 // The item painted on a picture `scale` times its size, as the scene graph
 // paints it on a texture of that size.
-QImage painted(BoxShadowItem &item, double scale)
+QImage painted(QQuickPaintedItem &item, double scale)
 {
     QImage image(int(std::ceil(item.width() * scale)), int(std::ceil(item.height() * scale)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -27,9 +29,34 @@ QImage painted(BoxShadowItem &item, double scale)
     return image;
 }
 
+// `small` stretched over a picture of `size`, as the texture is drawn.
+QImage stretched(const QImage &small, const QSize &size, double scale)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, small.width() / scale, small.height() / scale), small);
+    return out;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
-class BoxShadowTest : public QObject
+class SoftPaintTest : public QObject
 {
     Q_OBJECT
 
@@ -38,9 +65,12 @@ private Q_SLOTS:
     void textureFollowsSoftness();
     void halfResolutionLooksLikeFull_data();
     void halfResolutionLooksLikeFull();
+    void blobTextureIsAQuarter_data();
+    void blobTextureIsAQuarter();
+    void blobAtAQuarterLooksLikeFull();
 };
 
-void BoxShadowTest::textureFollowsSoftness_data()
+void SoftPaintTest::textureFollowsSoftness_data()
 {
     QTest::addColumn<QList<BoxShadow>>("shadows");
     QTest::addColumn<QSizeF>("size");
@@ -55,7 +85,7 @@ void BoxShadowTest::textureFollowsSoftness_data()
         << QList<BoxShadow>{{ink, 0, 6, 24, 0}, {ink, 0, -1, 1, -1}} << QSizeF(120, 80) << QSize(120, 80);
 }
 
-void BoxShadowTest::textureFollowsSoftness()
+void SoftPaintTest::textureFollowsSoftness()
 {
     QFETCH(QList<BoxShadow>, shadows);
     QFETCH(QSizeF, size);
@@ -74,7 +104,7 @@ void BoxShadowTest::textureFollowsSoftness()
     QCOMPARE(second.textureSize(), texture);
 }
 
-void BoxShadowTest::halfResolutionLooksLikeFull_data()
+void SoftPaintTest::halfResolutionLooksLikeFull_data()
 {
     QTest::addColumn<QList<BoxShadow>>("shadows");
     QTest::addColumn<double>("radius");
@@ -85,7 +115,7 @@ void BoxShadowTest::halfResolutionLooksLikeFull_data()
     QTest::newRow("square, spread") << QList<BoxShadow>{{ink, 0, 0, 30, 6}} << 0.0;
 }
 
-void BoxShadowTest::halfResolutionLooksLikeFull()
+void SoftPaintTest::halfResolutionLooksLikeFull()
 {
     QFETCH(QList<BoxShadow>, shadows);
     QFETCH(double, radius);
@@ -100,13 +130,7 @@ void BoxShadowTest::halfResolutionLooksLikeFull()
     const QImage half = painted(item, 0.5);
     QCOMPARE(half.size(), QSize(int(std::ceil(item.width() / 2)), int(std::ceil(item.height() / 2))));
     // Stretched back over the item as the texture is.
-    QImage stretched(full.size(), QImage::Format_ARGB32_Premultiplied);
-    stretched.fill(Qt::transparent);
-    {
-        QPainter painter(&stretched);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, half.width() * 2.0, half.height() * 2.0), half);
-    }
+    const QImage back = stretched(half, full.size(), 0.5);
 
     int worst = 0;
     double fullSum = 0;
@@ -118,7 +142,7 @@ void BoxShadowTest::halfResolutionLooksLikeFull()
     for (int y = 0; y < full.height(); ++y) {
         for (int x = 0; x < full.width(); ++x) {
             const int a = qAlpha(full.pixel(x, y));
-            const int b = qAlpha(stretched.pixel(x, y));
+            const int b = qAlpha(back.pixel(x, y));
             worst = std::max(worst, std::abs(a - b));
             fullSum += a;
             halfSum += b;
@@ -139,5 +163,40 @@ void BoxShadowTest::halfResolutionLooksLikeFull()
              qPrintable(QString::number(halfY / halfSum - fullY / fullSum)));
 }
 
-QTEST_MAIN(BoxShadowTest)
-#include "tst_box_shadow.moc"
+void SoftPaintTest::blobTextureIsAQuarter_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QSize>("texture");
+
+    QTest::newRow("page halo") << QSizeF(800, 800) << QSize(200, 200);
+    QTest::newRow("odd, fractional") << QSizeF(801, 402.5) << QSize(201, 101);
+    QTest::newRow("tiny") << QSizeF(3, 3) << QSize(1, 1);
+}
+
+void SoftPaintTest::blobTextureIsAQuarter()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(QSize, texture);
+
+    // Grown to the size from another one, as a window resizes the halos.
+    RadialBlob blob;
+    blob.setSize(size * 1.5);
+    blob.setSize(size);
+    QCOMPARE(blob.textureSize(), texture);
+}
+
+void SoftPaintTest::blobAtAQuarterLooksLikeFull()
+{
+    RadialBlob blob;
+    blob.setColor(QColor::fromRgba(0x59FF8A80));
+    blob.setSize(QSizeF(640, 640));
+
+    const QImage full = painted(blob, 1.0);
+    const QImage quarter = painted(blob, 0.25);
+    QCOMPARE(quarter.size(), QSize(160, 160));
+    const int worst = largestDifference(full, stretched(quarter, full.size(), 0.25));
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1 of 255").arg(worst)));
+}
+
+QTEST_MAIN(SoftPaintTest)
+#include "tst_soft_paint.moc"
