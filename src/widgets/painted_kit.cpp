@@ -14,6 +14,17 @@ RadialBlob::RadialBlob(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    // The blob fades from its colour at the centre to nothing at its edge,
+    // with no sharp line anywhere: painted on a texture of a quarter of its
+    // size and stretched (filtered linearly), it looks the same and takes a
+    // sixteenth of the memory and of the painting. The page halos are
+    // several hundred pixels across.
+    const auto fit = [this] {
+        if (width() > 0 && height() > 0)
+            setTextureSize(QSize(int(std::ceil(width() / 4)), int(std::ceil(height() / 4))));
+    };
+    connect(this, &QQuickItem::widthChanged, this, fit);
+    connect(this, &QQuickItem::heightChanged, this, fit);
 }
 
 void RadialBlob::setColor(const QColor &color)

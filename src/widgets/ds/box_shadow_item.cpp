@@ -59,14 +59,73 @@ SharedShadows &sharedShadows()
     return shared;
 }
 
-QByteArray shadowKey(const QSizeF &size, double radius, const QList<BoxShadow> &shadows)
+QByteArray shadowKey(const QSizeF &size, const QPointF &scale, double radius, const QList<BoxShadow> &shadows)
 {
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
-    out << size.width() << size.height() << radius;
+    out << size.width() << size.height() << scale.x() << scale.y() << radius;
     for (const BoxShadow &s : shadows)
         out << s.color.rgba() << s.offsetX << s.offsetY << s.blur << s.spread;
     return key;
+}
+
+// Soft shadows are drawn at half the item's resolution and stretched over
+// it: a Gaussian of at least two texels loses nothing visible to linear
+// filtering, and the item's picture, its texture and the shared copy take a
+// quarter of the memory and of the drawing. Sharper ones keep every pixel.
+constexpr double kHalfResolutionSigma = 4.0;
+
+double textureScale(const QList<BoxShadow> &shadows)
+{
+    if (shadows.isEmpty())
+        return 1.0;
+    double sharpest = BoxShadowItem::sigmaForBlur(shadows.first().blur);
+    for (const BoxShadow &s : shadows)
+        sharpest = std::min(sharpest, BoxShadowItem::sigmaForBlur(s.blur));
+    return sharpest >= kHalfResolutionSigma ? 0.5 : 1.0;
+}
+
+void fitTexture(QQuickPaintedItem &item, const QVariantList &shadows)
+{
+    if (item.width() <= 0 || item.height() <= 0)
+        return;
+    const double scale = textureScale(toShadows(shadows));
+    item.setTextureSize(QSize(int(std::ceil(item.width() * scale)), int(std::ceil(item.height() * scale))));
+}
+
+// The shadows of a box of `itemSize` (less `extent` on every side) drawn on
+// a picture of `pixels`, `scale` pixels to the item's unit across and down.
+QImage drawShadows(const QSize &pixels, const QPointF &scale, const QSizeF &itemSize, double extent, double boxRadius,
+                   const QList<BoxShadow> &shadows)
+{
+    const QRectF box(extent, extent, itemSize.width() - 2 * extent, itemSize.height() - 2 * extent);
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter op(&out);
+    for (const BoxShadow &s : shadows) {
+        QImage mask(out.size(), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.setPen(Qt::NoPen);
+            mp.setBrush(Qt::black);
+            mp.scale(scale.x(), scale.y());
+            const QRectF r = box.translated(s.offsetX, s.offsetY).adjusted(-s.spread, -s.spread, s.spread, s.spread);
+            const double radius = std::max(0.0, boxRadius + s.spread);
+            mp.drawRoundedRect(r, radius, radius);
+        }
+        BoxShadowItem::blurAlpha(mask, BoxShadowItem::sigmaForBlur(s.blur) * (scale.x() + scale.y()) / 2);
+        QImage coloured(out.size(), QImage::Format_ARGB32_Premultiplied);
+        coloured.fill(s.color);
+        QPainter cp(&coloured);
+        cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cp.drawImage(0, 0, mask);
+        cp.end();
+        op.drawImage(0, 0, coloured);
+    }
+    op.end();
+    return out;
 }
 
 } // namespace
@@ -83,6 +142,7 @@ void BoxShadowItem::setShadows(const QVariantList &shadows)
         return;
     m_shadows = shadows;
     m_cache = QImage();
+    fitTexture(*this, m_shadows);
     Q_EMIT shadowsChanged();
     update();
 }
@@ -109,8 +169,10 @@ double BoxShadowItem::extent() const
 void BoxShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size()) {
         m_cache = QImage();
+        fitTexture(*this, m_shadows);
+    }
 }
 
 void BoxShadowItem::blurAlpha(QImage &image, double sigma)
@@ -134,34 +196,7 @@ void BoxShadowItem::blurAlpha(QImage &image, double sigma)
 
 QImage BoxShadowItem::render(const QSize &size, const QList<BoxShadow> &shadows) const
 {
-    const double e = extent();
-    const QRectF box(e, e, width() - 2 * e, height() - 2 * e);
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter op(&out);
-    for (const BoxShadow &s : shadows) {
-        QImage mask(out.size(), QImage::Format_Alpha8);
-        mask.fill(0);
-        {
-            QPainter mp(&mask);
-            mp.setRenderHint(QPainter::Antialiasing);
-            mp.setPen(Qt::NoPen);
-            mp.setBrush(Qt::black);
-            const QRectF r = box.translated(s.offsetX, s.offsetY).adjusted(-s.spread, -s.spread, s.spread, s.spread);
-            const double radius = std::max(0.0, m_radius + s.spread);
-            mp.drawRoundedRect(r, radius, radius);
-        }
-        blurAlpha(mask, sigmaForBlur(s.blur));
-        QImage coloured(out.size(), QImage::Format_ARGB32_Premultiplied);
-        coloured.fill(s.color);
-        QPainter cp(&coloured);
-        cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        cp.drawImage(0, 0, mask);
-        cp.end();
-        op.drawImage(0, 0, coloured);
-    }
-    op.end();
-    return out;
+    return drawShadows(size, QPointF(1, 1), QSizeF(width(), height()), extent(), m_radius, shadows);
 }
 
 void BoxShadowItem::paint(QPainter *painter)
@@ -169,22 +204,35 @@ void BoxShadowItem::paint(QPainter *painter)
     const QList<BoxShadow> shadows = toShadows(m_shadows);
     if (shadows.isEmpty() || width() <= 0 || height() <= 0)
         return;
-    const QSize size(int(std::ceil(width())), int(std::ceil(height())));
-    if (m_cache.isNull()) {
-        const QByteArray key = shadowKey(QSizeF(width(), height()), m_radius, shadows);
+    // Drawn at the resolution the painter maps the item to (the texture's,
+    // which may be less than the item's, times the screen's pixel ratio), so
+    // the picture lands one to one on the texture.
+    const QTransform device = painter->deviceTransform();
+    const QPointF scale(std::abs(device.m11()), std::abs(device.m22()));
+    if (!(scale.x() > 0 && scale.y() > 0))
+        return;
+    // Less a hair, so that a texture of ceil(width / 2) gives back its own
+    // width and not one more.
+    constexpr double hair = 1e-6;
+    const QSize pixels(int(std::ceil(width() * scale.x() - hair)), int(std::ceil(height() * scale.y() - hair)));
+    if (m_cache.isNull() || m_cache.size() != pixels) {
+        const QByteArray key = shadowKey(QSizeF(width(), height()), scale, m_radius, shadows);
         SharedShadows &shared = sharedShadows();
+        m_cache = QImage();
         {
             QMutexLocker locked(&shared.lock);
             if (const QImage *image = shared.images.object(key))
                 m_cache = *image;
         }
         if (m_cache.isNull()) {
-            m_cache = render(size, shadows);
+            m_cache = scale == QPointF(1, 1)
+                ? render(pixels, shadows)
+                : drawShadows(pixels, scale, QSizeF(width(), height()), extent(), m_radius, shadows);
             QMutexLocker locked(&shared.lock);
             shared.images.insert(key, new QImage(m_cache), int(std::max<qsizetype>(1, m_cache.sizeInBytes() / 1024)));
         }
     }
-    painter->drawImage(QPointF(0, 0), m_cache);
+    painter->drawImage(QRectF(0, 0, pixels.width() / scale.x(), pixels.height() / scale.y()), m_cache);
 }
 
 } // namespace bm
