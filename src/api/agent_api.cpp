@@ -2,6 +2,7 @@
 
 #include "api/endpoint_support.h"
 #include "api/upload_parts.h"
+#include "api/worker_answer.h"
 #include "utils/api_error.h"
 #include "utils/json_reader.h"
 
@@ -240,17 +241,22 @@ QCoro::Task<ApiResponse<QJsonObject>> AgentApi::saveStudyProfile(StudyProfileFor
     return m_client->post(QStringLiteral("/study-profile"), {}, body, &conv::map);
 }
 
+// A catalogue answer can list thousands of schools: it is read on a worker.
 QCoro::Task<ApiResponse<CatalogSearchAnswer>> AgentApi::graduateSchools(QString query)
 {
-    return m_client->get(QStringLiteral("/study-profile/catalog/schools"), {{QStringLiteral("q"), query}}, {},
-                         &CatalogSearchAnswer::schoolsFromJson);
+    return sendReadingOnWorker(
+        *m_client,
+        ApiRequest::make("GET", QStringLiteral("/study-profile/catalog/schools"), {{QStringLiteral("q"), query}}),
+        &CatalogSearchAnswer::schoolsFromJson);
 }
 
 QCoro::Task<ApiResponse<CatalogSearchAnswer>> AgentApi::graduateMajors(QString schoolCode, QString query)
 {
-    return m_client->get(QStringLiteral("/study-profile/catalog/majors"),
-                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("q"), query}}, {},
-                         &CatalogSearchAnswer::majorsFromJson);
+    return sendReadingOnWorker(
+        *m_client,
+        ApiRequest::make("GET", QStringLiteral("/study-profile/catalog/majors"),
+                         {{QStringLiteral("schoolCode"), schoolCode}, {QStringLiteral("q"), query}}),
+        &CatalogSearchAnswer::majorsFromJson);
 }
 
 QCoro::Task<ApiResponse<ExamOptionsAnswer>> AgentApi::graduateExamOptions(QString schoolCode, QString majorCode)

@@ -1,6 +1,7 @@
 #include "api/api_client.h"
 #include "api/request_owner.h"
 #include "api/transfer_count.h"
+#include "api/worker_answer.h"
 #include "utils/clock.h"
 #include "utils/completion.h"
 #include "utils/guard.h"
@@ -749,11 +750,7 @@ QCoro::Task<qint64> ApiClient::downloadToFile(QString path, QString filePath, Re
 QCoro::Task<QJsonObject> ApiClient::sendForObject(ApiRequest request)
 {
     const RawResponse response = co_await sendRaw(std::move(request));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw ParseError("the answer is not a JSON object");
-    co_return doc.object();
+    co_return answerObject(response.body);
 }
 
 QCoro::Task<RawResponse> ApiClient::sendOnce(Call &call)

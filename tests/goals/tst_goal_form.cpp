@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace bm;
 using namespace bm::test;
 
@@ -313,6 +315,119 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 3);
         QVERIFY(search.items().isEmpty());
         QVERIFY(search.results().isEmpty());
+    }
+
+    // Whatever the answer, the newest search ends with rows and a message
+    // the sheet can show: the envelope's code is not looked at, an answer
+    // that cannot be read empties the list with "搜索失败".
+    void answersShownOrExplained_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        const QByteArray school = R"({"code":"10001","name":"北京大学"})";
+        QTest::newRow("schools") << 200 << R"({"code":200,"message":"ok","data":{"schools":[)" + school + "]}}" << 1
+                                 << QString();
+        QTest::newRow("refused with schools")
+            << 200 << R"({"code":500,"message":"忙","data":{"schools":[)" + school + "," + school + "]}}" << 2
+            << QString();
+        QTest::newRow("refused without data")
+            << 200 << QByteArray(R"({"code":500,"message":"忙"})") << 0 << QStringLiteral("没有找到匹配项，可手动输入");
+        QTest::newRow("catalogue unavailable")
+            << 200 << QByteArray(R"({"code":200,"message":"ok","data":{"available":false,"message":"维护中"}})") << 0
+            << QStringLiteral("维护中，可用底部按钮手动输入");
+        QTest::newRow("not JSON") << 200 << QByteArray(R"({"code":200,"data":{"schools":[)") << 0
+                                  << QStringLiteral("搜索失败，可手动输入");
+        QTest::newRow("not an object") << 200 << QByteArray("[]") << 0 << QStringLiteral("搜索失败，可手动输入");
+        QTest::newRow("envelope without a code") << 200 << QByteArray(R"({"message":"ok","data":{"schools":[]}})") << 0
+                                                 << QStringLiteral("搜索失败，可手动输入");
+        QTest::newRow("server error") << 502 << QByteArray("bad gateway") << 0
+                                      << QStringLiteral("服务暂时不可用（502），可手动输入");
+        QTest::newRow("server error with a message") << 500 << QByteArray(R"({"code":500,"message":"目录服务出错"})")
+                                                     << 0 << QStringLiteral("目录服务出错，可手动输入");
+    }
+    void answersShownOrExplained()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        GoalWorld world;
+        const QString path = QStringLiteral("/api/study-profile/catalog/schools");
+        world.api().replyEnvelope("GET", path,
+                                  QJsonObject{{"schools",
+                                               QJsonArray{QJsonObject{{"code", "1"}, {"name", "甲"}},
+                                                          QJsonObject{{"code", "2"}, {"name", "乙"}},
+                                                          QJsonObject{{"code", "3"}, {"name", "丙"}}}}});
+        CatalogSearchState search;
+        bm::test::waitFor(search.search());
+        QCOMPARE(search.items().size(), 3);
+
+        world.api().replyStatus("GET", path, status, body);
+        bm::test::waitFor(search.search());
+        QVERIFY(!search.searching());
+        QCOMPARE(search.items().size(), rows);
+        QCOMPARE(search.results().size(), rows);
+        QCOMPARE(search.message(), message);
+    }
+
+    // Two searches in flight answer in either order: only the newer one's
+    // answer is shown, and the older one never stops the busy ring.
+    void olderAnswersAreDropped_data()
+    {
+        QTest::addColumn<bool>("olderFirst");
+        QTest::newRow("older answers first") << true;
+        QTest::newRow("older answers last") << false;
+    }
+    void olderAnswersAreDropped()
+    {
+        QFETCH(bool, olderFirst);
+        GoalWorld world;
+        const QString path = QStringLiteral("/api/study-profile/catalog/schools");
+        world.api().stall("GET", path);
+        CatalogSearchState search;
+        auto older = search.search();
+        search.setQuery(QStringLiteral("清华"));
+        auto newer = search.search();
+        QTRY_COMPARE(world.api().held().size(), 2);
+        auto answer = [&](int which, const QString &name) {
+            FakeResponder held = world.api().held().at(which);
+            held.sendEnvelope(QJsonObject{{"schools", QJsonArray{QJsonObject{{"code", "1"}, {"name", name}}}},
+                                          {"catalogYear", name == QStringLiteral("旧") ? 2025 : 2026}});
+        };
+        if (olderFirst) {
+            answer(0, QStringLiteral("旧"));
+            bm::test::waitFor(std::move(older));
+            QVERIFY(search.searching());
+            QVERIFY(search.items().isEmpty());
+            answer(1, QStringLiteral("新"));
+            bm::test::waitFor(std::move(newer));
+        } else {
+            answer(1, QStringLiteral("新"));
+            bm::test::waitFor(std::move(newer));
+            answer(0, QStringLiteral("旧"));
+            bm::test::waitFor(std::move(older));
+        }
+        QVERIFY(!search.searching());
+        QCOMPARE(search.items().size(), 1);
+        QCOMPARE(search.items().first().name, QStringLiteral("新"));
+        QVERIFY(search.sourceLine().contains(QStringLiteral("2026")));
+    }
+
+    // A sheet that goes while its search is out takes the search along: the
+    // request is aborted and nothing is left waiting on it.
+    void searchEndsWithTheSheet()
+    {
+        GoalWorld world;
+        const QString path = QStringLiteral("/api/study-profile/catalog/schools");
+        world.api().stall("GET", path);
+        auto search = std::make_unique<CatalogSearchState>();
+        auto pending = search->search();
+        QTRY_COMPARE(world.api().held().size(), 1);
+        search.reset();
+        QTRY_VERIFY(!world.api().held().first().isOpen());
+        bm::test::waitFor(std::move(pending));
     }
 
     void subtitles_data()

@@ -1,6 +1,7 @@
 #include "widgets/goal_form_sheet/catalog_search_state.h"
 
 #include "api/agent_api.h"
+#include "api/request_owner.h"
 #include "providers/app_providers.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
@@ -112,19 +113,18 @@ QCoro::Task<void> CatalogSearchState::search()
     Q_EMIT changed();
     const QString query = m_query.trimmed();
     try {
-        std::optional<CatalogSearchAnswer> data;
-        if (m_listKey == "majors"_L1) {
-            auto call = whateverCode(api.graduateMajors(m_schoolCode, query));
-            const ApiResponse<CatalogSearchAnswer> answer = co_await std::move(call);
-            data = answer.data;
-        } else {
-            auto call = whateverCode(api.graduateSchools(query));
-            const ApiResponse<CatalogSearchAnswer> answer = co_await std::move(call);
-            data = answer.data;
-        }
+        // The search belongs to the sheet: it is aborted when the sheet goes.
+        // Its answer is read on a worker, so a long one (thousands of
+        // schools) does not hold up the frames while the user types.
+        auto call = [&] {
+            RequestOwnerScope owner(this);
+            return whateverCode(m_listKey == "majors"_L1 ? api.graduateMajors(m_schoolCode, query)
+                                                         : api.graduateSchools(query));
+        }();
+        ApiResponse<CatalogSearchAnswer> received = co_await std::move(call);
         if (!alive || !m_searches.isLatest(ticket))
             co_return;
-        const CatalogSearchAnswer answer = data.value_or(CatalogSearchAnswer{});
+        const CatalogSearchAnswer answer = std::move(received.data).value_or(CatalogSearchAnswer{});
         setResults(answer.items);
         m_catalogYear = answer.catalogYear;
         if (answer.source)
