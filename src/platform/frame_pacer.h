@@ -21,11 +21,14 @@ qint64 framePacingWaitNs(qint64 frameStartNs, qint64 nowNs, qreal refreshRate);
 // Keeps a window's render thread at the screen's rate where swaps return at
 // once (a virtual X server, software OpenGL, a driver without vsync). There
 // the threaded render loop draws the animations that run on the render
-// thread (animators) as fast as it can: the motion stays right, since the
-// animators read the time, but every extra frame costs a frame's work.
-// Where the swap blocks until the screen takes the frame, the pacer never
-// waits. Frames drawn on the GUI thread (the basic render loop) are left
-// alone: the GUI thread's own timer paces them.
+// thread (animators) as fast as it can, and every extra frame costs a
+// frame's work. Worse, Qt's scene-graph animation driver starts by stepping
+// the animations one refresh interval per frame (it falls back to the wall
+// clock only when frames come late), so frames drawn faster than the screen
+// also run the motion too fast; at the screen's rate the step and the clock
+// agree. Where the swap blocks until the screen takes the frame, the pacer
+// never waits. Frames drawn on the GUI thread (the basic render loop) are
+// left alone: the GUI thread's own timer paces them.
 class FramePacer
 {
 public:
