@@ -46,11 +46,17 @@ FramePacer::FramePacer(qreal refreshRate)
 
 void FramePacer::frameSwapped()
 {
-    const qint64 wait =
-        framePacingWaitNs(m_frameStart, m_clock.nsecsElapsed(), m_refreshRate.load(std::memory_order_relaxed));
-    if (wait > 0)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-    m_frameStart = m_clock.nsecsElapsed();
+    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 wait = framePacingWaitNs(m_frameStart, now, m_refreshRate.load(std::memory_order_relaxed));
+    if (wait <= 0) {
+        m_frameStart = now;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    // The next frame counts from when this wait was due to end: a sleep that
+    // overran shortens the next wait, so frames keep the screen's rate on
+    // average (the animation driver steps one interval a frame).
+    m_frameStart = now + wait;
 }
 
 void FramePacer::attach(QQuickWindow *window)
