@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "design/desktop_typography.h"
+#include "platform/frame_pacer.h"
 #include "platform/window_controls.h"
 #include "providers/app_providers.h"
 #include "providers/settings_provider.h"
@@ -148,6 +149,7 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine)
     if (!window)
         throw std::runtime_error("the main window could not be created");
     applyStartOptions(window);
+    FramePacer::attach(window);
     WindowControls::instance().setBackend(std::make_shared<QWindowBackend>(window));
     QPointer<QQuickWindow> ready(window);
     QMetaObject::invokeMethod(

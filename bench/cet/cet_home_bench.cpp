@@ -23,6 +23,7 @@
 
 #include "api/auth_api.h"
 #include "frame_bench.h"
+#include "platform/frame_pacer.h"
 #include "providers/app_providers.h"
 #include "screens/cet/cet_rings.h"
 #include "shell/app.h"
@@ -154,6 +155,9 @@ int main(int argc, char **argv)
         return 1;
 
     FrameMeter meter(window);
+    // Paced as the app's main window is; after the meter, so that the
+    // meter's frame ends before the pacer's wait.
+    FramePacer::attach(&window);
     int status = 0;
     std::vector<double> toPage, toChapters;
     std::vector<Idle> home, cet, cetStill, cetNoBlobs;
