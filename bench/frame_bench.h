@@ -16,6 +16,7 @@
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,7 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +84,34 @@ inline double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time used by the threads of this process whose name starts with
+// `prefix`, in seconds (Linux: /proc/self/task). Mesa's software renderer
+// names its rasteriser threads "llvmpipe-N": on this machine they do the
+// work a graphics card does elsewhere, so the benches report them apart.
+inline double threadsCpuSeconds(const QByteArray &prefix)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks <= 0)
+        return 0;
+    double total = 0;
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the name, which is in parentheses and may hold
+        // spaces: utime and stime are the 12th and 13th of them.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticks);
+    }
+    return total;
 }
 
 // Points the app's client at `apiBase`/`baseUrl` and stores the session of

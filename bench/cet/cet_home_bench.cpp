@@ -12,7 +12,10 @@
 // 3. Idle CPU on "/cet", its dashed ring turning, measured as on the home;
 //    then once more with the ring's stat hidden (its animation stops), and
 //    once with the page's drifting colour blobs hidden, to tell the shares.
-//    Goal: at most 5 % of one core above the home.
+//    Goal: at most 5 % of one core above the home. Each figure is also
+//    given without Mesa's software rasteriser threads ("llvmpipe-N"): on a
+//    machine without a graphics card they draw every pixel, work that a
+//    card does elsewhere.
 //
 // The service runs in its own process, so its work is not counted. The
 // click is repeated `rounds` times (back to the home in between); the
@@ -75,6 +78,9 @@ std::optional<QString> startStandIn(QProcess &process)
 
 struct Idle {
     double corePercent = 0;
+    // Of corePercent: Mesa's software rasteriser threads (no graphics card
+    // here; elsewhere that work is the card's).
+    double rasterPercent = 0;
     double framesPerSecond = 0;
     // The frames the page asked for by itself, split into the app's work
     // and the renderer's.
@@ -87,13 +93,15 @@ Idle idleFor(FrameMeter &meter, int seconds)
     meter.start(false);
     const qint64 framesBefore = meter.frames;
     const double cpuBefore = processCpuSeconds();
+    const double rasterBefore = threadsCpuSeconds("llvmpipe");
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(seconds * 1000);
     const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
     meter.stop();
-    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds, double(meter.frames - framesBefore) / wallSeconds,
-            meter.work};
+    return {100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds,
+            100.0 * (threadsCpuSeconds("llvmpipe") - rasterBefore) / wallSeconds,
+            double(meter.frames - framesBefore) / wallSeconds, meter.work};
 }
 
 QQuickItem *chapterShown(QQuickWindow &window)
@@ -237,14 +245,19 @@ int main(int argc, char **argv)
         reportTimes("\"vu\" click to the first frame of \"/cet\"", toPage);
         reportTimes("\"vu\" click to the first frame with the chapters", toChapters);
         const auto line = [](const char *what, const std::vector<Idle> &runs) {
-            std::vector<double> cpu, fps;
+            std::vector<double> cpu, raster, fps;
             std::printf("%s: CPU", what);
             for (const Idle &i : runs) {
                 cpu.push_back(i.corePercent);
+                raster.push_back(i.corePercent - i.rasterPercent);
                 fps.push_back(i.framesPerSecond);
                 std::printf(" %.1f", i.corePercent);
             }
             std::printf(" %% of one core (median %.1f), %.1f frames/s\n", percentile(cpu, 0.5), percentile(fps, 0.5));
+            std::printf("    without the software rasteriser's threads:");
+            for (const double r : raster)
+                std::printf(" %.1f", r);
+            std::printf(" %% of one core (median %.1f)\n", percentile(raster, 0.5));
             FrameWork all;
             for (const Idle &i : runs) {
                 all.app.insert(all.app.end(), i.work.app.begin(), i.work.app.end());
@@ -259,13 +272,19 @@ int main(int argc, char **argv)
         line("idle on \"/cet\"", cet);
         line("idle on \"/cet\", the ring's stat hidden", cetStill);
         line("idle on \"/cet\", the drifting blobs hidden", cetNoBlobs);
-        std::vector<double> homeCpu, cetCpu;
-        for (const Idle &i : home)
+        std::vector<double> homeCpu, cetCpu, homeOwn, cetOwn;
+        for (const Idle &i : home) {
             homeCpu.push_back(i.corePercent);
-        for (const Idle &i : cet)
+            homeOwn.push_back(i.corePercent - i.rasterPercent);
+        }
+        for (const Idle &i : cet) {
             cetCpu.push_back(i.corePercent);
-        std::printf("\"/cet\" above the home: %.1f %% of one core (goal at most 5)\n",
-                    percentile(cetCpu, 0.5) - percentile(homeCpu, 0.5));
+            cetOwn.push_back(i.corePercent - i.rasterPercent);
+        }
+        std::printf("\"/cet\" above the home: %.1f %% of one core (goal at most 5); without the software "
+                    "rasteriser's threads: %.1f %%\n",
+                    percentile(cetCpu, 0.5) - percentile(homeCpu, 0.5),
+                    percentile(cetOwn, 0.5) - percentile(homeOwn, 0.5));
     }
     std::printf("load average at end: %s\n", loadAverage().constData());
     meter.onFrame = nullptr;
