@@ -110,7 +110,9 @@ Item {
         interactive: false
         clip: true
         cacheBuffer: 0
-        model: page.practice.pages
+        // Pages only once the list has a width: before it, every page
+        // would be zero wide and fit, so all of them would be built at once.
+        model: width > 0 ? page.practice.pages : null
         boundsBehavior: Flickable.StopAtBounds
 
         // The state asks for the next page; the pager slides there and
@@ -149,6 +151,7 @@ Item {
             height: pager.height
 
             Flickable {
+                objectName: "practiceScroller"
                 anchors.fill: parent
                 contentHeight: pageColumn.implicitHeight + 24
                 clip: true
@@ -204,17 +207,20 @@ Item {
                         }
 
                         Repeater {
-                            model: qpage.options
+                            // One tile per option, made once: a pick or the check
+                            // changes the options' marks, not their number.
+                            model: qpage.options.length
                             delegate: Rectangle {
                                 id: tile
                                 required property int index
-                                required property practiceOption modelData
-                                readonly property string mark: modelData.mark
+                                readonly property var option: qpage.options[index]
+                                readonly property string letter: option ? option.letter : ""
+                                readonly property string mark: option ? option.mark : "neutral"
                                 readonly property color markColor: mark === "correct" ? page.good
                                     : mark === "wrong" ? page.bad : page.accent
                                 readonly property bool marked: mark !== "neutral"
 
-                                objectName: "practiceOption_" + qpage.index + "_" + modelData.letter
+                                objectName: "practiceOption_" + qpage.index + "_" + letter
                                 width: pageColumn.width
                                 height: Math.max(52, optionText.implicitHeight + 28)
                                 radius: 14
@@ -234,7 +240,7 @@ Item {
                                     color: tile.marked ? tile.markColor : Theme.inputBg
                                     DsText {
                                         anchors.centerIn: parent
-                                        text: tile.modelData.letter
+                                        text: tile.letter
                                         size: 14
                                         font.weight: Font.DemiBold
                                         color: tile.marked ? "white" : Theme.textSecondary
@@ -247,7 +253,7 @@ Item {
                                     anchors.right: markIcon.left
                                     anchors.rightMargin: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: tile.modelData.text
+                                    text: tile.option ? tile.option.text : ""
                                     size: 15
                                     wrapMode: Text.Wrap
                                 }
