@@ -16,8 +16,8 @@
 #include "utils/storage_util.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlComponent>

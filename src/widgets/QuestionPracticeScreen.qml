@@ -110,9 +110,17 @@ Item {
         interactive: false
         clip: true
         cacheBuffer: 0
-        // Pages only once the list has a width: before it, every page
+        // Pages only once the list has had a width: before it, every page
         // would be zero wide and fit, so all of them would be built at once.
-        model: width > 0 ? page.practice.pages : null
+        // Kept from then on, so a squeeze to nothing and back keeps the pages.
+        property bool sized: false
+        model: sized ? page.practice.pages : null
+        onCountChanged: showCurrent()
+        // Straight to the state's page, items laid out again for the width.
+        function showCurrent() {
+            if (count > 0 && width > 0)
+                positionViewAtIndex(page.practice.currentIndex, ListView.Beginning)
+        }
         boundsBehavior: Flickable.StopAtBounds
 
         // The state asks for the next page; the pager slides there and
@@ -134,7 +142,12 @@ Item {
             easing: Motion.pageCover
             onFinished: page.practice.pageShown(slide.goal)
         }
-        onWidthChanged: contentX = page.practice.currentIndex * width
+        onWidthChanged: {
+            if (width > 0)
+                sized = true
+            contentX = page.practice.currentIndex * width
+            showCurrent()
+        }
 
         delegate: Item {
             id: qpage

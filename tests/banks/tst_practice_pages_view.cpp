@@ -108,6 +108,42 @@ private Q_SLOTS:
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 
+    // The pages wait for a width; once made they must stay, and a squeeze
+    // to nothing and back must leave the page shown on the state's question.
+    void squeezedToNothingAndBackKeepsThePage()
+    {
+        BankWorld world;
+        const QList<BankQuestionModel> questions = mixedQuestions(6);
+        QuestionPracticeState practice(7, questions);
+        ScreenWindow w(QStringLiteral("QuestionPracticeScreen.qml"),
+                       {{QStringLiteral("practice"), QVariant::fromValue(&practice)}}, QSize(700, 500));
+        w.mustLoad();
+        QQuickItem *pager = w.item(QStringLiteral("practicePager"));
+        QVERIFY(pager);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(practice.currentIndex(), i);
+            QQuickItem *pageItem = nullptr;
+            QTRY_VERIFY((pageItem = listRowAt(pager, i)) != nullptr);
+            QTRY_VERIFY(pageItem->x() == pager->property("contentX").toDouble());
+            practice.selectOption(0);
+            practice.confirm();
+            QTRY_VERIFY(practice.isChecked());
+            practice.next();
+        }
+        QTRY_COMPARE(practice.currentIndex(), 3);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 3 * pager->width());
+
+        w.rootItem()->setWidth(0);
+        QTRY_COMPARE(pager->width(), 0.0);
+        w.rootItem()->setWidth(700);
+        QTRY_VERIFY(pager->width() > 0);
+        QCOMPARE(pager->property("count").toInt(), questions.size());
+        QQuickItem *pageItem = nullptr;
+        QTRY_VERIFY((pageItem = listRowAt(pager, 3)) != nullptr);
+        QTRY_COMPARE(pageItem->x(), pager->property("contentX").toDouble());
+        checkFreshPage(pageItem, 3, questions.at(3));
+    }
+
     void pagesShowTheirOwnQuestion()
     {
         BankWorld world;
