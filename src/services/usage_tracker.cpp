@@ -1,6 +1,7 @@
 #include "services/usage_tracker.h"
 
 #include "api/api_client.h"
+#include "api/worker_answer.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "utils/json_reader.h"
@@ -85,44 +86,29 @@ QCoro::Task<QList<UsageSegment>> UsageRemote::pull(QString account, qint64 fromM
     options.receiveTimeoutMs = kRemoteTimeoutMs;
     Query query;
     query.add(QStringLiteral("fromMs"), fromMs).add(QStringLiteral("toMs"), toMs);
-    const RawResponse response =
-        co_await ApiClient::shared().fetchBytes("GET", usageUrl(), std::move(query), {}, std::move(options));
     // A whole window is thousands of stretches, megabytes of text: the
     // answer is read on a worker, by the same envelope rules as any other.
-    struct Read {
-        QList<UsageSegment> segments;
-        bool refused = false;
-        std::exception_ptr failure;
-    };
-    QFuture<Read> reading = QtConcurrent::run([body = response.body]() mutable {
-        Read read;
+    const auto segments = [](const QJsonValue &data) {
+        if (!data.isArray())
+            throw ParseError("usage pull: data is not a list");
         try {
-            QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-            body = QByteArray();
-            if (error.error != QJsonParseError::NoError || !doc.isObject())
-                throw ParseError("the answer is not a JSON object");
-            const ApiResponse<QJsonValue> answer = ApiResponse<QJsonValue>::fromJson(doc.object());
-            if (!answer.data || !answer.data->isArray())
-                throw ParseError("usage pull: data is not a list");
-            try {
-                read.segments = JsonReader::listOf<UsageSegment>(answer.data->toArray());
-            } catch (const std::exception &e) {
-                throw ParseError(std::string("usage pull: ") + e.what());
-            }
-        } catch (const ApiRefusal<QJsonValue> &) {
-            read.refused = true;
-        } catch (...) {
-            read.failure = std::current_exception();
+            return JsonReader::listOf<UsageSegment>(data.toArray());
+        } catch (const std::exception &e) {
+            throw ParseError(std::string("usage pull: ") + e.what());
         }
-        return read;
-    });
-    Read read = co_await reading;
-    if (read.refused)
+    };
+    using Answer = ApiResponse<QList<UsageSegment>>;
+    std::optional<Answer> answer;
+    try {
+        answer = co_await sendReadingOnWorker(
+            ApiClient::shared(), ApiRequest::make("GET", usageUrl(), std::move(query), {}, std::move(options)),
+            segments);
+    } catch (const ApiRefusal<QList<UsageSegment>> &) {
         throw UsageError("sync rejected");
-    if (read.failure)
-        std::rethrow_exception(read.failure);
-    co_return std::move(read.segments);
+    }
+    if (!answer->data)
+        throw ParseError("usage pull: data is not a list");
+    co_return std::move(*answer->data);
 }
 
 // --- Ledger ----------------------------------------------------------------

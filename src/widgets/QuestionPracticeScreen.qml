@@ -145,7 +145,6 @@ Item {
         onWidthChanged: {
             if (width > 0)
                 sized = true
-            contentX = page.practice.currentIndex * width
             showCurrent()
         }
 

@@ -80,6 +80,24 @@ void checkFreshPage(QQuickItem *pageItem, int index, const BankQuestionModel &qu
     QCOMPARE(scroller->property("contentY").toDouble(), 0.0);
 }
 
+// The practice page of a pass over `count` mixed questions, in a 700 × 500
+// window (not yet waited for).
+struct PracticeView {
+    explicit PracticeView(int count)
+        : questions(mixedQuestions(count))
+        , practice(7, questions)
+        , w(QStringLiteral("QuestionPracticeScreen.qml"),
+            {{QStringLiteral("practice"), QVariant::fromValue(&practice)}}, QSize(700, 500))
+    {
+    }
+    QQuickItem *pager() { return w.item(QStringLiteral("practicePager")); }
+
+    BankWorld world;
+    const QList<BankQuestionModel> questions;
+    QuestionPracticeState practice;
+    ScreenWindow w;
+};
+
 } // namespace
 
 class TestPracticePagesView : public QObject
@@ -91,17 +109,14 @@ private Q_SLOTS:
     // page (each zero wide) only to throw them away.
     void openingBuildsOnlyTheFirstPages()
     {
-        BankWorld world;
-        const QList<BankQuestionModel> questions = mixedQuestions(40);
-        QuestionPracticeState practice(7, questions);
-        ScreenWindow w(QStringLiteral("QuestionPracticeScreen.qml"),
-                       {{QStringLiteral("practice"), QVariant::fromValue(&practice)}}, QSize(700, 500));
+        PracticeView view(40);
+        ScreenWindow &w = view.w;
         QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
         // Before any event is handled, so no page built has gone yet.
         QVERIFY(!w.item(QStringLiteral("practicePage_2")));
         QVERIFY(!w.item(QStringLiteral("practicePage_39")));
         w.mustLoad();
-        QQuickItem *pager = w.item(QStringLiteral("practicePager"));
+        QQuickItem *pager = view.pager();
         QTRY_VERIFY(listRowAt(pager, 0));
         QVERIFY(listRowAt(pager, 1));
         QVERIFY(!listRowAt(pager, 2));
@@ -112,13 +127,12 @@ private Q_SLOTS:
     // to nothing and back must leave the page shown on the state's question.
     void squeezedToNothingAndBackKeepsThePage()
     {
-        BankWorld world;
-        const QList<BankQuestionModel> questions = mixedQuestions(6);
-        QuestionPracticeState practice(7, questions);
-        ScreenWindow w(QStringLiteral("QuestionPracticeScreen.qml"),
-                       {{QStringLiteral("practice"), QVariant::fromValue(&practice)}}, QSize(700, 500));
+        PracticeView view(6);
+        const QList<BankQuestionModel> &questions = view.questions;
+        QuestionPracticeState &practice = view.practice;
+        ScreenWindow &w = view.w;
         w.mustLoad();
-        QQuickItem *pager = w.item(QStringLiteral("practicePager"));
+        QQuickItem *pager = view.pager();
         QVERIFY(pager);
         for (int i = 0; i < 3; ++i) {
             QTRY_COMPARE(practice.currentIndex(), i);
@@ -146,13 +160,12 @@ private Q_SLOTS:
 
     void pagesShowTheirOwnQuestion()
     {
-        BankWorld world;
-        const QList<BankQuestionModel> questions = mixedQuestions(9);
-        QuestionPracticeState practice(7, questions);
-        ScreenWindow w(QStringLiteral("QuestionPracticeScreen.qml"),
-                       {{QStringLiteral("practice"), QVariant::fromValue(&practice)}}, QSize(700, 500));
+        PracticeView view(9);
+        const QList<BankQuestionModel> &questions = view.questions;
+        QuestionPracticeState &practice = view.practice;
+        ScreenWindow &w = view.w;
         w.mustLoad();
-        QQuickItem *pager = w.item(QStringLiteral("practicePager"));
+        QQuickItem *pager = view.pager();
         QVERIFY(pager);
 
         for (int i = 0; i < questions.size(); ++i) {
