@@ -46,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
 
-    // Colour as text: exactly "#RRGGBB" reads, and reads back the same.
-    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    // Colour as text: exactly "#RRGGBB" reads, and reads back the same. The
+    // pattern is anchored as a whole: a bare "$" would also allow a newline
+    // after the colour.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
     const std::optional<quint32> fromText = bm::CourseColor::fromText(text);
     check(fromText.has_value() == hex.match(text).hasMatch(), "colour text accepted");
     if (fromText) {

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 
     if (const auto created = bm::WrongQuestionTexts::createdText(text)) {
-        static const QRegularExpression shape(QStringLiteral("^收录 \\d{2}-\\d{2} \\d{2}:\\d{2} 周[一二三四五六日]$"));
+        static const QRegularExpression shape(
+            QRegularExpression::anchoredPattern(QStringLiteral("收录 \\d{2}-\\d{2} \\d{2}:\\d{2} 周[一二三四五六日]")));
         check(shape.match(*created).hasMatch(), "created text has its fixed shape");
     }
     bm::WrongQuestionModel entry;
