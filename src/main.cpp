@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "design/desktop_typography.h"
+#include "design/icons.h"
 #include "platform/frame_pacer.h"
 #include "platform/window_controls.h"
 #include "providers/app_providers.h"
@@ -272,6 +273,12 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     QFont font = QGuiApplication::font();
     font.setPixelSize(15);
     QGuiApplication::setFont(font);
+    // The icon font is registered before any window exists. A font added
+    // later tells every window that the font database changed, and each then
+    // drops its render thread's fonts and lays out all its text again there
+    // before its next frame: a second set of font faces opened (each maps the
+    // whole font file again) and the work of the layout done twice.
+    Icons::family();
     // 4.
     installUsageLifecycleObserver();
     // 5, 6.
@@ -285,9 +292,15 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
         UsageTracker::instance().setAccount(account);
     };
     UsageTracker::instance().setAccount(StorageUtil::authenticatedUserId());
+    // The shell's sidebar draws outlined icons: a signed-in start registers
+    // their font before the window too. The sign-in page has none.
+    if (StorageUtil::isLoggedIn() && StorageUtil::hasAccessToken())
+        Icons::outlinedFamily();
     // 9, 10.
     QQuickWindow *window = openMainWindow(engine);
     logStartupStep("main window made");
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, window,
+                     [] { qCDebug(lcStartup, "font database changed with the window open"); });
     // 11: the one shared state container; the shell reads its holders.
     ProviderContainer *container = ProviderContainer::create();
     ShellSources::instance().bind(container);

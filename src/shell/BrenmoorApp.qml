@@ -31,8 +31,24 @@ Item {
             visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
         }
 
-        // The update checker's dialogs, once for the window.
-        UpdateDialogLayer {}
+        // The update checker's dialogs, once for the window, made when one
+        // is first shown and kept from then on: hidden, their texts would
+        // still be laid out at start, with fonts no page of the start draws.
+        Loader {
+            id: updateDialogs
+
+            readonly property bool wanted: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown
+                                           || VersionCheckService.download !== null
+
+            anchors.fill: parent
+            z: 790
+            active: false
+            sourceComponent: Component {
+                UpdateDialogLayer {}
+            }
+            onWantedChanged: if (wanted) active = true
+            Component.onCompleted: if (wanted) active = true
+        }
 
         // A change of theme fades in over 200 ms from a picture of the old.
         ThemeFadeItem {

@@ -72,6 +72,22 @@ QStringList mappingsOf(qint64 pid, const QByteArrayList &names)
     return found;
 }
 
+// Writes a signed-in session into the preference file under `root`. The
+// tokens are kept as an older version kept them: with no protected store
+// here the session store keeps them in memory for the run.
+bool writeSession(const QTemporaryDir &root)
+{
+    const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
+    if (!QDir().mkpath(prefsDir))
+        return false;
+    QFile prefs(prefsDir + QStringLiteral("/shared_preferences.json"));
+    if (!prefs.open(QIODevice::WriteOnly))
+        return false;
+    prefs.write(R"({"is_logged_in":true,"user_id":7,"user_role":"student","user_uid":"100007",)"
+                R"("access_token":"a-token","refresh_token":"r-token"})");
+    return true;
+}
+
 // Libraries the sign-in page does not need: the web engine's and Qt
 // Multimedia's, loaded with the first web view or player.
 QStringList lazyLibraryMappings(qint64 pid)
@@ -195,15 +211,7 @@ private Q_SLOTS:
         bm::test::FakeServer server;
         QVERIFY(server.listen());
         QTemporaryDir root;
-        const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
-        QVERIFY(QDir().mkpath(prefsDir));
-        QFile prefs(prefsDir + QStringLiteral("/shared_preferences.json"));
-        QVERIFY(prefs.open(QIODevice::WriteOnly));
-        // Tokens as an older version kept them: with no protected store here
-        // the session store keeps them in memory for the run.
-        prefs.write(R"({"is_logged_in":true,"user_id":7,"user_role":"student","user_uid":"100007",)"
-                    R"("access_token":"a-token","refresh_token":"r-token"})");
-        prefs.close();
+        QVERIFY(writeSession(root));
 
         Program program(root, {}, {},
                         {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
@@ -216,6 +224,39 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The home asked the service for its data.
         QVERIFY(server.waitForRequests(1));
+    }
+
+    // Every font the first page draws with (the icon fonts too) is known
+    // before the window is made: a font added with the window open makes it
+    // lay out all its text again on its render thread, with a second set of
+    // font faces, before its next frame.
+    void firstPageAddsNoFont_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QByteArray>("firstPage");
+        QTest::newRow("sign-in page") << false << QByteArray("LoginScreen");
+        QTest::newRow("home") << true << QByteArray("HomeScreen");
+    }
+    void firstPageAddsNoFont()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QByteArray, firstPage);
+        bm::test::FakeServer server;
+        QVERIFY(server.listen());
+        QTemporaryDir root;
+        if (signedIn)
+            QVERIFY(writeSession(root));
+        Program program(root, {}, {},
+                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
+                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()}});
+        QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
+        QVERIFY2(program.log().contains("first page drawn: " + firstPage), program.log().constData());
+        // The page's later parts (the home's sections load after its data).
+        if (signedIn)
+            QVERIFY(server.waitForRequests(1));
+        QTest::qWait(1000);
+        QVERIFY2(program.log().contains("main window made"), program.log().constData());
+        QVERIFY2(!program.log().contains("font database changed"), program.log().constData());
     }
 
     void soundFileIsKept()

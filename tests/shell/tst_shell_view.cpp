@@ -6,6 +6,7 @@
 #include "design/theme.h"
 #include "platform/window_controls.h"
 #include "providers/settings_provider.h"
+#include "services/version_check_service.h"
 #include "shell/app.h"
 #include "shell/main_scaffold.h"
 #include "shell/routes.h"
@@ -384,6 +385,42 @@ private Q_SLOTS:
         QTRY_COMPARE(visibleWith("text", label).size(), 1);
         QQuickItem *tip = visibleWith("text", label).first();
         QVERIFY(tip->width() > 10);
+    }
+
+    // The update dialogs are made when first offered, over the sign-in page
+    // as over the shell: above the page, taking the clicks, and closed by
+    // their button.
+    void updateDialogIsMadeWhenOfferedAndShowsAboveThePage_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("shell") << "/home";
+        QTest::newRow("sign-in page") << "/login";
+    }
+    void updateDialogIsMadeWhenOfferedAndShowsAboveThePage()
+    {
+        QFETCH(QString, first);
+        View view(first, 1280, nullptr, first != QLatin1String("/login"));
+        // Not made before: the hidden layer's title would read "提示".
+        QVERIFY(itemsWith(view.window.contentItem(), "text", QStringLiteral("提示")).isEmpty());
+
+        bm::VersionCheckResult result;
+        result.hasUpdate = true;
+        result.version = QStringLiteral("6.3.0");
+        result.downloadUrl = QStringLiteral("/files/Brenmoor-Setup-6.3.0.exe");
+        for (int round = 0; round < 2; ++round) {
+            bm::VersionCheckService::showUpdateDialog(nullptr, result);
+            view.settle();
+            QQuickItem *later = visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说"));
+            QVERIFY(later);
+            QVERIFY(visibleWith(view.window.contentItem(), "text", QStringLiteral("立即更新")));
+            // Drawn and clicked above the page.
+            QTest::mouseClick(&view.window, Qt::LeftButton, {},
+                              later->mapToScene(QPointF(later->width() / 2, later->height() / 2)).toPoint());
+            QTRY_VERIFY(!bm::VersionCheckService::instance()->offerShown());
+            view.settle();
+            QVERIFY(!visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说")));
+        }
+        bm::VersionCheckService::instance()->closeAll();
     }
 
     void themeChangeFadesFromAPictureOfTheOldTheme()
