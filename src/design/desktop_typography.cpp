@@ -110,6 +110,13 @@ void DesktopTypography::installApplicationFont()
     QFont f = QGuiApplication::font();
     f.setFamilies(families());
     QGuiApplication::setFont(f);
+    // Items that name the family alone (`font.family` takes one name) fall
+    // back through the same list; without this, where the family is not
+    // installed the system's own fallback picks the Han glyphs (on Linux
+    // often a Japanese face) and the Latin ones from another font.
+    QStringList rest = fallback();
+    rest.removeAll(family());
+    QFont::insertSubstitutions(family(), rest);
 }
 
 } // namespace bm

@@ -6,6 +6,8 @@
 #include "design/motion.h"
 #include "design/theme.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void textLadder_data();
     void textLadder();
     void scalerFactorAndEquality();
+    void familyAloneResolvesLikeTheAppFont();
     void contextGetters_data();
     void contextGetters();
     void seededTextFollowsScheme();
@@ -127,6 +130,19 @@ void TokensTest::scalerFactorAndEquality()
     QVERIFY(!(plain == TextScaler{1.0}));
     QCOMPARE(DesktopTypography::families().first(), QStringLiteral("Microsoft YaHei"));
     QVERIFY(DesktopTypography::families().contains(QStringLiteral("Noto Sans CJK SC")));
+}
+
+void TokensTest::familyAloneResolvesLikeTheAppFont()
+{
+    DesktopTypography::installApplicationFont();
+    const QFontInfo app(QGuiApplication::font());
+    const QFontInfo alone(QFont(DesktopTypography::family()));
+    QCOMPARE(alone.family(), app.family());
+    QFont bold(DesktopTypography::family());
+    bold.setBold(true);
+    QFont appBold = QGuiApplication::font();
+    appBold.setBold(true);
+    QCOMPARE(QFontInfo(bold).family(), QFontInfo(appBold).family());
 }
 
 void TokensTest::contextGetters_data()
@@ -402,5 +418,5 @@ void TokensTest::iconGlyphs()
     QCOMPARE(Icons::glyphFor(name, set), sameAs);
 }
 
-QTEST_GUILESS_MAIN(TokensTest)
+QTEST_MAIN(TokensTest)
 #include "tst_tokens.moc"
