@@ -405,6 +405,57 @@ private Q_SLOTS:
         bm::Theme::instance()->setThemeColor(QColor::fromRgba(bm::SettingsNotifier::kDefaultThemeColor));
     }
 
+    void themeFadeDrawsThePictureOfTheOldTheme()
+    {
+        bm::test::TempPrefs prefs;
+        bm::SettingsNotifier settings;
+        bm::test::waitFor(settings.init());
+        View view(QStringLiteral("/home"), 1280, &settings);
+        const std::function<bm::ThemeFadeItem *(QQuickItem *)> findFade = [&](QQuickItem *item) {
+            if (auto *found = qobject_cast<bm::ThemeFadeItem *>(item))
+                return found;
+            const auto children = item->childItems();
+            for (QQuickItem *child : children) {
+                if (auto *found = findFade(child))
+                    return found;
+            }
+            return static_cast<bm::ThemeFadeItem *>(nullptr);
+        };
+        bm::ThemeFadeItem *fade = findFade(view.window.contentItem());
+        QVERIFY(fade);
+        // Before any change it holds no window-sized picture.
+        QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
+        const QImage light = view.window.grabWindow();
+
+        bm::test::waitFor(settings.setDarkMode(true));
+        // The fade held at its start: the picture of the old theme, opaque.
+        QObject *fading = nullptr;
+        for (QObject *child : fade->children()) {
+            if (child->inherits("QQuickNumberAnimation"))
+                fading = child;
+        }
+        QVERIFY(fading);
+        QVERIFY(QMetaObject::invokeMethod(fading, "pause"));
+        fade->setOpacity(1);
+        const QImage shown = view.window.grabWindow();
+        QVERIFY(QMetaObject::invokeMethod(fading, "resume"));
+        QTRY_VERIFY(view.state->themeFadeImage().isNull());
+        QVERIFY(!fade->isVisible());
+        const QImage dark = view.window.grabWindow();
+
+        int compared = 0;
+        for (int y = 20; y < light.height(); y += 97) {
+            for (int x = 20; x < light.width(); x += 101) {
+                if (light.pixel(x, y) == dark.pixel(x, y))
+                    continue;
+                ++compared;
+                QCOMPARE(shown.pixel(x, y), light.pixel(x, y));
+            }
+        }
+        QVERIFY(compared > 10);
+        bm::Theme::instance()->setDark(false);
+    }
+
     // Buttons of the title bar take their own presses: pressing and
     // dragging on them never moves the window. Only the bar's free space
     // starts a drag.
