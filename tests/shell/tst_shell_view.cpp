@@ -17,6 +17,7 @@
 #include "support/wait_for.h"
 #include "widgets/breathing.h"
 #include "widgets/ios_helpers.h"
+#include "widgets/sheet_host.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -411,17 +412,7 @@ private Q_SLOTS:
         bm::SettingsNotifier settings;
         bm::test::waitFor(settings.init());
         View view(QStringLiteral("/home"), 1280, &settings);
-        const std::function<bm::ThemeFadeItem *(QQuickItem *)> findFade = [&](QQuickItem *item) {
-            if (auto *found = qobject_cast<bm::ThemeFadeItem *>(item))
-                return found;
-            const auto children = item->childItems();
-            for (QQuickItem *child : children) {
-                if (auto *found = findFade(child))
-                    return found;
-            }
-            return static_cast<bm::ThemeFadeItem *>(nullptr);
-        };
-        bm::ThemeFadeItem *fade = findFade(view.window.contentItem());
+        auto *fade = bm::test::findInItems<bm::ThemeFadeItem>(view.window.contentItem());
         QVERIFY(fade);
         // Before any change it holds no window-sized picture.
         QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
@@ -454,6 +445,33 @@ private Q_SLOTS:
         }
         QVERIFY(compared > 10);
         bm::Theme::instance()->setDark(false);
+    }
+
+    // The sheets' layer is made with the first sheet: a sheet opened over
+    // the app still rises, takes the keyboard (Escape closes it) and the
+    // layer stays for the next one.
+    void sheetsAppearOverTheAppAndTakeTheKeyboard()
+    {
+        View view(QStringLiteral("/home"));
+        QQuickItem *loader = view.item(QStringLiteral("sheetLayerLoader"));
+        QVERIFY(loader);
+        QVERIFY(!loader->property("active").toBool());
+        QVERIFY(!view.item(QStringLiteral("sheetPanel")));
+
+        for (int round = 0; round < 2; ++round) {
+            QPointer<bm::SheetRequest> request = bm::SheetHost::instance()->open(QStringLiteral("PartnerMetaSheet"),
+                                                                                 {{"title", QStringLiteral("备注")}});
+            QVERIFY(request);
+            QTRY_VERIFY(findItem(view.window.contentItem(), QStringLiteral("partnerMetaSheet"),
+                                 bm::test::Visibility::VisibleOnly));
+            QVERIFY(loader->property("active").toBool());
+            QQuickItem *panel = view.item(QStringLiteral("sheetPanel"));
+            QVERIFY(panel);
+            QTRY_COMPARE(panel->y() + panel->height(), view.window.height() * 1.0); // risen
+            QTest::keyClick(&view.window, Qt::Key_Escape);
+            QTRY_VERIFY(!request || !request->isOpen());
+            QTRY_VERIFY(!view.item(QStringLiteral("sheetPanel")));
+        }
     }
 
     // Buttons of the title bar take their own presses: pressing and
