@@ -31,8 +31,22 @@ Item {
             visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
         }
 
-        // The update checker's dialogs, once for the window.
-        UpdateDialogLayer {}
+        // The update checker's dialogs, once for the window: made when the
+        // checker first has one to show, then kept.
+        Loader {
+            objectName: "updateDialogLoader"
+            anchors.fill: parent
+            z: 790
+            readonly property bool needed: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown
+                                           || VersionCheckService.download !== null
+            active: false
+            source: "UpdateDialogLayer.qml"
+            onNeededChanged: {
+                if (needed)
+                    active = true
+            }
+            Component.onCompleted: active = needed
+        }
 
         // A change of theme fades in over 200 ms from a picture of the old.
         ThemeFadeItem {

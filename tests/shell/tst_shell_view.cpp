@@ -6,6 +6,7 @@
 #include "design/theme.h"
 #include "platform/window_controls.h"
 #include "providers/settings_provider.h"
+#include "services/version_check_service.h"
 #include "shell/app.h"
 #include "shell/main_scaffold.h"
 #include "shell/routes.h"
@@ -472,6 +473,30 @@ private Q_SLOTS:
             QTRY_VERIFY(!request || !request->isOpen());
             QTRY_VERIFY(!view.item(QStringLiteral("sheetPanel")));
         }
+    }
+
+    // The update checker's dialogs are made when it first has one to show:
+    // an offer still opens over the app and answers its buttons, and the
+    // layer stays for the next one.
+    void updateOfferOpensOverTheApp()
+    {
+        View view(QStringLiteral("/home"));
+        QQuickItem *loader = view.item(QStringLiteral("updateDialogLoader"));
+        QVERIFY(loader);
+        QVERIFY(!loader->property("active").toBool());
+
+        bm::VersionCheckResult offer;
+        offer.hasUpdate = true;
+        offer.version = QStringLiteral("6.3.0");
+        offer.downloadUrl = QStringLiteral("/files/Brenmoor-Setup-6.3.0.exe");
+        bm::VersionCheckService::showUpdateDialog(nullptr, offer);
+        QTRY_VERIFY(visibleWith(view.window.contentItem(), "text", QStringLiteral("发现新版本 6.3.0")));
+        QQuickItem *later = visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说"));
+        QVERIFY(later);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(later).toPoint());
+        QTRY_VERIFY(!bm::VersionCheckService::instance()->offerShown());
+        QVERIFY(!visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说")));
+        QVERIFY(loader->property("active").toBool());
     }
 
     // Buttons of the title bar take their own presses: pressing and
