@@ -202,12 +202,23 @@ CircularRevealItem::CircularRevealItem(QQuickItem *parent)
     setAcceptTouchEvents(true);
     setAcceptHoverEvents(true);
     ThemeReveal *reveal = ThemeReveal::instance();
+    // Only a shown reveal has a picture: a hidden overlay makes no
+    // window-sized image or texture (the scene graph gives an item with
+    // contents its painted texture even while the item is hidden).
     auto sync = [this, reveal] {
-        setVisible(reveal->active());
-        update();
+        const bool shown = reveal->active();
+        if (shown)
+            setFlag(ItemHasContents, true);
+        setVisible(shown);
+        if (shown)
+            update();
     };
     connect(reveal, &ThemeReveal::activeChanged, this, sync);
-    connect(reveal, &ThemeReveal::radiusChanged, this, [this] { update(); });
+    connect(reveal, &ThemeReveal::radiusChanged, this, [this] {
+        if (flags() & ItemHasContents)
+            update();
+    });
+    setFlag(ItemHasContents, false);
     sync();
 }
 

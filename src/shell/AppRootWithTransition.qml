@@ -16,7 +16,39 @@ Item {
         anchors.fill: parent
     }
 
-    SheetLayer {}
+    // The bottom sheets' layer is made with the first sheet and then kept:
+    // the sheet's surface and what it imports are not loaded at start.
+    // Sheets are presented from the start (the presenter is attached here).
+    Item {
+        id: sheets
+        anchors.fill: parent
+        z: 700
+
+        Component.onCompleted: {
+            SheetHost.attachPresenter()
+            SheetHost.countChanged.connect(sheets.makeLayer)
+            sheets.makeLayer()
+        }
+        Component.onDestruction: {
+            SheetHost.countChanged.disconnect(sheets.makeLayer)
+            SheetHost.detachPresenter()
+        }
+
+        function makeLayer(): void {
+            if (SheetHost.count > 0)
+                sheetLayer.active = true
+        }
+
+        Loader {
+            id: sheetLayer
+            objectName: "sheetLayerLoader"
+            anchors.fill: parent
+            active: false
+            // The newest sheet takes the keyboard while one is open.
+            focus: SheetHost.count > 0
+            source: "SheetLayer.qml"
+        }
+    }
 
     DialogLayer {}
 

@@ -31,23 +31,21 @@ Item {
             visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
         }
 
-        // The update checker's dialogs, once for the window, made when one
-        // is first shown and kept from then on: hidden, their texts would
-        // still be laid out at start, with fonts no page of the start draws.
+        // The update checker's dialogs, once for the window: made when the
+        // checker first has one to show, then kept.
         Loader {
-            id: updateDialogs
-
-            readonly property bool wanted: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown
-                                           || VersionCheckService.download !== null
-
+            objectName: "updateDialogLoader"
             anchors.fill: parent
             z: 790
+            readonly property bool needed: VersionCheckService.offerShown || VersionCheckService.invalidLinkShown
+                                           || VersionCheckService.download !== null
             active: false
-            sourceComponent: Component {
-                UpdateDialogLayer {}
+            source: "UpdateDialogLayer.qml"
+            onNeededChanged: {
+                if (needed)
+                    active = true
             }
-            onWantedChanged: if (wanted) active = true
-            Component.onCompleted: if (wanted) active = true
+            Component.onCompleted: active = needed
         }
 
         // A change of theme fades in over 200 ms from a picture of the old.

@@ -80,6 +80,10 @@ void BrenmoorAppState::themeFadeFinished()
 ThemeFadeItem::ThemeFadeItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
+    // Nothing to draw until a theme change hands over a picture: until then
+    // the item makes no window-sized image or texture (the scene graph gives
+    // an item with contents its painted texture even while it is hidden).
+    setFlag(ItemHasContents, false);
 }
 
 void ThemeFadeItem::setAppState(BrenmoorAppState *state)
@@ -91,11 +95,13 @@ void ThemeFadeItem::setAppState(BrenmoorAppState *state)
     m_state = state;
     if (m_state)
         connect(m_state, &BrenmoorAppState::themeFadeStarted, this, [this] {
+            setFlag(ItemHasContents, true);
             update();
             Q_EMIT fadeStarted();
         });
     Q_EMIT appStateChanged();
-    update();
+    if (flags() & ItemHasContents)
+        update();
 }
 
 void ThemeFadeItem::paint(QPainter *painter)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void withoutRootSwitchesWithoutReveal();
     void controlGoneDuringWaitKeepsSwitchWithoutOverlay();
     void revealSwallowsClicksUntilItEnds();
+    void revealDrawsTheOldPictureOutsideTheCircle();
 
 private:
     void waitUntilIdle();
@@ -218,6 +219,43 @@ void ThemeRevealTest::revealSwallowsClicksUntilItEnds()
     QVERIFY(!overlay->isVisible());
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(900, 500));
     QCOMPARE(page->property("clicks").toInt(), 2);
+}
+
+void ThemeRevealTest::revealDrawsTheOldPictureOutsideTheCircle()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Brenmoor
+        Item {
+            width: 1000; height: 600
+            Rectangle { anchors.fill: parent; color: Theme.dark ? "#000000" : "#FFFFFF" }
+            CircularRevealItem { objectName: "reveal"; anchors.fill: parent }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    page->setParentItem(m_window->contentItem());
+    auto *overlay = page->findChild<QQuickItem *>(QStringLiteral("reveal"));
+    // Hidden, the overlay holds no window-sized picture in the scene graph.
+    QVERIFY(!(overlay->flags() & QQuickItem::ItemHasContents));
+    const QColor oldColour = m_window->grabWindow().pixelColor(900, 500);
+    const QColor newColour = oldColour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+
+    // From the corner: a circle of about 60 px after the first 40 ms.
+    auto task = ThemeReveal::instance()->toggleThemeWithReveal(nullptr);
+    m_clock->advance(16 + 24);
+    QVERIFY(overlay->isVisible());
+    QImage shot = m_window->grabWindow();
+    QCOMPARE(shot.pixelColor(900, 500), oldColour); // outside: the picture of the old theme
+    QCOMPARE(shot.pixelColor(5, 5), newColour);     // inside: the page as it is now
+
+    m_clock->advance(600);
+    QVERIFY(!overlay->isVisible());
+    QCOMPARE(m_window->grabWindow().pixelColor(900, 500), newColour);
 }
 
 QTEST_MAIN(ThemeRevealTest)

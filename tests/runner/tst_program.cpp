@@ -182,12 +182,15 @@ private Q_SLOTS:
     // Quick Controls: the window buttons' tooltips, the only ones it has,
     // load them with the first hover. Its frosted panel blurs with shaders
     // baked at build time, so neither Qt5Compat's effects nor the shader
-    // compiler they bring are loaded.
+    // compiler they bring are loaded. Its background discs are painted and
+    // the bottom sheets' layer (whose surface is a shape) comes with the
+    // first sheet, so Qt Quick Shapes is not loaded either.
     void signInPageMapsNoneOf_data()
     {
         QTest::addColumn<QByteArrayList>("names");
         QTest::newRow("Qt Quick Controls") << QByteArrayList{"QuickControls2", "QuickTemplates2"};
         QTest::newRow("Qt5Compat effects, shader compiler") << QByteArrayList{"Qt5Compat", "ShaderTools"};
+        QTest::newRow("Qt Quick Shapes") << QByteArrayList{"QuickShapes", "qmlshapesplugin"};
     }
     void signInPageMapsNoneOf()
     {

@@ -18,6 +18,7 @@
 #include "support/wait_for.h"
 #include "widgets/breathing.h"
 #include "widgets/ios_helpers.h"
+#include "widgets/sheet_host.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -402,6 +403,9 @@ private Q_SLOTS:
         View view(first, 1280, nullptr, first != QLatin1String("/login"));
         // Not made before: the hidden layer's title would read "提示".
         QVERIFY(itemsWith(view.window.contentItem(), "text", QStringLiteral("提示")).isEmpty());
+        QQuickItem *loader = view.item(QStringLiteral("updateDialogLoader"));
+        QVERIFY(loader);
+        QVERIFY(!loader->property("active").toBool());
 
         bm::VersionCheckResult result;
         result.hasUpdate = true;
@@ -412,6 +416,7 @@ private Q_SLOTS:
             view.settle();
             QQuickItem *later = visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说"));
             QVERIFY(later);
+            QVERIFY(visibleWith(view.window.contentItem(), "text", QStringLiteral("发现新版本 6.3.0")));
             QVERIFY(visibleWith(view.window.contentItem(), "text", QStringLiteral("立即更新")));
             // Drawn and clicked above the page.
             QTest::mouseClick(&view.window, Qt::LeftButton, {},
@@ -419,6 +424,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!bm::VersionCheckService::instance()->offerShown());
             view.settle();
             QVERIFY(!visibleWith(view.window.contentItem(), "text", QStringLiteral("稍后再说")));
+            QVERIFY(loader->property("active").toBool()); // kept for the next offer
         }
         bm::VersionCheckService::instance()->closeAll();
     }
@@ -440,6 +446,74 @@ private Q_SLOTS:
         bm::test::waitFor(settings.setThemeColor(0xFF22AA66)); // no change: no fade
         QCOMPARE(fades.count(), 1);
         bm::Theme::instance()->setThemeColor(QColor::fromRgba(bm::SettingsNotifier::kDefaultThemeColor));
+    }
+
+    void themeFadeDrawsThePictureOfTheOldTheme()
+    {
+        bm::test::TempPrefs prefs;
+        bm::SettingsNotifier settings;
+        bm::test::waitFor(settings.init());
+        View view(QStringLiteral("/home"), 1280, &settings);
+        auto *fade = bm::test::findInItems<bm::ThemeFadeItem>(view.window.contentItem());
+        QVERIFY(fade);
+        // Before any change it holds no window-sized picture.
+        QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
+        const QImage light = view.window.grabWindow();
+
+        bm::test::waitFor(settings.setDarkMode(true));
+        // The fade held at its start: the picture of the old theme, opaque.
+        QObject *fading = nullptr;
+        for (QObject *child : fade->children()) {
+            if (child->inherits("QQuickNumberAnimation"))
+                fading = child;
+        }
+        QVERIFY(fading);
+        QVERIFY(QMetaObject::invokeMethod(fading, "pause"));
+        fade->setOpacity(1);
+        const QImage shown = view.window.grabWindow();
+        QVERIFY(QMetaObject::invokeMethod(fading, "resume"));
+        QTRY_VERIFY(view.state->themeFadeImage().isNull());
+        QVERIFY(!fade->isVisible());
+        const QImage dark = view.window.grabWindow();
+
+        int compared = 0;
+        for (int y = 20; y < light.height(); y += 97) {
+            for (int x = 20; x < light.width(); x += 101) {
+                if (light.pixel(x, y) == dark.pixel(x, y))
+                    continue;
+                ++compared;
+                QCOMPARE(shown.pixel(x, y), light.pixel(x, y));
+            }
+        }
+        QVERIFY(compared > 10);
+        bm::Theme::instance()->setDark(false);
+    }
+
+    // The sheets' layer is made with the first sheet: a sheet opened over
+    // the app still rises, takes the keyboard (Escape closes it) and the
+    // layer stays for the next one.
+    void sheetsAppearOverTheAppAndTakeTheKeyboard()
+    {
+        View view(QStringLiteral("/home"));
+        QQuickItem *loader = view.item(QStringLiteral("sheetLayerLoader"));
+        QVERIFY(loader);
+        QVERIFY(!loader->property("active").toBool());
+        QVERIFY(!view.item(QStringLiteral("sheetPanel")));
+
+        for (int round = 0; round < 2; ++round) {
+            QPointer<bm::SheetRequest> request = bm::SheetHost::instance()->open(QStringLiteral("PartnerMetaSheet"),
+                                                                                 {{"title", QStringLiteral("备注")}});
+            QVERIFY(request);
+            QTRY_VERIFY(findItem(view.window.contentItem(), QStringLiteral("partnerMetaSheet"),
+                                 bm::test::Visibility::VisibleOnly));
+            QVERIFY(loader->property("active").toBool());
+            QQuickItem *panel = view.item(QStringLiteral("sheetPanel"));
+            QVERIFY(panel);
+            QTRY_COMPARE(panel->y() + panel->height(), view.window.height() * 1.0); // risen
+            QTest::keyClick(&view.window, Qt::Key_Escape);
+            QTRY_VERIFY(!request || !request->isOpen());
+            QTRY_VERIFY(!view.item(QStringLiteral("sheetPanel")));
+        }
     }
 
     // Buttons of the title bar take their own presses: pressing and

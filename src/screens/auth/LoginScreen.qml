@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Brenmoor
 
 // The sign-in page: a fixed light look of its own (it follows neither dark
@@ -62,34 +61,15 @@ Item {
         Repeater {
             model: login.backgroundUrl.length === 0 ? login.blobs(screen.width, screen.height) : []
 
-            Shape {
-                id: blob
+            // Soft discs painted on small textures: the page loads no
+            // Qt Quick Shapes for them.
+            RadialBlob {
                 required property var modelData
                 x: modelData.x
                 y: modelData.y
                 width: modelData.size
                 height: modelData.size
-
-                ShapePath {
-                    strokeWidth: -1
-                    fillGradient: RadialGradient {
-                        centerX: blob.width / 2
-                        centerY: blob.height / 2
-                        centerRadius: blob.width / 2
-                        focalX: centerX
-                        focalY: centerY
-                        GradientStop { position: 0; color: Qt.rgba(blob.modelData.color.r, blob.modelData.color.g, blob.modelData.color.b, 0.5) }
-                        GradientStop { position: 1; color: Qt.rgba(blob.modelData.color.r, blob.modelData.color.g, blob.modelData.color.b, 0) }
-                    }
-                    PathAngleArc {
-                        centerX: blob.width / 2
-                        centerY: blob.height / 2
-                        radiusX: blob.width / 2
-                        radiusY: blob.height / 2
-                        startAngle: 0
-                        sweepAngle: 360
-                    }
-                }
+                color: Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.5)
             }
         }
 
