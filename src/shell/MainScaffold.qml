@@ -33,9 +33,7 @@ Item {
 
     // Latched by the window's first swapped frame. Swaps are signalled from
     // the render thread: connected to this object's method, the call queues
-    // to this thread, and the connection goes with the object. What waits
-    // for the frame is made one turn of the event loop later, after what the
-    // frame itself queued.
+    // to this thread, and the connection goes with the object.
     property var watched: null // the window whose frame is awaited
     Window.onWindowChanged: scaffold.watchFirstFrame()
     function watchFirstFrame(): void {
@@ -47,9 +45,6 @@ Item {
         scaffold.watched = shownIn
         shownIn.frameSwapped.connect(firstFrame.forward)
     }
-    function markFirstFrameShown(): void {
-        scaffold.firstFrameShown = true
-    }
     AnimationController {
         id: firstFrame
         duration: 0
@@ -57,8 +52,7 @@ Item {
             if (scaffold.watched)
                 scaffold.watched.frameSwapped.disconnect(firstFrame.forward)
             scaffold.watched = null
-            if (!scaffold.firstFrameShown)
-                Qt.callLater(scaffold.markFirstFrameShown)
+            scaffold.firstFrameShown = true
         }
     }
 

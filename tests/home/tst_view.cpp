@@ -204,7 +204,8 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(page.named(later));
         QQuickItem *made = page.named(later);
-        QVERIFY(page.pageY(made) > page.pageY(page.named(QStringLiteral("homeTaskRow2"))));
+        // Laid out in its place (the column places it on its next polish).
+        QTRY_VERIFY(page.pageY(made) > page.pageY(page.named(QStringLiteral("homeTaskRow2"))));
         QTRY_COMPARE(page.text(text), expected);
         // The entrance has not run yet: the clock has not moved.
         QQuickItem *section = Page::sectionOf(made);

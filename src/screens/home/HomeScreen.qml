@@ -31,9 +31,7 @@ Item {
 
     // Latched by the window's first swapped frame. Swaps are signalled from
     // the render thread: connected to this object's method, the call queues
-    // to this thread, and the connection goes with the object. What waits
-    // for the frame is made one turn of the event loop later, after what the
-    // frame itself queued.
+    // to this thread, and the connection goes with the object.
     property var watched: null // the window whose frame is awaited
     Window.onWindowChanged: page.watchFirstFrame()
     function watchFirstFrame(): void {
@@ -45,9 +43,6 @@ Item {
         page.watched = shownIn
         shownIn.frameSwapped.connect(firstFrame.forward)
     }
-    function markFirstFrameShown(): void {
-        page.firstFrameShown = true
-    }
     AnimationController {
         id: firstFrame
         duration: 0
@@ -55,8 +50,7 @@ Item {
             if (page.watched)
                 page.watched.frameSwapped.disconnect(firstFrame.forward)
             page.watched = null
-            if (!page.firstFrameShown)
-                Qt.callLater(page.markFirstFrameShown)
+            page.firstFrameShown = true
         }
     }
 
