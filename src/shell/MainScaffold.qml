@@ -21,7 +21,40 @@ Item {
         onScrollResetsChanged: panelList.contentY = 0
     }
 
-    Component.onCompleted: Qt.callLater(shellState.firstFrameDrawn)
+    Component.onCompleted: {
+        Qt.callLater(shellState.firstFrameDrawn)
+        scaffold.watchFirstFrame()
+    }
+
+    // True once the window has shown a frame of the shell. The drawer's
+    // profile is made then (or as the drawer first opens, if that comes
+    // first): hidden at start, it need not hold up the first frame.
+    property bool firstFrameShown: false
+
+    // Latched by the window's first swapped frame. Swaps are signalled from
+    // the render thread: connected to this object's method, the call queues
+    // to this thread, and the connection goes with the object.
+    property var watched: null // the window whose frame is awaited
+    Window.onWindowChanged: scaffold.watchFirstFrame()
+    function watchFirstFrame(): void {
+        const shownIn = scaffold.Window.window
+        if (scaffold.firstFrameShown || !shownIn || scaffold.watched === shownIn)
+            return
+        if (scaffold.watched)
+            scaffold.watched.frameSwapped.disconnect(firstFrame.forward)
+        scaffold.watched = shownIn
+        shownIn.frameSwapped.connect(firstFrame.forward)
+    }
+    AnimationController {
+        id: firstFrame
+        duration: 0
+        onFinished: {
+            if (scaffold.watched)
+                scaffold.watched.frameSwapped.disconnect(firstFrame.forward)
+            scaffold.watched = null
+            scaffold.firstFrameShown = true
+        }
+    }
 
     // Horizontal drags move the drawer. Put on the panel itself (not on an
     // item beside its list) it also sees presses that the profile list's
@@ -183,11 +216,18 @@ Item {
                         opacity: shellState.drawerEntrance
                         x: -10 * (1 - shellState.drawerEntrance)
 
-                        ProfilePanel {
+                        Column {
                             id: profile
                             width: panelList.width
-                            compact: true
-                            onClose: shellState.closeDrawer()
+
+                            Repeater {
+                                model: scaffold.firstFrameShown || shellState.drawerValue > 0 ? 1 : 0
+                                delegate: ProfilePanel {
+                                    width: panelList.width
+                                    compact: true
+                                    onClose: shellState.closeDrawer()
+                                }
+                            }
                         }
                     }
 

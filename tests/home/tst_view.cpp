@@ -34,7 +34,9 @@ struct Page {
     std::unique_ptr<QQuickItem> item;
     QStringList warnings;
 
-    explicit Page(QSize size)
+    enum class Shown { Now, Later };
+
+    explicit Page(QSize size, Shown shown = Shown::Now)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
@@ -50,6 +52,12 @@ struct Page {
             qFatal("%s", qPrintable(component.errorString()));
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(size));
+        if (shown == Shown::Now)
+            show();
+    }
+
+    void show()
+    {
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
     }
@@ -77,6 +85,17 @@ struct Page {
         return found ? found->property("text").toString() : QStringLiteral("<none>");
     }
     bool click(const QString &name) { return bm::test::clickItem(window, named(name)); }
+    // The home section an item belongs to (the one that runs its entrance).
+    static QQuickItem *sectionOf(QQuickItem *found)
+    {
+        for (; found; found = found->parentItem()) {
+            const QMetaObject *type = found->metaObject();
+            if (type->indexOfProperty("begin") >= 0 && type->indexOfProperty("progress") >= 0)
+                return found;
+        }
+        return nullptr;
+    }
+    qreal pageY(QQuickItem *found) const { return found->mapToItem(item.get(), QPointF()).y(); }
     void screenshot(const QString &name)
     {
         const QByteArray dir = qgetenv("BM_SCREENSHOT_DIR");
@@ -141,6 +160,62 @@ private Q_SLOTS:
         QVERIFY(page.click(QStringLiteral("homeQuickAction3")));
         QTRY_COMPARE(world.router.location(), QStringLiteral("/cet"));
         QVERIFY(!world.router.canPop());
+    }
+
+    // What lies below the fold at start is made once the first frame is on
+    // screen, not before: in its place below what was drawn first, with its
+    // data, and with its entrance still to run on the page's clock.
+    void belowTheFoldComesAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("midEntranceMs");
+        QTest::newRow("wide") << QSize(1280, 900) << "homeCourseList"
+                              << "homeCoursePercent"
+                              << "45%" << 350;
+        QTest::newRow("narrow") << QSize(640, 800) << "homeClass0"
+                                << "homeGoalStatus"
+                                << "还没有目标课程，去课程库添加" << 700;
+    }
+
+    void belowTheFoldComesAfterTheFirstFrame()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, later);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(int, midEntranceMs);
+        HomeWorld world;
+        world.serveTasks(threeOpenTwoDone());
+        world.serveCourses(
+            {HomeWorld::course(1, QStringLiteral("高等数学"), QStringLiteral("#34C759"),
+                               {HomeWorld::slot(3, QStringLiteral("10:00"), QStringLiteral("11:40"))}, 45)});
+        Page page(size, Page::Shown::Later);
+        // Every answer is in and the first frame is still to come.
+        QTRY_VERIFY(page.named(QStringLiteral("homeTaskRow2")));
+        QTRY_COMPARE(page.home()->property("courses").toList().size(), 1);
+        HomeWorld::settle();
+        QVERIFY(page.named(QStringLiteral("homeHeroHeading")));
+        QVERIFY(!bm::test::findItem(page.item.get(), later));
+        QVERIFY(!bm::test::findItem(page.item.get(), text));
+
+        page.show();
+        QTRY_VERIFY(page.named(later));
+        QQuickItem *made = page.named(later);
+        // Laid out in its place (the column places it on its next polish).
+        QTRY_VERIFY(page.pageY(made) > page.pageY(page.named(QStringLiteral("homeTaskRow2"))));
+        QTRY_COMPARE(page.text(text), expected);
+        // The entrance has not run yet: the clock has not moved.
+        QQuickItem *section = Page::sectionOf(made);
+        QVERIFY(section);
+        QCOMPARE(section->opacity(), 0.0);
+        world.clock.advance(midEntranceMs);
+        QVERIFY(section->opacity() > 0.0);
+        QVERIFY(section->opacity() < 1.0);
+        world.clock.advance(2000);
+        QCOMPARE(section->opacity(), 1.0);
     }
 
     void narrowLayoutOnlyDoneTasks()

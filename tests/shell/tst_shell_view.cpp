@@ -9,6 +9,7 @@
 #include "services/version_check_service.h"
 #include "shell/app.h"
 #include "shell/main_scaffold.h"
+#include "shell/profile_panel/profile_panel_state.h"
 #include "shell/routes.h"
 #include "shell/shell_sources.h"
 #include "shell/workbench_menu.h"
@@ -692,6 +693,26 @@ private Q_SLOTS:
         drag(view.window, from, from - QPointF(90, 0), 6, t + 1000);
         view.settle();
         QCOMPARE(state->drawerValue(), 0.0);
+    }
+
+    // The closed drawer is not in the first frame: its profile is made right
+    // after it, so the drawer opens onto a profile already there.
+    void drawerProfileIsMadeAfterTheFirstFrame()
+    {
+        View view(QStringLiteral("/home"));
+        bm::MainScaffoldState *state = scaffoldState(view.window.contentItem());
+        QVERIFY(state);
+        QQuickItem *list = view.item(QStringLiteral("drawerList"));
+        QVERIFY(list);
+        QTRY_VERIFY(bm::test::findInItems<bm::ProfilePanelState>(list));
+        QCOMPARE(state->drawerValue(), 0.0);
+        QQuickItem *more = visibleWith(view.window.contentItem(), "name", QStringLiteral("more_horiz"));
+        QVERIFY(more);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(more).toPoint());
+        view.settle();
+        QCOMPARE(state->drawerValue(), 1.0);
+        QVERIFY(list->isVisible());
+        QVERIFY(visibleWith(list, "text", QStringLiteral("帮助与反馈")));
     }
 
     // The drawer follows the platform's animations setting: with

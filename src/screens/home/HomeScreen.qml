@@ -14,12 +14,45 @@ Item {
     readonly property bool wide: ctl.isWideLayout(Window.width)
     readonly property real inset: page.wide ? 34 : 16
 
+    // True once the window has shown a frame of this page. What lies below
+    // the fold at start is made then, so that the first frame does not wait
+    // for it; its entrance runs on the controller's clock like the rest.
+    property bool firstFrameShown: false
+
     objectName: "homeScreen"
 
     HomeController {
         id: ctl
     }
-    Component.onCompleted: ctl.start()
+    Component.onCompleted: {
+        ctl.start()
+        page.watchFirstFrame()
+    }
+
+    // Latched by the window's first swapped frame. Swaps are signalled from
+    // the render thread: connected to this object's method, the call queues
+    // to this thread, and the connection goes with the object.
+    property var watched: null // the window whose frame is awaited
+    Window.onWindowChanged: page.watchFirstFrame()
+    function watchFirstFrame(): void {
+        const shownIn = page.Window.window
+        if (page.firstFrameShown || !shownIn || page.watched === shownIn)
+            return
+        if (page.watched)
+            page.watched.frameSwapped.disconnect(firstFrame.forward)
+        page.watched = shownIn
+        shownIn.frameSwapped.connect(firstFrame.forward)
+    }
+    AnimationController {
+        id: firstFrame
+        duration: 0
+        onFinished: {
+            if (page.watched)
+                page.watched.frameSwapped.disconnect(firstFrame.forward)
+            page.watched = null
+            page.firstFrameShown = true
+        }
+    }
 
     Flickable {
         id: flick
@@ -169,19 +202,28 @@ Item {
                 size: 28
             }
             HomeSection {
+                objectName: "homeCourseSection"
                 home: ctl
                 begin: 0.1
                 end: 0.38
 
-                OSectionLabel {
-                    width: parent.width
-                    title: "我的课程"
-                    actionLabel: "全部"
-                    onAction: ctl.push("/courses")
-                }
-                HomeCourseRow {
-                    home: ctl
-                    wide: true
+                // Below the fold at start: made after the first frame.
+                Repeater {
+                    model: page.firstFrameShown ? 1 : 0
+                    delegate: Column {
+                        width: parent ? parent.width : 0
+
+                        OSectionLabel {
+                            width: parent.width
+                            title: "我的课程"
+                            actionLabel: "全部"
+                            onAction: ctl.push("/courses")
+                        }
+                        HomeCourseRow {
+                            home: ctl
+                            wide: true
+                        }
+                    }
                 }
             }
             Gap {
@@ -238,69 +280,77 @@ Item {
                     home: ctl
                 }
             }
-            Gap {}
-            OSectionLabel {
-                width: parent.width
-                title: "目标课程"
-                actionLabel: "课程库"
-                onAction: ctl.push("/goal-library")
-            }
-            HomeGoalCourses {
-                home: ctl
-            }
-            Gap {}
-            OSectionLabel {
-                width: parent.width
-                title: "本周概览"
-            }
-            HomeWeekOverview {
-                home: ctl
-            }
-            Gap {
-                visible: ctl.dueCount > 0
-            }
-            HomeReviewReminder {
-                visible: ctl.dueCount > 0
-                home: ctl
-            }
-            Gap {}
-            HomeSection {
-                home: ctl
-                begin: 0.38
-                end: 0.64
+            // Below the fold of a small window: made after the first frame.
+            Repeater {
+                model: page.firstFrameShown ? 1 : 0
+                delegate: Column {
+                    width: parent ? parent.width : 0
 
-                OHairline {
-                    width: parent.width
-                }
-                Gap {
-                    size: 16
-                }
-                OSectionLabel {
-                    width: parent.width
-                    title: "今日课程"
-                    actionLabel: "课程表"
-                    onAction: ctl.push("/courses/schedule")
-                }
-                HomeTimetable {
-                    home: ctl
-                }
-            }
-            Gap {
-                visible: examsSection.visible
-            }
-            HomeSection {
-                id: examsSection
-                visible: !ctl.examsLoading && !ctl.examsFailed && ctl.exams.length > 0
-                home: ctl
-                begin: 0.44
-                end: 0.7
+                    Gap {}
+                    OSectionLabel {
+                        width: parent.width
+                        title: "目标课程"
+                        actionLabel: "课程库"
+                        onAction: ctl.push("/goal-library")
+                    }
+                    HomeGoalCourses {
+                        home: ctl
+                    }
+                    Gap {}
+                    OSectionLabel {
+                        width: parent.width
+                        title: "本周概览"
+                    }
+                    HomeWeekOverview {
+                        home: ctl
+                    }
+                    Gap {
+                        visible: ctl.dueCount > 0
+                    }
+                    HomeReviewReminder {
+                        visible: ctl.dueCount > 0
+                        home: ctl
+                    }
+                    Gap {}
+                    HomeSection {
+                        home: ctl
+                        begin: 0.38
+                        end: 0.64
 
-                OSectionLabel {
-                    width: parent.width
-                    title: "近期考试"
-                }
-                HomeExamsStrip {
-                    home: ctl
+                        OHairline {
+                            width: parent.width
+                        }
+                        Gap {
+                            size: 16
+                        }
+                        OSectionLabel {
+                            width: parent.width
+                            title: "今日课程"
+                            actionLabel: "课程表"
+                            onAction: ctl.push("/courses/schedule")
+                        }
+                        HomeTimetable {
+                            home: ctl
+                        }
+                    }
+                    Gap {
+                        visible: examsSection.visible
+                    }
+                    HomeSection {
+                        id: examsSection
+                        visible: !ctl.examsLoading && !ctl.examsFailed && ctl.exams.length > 0
+                        home: ctl
+                        begin: 0.44
+                        end: 0.7
+
+                        OSectionLabel {
+                            width: parent.width
+                            title: "近期考试"
+                        }
+                        HomeExamsStrip {
+                            home: ctl
+                        }
+                    }
                 }
             }
             Gap {
