@@ -32,6 +32,15 @@ private Q_SLOTS:
 
 private:
     void waitUntilIdle();
+    // A page of `body` inside a 1000 x 600 Item, shown in the test window,
+    // with a `CircularRevealItem` named "reveal" over it.
+    struct RevealPage {
+        QQmlEngine engine;
+        std::unique_ptr<QObject> object;
+        QQuickItem *page = nullptr;
+        QQuickItem *overlay = nullptr;
+    };
+    void showRevealPage(RevealPage &out, const char *body);
 
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<QQuickWindow> m_window;
@@ -184,26 +193,31 @@ void ThemeRevealTest::controlGoneDuringWaitKeepsSwitchWithoutOverlay()
     QVERIFY(Theme::instance()->dark()); // the setting stays switched
 }
 
+void ThemeRevealTest::showRevealPage(RevealPage &out, const char *body)
+{
+    out.engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&out.engine);
+    component.setData(QByteArray("import QtQuick\nimport Brenmoor\nItem {\n    width: 1000; height: 600\n") + body
+                          + "\n    CircularRevealItem { objectName: \"reveal\"; anchors.fill: parent }\n}\n",
+                      QUrl());
+    out.object.reset(component.create());
+    QVERIFY2(out.object, qPrintable(component.errorString()));
+    out.page = qobject_cast<QQuickItem *>(out.object.get());
+    out.page->setParentItem(m_window->contentItem());
+    out.overlay = out.page->findChild<QQuickItem *>(QStringLiteral("reveal"));
+    QVERIFY(out.overlay);
+}
+
 void ThemeRevealTest::revealSwallowsClicksUntilItEnds()
 {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Brenmoor
-        Item {
-            width: 1000; height: 600
-            property int clicks: 0
-            MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
-            CircularRevealItem { objectName: "reveal"; anchors.fill: parent }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    auto *page = qobject_cast<QQuickItem *>(object.get());
-    page->setParentItem(m_window->contentItem());
-    auto *overlay = page->findChild<QQuickItem *>(QStringLiteral("reveal"));
+    RevealPage revealPage;
+    showRevealPage(revealPage, R"(
+        property int clicks: 0
+        MouseArea { anchors.fill: parent; onClicked: parent.clicks++ })");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *page = revealPage.page;
+    QQuickItem *overlay = revealPage.overlay;
     QVERIFY(!overlay->isVisible());
 
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(100, 100));
@@ -223,23 +237,12 @@ void ThemeRevealTest::revealSwallowsClicksUntilItEnds()
 
 void ThemeRevealTest::revealDrawsTheOldPictureOutsideTheCircle()
 {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Brenmoor
-        Item {
-            width: 1000; height: 600
-            Rectangle { anchors.fill: parent; color: Theme.dark ? "#000000" : "#FFFFFF" }
-            CircularRevealItem { objectName: "reveal"; anchors.fill: parent }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    auto *page = qobject_cast<QQuickItem *>(object.get());
-    page->setParentItem(m_window->contentItem());
-    auto *overlay = page->findChild<QQuickItem *>(QStringLiteral("reveal"));
+    RevealPage revealPage;
+    showRevealPage(revealPage, R"(
+        Rectangle { anchors.fill: parent; color: Theme.dark ? "#000000" : "#FFFFFF" })");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *overlay = revealPage.overlay;
     // Hidden, the overlay holds no window-sized picture in the scene graph.
     QVERIFY(!(overlay->flags() & QQuickItem::ItemHasContents));
     const QColor oldColour = m_window->grabWindow().pixelColor(900, 500);
