@@ -91,6 +91,18 @@ struct PracticeView {
     {
     }
     QQuickItem *pager() { return w.item(QStringLiteral("practicePager")); }
+    // Waits until the state is on question `index` and the pager shows its
+    // page; that page, or null when it never came.
+    QQuickItem *waitForShownPage(int index)
+    {
+        QQuickItem *list = pager();
+        QQuickItem *page = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            page = practice.currentIndex() == index ? listRowAt(list, index) : nullptr;
+            return page && page->x() == list->property("contentX").toDouble();
+        });
+        return shown ? page : nullptr;
+    }
 
     BankWorld world;
     const QList<BankQuestionModel> questions;
@@ -135,10 +147,7 @@ private Q_SLOTS:
         QQuickItem *pager = view.pager();
         QVERIFY(pager);
         for (int i = 0; i < 3; ++i) {
-            QTRY_COMPARE(practice.currentIndex(), i);
-            QQuickItem *pageItem = nullptr;
-            QTRY_VERIFY((pageItem = listRowAt(pager, i)) != nullptr);
-            QTRY_VERIFY(pageItem->x() == pager->property("contentX").toDouble());
+            QVERIFY2(view.waitForShownPage(i), qPrintable(QString::number(i)));
             practice.selectOption(0);
             practice.confirm();
             QTRY_VERIFY(practice.isChecked());
@@ -169,10 +178,8 @@ private Q_SLOTS:
         QVERIFY(pager);
 
         for (int i = 0; i < questions.size(); ++i) {
-            QTRY_COMPARE(practice.currentIndex(), i);
-            QQuickItem *pageItem = nullptr;
-            QTRY_VERIFY((pageItem = listRowAt(pager, i)) != nullptr);
-            QTRY_VERIFY(pageItem->x() == pager->property("contentX").toDouble());
+            QQuickItem *pageItem = view.waitForShownPage(i);
+            QVERIFY2(pageItem, qPrintable(QString::number(i)));
             checkFreshPage(pageItem, i, questions.at(i));
             if (QTest::currentTestFailed())
                 return;

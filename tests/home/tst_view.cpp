@@ -19,6 +19,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 
@@ -216,6 +218,18 @@ private Q_SLOTS:
         QVERIFY(section->opacity() < 1.0);
         world.clock.advance(2000);
         QCOMPARE(section->opacity(), 1.0);
+
+        // Made late, it still answers the mouse: the course card opens its
+        // course (the wide row; the narrow part below the fold has no link
+        // with this data).
+        if (size.width() < 900)
+            return;
+        QQuickItem *scroll = page.named(QStringLiteral("homeScroll"));
+        QVERIFY(scroll);
+        const qreal bottom = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY", std::max<qreal>(0, bottom));
+        QVERIFY(page.click(text));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/1"));
     }
 
     void narrowLayoutOnlyDoneTasks()
