@@ -125,8 +125,16 @@ QCoro::Task<void> StorageUtil::init()
 {
     g_ready = false;
     prefs(); // opens the store
-    g_accessToken = co_await readVault(kAccessTokenKey);
-    g_refreshToken = co_await readVault(kRefreshTokenKey);
+    // Tokens count only for a signed-in account (authenticatedUserId), so a
+    // signed-out start leaves the vault alone: opening it brings up the
+    // keyring's D-Bus session, its threads and its crypto before the first
+    // frame, for tokens no caller may use. Signing in writes new ones.
+    g_accessToken.reset();
+    g_refreshToken.reset();
+    if (isLoggedIn()) {
+        g_accessToken = co_await readVault(kAccessTokenKey);
+        g_refreshToken = co_await readVault(kRefreshTokenKey);
+    }
     g_accessToken = co_await migrateLegacy(kAccessTokenKey, g_accessToken);
     g_refreshToken = co_await migrateLegacy(kRefreshTokenKey, g_refreshToken);
     g_ready = true;

@@ -25,6 +25,21 @@ AuthResponse auth(qint64 id, MaybeText role = std::nullopt, MaybeText uid = std:
     a.uid = uid;
     return a;
 }
+
+// Counts the reads a start makes of the protected store.
+class CountingVault final : public TokenVault
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        return inner.read(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override { return inner.write(key, value); }
+    QCoro::Task<void> remove(QString key) override { return inner.remove(key); }
+    MemoryTokenVault inner;
+    int reads = 0;
+};
 } // namespace
 
 class TestStorageUtil : public QObject
@@ -36,6 +51,8 @@ private Q_SLOTS:
     void acceptSessionStoresAndTellsFirst();
     void authenticatedUserId_data();
     void authenticatedUserId();
+    void vaultReadOnlyForASignedInFile_data();
+    void vaultReadOnlyForASignedInFile();
     void tokenForAccountOnlyForSignedIn();
     void clearKeepsBackgroundAndLedgers();
     void legacyTokensMoveToVault();
@@ -115,6 +132,34 @@ void TestStorageUtil::authenticatedUserId()
         bm::test::waitFor(env.vault.write(StorageUtil::kAccessTokenKey, *vaultToken));
     bm::test::waitFor(StorageUtil::init());
     QCOMPARE(StorageUtil::authenticatedUserId(), expected);
+}
+
+void TestStorageUtil::vaultReadOnlyForASignedInFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<MaybeText>("token");
+    QTest::newRow("signed in") << QByteArray(R"({"is_logged_in":true,"user_id":5})") << 2 << MaybeText("t");
+    QTest::newRow("signed out") << QByteArray(R"({"is_logged_in":false,"user_id":5})") << 0 << MaybeText();
+    QTest::newRow("no session") << QByteArray("{}") << 0 << MaybeText();
+}
+
+void TestStorageUtil::vaultReadOnlyForASignedInFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, reads);
+    QFETCH(MaybeText, token);
+    SessionEnv env;
+    // A token from an earlier session is in memory: a signed-out start drops it.
+    env.signIn(9, QStringLiteral("old"), QStringLiteral("old-r"));
+    CountingVault vault;
+    bm::test::waitFor(vault.inner.write(StorageUtil::kAccessTokenKey, QStringLiteral("t")));
+    TokenVault::setInstance(&vault);
+    env.prefs.reopenWith(file);
+    bm::test::waitFor(StorageUtil::init());
+    TokenVault::setInstance(&env.vault);
+    QCOMPARE(vault.reads, reads);
+    QCOMPARE(bm::test::waitFor(StorageUtil::getToken()), token);
 }
 
 void TestStorageUtil::tokenForAccountOnlyForSignedIn()
