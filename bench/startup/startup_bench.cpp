@@ -3,9 +3,10 @@
 // folders:
 //   signed out  `brenmoor` with no session: its first page is the sign-in page;
 //   bare        a bare Qt Quick window built in the same tree;
-//   signed in   `brenmoor` with a session in its preference file, against the
-//               local stand-in service (started here): its first page is the
-//               shell on "/home".
+//   signed in   `brenmoor` with a session in its preference file and its
+//               tokens in the protected store, against the local stand-in
+//               service (started here): its first page is the shell on
+//               "/home".
 // For each it measures the time from the process start to the first frame
 // of its first page, and its peak resident memory (VmHWM) half a second
 // later, and prints the medians with their ratios to the bare window.
@@ -114,7 +115,8 @@ public:
     }
     QString base() const { return m_base; }
 
-    // A fresh session of the demo student: the preference file's keys.
+    // A fresh session of the demo student: the preference file's keys, with
+    // the tokens where an older version kept them.
     std::optional<QJsonObject> signIn()
     {
         QNetworkAccessManager network;
@@ -149,8 +151,17 @@ private:
     QString m_base;
 };
 
+// The session without its tokens: what the preference file holds once the
+// app has moved them into the protected store.
+QJsonObject withoutTokens(QJsonObject session)
+{
+    session.remove(QStringLiteral("access_token"));
+    session.remove(QStringLiteral("refresh_token"));
+    return session;
+}
+
 std::optional<Sample> runOnce(const QString &program, const QString &apiBase, const std::optional<QJsonObject> &session,
-                              const char *firstPage)
+                              const char *firstPage, bool quiet = false)
 {
     QTemporaryDir root;
     const QString runtime = root.filePath(QStringLiteral("run"));
@@ -192,11 +203,13 @@ std::optional<Sample> runOnce(const QString &program, const QString &apiBase, co
             drawn = double(clock.nsecsElapsed()) / 1e6;
     }
     if (drawn && !log.contains(QByteArray("first page drawn: ") + firstPage)) {
-        std::fprintf(stderr, "%s: the first page is not %s\n%s\n", qPrintable(program), firstPage, log.constData());
+        if (!quiet)
+            std::fprintf(stderr, "%s: the first page is not %s\n%s\n", qPrintable(program), firstPage, log.constData());
         drawn.reset();
     }
     if (!drawn) {
-        std::fprintf(stderr, "%s: no first page\n%s\n", qPrintable(program), log.constData());
+        if (!quiet)
+            std::fprintf(stderr, "%s: no first page\n%s\n", qPrintable(program), log.constData());
         process.kill();
         process.waitForFinished();
         return std::nullopt;
@@ -240,9 +253,17 @@ int main(int argc, char *argv[])
         {"signed in", QStringLiteral(BM_BRENMOOR), true, "HomeScreen"},
     };
     constexpr int kKinds = 3;
+    // The signed-in start as users have it: the session's keys in the
+    // preference file, its tokens already in the protected store. The warm-up
+    // starts with the tokens in the preference file, and the app moves them
+    // into the store (once in a user's life, not timed). Without a protected
+    // store (no keyring) every signed-in round starts that way instead.
+    std::optional<QJsonObject> storedSession;
     const auto run = [&](const Kind &kind) -> std::optional<Sample> {
         std::optional<QJsonObject> session;
-        if (kind.signedIn) {
+        if (kind.signedIn && storedSession) {
+            session = withoutTokens(*storedSession);
+        } else if (kind.signedIn) {
             session = standIn.signIn();
             if (!session) {
                 std::fprintf(stderr, "the stand-in service refused the demo sign-in\n");
@@ -259,6 +280,14 @@ int main(int argc, char *argv[])
         if (!run(kind))
             return 1;
     }
+    if (const std::optional<QJsonObject> session = standIn.signIn()) {
+        // Moved into the store by this start (not timed); the rounds reuse them.
+        if (runOnce(QStringLiteral(BM_BRENMOOR), standIn.base(), session, "HomeScreen")
+            && runOnce(QStringLiteral(BM_BRENMOOR), standIn.base(), withoutTokens(*session), "HomeScreen", true)) {
+            storedSession = session;
+        }
+    }
+    const char *tokensFrom = storedSession ? "the protected store" : "the preference file (no protected store)";
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < kKinds; ++i) {
             const auto sample = run(kinds[i]);
@@ -277,7 +306,8 @@ int main(int argc, char *argv[])
         std::printf("%-11s %14.1f %10.2f %12.1f %10.2f\n", kinds[i].name, median(ms[i]), median(ms[i]) / bareMs,
                     median(mem[i]), median(mem[i]) / bareMiB);
     }
-    std::printf("(medians of %d rounds; ratios to the bare window of the same run)\n", rounds);
+    std::printf("(medians of %d rounds; ratios to the bare window of the same run; signed-in tokens read from %s)\n",
+                rounds, tokensFrom);
     printLoad("before", before);
     printLoad("after", after);
     if (before.one < 0 || after.one < 0) {
