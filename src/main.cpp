@@ -273,6 +273,15 @@ QCoro::Task<void> bootstrap(QQmlApplicationEngine &engine, BootHooks hooks)
     QFont font = QGuiApplication::font();
     font.setPixelSize(15);
     QGuiApplication::setFont(font);
+    // Text is drawn from the system's glyph rasteriser at its real size, as
+    // other desktop programs draw it (hinted, crisp at small sizes), instead
+    // of from signed distance fields. Those suit text that is scaled freely;
+    // here they cost, for every face and weight the first page shows, a
+    // second copy of the font opened on the render thread and large glyph
+    // textures computed there before the first frame (about 75 ms and 7 MiB
+    // on the home). Text under a passing scale animation is a little soft
+    // until the animation ends.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     // The icon font is registered before any window exists. A font added
     // later tells every window that the font database changed, and each then
     // drops its render thread's fonts and lays out all its text again there
