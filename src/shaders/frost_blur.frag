@@ -1,7 +1,7 @@
 #version 440
-// One direction of a Gaussian blur (sigma 4 texels, 17 taps): run once
-// across and once down. `texelStep` is one texel in the blur's direction, in
-// texture coordinates.
+// One direction of a Gaussian blur (17 taps, sigma 4 taps apart): run once
+// across and once down. `texelStep` is the distance between two taps in the
+// blur's direction, in texture coordinates.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;

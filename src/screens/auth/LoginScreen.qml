@@ -156,21 +156,22 @@ Item {
         }
 
         // The blur is soft (sigma 16), so it is worked out on a copy of the
-        // background at a quarter of its size (sigma 4 there), once across and
-        // once down, with shaders baked at build time. The three offscreen
-        // pictures are a sixteenth of the window each and stay as they are
-        // while the panel moves: only the last step, which stretches the
-        // blurred copy over the panel and cuts its corners, runs per frame.
+        // background at an eighth of its size (sigma 2 there: its taps half a
+        // texel apart), once across and once down, with shaders baked at
+        // build time. The three offscreen pictures are a sixty-fourth of the
+        // window each and stay as they are while the panel moves: only the
+        // last step, which stretches the blurred copy over the panel and cuts
+        // its corners, runs per frame.
         Item {
             id: frost
             anchors.fill: parent
             visible: GraphicsInfo.api !== GraphicsInfo.Software
 
-            // The whole background, a quarter of its size.
+            // The whole background, an eighth of its size.
             ShaderEffectSource {
                 id: behind
-                width: Math.max(1, Math.round(background.width / 4))
-                height: Math.max(1, Math.round(background.height / 4))
+                width: Math.max(1, Math.round(background.width / 8))
+                height: Math.max(1, Math.round(background.height / 8))
                 textureSize: Qt.size(width, height)
                 sourceItem: frost.visible ? background : null
                 visible: false
@@ -181,7 +182,7 @@ Item {
                 height: behind.height
                 visible: false
                 property var source: behind
-                property var texelStep: Qt.point(1 / behind.width, 0)
+                property var texelStep: Qt.point(0.5 / behind.width, 0)
                 fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
             }
             ShaderEffectSource {
@@ -198,7 +199,7 @@ Item {
                 height: behind.height
                 visible: false
                 property var source: acrossPicture
-                property var texelStep: Qt.point(0, 1 / behind.height)
+                property var texelStep: Qt.point(0, 0.5 / behind.height)
                 fragmentShader: "qrc:/Brenmoor/shaders/frost_blur.frag.qsb"
             }
             ShaderEffectSource {
