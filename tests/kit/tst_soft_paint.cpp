@@ -54,6 +54,19 @@ int largestDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
+// One pass of a box blur of half-width `r` along a line read `at(i)`,
+// counting what lies beyond the ends as 0, each sum taken afresh.
+template<typename Read, typename Write>
+void plainBoxBlur(int n, int r, Read at, Write put)
+{
+    const int window = 2 * r + 1;
+    for (int i = 0; i < n; ++i) {
+        int sum = 0;
+        for (int k = i - r; k <= i + r; ++k)
+            sum += (k >= 0 && k < n) ? at(k) : 0;
+        put(i, (sum + window / 2) / window);
+    }
+}
 } // namespace
 
 class SoftPaintTest : public QObject
@@ -68,6 +81,8 @@ private Q_SLOTS:
     void blobTextureIsAQuarter_data();
     void blobTextureIsAQuarter();
     void blobAtAQuarterLooksLikeFull();
+    void blurMatchesPlainBoxBlurs_data();
+    void blurMatchesPlainBoxBlurs();
 };
 
 void SoftPaintTest::textureFollowsSoftness_data()
@@ -196,6 +211,52 @@ void SoftPaintTest::blobAtAQuarterLooksLikeFull()
     QCOMPARE(quarter.size(), QSize(160, 160));
     const int worst = largestDifference(full, stretched(quarter, full.size(), 0.25));
     QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1 of 255").arg(worst)));
+}
+
+void SoftPaintTest::blurMatchesPlainBoxBlurs_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("sigma");
+    QTest::newRow("wide") << QSize(61, 23) << 4.0;
+    QTest::newRow("tall, window beyond both ends") << QSize(7, 40) << 9.0;
+    QTest::newRow("one pixel") << QSize(1, 1) << 3.0;
+    QTest::newRow("sharp") << QSize(16, 16) << 0.4;
+}
+
+// The shadow's blur (running sums, the columns a row at a time) gives what
+// three plain box blurs across and down give.
+void SoftPaintTest::blurMatchesPlainBoxBlurs()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, sigma);
+    QImage image(size, QImage::Format_Alpha8);
+    quint32 seed = 7;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.scanLine(y)[x] = uchar(seed >> 24);
+        }
+    }
+    QImage expected = image.copy();
+    const int r = std::max(0, int(std::lround((std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) - 1.0) / 2.0)));
+    QImage across(size, QImage::Format_Alpha8);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < size.height(); ++y) {
+            plainBoxBlur(
+                size.width(), r, [&](int k) { return int(expected.constScanLine(y)[k]); },
+                [&](int i, int v) { across.scanLine(y)[i] = uchar(v); });
+        }
+        for (int x = 0; x < size.width(); ++x) {
+            plainBoxBlur(
+                size.height(), r, [&](int k) { return int(across.constScanLine(k)[x]); },
+                [&](int i, int v) { expected.scanLine(i)[x] = uchar(v); });
+        }
+    }
+    BoxShadowItem::blurAlpha(image, sigma);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            QCOMPARE(int(image.constScanLine(y)[x]), int(expected.constScanLine(y)[x]));
+    }
 }
 
 QTEST_MAIN(SoftPaintTest)

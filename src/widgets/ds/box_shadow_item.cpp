@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace bm {
 
@@ -41,6 +43,42 @@ void boxBlurLine(const uchar *src, uchar *dst, int n, int stride, int r)
         const int in = i + r + 1;
         sum -= (out >= 0) ? src[out * stride] : 0;
         sum += (in < n) ? src[in * stride] : 0;
+    }
+}
+
+// boxBlurLine down every column of `src` into `dst` (same size), worked a
+// row at a time: one running sum per column, so the image is read in the
+// order it lies in memory instead of a column at a time across all rows.
+void boxBlurColumns(const QImage &src, QImage &dst, int r)
+{
+    const int w = src.width();
+    const int h = src.height();
+    if (r <= 0) {
+        for (int y = 0; y < h; ++y)
+            std::copy_n(src.constScanLine(y), w, dst.scanLine(y));
+        return;
+    }
+    const int window = 2 * r + 1;
+    std::vector<int> sums(size_t(w), 0);
+    for (int i = 0; i <= r && i < h; ++i) {
+        const uchar *row = src.constScanLine(i);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *out = dst.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar((sums[size_t(x)] + window / 2) / window);
+        if (const int leaving = y - r; leaving >= 0) {
+            const uchar *row = src.constScanLine(leaving);
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)] -= row[x];
+        }
+        if (const int entering = y + r + 1; entering < h) {
+            const uchar *row = src.constScanLine(entering);
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)] += row[x];
+        }
     }
 }
 
@@ -188,9 +226,7 @@ void BoxShadowItem::blurAlpha(QImage &image, double sigma)
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y)
             boxBlurLine(image.constScanLine(y), tmp.scanLine(y), w, 1, r);
-        const int stride = int(tmp.bytesPerLine());
-        for (int x = 0; x < w; ++x)
-            boxBlurLine(tmp.constBits() + x, image.bits() + x, h, stride, r);
+        boxBlurColumns(tmp, image, r);
     }
 }
 
