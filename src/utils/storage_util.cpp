@@ -22,6 +22,19 @@ const QString kUsagePrefix = QStringLiteral("usage_v1:");
 bool g_ready = false;
 std::optional<QString> g_accessToken;
 std::optional<QString> g_refreshToken;
+// False while the refresh token is still only in the vault: it is needed
+// only when the server refuses the access token, so it is read then, not at
+// start. Every change of the token in memory bumps the generation, so a read
+// that comes back after one does not overwrite it.
+bool g_refreshLoaded = true;
+quint64 g_refreshGeneration = 0;
+
+void holdRefreshToken(std::optional<QString> token)
+{
+    g_refreshToken = std::move(token);
+    g_refreshLoaded = true;
+    ++g_refreshGeneration;
+}
 
 struct Listener {
     int id;
@@ -128,15 +141,18 @@ QCoro::Task<void> StorageUtil::init()
     // Tokens count only for a signed-in account (authenticatedUserId), so a
     // signed-out start leaves the vault alone: opening it brings up the
     // keyring's D-Bus session, its threads and its crypto before the first
-    // frame, for tokens no caller may use. Signing in writes new ones.
+    // frame, for tokens no caller may use. Signing in writes new ones. A
+    // signed-in start reads the access token; the refresh token waits for
+    // its first use (getRefreshToken), one keyring round trip less.
     g_accessToken.reset();
-    g_refreshToken.reset();
+    holdRefreshToken(std::nullopt);
     if (isLoggedIn()) {
         g_accessToken = co_await readVault(kAccessTokenKey);
-        g_refreshToken = co_await readVault(kRefreshTokenKey);
+        g_refreshLoaded = false;
     }
     g_accessToken = co_await migrateLegacy(kAccessTokenKey, g_accessToken);
-    g_refreshToken = co_await migrateLegacy(kRefreshTokenKey, g_refreshToken);
+    if (std::optional<QString> moved = co_await migrateLegacy(kRefreshTokenKey, std::nullopt))
+        holdRefreshToken(std::move(moved));
     g_ready = true;
     notifyAccount();
 }
@@ -179,6 +195,12 @@ bool StorageUtil::hasAccessToken()
 
 QCoro::Task<std::optional<QString>> StorageUtil::getRefreshToken()
 {
+    if (!g_refreshLoaded) {
+        const quint64 asked = g_refreshGeneration;
+        std::optional<QString> stored = co_await readVault(kRefreshTokenKey);
+        if (!g_refreshLoaded && asked == g_refreshGeneration)
+            holdRefreshToken(std::move(stored));
+    }
     co_return std::optional<QString>(g_refreshToken);
 }
 
@@ -190,7 +212,7 @@ QCoro::Task<void> StorageUtil::setToken(QString token)
 
 QCoro::Task<void> StorageUtil::setRefreshToken(QString token)
 {
-    g_refreshToken = token;
+    holdRefreshToken(token);
     return TokenVault::instance().write(kRefreshTokenKey, token);
 }
 
@@ -255,7 +277,7 @@ QCoro::Task<void> StorageUtil::clear()
     std::vector<QCoro::Task<void>> removals;
     removals.push_back(store.removeKeys(doomed));
     g_accessToken.reset();
-    g_refreshToken.reset();
+    holdRefreshToken(std::nullopt);
     removals.push_back(TokenVault::instance().remove(kAccessTokenKey));
     removals.push_back(TokenVault::instance().remove(kRefreshTokenKey));
     tellAccount(std::nullopt);

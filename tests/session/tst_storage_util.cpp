@@ -5,7 +5,9 @@
 
 #include "utils/json_reader.h"
 
+#include <QCoroFuture>
 #include <QJsonDocument>
+#include <QPromise>
 #include <QTest>
 
 using namespace bm;
@@ -40,6 +42,25 @@ public:
     MemoryTokenVault inner;
     int reads = 0;
 };
+
+// Holds each read until open() lets the oldest one through.
+class GatedVault final : public TokenVault
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        auto &gate = gates.emplace_back(std::make_unique<QPromise<void>>());
+        gate->start();
+        co_await gate->future();
+        co_return co_await inner.read(key);
+    }
+    void open() { gates.at(opened++)->finish(); }
+    QCoro::Task<void> write(QString key, QString value) override { return inner.write(key, value); }
+    QCoro::Task<void> remove(QString key) override { return inner.remove(key); }
+    MemoryTokenVault inner;
+    std::vector<std::unique_ptr<QPromise<void>>> gates;
+    size_t opened = 0;
+};
 } // namespace
 
 class TestStorageUtil : public QObject
@@ -53,6 +74,7 @@ private Q_SLOTS:
     void authenticatedUserId();
     void vaultReadOnlyForASignedInFile_data();
     void vaultReadOnlyForASignedInFile();
+    void refreshTokenSetWhileReadStands();
     void tokenForAccountOnlyForSignedIn();
     void clearKeepsBackgroundAndLedgers();
     void legacyTokensMoveToVault();
@@ -139,9 +161,12 @@ void TestStorageUtil::vaultReadOnlyForASignedInFile_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("reads");
     QTest::addColumn<MaybeText>("token");
-    QTest::newRow("signed in") << QByteArray(R"({"is_logged_in":true,"user_id":5})") << 2 << MaybeText("t");
-    QTest::newRow("signed out") << QByteArray(R"({"is_logged_in":false,"user_id":5})") << 0 << MaybeText();
-    QTest::newRow("no session") << QByteArray("{}") << 0 << MaybeText();
+    QTest::addColumn<MaybeText>("refresh");
+    QTest::newRow("signed in") << QByteArray(R"({"is_logged_in":true,"user_id":5})") << 1 << MaybeText("t")
+                               << MaybeText("r");
+    QTest::newRow("signed out") << QByteArray(R"({"is_logged_in":false,"user_id":5})") << 0 << MaybeText()
+                                << MaybeText();
+    QTest::newRow("no session") << QByteArray("{}") << 0 << MaybeText() << MaybeText();
 }
 
 void TestStorageUtil::vaultReadOnlyForASignedInFile()
@@ -149,17 +174,45 @@ void TestStorageUtil::vaultReadOnlyForASignedInFile()
     QFETCH(QByteArray, file);
     QFETCH(int, reads);
     QFETCH(MaybeText, token);
+    QFETCH(MaybeText, refresh);
     SessionEnv env;
-    // A token from an earlier session is in memory: a signed-out start drops it.
+    // Tokens from an earlier session are in memory: a signed-out start drops them.
     env.signIn(9, QStringLiteral("old"), QStringLiteral("old-r"));
     CountingVault vault;
     bm::test::waitFor(vault.inner.write(StorageUtil::kAccessTokenKey, QStringLiteral("t")));
+    bm::test::waitFor(vault.inner.write(StorageUtil::kRefreshTokenKey, QStringLiteral("r")));
     TokenVault::setInstance(&vault);
     env.prefs.reopenWith(file);
     bm::test::waitFor(StorageUtil::init());
-    TokenVault::setInstance(&env.vault);
+    // The start reads the access token only; the refresh token on first use.
     QCOMPARE(vault.reads, reads);
     QCOMPARE(bm::test::waitFor(StorageUtil::getToken()), token);
+    QCOMPARE(bm::test::waitFor(StorageUtil::getRefreshToken()), refresh);
+    QCOMPARE(bm::test::waitFor(StorageUtil::getRefreshToken()), refresh);
+    QCOMPARE(vault.reads, refresh ? reads + 1 : reads);
+    TokenVault::setInstance(&env.vault);
+}
+
+// A refresh token set (a refresh, a new sign-in) while the first use still
+// reads the stored one is the one kept.
+void TestStorageUtil::refreshTokenSetWhileReadStands()
+{
+    SessionEnv env;
+    GatedVault vault;
+    bm::test::waitFor(vault.inner.write(StorageUtil::kAccessTokenKey, QStringLiteral("t")));
+    bm::test::waitFor(vault.inner.write(StorageUtil::kRefreshTokenKey, QStringLiteral("stored")));
+    TokenVault::setInstance(&vault);
+    env.prefs.reopenWith(R"({"is_logged_in":true,"user_id":5})");
+    QCoro::Task<void> starting = StorageUtil::init();
+    vault.open();
+    bm::test::waitFor(std::move(starting));
+
+    QCoro::Task<std::optional<QString>> reading = StorageUtil::getRefreshToken();
+    bm::test::waitFor(StorageUtil::setRefreshToken(QStringLiteral("new")));
+    vault.open();
+    QCOMPARE(bm::test::waitFor(std::move(reading)), MaybeText("new"));
+    QCOMPARE(bm::test::waitFor(StorageUtil::getRefreshToken()), MaybeText("new"));
+    TokenVault::setInstance(&env.vault);
 }
 
 void TestStorageUtil::tokenForAccountOnlyForSignedIn()
