@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Brenmoor
 
 // A rectangular panel that blurs what lies behind it: `backdrop` (an item
@@ -141,26 +140,18 @@ Item {
         }
     }
 
-    Shape {
+    // The tint, a gradient from the top left to the bottom right corner.
+    ShaderEffect {
         anchors.fill: parent
-
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: LinearGradient {
-                x1: 0
-                y1: 0
-                x2: glass.width
-                y2: glass.height
-                GradientStop { position: 0; color: KitStyle.frostedTintStart(Theme.dark, glass.tint, glass.tintOpacity) }
-                GradientStop { position: 1; color: KitStyle.frostedTintEnd(Theme.dark, glass.tint, glass.tintOpacity) }
-            }
-            startX: 0
-            startY: 0
-            PathLine { x: glass.width; y: 0 }
-            PathLine { x: glass.width; y: glass.height }
-            PathLine { x: 0; y: glass.height }
-            PathLine { x: 0; y: 0 }
-        }
+        readonly property var extent: Qt.size(width, height)
+        readonly property point startPoint: Qt.point(0, 0)
+        readonly property point endPoint: Qt.point(width, height)
+        // One step from the first colour to the second.
+        readonly property real middle: 1
+        readonly property color color0: KitStyle.frostedTintStart(Theme.dark, glass.tint, glass.tintOpacity)
+        readonly property color color1: KitStyle.frostedTintEnd(Theme.dark, glass.tint, glass.tintOpacity)
+        readonly property color color2: color1
+        fragmentShader: "qrc:/Brenmoor/shaders/linear_gradient.frag.qsb"
     }
 
     Rectangle {
