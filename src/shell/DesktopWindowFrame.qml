@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Brenmoor
 
 // The window's own frame: a 38-px title bar (product mark, the workbench's
@@ -27,113 +26,6 @@ Rectangle {
 
     color: dark ? "#141315" : tokens.bgSurface
     Behavior on color { ColorAnimation { duration: 200 } }
-
-    component MenuButton: Item {
-        id: menuButton
-        objectName: "menu_" + menuName
-
-        property string label
-        property string menuName
-        property var commands: []
-        // The commands as they were when the menu opened.
-        property WorkbenchMenuSnapshot opened: null
-
-        // The entries are built when the menu opens and kept while it is
-        // open: a choice runs the command of the list it opened with.
-        function open() {
-            while (popup.count > 0) {
-                const old = popup.takeItem(0)
-                if (old)
-                    old.destroy()
-            }
-            menuButton.opened = WorkbenchMenuController.capture(menuButton.menuName)
-            const entries = menuButton.opened.entries
-            for (let i = 0; i < entries.length; ++i) {
-                popup.addItem(entryComponent.createObject(popup, {
-                    label: String(entries[i].label),
-                    shortcut: String(entries[i].shortcut),
-                    position: i
-                }))
-            }
-            popup.popup(menuButton, 0, menuButton.height)
-        }
-
-        width: labelText.implicitWidth + 16
-        height: labelText.implicitHeight + 12
-        Accessible.role: Accessible.ButtonMenu
-        Accessible.name: label + "菜单"
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 4
-            color: hover.hovered ? frame.tokens.withOpacity(frame.tokens.textPrimary, 0.08) : "transparent"
-        }
-        DsText {
-            id: labelText
-            anchors.centerIn: parent
-            text: menuButton.label
-            size: 11
-            color: frame.tokens.textSecondary
-        }
-        HoverHandler {
-            id: hover
-        }
-        // Takes its own presses (a click opens the menu), so a press here
-        // never reaches the drag area beneath: no window drag and no
-        // maximise on a double-click.
-        MouseArea {
-            objectName: "menuButtonArea"
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton
-            onClicked: menuButton.open()
-        }
-        ToolTip.visible: hover.hovered && !popup.visible
-        ToolTip.delay: 500
-        ToolTip.text: label + "菜单"
-
-        Menu {
-            id: popup
-            objectName: "menuPopup"
-
-            background: Rectangle {
-                implicitWidth: 190
-                radius: 8
-                color: frame.tokens.cardColor
-                border.width: 0.8
-                border.color: frame.tokens.cardBorderColor
-            }
-        }
-
-        // One entry: its command's label and shortcut; choosing it calls
-        // the command at its position in the menu's list.
-        Component {
-            id: entryComponent
-
-            MenuItem {
-                id: entry
-
-                property string label
-                property string shortcut
-                property int position: -1
-
-                implicitHeight: 34
-                implicitWidth: Math.max(190, (contentItem ? contentItem.implicitWidth : 0) + leftPadding + rightPadding)
-                onTriggered: {
-                    if (menuButton.opened)
-                        menuButton.opened.select(entry.position)
-                }
-
-                contentItem: TitleMenuEntry {
-                    label: entry.label
-                    shortcut: entry.shortcut
-                    dark: frame.tokens.dark
-                }
-                background: Rectangle {
-                    color: entry.highlighted ? frame.tokens.withOpacity(frame.tokens.accentColor, 0.12) : "transparent"
-                }
-            }
-        }
-    }
 
     // The title bar.
     Rectangle {
@@ -199,10 +91,34 @@ Rectangle {
                 id: menus
                 anchors.verticalCenter: parent.verticalCenter
                 visible: WorkbenchMenuController.attached
-                MenuButton { label: "文件"; menuName: "file"; commands: WorkbenchMenuController.fileEntries }
-                MenuButton { label: "编辑"; menuName: "edit"; commands: WorkbenchMenuController.editEntries }
-                MenuButton { label: "视图"; menuName: "view"; commands: WorkbenchMenuController.viewEntries }
-                MenuButton { label: "帮助"; menuName: "help"; commands: WorkbenchMenuController.helpEntries }
+                Repeater {
+                    model: [
+                        { label: "文件", menuName: "file" },
+                        { label: "编辑", menuName: "edit" },
+                        { label: "视图", menuName: "view" },
+                        { label: "帮助", menuName: "help" }
+                    ]
+                    // Made when the menus are first attached (the file
+                    // imports Qt Quick Controls), then kept.
+                    Loader {
+                        id: menuLoader
+                        required property var modelData
+                        function load() {
+                            if (!wanted || status !== Loader.Null)
+                                return
+                            const name = modelData.menuName
+                            setSource("TitleMenuButton.qml", {
+                                tokens: Qt.binding(() => frame.tokens),
+                                label: modelData.label,
+                                menuName: name,
+                                commands: Qt.binding(() => WorkbenchMenuController[name + "Entries"])
+                            })
+                        }
+                        readonly property bool wanted: WorkbenchMenuController.attached
+                        onWantedChanged: load()
+                        Component.onCompleted: load()
+                    }
+                }
             }
             Item { width: 18; height: 1 }
             Rectangle {

@@ -1,15 +1,17 @@
 import QtQuick
 import QtQuick.Controls.Basic
 
-// A window button's label as its tooltip, half a second into a hover. Its
-// own file, loaded with the button's first hover (see WindowButton).
+// A label as a tooltip, by default half a second into a hover. Its own
+// file, loaded with the first hover (see WindowButton, CapsuleChip), so a
+// page maps no Qt Quick Controls for tooltips nobody asked for.
 Item {
     id: tip
 
     property bool shown: false
     property string text
+    property int delay: 500
 
     ToolTip.visible: tip.shown
-    ToolTip.delay: 500
+    ToolTip.delay: tip.delay
     ToolTip.text: tip.text
 }

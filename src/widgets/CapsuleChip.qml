@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brenmoor
 
 // A pill-shaped chip: accent-filled with white text when selected, else a
@@ -55,8 +54,22 @@ Rectangle {
         hoverEnabled: chip.tooltip !== ""
         cursorShape: Qt.PointingHandCursor
         onClicked: chip.tap()
+        onContainsMouseChanged: {
+            if (containsMouse)
+                tipLoader.active = true
+        }
     }
 
-    ToolTip.visible: chip.tooltip !== "" && area.containsMouse
-    ToolTip.text: chip.tooltip
+    // The tooltip's file imports Qt Quick Controls: made with the first hover.
+    Loader {
+        id: tipLoader
+        anchors.fill: parent
+        active: false
+        source: "WindowButtonTip.qml"
+        onLoaded: {
+            item.delay = 0
+            item.text = Qt.binding(() => chip.tooltip)
+            item.shown = Qt.binding(() => chip.tooltip !== "" && area.containsMouse)
+        }
+    }
 }

@@ -206,9 +206,11 @@ private Q_SLOTS:
     }
 
     // A start with a stored session draws the shell on "/home" first. Its
-    // sidebar blurs the page behind it and cuts the avatar round with the
-    // same baked shaders: neither Qt5Compat's effects nor the shader
-    // compiler are loaded there either.
+    // sidebar blurs the page behind it, tints it and cuts the avatar round
+    // with the same baked shaders: neither Qt5Compat's effects, the shader
+    // compiler nor Qt Quick Shapes are loaded there either. The title bar's
+    // workbench menus and the chips' tooltips load Qt Quick Controls when
+    // first shown.
     void signedInHomeMapsNoneOf()
     {
         bm::test::FakeServer server;
@@ -223,7 +225,9 @@ private Q_SLOTS:
         QVERIFY2(program.log().contains("first page drawn: HomeScreen"), program.log().constData());
         const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
         QVERIFY2(maps.contains("libQt6Quick"), "the process's maps cannot be read");
-        const QStringList found = mappingsOf(program.process().processId(), {"Qt5Compat", "ShaderTools"});
+        const QStringList found = mappingsOf(
+            program.process().processId(),
+            {"Qt5Compat", "ShaderTools", "QuickShapes", "qmlshapesplugin", "QuickControls2", "QuickTemplates2"});
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The home asked the service for its data.
         QVERIFY(server.waitForRequests(1));
