@@ -10,10 +10,6 @@ Item {
     property string icon
     property string label
     property color hoverColor: tokens.surfaceElevated
-    // Set by the first hover: the tooltip's file imports Qt Quick Controls,
-    // which a page showing only these buttons (the sign-in page) does not
-    // otherwise load, so it is loaded then and kept.
-    property bool tipWanted: false
     signal pressed()
 
     objectName: "windowButton_" + icon
@@ -36,10 +32,6 @@ Item {
     }
     HoverHandler {
         id: hover
-        onHoveredChanged: {
-            if (hovered)
-                windowButton.tipWanted = true
-        }
     }
     // Takes its own presses: a press here never reaches the title bar's
     // drag area, so dragging from a button does not move the window and a
@@ -50,15 +42,10 @@ Item {
         acceptedButtons: Qt.LeftButton
         onClicked: windowButton.pressed()
     }
-    Loader {
-        anchors.fill: parent
-        active: windowButton.tipWanted
-        asynchronous: true
-        source: "WindowButtonTip.qml"
-        // The text first: a tooltip already shown keeps the text it had.
-        onLoaded: {
-            item.text = Qt.binding(() => windowButton.label)
-            item.shown = Qt.binding(() => hover.hovered)
-        }
+    // Made with the first hover: the sign-in page, which shows only these
+    // buttons' tooltips, loads no Qt Quick Controls before that.
+    LazyTip {
+        tipText: windowButton.label
+        shown: hover.hovered
     }
 }

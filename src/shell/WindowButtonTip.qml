@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 
 // A label as a tooltip, by default half a second into a hover. Its own
-// file, loaded with the first hover (see WindowButton, CapsuleChip), so a
-// page maps no Qt Quick Controls for tooltips nobody asked for.
+// file, loaded by LazyTip with the first hover, so a page maps no Qt Quick
+// Controls for tooltips nobody asked for.
 Item {
     id: tip
 

@@ -54,22 +54,11 @@ Rectangle {
         hoverEnabled: chip.tooltip !== ""
         cursorShape: Qt.PointingHandCursor
         onClicked: chip.tap()
-        onContainsMouseChanged: {
-            if (containsMouse)
-                tipLoader.active = true
-        }
     }
 
-    // The tooltip's file imports Qt Quick Controls: made with the first hover.
-    Loader {
-        id: tipLoader
-        anchors.fill: parent
-        active: false
-        source: "WindowButtonTip.qml"
-        onLoaded: {
-            item.delay = 0
-            item.text = Qt.binding(() => chip.tooltip)
-            item.shown = Qt.binding(() => chip.tooltip !== "" && area.containsMouse)
-        }
+    LazyTip {
+        tipText: chip.tooltip
+        shown: chip.tooltip !== "" && area.containsMouse
+        delay: 0
     }
 }

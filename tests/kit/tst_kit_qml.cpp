@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace bm;
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void imageViewerCounter_data();
     void imageViewerCounter();
     void focusRingOnlyFromKeyboard();
+    void chipTooltipComesWithTheFirstHover();
     void activatableKeysAndClicks();
     void disabledActivatableIgnoresAll();
     void pressWithoutHandlerDoesNotShrink();
@@ -248,6 +251,48 @@ void KitQmlTest::imageViewerCounter()
     QTRY_VERIFY(page->opacity() == 1.0);
     QMetaObject::invokeMethod(page, "close");
     QTRY_VERIFY(!page);
+}
+
+// A chip's tooltip (Qt Quick Controls) is made with the first hover of a
+// chip that has one, and then shows the chip's text.
+void KitQmlTest::chipTooltipComesWithTheFirstHover()
+{
+    Scene scene(
+        "Item {\n"
+        "  CapsuleChip { objectName: \"plain\"; x: 20; y: 20; label: \"课程\" }\n"
+        "  CapsuleChip { objectName: \"tipped\"; x: 20; y: 120; label: \"刷新\"; tooltip: \"刷新学习数据\" } }");
+    QVERIFY(scene.root());
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window()));
+    const auto tipLoaded = [&](const char *chip) {
+        const QList<QObject *> loaders = scene.find(QString::fromLatin1(chip))->findChildren<QObject *>();
+        return std::any_of(loaders.begin(), loaders.end(), [](QObject *o) {
+            return o->inherits("QQuickLoader") && o->property("item").value<QObject *>();
+        });
+    };
+    // The tooltip lies in the window's overlay: walk the items as drawn.
+    const std::function<bool(QQuickItem *)> showsTip = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return false;
+        if (item->inherits("QQuickText") && item->property("text").toString() == QStringLiteral("刷新学习数据"))
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.begin(), children.end(), showsTip);
+    };
+    const auto centre = [&](const char *chip) {
+        QQuickItem *item = scene.find(QString::fromLatin1(chip));
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(&scene.window(), QPoint(400, 300));
+    QTest::mouseMove(&scene.window(), centre("plain"));
+    QTest::qWait(50);
+    QVERIFY(!tipLoaded("plain"));
+    QVERIFY(!tipLoaded("tipped"));
+    QVERIFY(!showsTip(scene.window().contentItem()));
+
+    QTest::mouseMove(&scene.window(), centre("tipped"));
+    QTRY_VERIFY(tipLoaded("tipped"));
+    QTRY_VERIFY(showsTip(scene.window().contentItem()));
+    QVERIFY(!tipLoaded("plain"));
 }
 
 void KitQmlTest::focusRingOnlyFromKeyboard()
