@@ -12,6 +12,7 @@
 #include "support/fake_server.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
+#include "utils/qml_components.h"
 #include "utils/session_grant.h"
 #include "utils/storage_util.h"
 
@@ -155,7 +156,7 @@ public:
     // The same for the module's file `file`, e.g. "NotesScreen.qml".
     std::unique_ptr<QQuickItem> load(const QString &file, const QVariantMap &properties = {})
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         return place(component, properties);
     }
     // The same for a few lines of QML over the module, e.g.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Window
 import Brenmoor
+import Brenmoor.Core
+import Brenmoor.Base
 
 // The app's one native window. The boot applies the start options (size,
 // centring, minimum size, title, no native title bar), attaches the root

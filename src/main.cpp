@@ -202,7 +202,7 @@ void attachRoot(QQmlApplicationEngine &engine, QQuickWindow *window, ProviderCon
     router->go(AppRouter::initialLocation());
 
     auto *state = new BrenmoorAppState(router, container->settingsProvider(), &UsageTracker::instance(), &engine);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Shell/BrenmoorApp.qml")));
     if (!component.isReady())
         throw std::runtime_error(component.errorString().toStdString());
     QObject *root = component.createWithInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(state)}},

@@ -148,7 +148,7 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1280, 800);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Shell/BrenmoorApp.qml")));
     std::unique_ptr<QObject> root(
         component.createWithInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState.get())}}));
     if (!root) {

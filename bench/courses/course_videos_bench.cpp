@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1280, 800);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseVideosScreen.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Course/CourseVideosScreen.qml")));
     QElapsedTimer sinceAnswer;
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         {{QStringLiteral("courseId"), 101}, {QStringLiteral("courseName"), QStringLiteral("高等数学")}}));

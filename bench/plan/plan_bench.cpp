@@ -129,13 +129,14 @@ int main(int argc, char **argv)
                            {QStringLiteral("startDate"), QStringLiteral("2024-05-01")},
                            {QStringLiteral("endDate"), QStringLiteral("2024-07-29")},
                            {QStringLiteral("dailyMinutes"), 120}};
-    const double reference = firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"), {});
+    const double reference = firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/Shell/PlaceholderScreen.qml"), {});
     QVariantMap withPlan = base;
     withPlan.insert(QStringLiteral("aiContent"), plan);
     QVariantMap withProse = base;
     withProse.insert(QStringLiteral("aiContent"), prose);
-    const double planFrame = firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/PlanPreviewScreen.qml"), withPlan);
-    const double proseFrame = firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/PlanPreviewScreen.qml"), withProse);
+    const double planFrame = firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/Plan/PlanPreviewScreen.qml"), withPlan);
+    const double proseFrame =
+        firstFrameMs(engine, QStringLiteral("qrc:/Brenmoor/Plan/PlanPreviewScreen.qml"), withProse);
     std::printf("first frame, plain page (reference): %.1f ms\n", reference);
     std::printf("first frame, preview of the 90-day plan: %.1f ms\n", planFrame);
     std::printf("first frame, preview of 1 MB raw text: %.1f ms\n", proseFrame);

@@ -891,3 +891,5 @@ int transfersInFlight()
 }
 
 } // namespace bm
+
+#include "moc_api_client.cpp"

@@ -105,3 +105,5 @@ QRgb dsBannerColor(DsBannerTone::Value tone, bool dark, QRgb accent)
 }
 
 } // namespace bm
+
+#include "moc_design_system.cpp"

@@ -230,3 +230,5 @@ QString Icons::glyphFor(const QString &name, const QString &set)
 }
 
 } // namespace bm
+
+#include "moc_icons.cpp"

@@ -64,3 +64,5 @@ PageTransitionFrame SmoothPageTransitionsBuilder::frame(double primary, double s
 }
 
 } // namespace bm
+
+#include "moc_motion.cpp"

@@ -615,3 +615,5 @@ Theme *Theme::create(QQmlEngine *, QJSEngine *)
 }
 
 } // namespace bm
+
+#include "moc_theme.cpp"

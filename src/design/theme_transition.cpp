@@ -271,3 +271,5 @@ void CircularRevealItem::hoverMoveEvent(QHoverEvent *event)
 }
 
 } // namespace bm
+
+#include "moc_theme_transition.cpp"

@@ -369,3 +369,5 @@ AgentCard AgentCard::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_agent_card_records.cpp"

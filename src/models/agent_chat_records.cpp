@@ -139,3 +139,5 @@ QJsonObject withStatus(QJsonObject card, const QString &status)
 } // namespace agent_card
 
 } // namespace bm
+
+#include "moc_agent_chat_records.cpp"

@@ -117,3 +117,5 @@ QString agentModelLabel(const QList<AgentModelRow> &rows)
 }
 
 } // namespace bm
+
+#include "moc_agent_model_row.cpp"

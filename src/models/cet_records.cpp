@@ -169,3 +169,5 @@ CetLesson CetLesson::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_cet_records.cpp"

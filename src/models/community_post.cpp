@@ -208,3 +208,5 @@ QString CommunityPost::formatCount(qint64 n)
 }
 
 } // namespace bm
+
+#include "moc_community_post.cpp"

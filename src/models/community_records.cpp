@@ -137,3 +137,5 @@ FollowState FollowState::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_community_records.cpp"

@@ -45,3 +45,5 @@ QList<CourseMinutes> CourseMinutes::listFromJson(const QJsonValue &data)
 }
 
 } // namespace bm
+
+#include "moc_course_minutes.cpp"

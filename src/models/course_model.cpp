@@ -83,3 +83,5 @@ OrderedJsonWriter CourseModel::toJson() const
 }
 
 } // namespace bm
+
+#include "moc_course_model.cpp"

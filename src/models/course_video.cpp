@@ -91,3 +91,5 @@ QString format(qint64 seconds)
 } // namespace DurationText
 
 } // namespace bm
+
+#include "moc_course_video.cpp"

@@ -65,3 +65,5 @@ OrderedJsonWriter ExamFormInput::toJson() const
 }
 
 } // namespace bm
+
+#include "moc_exam_model.cpp"

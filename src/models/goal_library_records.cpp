@@ -79,3 +79,5 @@ CurriculumToday CurriculumToday::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_goal_library_records.cpp"

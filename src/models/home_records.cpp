@@ -96,3 +96,5 @@ TrendDay TrendDay::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_home_records.cpp"

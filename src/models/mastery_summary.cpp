@@ -34,3 +34,5 @@ MasterySummary MasterySummary::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_mastery_summary.cpp"

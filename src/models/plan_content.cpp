@@ -137,3 +137,5 @@ QStringList PlanContentParser::rawPieces(const QString &text, qsizetype pieceCha
 }
 
 } // namespace bm
+
+#include "moc_plan_content.cpp"

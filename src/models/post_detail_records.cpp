@@ -195,3 +195,5 @@ CommentLikeState CommentLikeState::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_post_detail_records.cpp"

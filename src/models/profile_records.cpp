@@ -108,3 +108,5 @@ CheckInMonth CheckInMonth::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_profile_records.cpp"

@@ -22,3 +22,5 @@ QuotaModel QuotaModel::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_quota_model.cpp"

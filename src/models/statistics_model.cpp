@@ -25,3 +25,5 @@ StatisticsModel StatisticsModel::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_statistics_model.cpp"

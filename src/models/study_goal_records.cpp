@@ -100,3 +100,5 @@ ExamOptionsAnswer ExamOptionsAnswer::fromJson(const QJsonValue &data)
 }
 
 } // namespace bm
+
+#include "moc_study_goal_records.cpp"

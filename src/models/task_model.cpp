@@ -111,3 +111,5 @@ StudyQuizResult StudyQuizResult::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_task_model.cpp"

@@ -22,3 +22,5 @@ UserModel UserModel::fromJson(const QJsonValue &json)
 }
 
 } // namespace bm
+
+#include "moc_user_model.cpp"

@@ -112,3 +112,5 @@ void ApplicationLifecycle::update()
 }
 
 } // namespace bm
+
+#include "moc_app_lifecycle.cpp"

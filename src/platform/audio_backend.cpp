@@ -163,3 +163,5 @@ void MicPermission::setRefusedForTests(bool refused)
 }
 
 } // namespace bm
+
+#include "moc_audio_backend.cpp"

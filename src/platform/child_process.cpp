@@ -82,3 +82,5 @@ void QProcessChild::drain()
 }
 
 } // namespace bm
+
+#include "moc_child_process.cpp"

@@ -18,3 +18,5 @@ void Haptics::setInstance(Haptics *haptics)
 }
 
 } // namespace bm
+
+#include "moc_haptics.cpp"

@@ -172,3 +172,5 @@ void SingleInstance::release()
 }
 
 } // namespace bm
+
+#include "moc_single_instance.cpp"

@@ -119,3 +119,5 @@ int FakeVideoBackend::alive() const
 }
 
 } // namespace bm
+
+#include "moc_video_backend.cpp"

@@ -208,3 +208,5 @@ QQuickItem *WebEngineViewBackend::view() const
 }
 
 } // namespace bm
+
+#include "moc_web_engine_view_backend.cpp"

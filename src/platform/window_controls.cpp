@@ -166,3 +166,5 @@ void applyStartOptions(QWindow *window)
 }
 
 } // namespace bm
+
+#include "moc_window_controls.cpp"

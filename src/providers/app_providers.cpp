@@ -325,3 +325,5 @@ void ProviderContainer::resetAccountState()
 }
 
 } // namespace bm
+
+#include "moc_app_providers.cpp"

@@ -243,3 +243,5 @@ QVariant toQml(double value)
 }
 
 } // namespace bm
+
+#include "moc_provider_holders.cpp"

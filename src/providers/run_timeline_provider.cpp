@@ -842,3 +842,5 @@ std::optional<QString> runDurationLabel(std::optional<qint64> ms)
 }
 
 } // namespace bm
+
+#include "moc_run_timeline_provider.cpp"

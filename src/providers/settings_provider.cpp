@@ -176,3 +176,5 @@ void SettingsNotifier::writeBackgroundUrl(const QString &url)
 }
 
 } // namespace bm
+
+#include "moc_settings_provider.cpp"

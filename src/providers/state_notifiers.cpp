@@ -214,3 +214,5 @@ void TodayTasksNotifier::clearForAccount()
 }
 
 } // namespace bm
+
+#include "moc_state_notifiers.cpp"

@@ -188,3 +188,5 @@ void SseClient::deliver(SseEvent &&event)
 }
 
 } // namespace bm
+
+#include "moc_sse_client_io.cpp"

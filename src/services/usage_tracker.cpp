@@ -684,3 +684,5 @@ void UsageTracker::dispose()
 }
 
 } // namespace bm
+
+#include "moc_usage_tracker.cpp"

@@ -479,3 +479,5 @@ QCoro::Task<void> VersionCheckService::fetch(const QString &url, const QString &
 }
 
 } // namespace bm
+
+#include "moc_version_check_service.cpp"

@@ -220,3 +220,5 @@ QCoro::Task<void> VoiceCallClient::flushPlayback()
 }
 
 } // namespace bm
+
+#include "moc_voice_call_client_io.cpp"

@@ -110,3 +110,5 @@ QCoro::Task<void> WordAudioService::play(QByteArray pcm, int sampleRate)
 }
 
 } // namespace bm
+
+#include "moc_word_audio_service.cpp"

@@ -332,3 +332,5 @@ void WorkbenchApprovals::dismissRun(qint64 runId)
 } // namespace bm
 
 #include "workbench_approvals.moc"
+
+#include "moc_workbench_approvals.cpp"

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The root of the app: the app's own content, the window's bottom sheets,
 // dialogs, approval dialogs and toasts above it, and the dark-mode reveal on

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
 
 // The window's approval dialogs: the presenter the approval queue shows its
 // requests through, and the dialog of the shown request over everything

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
 
 // The root app: the router's pages inside the app root (dialogs, toasts and
 // the dark-mode reveal above them), on the theme's background.

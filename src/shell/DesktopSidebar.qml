@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Base
 
 // The shell's fixed left column: the product's header, the four main
 // destinations (the community's with its unread badge), this week's study

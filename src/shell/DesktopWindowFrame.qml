@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Base
 
 // The window's own frame: a 38-px title bar (product mark, the workbench's
 // menus while it is open, the page title and the window buttons, over a

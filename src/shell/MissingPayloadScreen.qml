@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Shown in place of a screen opened without the arguments it needs.
 Rectangle {

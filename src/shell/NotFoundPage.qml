@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The page of a routing error (chiefly a location that matches no route).
 Rectangle {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
 
 // Draws a navigator's layers, bottom to top, as its page stack model holds
 // them: the file `shellSource` for the shell's layer, a lazily loaded screen

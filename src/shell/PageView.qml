@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
 
 // One page: its screen, loaded on demand from the module (or the
 // placeholder), with the theme's page transition: it rises by 2.2 % of its

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One of the title bar's workbench menus: its label, and the menu of its
 // commands when clicked. Its own file, loaded by the frame (see

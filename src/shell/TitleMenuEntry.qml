@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Kit
 
 // One entry of a title-bar menu: the label filling the row and, when the
 // command has one, an 18-px gap and its shortcut text.

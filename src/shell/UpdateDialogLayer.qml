@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The update checker's dialogs over the whole window: the offer of a new
 // version, the invalid-link alert and the download's progress. Placed once

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One of the window's own buttons (minimise, maximise, close): flat,
 // 32 x 38, its hover colour behind a 15-px icon, its label as tooltip.

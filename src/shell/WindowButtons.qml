@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Base
 
 // The three window buttons: minimise, toggle maximised, close.
 Row {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The modal dialog in which the user answers one approval request: what is
 // asked and where, its risk, how many requests wait, and the countdown that

@@ -139,3 +139,5 @@ void BrenmoorAppState::pageLoaded(const QString &component)
 }
 
 } // namespace bm
+
+#include "moc_app.cpp"

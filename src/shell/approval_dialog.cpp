@@ -187,3 +187,5 @@ QCoro::Task<std::optional<ApprovalDecision>> ApprovalDialogPresenter::presentApp
 }
 
 } // namespace bm
+
+#include "moc_approval_dialog.cpp"

@@ -105,3 +105,5 @@ QString DesktopSidebarState::initialFor(const std::optional<QString> &nickname)
 }
 
 } // namespace bm
+
+#include "moc_desktop_sidebar.cpp"

@@ -325,3 +325,5 @@ QCoro::Task<void> MainScaffoldState::signOutTask()
 }
 
 } // namespace bm
+
+#include "moc_main_scaffold.cpp"

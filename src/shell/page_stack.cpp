@@ -3,6 +3,7 @@
 #include "services/route_table.h"
 
 #include "utils/clock.h"
+#include "utils/qml_components.h"
 
 #include <QDebug>
 #include <QFile>
@@ -70,14 +71,14 @@ QHash<int, QByteArray> PageStackModel::roleNames() const
 
 QString PageStackModel::sourceFor(const QString &component)
 {
-    static const QString prefix = QStringLiteral("qrc:/Brenmoor/");
     if (!component.isEmpty() && !isScreenNotBuilt(component)) {
-        if (QFile::exists(QStringLiteral(":/Brenmoor/") + component + QStringLiteral(".qml")))
-            return prefix + component + QStringLiteral(".qml");
+        const QString url = qmlComponentUrl(component);
+        if (!url.isEmpty())
+            return url;
         // The route table test catches this; a user still gets a page.
         qWarning().noquote() << QStringLiteral("No screen named %1").arg(component);
     }
-    return prefix + QStringLiteral("PlaceholderScreen.qml");
+    return qmlComponentUrl(QStringLiteral("PlaceholderScreen"));
 }
 
 QVariantMap PageStackModel::propertiesFor(const QVariantMap &page)
@@ -303,3 +304,5 @@ PageStackModel *PageStackModel::nestedAt(int row) const
 }
 
 } // namespace bm
+
+#include "moc_page_stack.cpp"

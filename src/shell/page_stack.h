@@ -73,8 +73,8 @@ public:
     bool topIsShell() const { return m_topIsShell; }
 
     // The QML file for a page's component: the placeholder screen for a
-    // screen not built yet (screensNotBuilt) or one the module lacks, else
-    // qrc:/Brenmoor/<Component>.qml.
+    // screen not built yet (screensNotBuilt) or one no module has, else
+    // qrc:/Brenmoor/<Module>/<Component>.qml.
     static QString sourceFor(const QString &component);
     // The initial properties for that file: the page's arguments, or for
     // the placeholder the screen's name and its arguments.

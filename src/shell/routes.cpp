@@ -222,3 +222,5 @@ std::optional<QString> AppRouter::usagePath(const QList<RouteEntry> &stack)
 }
 
 } // namespace bm
+
+#include "moc_routes.cpp"

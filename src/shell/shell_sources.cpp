@@ -246,3 +246,5 @@ void ShellSources::logout()
 }
 
 } // namespace bm
+
+#include "moc_shell_sources.cpp"

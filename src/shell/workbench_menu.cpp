@@ -100,3 +100,5 @@ void WorkbenchMenuController::select(const QString &menu, int index)
 }
 
 } // namespace bm
+
+#include "moc_workbench_menu.cpp"

@@ -87,3 +87,5 @@ void Clock::singleShot(qint64 ms, QObject *context, std::function<void()> fn)
 }
 
 } // namespace bm
+
+#include "moc_clock.cpp"

@@ -88,3 +88,5 @@ QCoro::Task<void> PollLoop::runStep(quint64 generation)
 }
 
 } // namespace bm
+
+#include "moc_poll_loop.cpp"

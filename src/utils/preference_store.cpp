@@ -294,3 +294,5 @@ QCoro::Task<void> PreferenceStore::persist()
 }
 
 } // namespace bm
+
+#include "moc_preference_store.cpp"

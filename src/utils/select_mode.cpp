@@ -81,3 +81,5 @@ QCoro::Task<std::optional<SelectMode::Outcome>> SelectMode::deleteSelected(Delet
 }
 
 } // namespace bm
+
+#include "moc_select_mode.cpp"

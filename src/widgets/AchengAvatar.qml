@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The assistant's round avatar: its picture covering a circle of `size`,
 // with a white border and a soft shadow.

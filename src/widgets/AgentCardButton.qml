@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A button of the assistant's cards: "filled" (accent fill, white text),
 // "outlined" (accent border) or "text" (accent text only).

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // One entry of a card: a lightly tinted box with the category pill (only
 // when the category is not empty), the title and, when there is one, the

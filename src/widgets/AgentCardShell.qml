@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The frame of every assistant card: a rounded panel on the elevated
 // surface with a faint border; the header holds the icon (accent), the

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // An uploaded chat image by its server path, 200 wide: a loading box while
 // the bytes come, the picture cropped to fill, or a placeholder when the

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A full-size layer of three slowly drifting colour blobs (13-s and 17-s
 // cycles, forward and back, eased in and out); it takes no input.

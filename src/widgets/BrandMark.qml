@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The product's round mark: "猫" on a pale blue circle of 26 px.
 Rectangle {

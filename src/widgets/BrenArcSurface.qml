@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A raised surface with rounded top corners (and optionally rounded bottom
 // ones), its content clipped to that shape; the surface of every bottom

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The surface of every bottom sheet: a raised surface in `color` (the
 // scaffold background when none is given) with top corners of radius 28.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A pill-shaped chip: accent-filled with white text when selected, else a
 // translucent fill with a hairline border. The whole chip takes taps

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A pill-shaped segmented control: equal segments in list order, the one
 // at `selectedIndex` raised in the card colour. A tap on any segment, the

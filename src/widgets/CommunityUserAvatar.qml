@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A community member's round avatar: the picture at `avatarUrl` (a server
 // path or an address) clipped to a circle and faded in over 200 ms, or the

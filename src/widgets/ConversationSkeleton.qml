@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The placeholder row of the study-buddy conversation list: a card with a
 // round shimmer and three shimmer bars.

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A number that counts up to `value` over 1200 ms when shown, and from the
 // number on screen to each new value; drawn as a whole number followed by

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A fixed-size cover picture from the network (the address as given),
 // scaled to cover and cropped, from the disk cache when it is there. The

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The kit's date picker: a modal panel showing one month (MonthDayGrid under a
 // WeekdayRow) with steps to the previous and next month, limited to the

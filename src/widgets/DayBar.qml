@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A row of day slots of equal width with 2-px gaps: 1 accent, 2 accent at
 // 0.45, 3 orange, anything else an empty day.

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // Draws the open dialogs over the whole window, the newest on top.
 Item {

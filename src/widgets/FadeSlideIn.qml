@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // An entrance for a card: after `delay` ms it fades in (fully opaque after
 // 60 % of `duration`) while it slides from `offset` (logical pixels) to its

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A border of flowing colour over its content: a 1.6-px stroke inside the
 // content's rounded rectangle, painted with a sweep gradient that turns

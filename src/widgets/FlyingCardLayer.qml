@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The layer that draws a host screen's flying cards above its list, in the
 // order they were launched. `face` is the host's own card view; each copy

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A rectangular panel that blurs what lies behind it: `backdrop` (an item
 // that does not contain the panel) is blurred by about `blur` (Gaussian

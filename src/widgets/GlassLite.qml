@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The light glass panel, the most used card surface: a translucent fill
 // whose opacity follows `strength`, a 1-px border, and in a light theme one

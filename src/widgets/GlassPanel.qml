@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The frame that GlassLite and GlassSurface share: a translucent fill, a
 // 1-px border and soft shadows, with the content inside the paddings and

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A glass panel: translucent fill, a 1-px border in the card border colour
 // and the card shadows, with the content inside the paddings and the whole

@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Qt5Compat.GraphicalEffects as GE
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A person's avatar on the study-buddy pages: a ring in one of four soft
 // colour pairs (picked by the nickname, the same pair every time), a white

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The page background behind the main pages: the base colour with three
 // soft colour halos placed by `variant`, or, with `backgroundUrl`, that

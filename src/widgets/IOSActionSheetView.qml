@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // An iOS-style action sheet rising from the bottom: optional title and
 // message, one button per entry, and a separate "取消". The barrier and

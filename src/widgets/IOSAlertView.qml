@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // An iOS-style alert over a dimmed barrier: title, message and one ("好") or
 // two ("取消" and the confirm text) buttons. The barrier does nothing.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A black full-screen pager over `imageUrls` (server paths or addresses):
 // each picture fitted to the page, zoomable from `minZoom` (0.9) to 4 times by pinch or

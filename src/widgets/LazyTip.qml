@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A label as a tooltip over its parent, made the first time `shown` turns
 // true and then kept. The tooltip's own file (WindowButtonTip.qml) imports

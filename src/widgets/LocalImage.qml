@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A picture from a file on disk, fitted inside the available space; a file
 // that cannot be read or decoded shows "图片加载失败".

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // One month as six rows of seven days, Monday first as in zh_CN. The grid
 // starts on the Monday before the 1st (a whole week before when the 1st is

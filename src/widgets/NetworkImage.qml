@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A picture from the network through the app's disk-cached loader. `url`
 // is used as given, or made absolute from a server path with `resolve`.

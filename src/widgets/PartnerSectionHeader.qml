@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The section header of the study-buddy pages (`PartnerStyle.sectionHeader`):
 // the two-person mark on the accent tint, the title "推荐搭子" and, at the

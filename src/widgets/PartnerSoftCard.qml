@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The soft card of the study-buddy pages (`PartnerStyle.softCard`): a
 // rounded box, dark or white by theme, with a hairline border.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A text action of the date and time pickers ("取消", "确定") drawn in the
 // theme's colours, light or dark: `accent` gives the confirming one the

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A web page of the calling page's controller. When the view could not
 // start, a hint points the user to the page's own open-in-browser button.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtMultimedia
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The one video of a post: a 16:9 box with the cover until the video is
 // ready, playback in place with a progress line, mute and full screen, a

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // One practice pass, question by question, over the page that opened it.
 // Every rule is QuestionPracticeState's; this file draws.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The AI-credit top-up dialog ("升级额度") over QuotaUpgradeState: the two
 // plans, the payment panel once an order exists, the message line and the

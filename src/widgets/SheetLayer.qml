@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // Draws the open bottom sheets over the pages, the newest on top. A sheet
 // rises from the bottom edge (or floats its request's inset above it, in

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A self-animating loading block: the base colour under the highlight at
 // half opacity, crossed by a soft white band once every 1400 ms.

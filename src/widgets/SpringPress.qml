@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // Pressable content: it shrinks toward `pressedScale` under the pointer and
 // springs back on release with a kick that follows the pointer's speed.

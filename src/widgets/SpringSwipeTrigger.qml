@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A row that can be dragged sideways over `background`. A long or fast
 // enough drag calls `onTrigger(rect, direction)` with the row's rectangle

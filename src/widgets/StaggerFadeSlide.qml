@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A list item's entrance: it waits 90 ms per place in the list (at most
 // 720 ms), then over 450 ms fades in and rises from 0.35 of its own height

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A value-and-label pill: the value in 13-px semibold, then the label.
 Rectangle {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The kit's time picker: a modal panel with an hour and a minute wheel
 // (Tumblers, 24 hours and 60 minutes), "取消" and "确定". open(hour, minute)

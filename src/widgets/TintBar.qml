@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A thin progress bar: the accent fill covers `value` (clamped to 0..1) of
 // a translucent track, everything inside the bar's rounded shape.

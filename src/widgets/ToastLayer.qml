@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // Where toasts of this page or window appear: stacked in the top-right
 // corner, newest uppermost, never taking input.

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The red unread badge: a bare dot below 10, the number up to 99, then
 // "99+". Callers show it only for counts above 0.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The microphone button of an input bar. The desktop has no speech
 // recognition: the button is drawn muted and a press says so.

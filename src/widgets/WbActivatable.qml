@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A button face that a click, Enter or Space activates; it draws nothing of
 // its own but the keyboard focus ring. Disabled, it ignores all three,

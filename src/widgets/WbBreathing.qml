@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // A slow breathing scale for a status mark: between 1 and `minScale`, one
 // sweep per `period` ms, only while the app and its window are in front

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The workbench's keyboard focus ring: while something inside has focus
 // that arrived from the keyboard, a 2-px ring 1 px outside the content.

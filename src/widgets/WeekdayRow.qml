@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The weekday names over a MonthDayGrid of the same width: "周一" to "周日",
 // Monday first as in zh_CN, each centred over its column of days.

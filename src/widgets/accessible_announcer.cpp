@@ -42,3 +42,5 @@ void AccessibleAnnouncer::announce(const QString &message)
 }
 
 } // namespace bm
+
+#include "moc_accessible_announcer.cpp"

@@ -349,3 +349,5 @@ QCoro::Task<void> PptCardState::downloadTask()
 }
 
 } // namespace bm
+
+#include "moc_agent_cards.cpp"

@@ -185,3 +185,5 @@ void AgentImages::install(QQmlEngine *engine)
 }
 
 } // namespace bm
+
+#include "moc_agent_image.cpp"

@@ -286,3 +286,5 @@ void AnimationController::setStatus(Status status)
 }
 
 } // namespace bm
+
+#include "moc_animation_controller.cpp"

@@ -54,3 +54,5 @@ void AssetImageItem::paint(QPainter *painter)
 }
 
 } // namespace bm
+
+#include "moc_asset_image_item.cpp"

@@ -59,3 +59,5 @@ void BottomBarRouteObserver::observeDialogs(QAbstractItemModel *dialogs)
 }
 
 } // namespace bm
+
+#include "moc_bottom_bar_tracker.cpp"

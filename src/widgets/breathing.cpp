@@ -142,3 +142,5 @@ void WbBreathingState::synchronise()
 }
 
 } // namespace bm
+
+#include "moc_breathing.cpp"

@@ -64,3 +64,5 @@ void ClockAnimation::frame()
 }
 
 } // namespace bm
+
+#include "moc_clock_animation.cpp"

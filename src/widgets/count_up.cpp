@@ -46,3 +46,5 @@ void CountUpState::run(double from)
 }
 
 } // namespace bm
+
+#include "moc_count_up.cpp"

@@ -107,3 +107,5 @@ void StaggerFadeSlideState::setIndex(int index)
 }
 
 } // namespace bm
+
+#include "moc_entrance.cpp"

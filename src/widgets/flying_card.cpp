@@ -163,3 +163,5 @@ int FlightListModel::rowOfFlight(int flightId) const
 }
 
 } // namespace bm
+
+#include "moc_flying_card.cpp"

@@ -70,3 +70,5 @@ bool FocusHighlight::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace bm
+
+#include "moc_focus_highlight.cpp"

@@ -15,7 +15,7 @@ QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageU
     QQmlEngine *engine = qmlEngine(context);
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Brenmoor/ImageViewerPage.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Brenmoor/Kit/ImageViewerPage.qml")));
     const int last = std::max(0, int(imageUrls.size()) - 1);
     const QVariantMap initial{{QStringLiteral("imageUrls"), imageUrls},
                               {QStringLiteral("initialIndex"), std::clamp(initialIndex, 0, last)},
@@ -38,3 +38,5 @@ QQuickItem *ImageViewerPage::show(QQuickItem *context, const QStringList &imageU
 }
 
 } // namespace bm
+
+#include "moc_image_viewer.cpp"

@@ -407,3 +407,5 @@ QCoro::QmlTask DialogStack::actionSheet(const QJSValue &items, const QJSValue &t
 }
 
 } // namespace bm
+
+#include "moc_ios_helpers.cpp"

@@ -11,3 +11,5 @@ void KitItems::drawOnlyLinesInView(QQuickItem *editor)
 }
 
 } // namespace bm
+
+#include "moc_kit_items.cpp"

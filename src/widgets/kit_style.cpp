@@ -483,3 +483,5 @@ QEasingCurve KitStyle::ambientEasing() const
 }
 
 } // namespace bm
+
+#include "moc_kit_style.cpp"

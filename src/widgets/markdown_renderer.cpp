@@ -610,3 +610,5 @@ QString MarkdownRenderer::renderHtml(const QString &markdown, const MarkdownStyl
 }
 
 } // namespace bm
+
+#include "moc_markdown_renderer.cpp"

@@ -326,3 +326,5 @@ QUrl ImageCache::localFile(const QString &path) const
 }
 
 } // namespace bm
+
+#include "moc_network_image.cpp"

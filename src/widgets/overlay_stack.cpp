@@ -73,3 +73,5 @@ void OverlayStack::remove(QObject *request)
 }
 
 } // namespace bm
+
+#include "moc_overlay_stack.cpp"

@@ -166,3 +166,5 @@ void FlowBorderItem::paint(QPainter *painter)
 }
 
 } // namespace bm
+
+#include "moc_painted_kit.cpp"

@@ -96,3 +96,5 @@ QVariantList PartnerStyle::ringShadows(int index) const
 }
 
 } // namespace bm
+
+#include "moc_partner_style.cpp"

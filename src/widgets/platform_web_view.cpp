@@ -243,3 +243,5 @@ void PlatformWebViewSurface::geometryChange(const QRectF &newGeometry, const QRe
 }
 
 } // namespace bm
+
+#include "moc_platform_web_view.cpp"

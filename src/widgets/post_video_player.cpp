@@ -325,3 +325,5 @@ void PostVideoPlayerState::disposeController()
 }
 
 } // namespace bm
+
+#include "moc_post_video_player.cpp"

@@ -425,3 +425,5 @@ void QuestionPracticeState::close(const QVariant &result)
 }
 
 } // namespace bm
+
+#include "moc_question_practice.cpp"

@@ -263,3 +263,5 @@ void QuotaUpgradeState::close(bool paid)
 }
 
 } // namespace bm
+
+#include "moc_quota_upgrade_dialog.cpp"

@@ -1,6 +1,7 @@
 #include "widgets/sheet_host.h"
 
 #include "utils/clock.h"
+#include "utils/qml_components.h"
 
 #include <QJSEngine>
 #include <QMetaObject>
@@ -27,7 +28,7 @@ SheetRequest::~SheetRequest()
 
 QString SheetRequest::source() const
 {
-    return QStringLiteral("qrc:/Brenmoor/") + m_component + QStringLiteral(".qml");
+    return qmlComponentUrl(m_component);
 }
 
 void SheetRequest::close(const QVariant &value)
@@ -188,3 +189,5 @@ std::optional<QVariant> SheetHost::ClosedAwaiter::await_resume()
 }
 
 } // namespace bm
+
+#include "moc_sheet_host.cpp"

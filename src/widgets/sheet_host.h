@@ -51,7 +51,7 @@ public:
     ~SheetRequest() override;
 
     QString component() const { return m_component; }
-    // "qrc:/Brenmoor/<component>.qml".
+    // The component's file ("qrc:/Brenmoor/<Module>/<component>.qml").
     QString source() const;
     QVariantMap properties() const { return m_properties; }
     bool isOpen() const { return m_open; }

@@ -226,3 +226,5 @@ void SpringPressArea::mouseUngrabEvent()
 }
 
 } // namespace bm
+
+#include "moc_spring_press.cpp"

@@ -196,3 +196,5 @@ void SpringSwipeArea::dragCancel()
 }
 
 } // namespace bm
+
+#include "moc_swipe_trigger.cpp"

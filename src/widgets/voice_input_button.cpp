@@ -27,3 +27,5 @@ void VoiceInputButtonState::press(QObject *context)
 }
 
 } // namespace bm
+
+#include "moc_voice_input_button.cpp"

@@ -44,7 +44,7 @@ struct Page {
                 warnings << e.toString();
         });
         window.resize(1440, 900);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         QObject *object = component.createWithInitialProperties(properties);
@@ -327,3 +327,4 @@ void AuthPagesTest::updateDialogs()
 
 QTEST_MAIN(AuthPagesTest)
 #include "tst_auth_pages.moc"
+#include "utils/qml_components.h"

@@ -45,7 +45,7 @@ struct Page {
                 warnings << e.toString();
         });
         window.resize(size);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         item.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
@@ -372,3 +372,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCetPages)
 #include "tst_pages.moc"
+#include "utils/qml_components.h"

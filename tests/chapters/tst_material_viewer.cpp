@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         QQuickWindow window;
         window.resize(1000, 700);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/MaterialViewerScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Course/MaterialViewerScreen.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties(args));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *page = qobject_cast<QQuickItem *>(root.get());
@@ -143,7 +143,7 @@ private Q_SLOTS:
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQuickWindow window;
         window.resize(800, 600);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/MaterialViewerScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Course/MaterialViewerScreen.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("courseId"), 7}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *page = qobject_cast<QQuickItem *>(root.get());

@@ -34,7 +34,7 @@ public:
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(900, 700);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         root.reset(component.createWithInitialProperties(properties));
         if (!root)
             qFatal("%s", qPrintable(component.errorString()));
@@ -208,3 +208,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCourseImportView)
 #include "tst_course_import_view.moc"
+#include "utils/qml_components.h"

@@ -211,7 +211,7 @@ void UIDemoTest::everyTabDrawsWithItsTabHighlighted()
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1000, 720);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/UIDemoScreen.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Demo/UIDemoScreen.qml")));
     std::unique_ptr<QObject> page(component.create());
     QVERIFY2(page, qPrintable(component.errorString()));
     auto *pageItem = qobject_cast<QQuickItem *>(page.get());
@@ -292,7 +292,7 @@ void UIDemoTest::skeletonBlocksPulseOutOfStep()
     // card's blocks staggered by their phase.
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/SkeletonLoadingDemo.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Demo/SkeletonLoadingDemo.qml")));
     std::unique_ptr<QObject> page(component.create());
     QVERIFY2(page, qPrintable(component.errorString()));
     qobject_cast<QQuickItem *>(page.get())->setSize(QSizeF(600, 800));

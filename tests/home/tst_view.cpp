@@ -46,7 +46,7 @@ struct Page {
                 warnings << e.toString();
         });
         window.resize(size);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/HomeScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Home/HomeScreen.qml")));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         item.reset(qobject_cast<QQuickItem *>(component.create()));

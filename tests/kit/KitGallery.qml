@@ -1,6 +1,6 @@
 import QtQuick
 import Brenmoor
-import "qrc:/Brenmoor/loading" as Loading
+import Brenmoor.Loading as Loading
 
 // Every kit widget at rest on one halo background, for looking at (the
 // look test grabs it in both themes).

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Runs qmllint over every QML file under src/ against the built "Brenmoor"
-# module and fails on any warning.
-#   qml_lint.sh <qmllint> <src dir> <build dir of src> [qualified dirs]
-# Qualified dirs (relative to src, separated by ":") hold QML files that are
-# reached by a directory import of their folder's name rather than as module
-# types; they are laid out as at run time, under "<folder name>/".
+# Runs qmllint over every QML file of the app's modules, as the build lays
+# them out (build/qml/Brenmoor/<Module>/: qmldir, type information and each
+# file under its plain name), and fails on any warning.
+#   qml_lint.sh <qmllint> <src dir> <build/qml dir>
 #
 # Unqualified access is a warning like any other: every file is checked in
 # full.
@@ -12,39 +10,47 @@ set -euo pipefail
 qmllint=$1
 src=$(realpath "$2")
 build=$(realpath "$3")
-IFS=: read -r -a qualified <<< "${4:-}"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-module=$tmp/Brenmoor
-mkdir -p "$module"
-# The module as qmllint expects it: qmldir, type info and every QML file
-# under its plain name (the module's resources are flat).
-grep -v '^prefer ' "$build/qmldir" > "$module/qmldir"
-echo "depends QtQuick" >> "$module/qmldir"
-ln -s "$build/brenmoor_app.qmltypes" "$module/brenmoor_app.qmltypes"
-# Files are copied, not linked: qmllint resolves a directory import from the
-# file's real place, and at run time that place is the module's folder.
+# A copy of the module tree without the "prefer" lines (which point qmllint
+# at the resources) and with QtQuick as every module's dependency.
+cp -r "$build/Brenmoor" "$tmp/Brenmoor"
+while IFS= read -r -d '' qmldir; do
+  grep -v '^prefer ' "$qmldir" > "$qmldir.new"
+  echo "depends QtQuick" >> "$qmldir.new"
+  mv "$qmldir.new" "$qmldir"
+done < <(find "$tmp/Brenmoor" -name qmldir -print0)
+# Every source file must have its copy in the tree: one missing from a
+# module's file list would go unchecked.
 mapfile -t files < <(find "$src" -name '*.qml' | sort)
 copies=()
+declare -A source_of
 for f in "${files[@]}"; do
-  dir=$(dirname "${f#"$src"/}")
-  target="$module/$(basename "$f")"
-  for q in "${qualified[@]}"; do
-    if [ "$dir" = "$q" ]; then
-      mkdir -p "$module/$(basename "$q")"
-      target="$module/$(basename "$q")/$(basename "$f")"
-    fi
-  done
-  cp "$f" "$target"
-  copies+=("$target")
+  name=$(basename "$f")
+  rel=${f#"$src"/}
+  case "$rel" in
+    widgets/loading/*) module=Loading ;;
+    widgets/*) module=Kit ;;
+    shell/*) module=Shell ;;
+    screens/*) feature=${rel#screens/}; feature=${feature%%/*}; module=${feature^} ;;
+    */*) module=Core ;;
+    *) module= ;;
+  esac
+  copy="$tmp/Brenmoor${module:+/$module}/$name"
+  if [ ! -f "$copy" ]; then
+    echo "qmllint: $rel has no copy at Brenmoor${module:+/$module}/$name in the build" >&2
+    exit 1
+  fi
+  copies+=("$copy")
+  source_of[$copy]=$f
 done
 
 lint() { "$qmllint" -I "$tmp" "$@" 2>&1 || true; }
 out=$(lint --unqualified warning "${copies[@]}")$'\n'
 # Name the source files in the report.
-for i in "${!files[@]}"; do
-  out=${out//"${copies[$i]}"/"${files[$i]}"}
+for copy in "${copies[@]}"; do
+  out=${out//"$copy"/"${source_of[$copy]}"}
 done
 
 # Gaps of Qt 6.4's own type information that qmllint reports on any QtQuick

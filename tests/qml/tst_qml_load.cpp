@@ -528,8 +528,8 @@ void QmlLoadTest::loadsWithoutWarnings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("dark");
     QStringList files;
-    // Files in subfolders are the qualified types (reached through a
-    // directory import); they are loaded by their path under the module.
+    // Every module's files, by their path under ":/Brenmoor/" (the parts of
+    // the app are modules in its subfolders: "Kit/DsButton.qml").
     const QString prefix = QStringLiteral(":/Brenmoor/");
     QDirIterator it(QStringLiteral(":/Brenmoor"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -557,7 +557,8 @@ void QmlLoadTest::loadsWithoutWarnings()
 
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
         QVERIFY2(!component.isError(), qPrintable(component.errorString()));
-        const QVariantMap initial = harnesses().contains(file) ? harnesses().value(file)(&owner) : QVariantMap();
+        const QString name = QFileInfo(file).fileName();
+        const QVariantMap initial = harnesses().contains(name) ? harnesses().value(name)(&owner) : QVariantMap();
         QObject *object = component.beginCreate(engine.rootContext());
         QVERIFY2(object, qPrintable(component.errorString()));
         component.setInitialProperties(object, initial);

@@ -152,11 +152,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("own file") << QVariantMap{{"component", "NotFoundPage"}, {"args", QVariantMap{{"error", "x"}}}}
-                                  << "qrc:/Brenmoor/NotFoundPage.qml" << QVariantMap{{"error", "x"}};
+                                  << "qrc:/Brenmoor/Shell/NotFoundPage.qml" << QVariantMap{{"error", "x"}};
         // Any screen still waiting to be built opens the placeholder.
         const QString waiting = bm::screensNotBuilt().value(0, QStringLiteral("NotBuiltScreen"));
         QTest::newRow("placeholder") << QVariantMap{{"component", waiting}, {"args", QVariantMap{{"courseId", 12}}}}
-                                     << "qrc:/Brenmoor/PlaceholderScreen.qml"
+                                     << "qrc:/Brenmoor/Shell/PlaceholderScreen.qml"
                                      << QVariantMap{{"screenName", waiting}, {"args", QVariantMap{{"courseId", 12}}}};
     }
     void sources()

@@ -18,7 +18,7 @@ namespace {
 
 bool inModule(const QString &screen)
 {
-    return QFile::exists(QStringLiteral(":/Brenmoor/") + screen + QStringLiteral(".qml"));
+    return !bm::qmlComponentPath(screen).isEmpty();
 }
 
 // A location that the row's pattern matches, ids as "1".
@@ -129,13 +129,14 @@ private Q_SLOTS:
         // Every route's screen exists now; a name the module lacks still
         // opens the placeholder rather than failing to load.
         QCOMPARE(PageStackModel::sourceFor(QStringLiteral("NotBuiltScreen")),
-                 QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
+                 QStringLiteral("qrc:/Brenmoor/Shell/PlaceholderScreen.qml"));
         for (const QString &screen : screensNotBuilt())
-            QCOMPARE(PageStackModel::sourceFor(screen), QStringLiteral("qrc:/Brenmoor/PlaceholderScreen.qml"));
+            QCOMPARE(PageStackModel::sourceFor(screen), QStringLiteral("qrc:/Brenmoor/Shell/PlaceholderScreen.qml"));
         QCOMPARE(PageStackModel::sourceFor(QStringLiteral("LoginScreen")),
-                 QStringLiteral("qrc:/Brenmoor/LoginScreen.qml"));
+                 QStringLiteral("qrc:/Brenmoor/Auth/LoginScreen.qml"));
     }
 };
 
 QTEST_GUILESS_MAIN(TestRouteTable)
 #include "tst_route_table.moc"
+#include "utils/qml_components.h"

@@ -73,7 +73,7 @@ struct View {
         state = std::make_unique<bm::BrenmoorAppState>(&router, settings, nullptr);
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(width, 800);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/BrenmoorApp.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Shell/BrenmoorApp.qml")));
         root.reset(component.createWithInitialProperties({{"appState", QVariant::fromValue(state.get())}}));
         if (!root)
             qWarning() << component.errorString();

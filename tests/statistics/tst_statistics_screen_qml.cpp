@@ -39,7 +39,7 @@ struct Page {
                 warnings << e.toString();
         });
         window.resize(1200, 900);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/StatisticsScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Statistics/StatisticsScreen.qml")));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         item.reset(qobject_cast<QQuickItem *>(component.create()));

@@ -31,7 +31,7 @@ struct ListPage {
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(1000, 700);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/CourseListScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Course/CourseListScreen.qml")));
         root.reset(component.create());
         if (!root)
             qFatal("%s", qPrintable(component.errorString()));

@@ -50,7 +50,7 @@ struct Page {
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(1100, 760);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         root.reset(component.createWithInitialProperties(properties));
         if (!root) {
             qWarning() << component.errorString();
@@ -204,3 +204,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCourseVideosView)
 #include "tst_course_videos_view.moc"
+#include "utils/qml_components.h"

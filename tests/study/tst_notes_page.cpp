@@ -40,7 +40,7 @@ struct Page {
                 warnings << e.toString();
         });
         window.resize(1200, 860);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/NotesScreen.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Knowledge/NotesScreen.qml")));
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         item.reset(qobject_cast<QQuickItem *>(component.create()));

@@ -41,7 +41,7 @@ struct PageWindow {
                 warnings << e.toString();
         });
         window.resize(1100, 760);
-        QQmlComponent component(&engine, QUrl(u"qrc:/Brenmoor/"_s + file));
+        QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
         root.reset(component.createWithInitialProperties(properties));
         if (!root)
             qFatal("%s", qPrintable(component.errorString()));
@@ -273,3 +273,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestPlanPagesView)
 #include "tst_plan_pages_view.moc"
+#include "utils/qml_components.h"

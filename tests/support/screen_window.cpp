@@ -1,4 +1,5 @@
 #include "support/screen_window.h"
+#include "utils/qml_components.h"
 
 #include <QDir>
 #include <QPointer>
@@ -29,7 +30,7 @@ ScreenWindow::ScreenWindow(const QByteArray &body, QSize size)
 ScreenWindow::ScreenWindow(const QString &file, const QVariantMap &properties, QSize size)
     : ScreenWindow(size)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/") + file));
+    QQmlComponent component(&engine, QUrl(bm::qmlFileUrl(file)));
     create(component, properties, size);
 }
 

@@ -29,7 +29,7 @@ void VoiceInputButtonTest::pressTellsInsteadOfListening()
     bm::ToastOverlay overlay;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/VoiceInputButton.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Kit/VoiceInputButton.qml")));
     auto *button = qobject_cast<QQuickItem *>(component.create());
     QVERIFY2(button, qPrintable(component.errorString()));
     button->setParentItem(&overlay);

@@ -84,7 +84,7 @@ void VideoProbeTest::probeReadsThePlayerInsideShadowRoots()
         window.resize(640, 400);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/PlatformWebView.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Kit/PlatformWebView.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("controller"), QVariant::fromValue(state.controller())}}));
         QVERIFY2(object, qPrintable(component.errorString()));

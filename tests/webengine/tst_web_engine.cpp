@@ -83,7 +83,7 @@ void WebEngineTest::loadsALocalPageAndReadsItsScripts()
     window.resize(640, 400);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/PlatformWebView.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Kit/PlatformWebView.qml")));
     std::unique_ptr<QObject> object(
         component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}}));
     QVERIFY2(object, qPrintable(component.errorString()));

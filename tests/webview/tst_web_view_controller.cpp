@@ -94,7 +94,7 @@ void WebViewControllerTest::hintShowsInPlaceOfThePage()
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/PlatformWebView.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/Kit/PlatformWebView.qml")));
     std::unique_ptr<QObject> view(component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(f.controller.get())}}));
     QVERIFY2(view, qPrintable(component.errorString()));

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One day of activity: the date over four equal figures.
 Rectangle {

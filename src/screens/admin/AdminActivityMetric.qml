@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One figure of an activity day: icon, value (shrunk to fit) and label.
 Column {

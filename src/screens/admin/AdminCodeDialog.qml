@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The one-time code, shown once: a tap outside does not close it; "复制"
 // copies it and leaves it open; "我已安全保存" closes it and the code is

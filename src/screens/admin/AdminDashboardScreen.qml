@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/admin": the administrator's four tabs (overview, users, activity, token
 // ranking), or for anyone else the refusal page. The reset dialog and the

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A small figure of a user card: icon, "label: " and the value in bold.
 Row {

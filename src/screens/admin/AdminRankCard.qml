@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One place of the token ranking: the rank badge, nickname and phone, and
 // the tokens at the right.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The password-reset dialog: the administrator's password (focused) and the
 // reason for the audit. "生成重置码" acts only with a password and a reason

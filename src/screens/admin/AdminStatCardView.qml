@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One overview figure: icon, the value large and bold, the label beneath,
 // on the card's colour at 8 % with a border of it at 15 %.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One tab of the dashboard: the indicator while loading, the empty or
 // failure text when there is nothing, otherwise a pullable column of cards

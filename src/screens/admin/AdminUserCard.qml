@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Admin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One user: the avatar (a shield for administrators), nickname with the
 // "ADMIN" badge, phone, today's activity chip, the reset and delete buttons

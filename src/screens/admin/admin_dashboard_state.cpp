@@ -435,3 +435,5 @@ void AdminDashboardState::toast(const QString &message, bool isError)
 }
 
 } // namespace bm
+
+#include "moc_admin_dashboard_state.cpp"

@@ -714,3 +714,5 @@ QCoro::Task<std::optional<WorkspaceItem>> WorkspaceStore::itemForPath(QString pa
 }
 
 } // namespace bm
+
+#include "moc_workspace_store.cpp"

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Auth
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A labelled input of the registration and reset pages: leading icon, a
 // label that rises when the field holds text or focus, an optional eye

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Auth
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The transparent bar of the registration and reset pages: a back control
 // and the centred title.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Auth
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The sign-in page: a fixed light look of its own (it follows neither dark
 // mode nor the theme colour), a soft background of colour blobs or the

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Auth
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The password reset with an administrator's one-time code. The router
 // hands in `code` from the address.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Auth
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The registration page: phone, code with its countdown button, password
 // twice and an optional nickname on a glass panel over the halo background.

@@ -87,3 +87,5 @@ void AuthFormState::alert(const QString &title, const QString &message)
 }
 
 } // namespace bm
+
+#include "moc_auth_form_state.cpp"

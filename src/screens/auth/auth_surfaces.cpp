@@ -46,3 +46,5 @@ QVariantList AuthSurfaces::registerButtonShadows() const
 }
 
 } // namespace bm
+
+#include "moc_auth_surfaces.cpp"

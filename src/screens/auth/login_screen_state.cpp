@@ -187,3 +187,5 @@ QVariantList LoginScreenState::blobs(double width, double height) const
 }
 
 } // namespace bm
+
+#include "moc_login_screen_state.cpp"

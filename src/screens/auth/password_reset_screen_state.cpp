@@ -95,3 +95,5 @@ QCoro::Task<void> PasswordResetScreenState::resetPassword()
 }
 
 } // namespace bm
+
+#include "moc_password_reset_screen_state.cpp"

@@ -135,3 +135,5 @@ QCoro::Task<void> RegisterScreenState::registerAccount()
 }
 
 } // namespace bm
+
+#include "moc_register_screen_state.cpp"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
 
 // The centred answer field of a typed item: no predictive text, Enter
 // submits. Its text is the state's `input`.

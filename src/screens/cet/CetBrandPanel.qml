@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
 
 // A rounded panel on the brand gradient; its content sits inside `padding`.
 Rectangle {

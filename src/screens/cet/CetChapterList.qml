@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The stage's main chapters: skeletons while loading, a note when the stage
 // has none, else one card per chapter with the expanded one's lessons under

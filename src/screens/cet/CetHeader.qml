@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The course home's header: the module title in the brand gradient and the
 // stage switch with its four segments.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Kit
 
 // "/cet": the exam-English home. Stages with the exam countdown, today's
 // words, the stage's chapters and lessons, and the ways into practice.

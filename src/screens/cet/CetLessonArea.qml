@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The lessons under the expanded chapter: a loading row until they are
 // loaded, a note when there are none, else one row per lesson.

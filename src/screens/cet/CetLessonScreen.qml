@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/cet/lesson/:id": one grammar or tense lesson with its intro, key points,
 // examples and tip, and the button that marks it learnt. Every rule is

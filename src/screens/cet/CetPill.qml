@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One pill of the hero card.
 Rectangle {

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The practice section's three capsules in the one-column layout: one row
 // of equal cells, or stacked when narrow or with large text.

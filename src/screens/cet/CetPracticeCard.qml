@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One practice card: an icon box, the title (with an optional badge) and
 // the subtitle on a glass panel.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Kit
 
 // The practice cards of the two-column layout: sentence fill, the mixed
 // quiz and speaking, each with the action of its capsule.

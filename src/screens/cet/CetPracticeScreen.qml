@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/cet/practice": the word quiz, one item at a time — choice, sentence
 // choice, sentence fill and spelling — with the reveal card, the next button

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The two pill buttons under a typed answer: "提示" (a third of the width)
 // and "提交答案" (two thirds) on the brand gradient.

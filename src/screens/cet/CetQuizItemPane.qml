@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One quiz item of the word quiz page, scrolling vertically: its prompt,
 // options or typed answer, the result, the reveal card and the next button.

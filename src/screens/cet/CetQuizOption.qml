@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One option row of a choice item: the letter badge, the text and, once the
 // item is answered, a check (the right row) or a cross (the chosen wrong row).

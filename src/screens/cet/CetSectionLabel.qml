@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A section label of the lesson page: small, extra bold and letter-spaced.
 DsText {

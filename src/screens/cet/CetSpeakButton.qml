@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Kit
 
 // A round button that reads `text` aloud; `tapped` runs first on each tap.
 // While the speech is fetched it shows a spinner and ignores taps.

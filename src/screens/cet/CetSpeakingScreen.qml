@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Cet
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/cet/speaking": typed role-play with the AI in one of six scenarios.
 // Every rule is SpeakingController's; this file draws.

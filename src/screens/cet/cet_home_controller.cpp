@@ -485,3 +485,5 @@ void CetHomeController::openSpeaking()
 }
 
 } // namespace bm
+
+#include "moc_cet_home_controller.cpp"

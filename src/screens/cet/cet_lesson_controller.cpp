@@ -117,3 +117,5 @@ void CetLessonController::back()
 }
 
 } // namespace bm
+
+#include "moc_cet_lesson_controller.cpp"

@@ -323,3 +323,5 @@ void CetPracticeController::toast(const QString &message)
 }
 
 } // namespace bm
+
+#include "moc_cet_practice_controller.cpp"

@@ -173,3 +173,5 @@ void CetProgressRing::paint(QPainter *painter)
 }
 
 } // namespace bm
+
+#include "moc_cet_rings.cpp"

@@ -53,3 +53,5 @@ QCoro::Task<void> SpeakButtonController::runTap()
 }
 
 } // namespace bm
+
+#include "moc_speak_button_controller.cpp"

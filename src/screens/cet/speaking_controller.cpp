@@ -200,3 +200,5 @@ void SpeakingController::back()
 }
 
 } // namespace bm
+
+#include "moc_speaking_controller.cpp"

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Checkin
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/check-in": the streak card, the check-in button with its celebration,
 // the month calendar with make-up days, and the totals. Every rule is

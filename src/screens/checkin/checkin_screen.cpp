@@ -578,3 +578,5 @@ QCoro::Task<void> CheckInController::runMakeup(int day)
 }
 
 } // namespace bm
+
+#include "moc_checkin_screen.cpp"

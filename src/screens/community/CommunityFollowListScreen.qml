@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/community/follow-list": whom a member follows, or who follows them.
 // Rules are CommunityFollowListState's; this file draws.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/community" and "/dazi": the post feed beside the selected post's
 // detail, and the buddy home as the second segment. Rules are

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
 
 // One placeholder card of the feed's skeleton. Each shape pulses on the
 // shimmer clock `t` with its own phase.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The community pages' title bar: a back arrow and the centred title.
 Item {

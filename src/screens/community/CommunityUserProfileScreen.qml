@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/community/user/:id": a member's public profile. Rules are
 // CommunityUserProfileState's; this file draws.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Kit
 
 // The small cross at the top-right corner of a compose media tile.
 Item {

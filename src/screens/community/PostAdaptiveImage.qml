@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A post's only picture, shown at its own shape (kept within 0.8 .. 16/9;
 // 1.6 until it is known). Known shapes are remembered for the process, so a

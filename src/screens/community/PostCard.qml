@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One post of the feed: author, text with its expand link, pictures or
 // video, and the action row. The actions are the feed state's.

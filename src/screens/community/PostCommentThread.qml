@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One top-level comment of the detail with its like and reply controls, and
 // below it, indented behind a thin bar, its listed replies and the link to

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The detail's pictures: one across the full width (at most 260 high,
 // cropped to fill), or a strip of 140 x 140 tiles. A tap opens the viewer

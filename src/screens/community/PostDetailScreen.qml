@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One post with its comments: "/community/post/:id", and the feed's detail
 // pane (`embedded`: a close cross, and the pane takes `result` then `close`

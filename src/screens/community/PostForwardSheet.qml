@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "转发给搭子": the buddies of the signed-in user, one row each; a tap
 // forwards the post to that buddy. Rules are ForwardSheetController's.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A post's pictures on its card: one adaptive picture, or a row of up to
 // three square tiles, the third with "+N" when there are more. A tap opens

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "@ 提及成员": the members the user follows, one tick row each, and
 // "确定". However the sheet closes, the page takes the ticks.

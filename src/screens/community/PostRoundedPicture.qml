@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
-import Brenmoor
+import Brenmoor.Community
+import Brenmoor.Kit
 
 // A post picture from a server path, cropped to fill, with rounded
 // corners; it fades in once loaded.

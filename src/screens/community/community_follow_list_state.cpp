@@ -203,3 +203,5 @@ void CommunityFollowListState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_community_follow_list_state.cpp"

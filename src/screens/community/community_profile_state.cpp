@@ -123,3 +123,5 @@ void CommunityUserProfileState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_community_profile_state.cpp"

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
+#include "utils/qml_components.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
 
@@ -186,14 +187,14 @@ namespace {
 // exists, and its placeholder page until then.
 bool partnerScreenBuilt()
 {
-    return QFile::exists(u":/Brenmoor/PartnerScreen.qml"_s);
+    return !qmlComponentPath(u"PartnerScreen"_s).isEmpty();
 }
 
 } // namespace
 
 QString CommunityScreenState::partnerSource() const
 {
-    return partnerScreenBuilt() ? u"qrc:/Brenmoor/PartnerScreen.qml"_s : PageStackModel::sourceFor(QString());
+    return partnerScreenBuilt() ? qmlComponentUrl(u"PartnerScreen"_s) : PageStackModel::sourceFor(QString());
 }
 
 QVariantMap CommunityScreenState::partnerProperties() const
@@ -749,3 +750,5 @@ void CommunityScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_community_screen_state.cpp"

@@ -416,3 +416,5 @@ QCoro::Task<> PostComposeState::runPickMentions()
 }
 
 } // namespace bm
+
+#include "moc_post_compose_state.cpp"

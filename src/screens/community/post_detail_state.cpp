@@ -562,3 +562,5 @@ QCoro::Task<> PostDetailState::runSend()
 }
 
 } // namespace bm
+
+#include "moc_post_detail_state.cpp"

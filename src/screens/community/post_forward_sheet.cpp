@@ -166,3 +166,5 @@ void PostForward::show(const QString &author, const QString &content, const QVar
 }
 
 } // namespace bm
+
+#include "moc_post_forward_sheet.cpp"

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Kit
 
 // The video site's sign-in page inside the shell: its home page in the web
 // view shared with the player, so the sign-in stays in the view's cookies.

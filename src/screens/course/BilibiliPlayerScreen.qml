@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Kit
 
 // The video player page over the whole window: the site's player page in
 // the web view, the part controls, the episode sheet and the full view.

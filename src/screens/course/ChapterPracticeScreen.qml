@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/chapter-practice/:id": the course's chapters with their banks,
 // the progress header, the generation flows and the chapter quiz over the

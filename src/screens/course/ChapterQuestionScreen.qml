@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The chapter quiz, over the chapter list: one card per question, the
 // submit bar, and the server's grading. Every rule is

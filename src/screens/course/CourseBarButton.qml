@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the course pages' app bars, with its tooltip.
 Item {

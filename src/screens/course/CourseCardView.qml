@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One course card of the course list: the check mark in the select mode,
 // the book icon in the course colour, name, teacher and credit, and the

@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Shell
 
 // "/courses/create" and "/courses/:id/edit": the course form. Rules are
 // CourseFormState's; this file draws.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/upload": one document or picture becomes courses. Every rule is
 // CourseFileUploadScreenState's; this file draws.

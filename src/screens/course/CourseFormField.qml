@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An outlined, dense text field of the course form with its label and a
 // leading icon; `error` shows under it.

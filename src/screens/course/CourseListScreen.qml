@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses": the student's courses as cards, the hub of the course pages.
 // Every rule is CourseListScreenState's; this file draws.

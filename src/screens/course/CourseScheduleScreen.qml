@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Shell
 
 // "/courses/schedule": the weekly timetable and the tasks and exams tab.
 // Rules are CourseScheduleState's; this file draws.

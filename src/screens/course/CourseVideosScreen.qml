@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/videos/:id": a course's videos on the outside video site, the
 // two platform cards, the sign-in banner and the resume offer. Rules are

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/material/:id": a course's lecture notes as a reading view and
 // as a slide deck. Every rule is MaterialViewerScreenState's; this file

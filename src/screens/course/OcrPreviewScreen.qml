@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/upload/ocr": the text extracted from one uploaded file, and the
 // way on to the AI course recognition. Rules are OcrPreviewScreenState's.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Kit
 
 // A control of the player's bar: an icon over its label; a control that is
 // not active is dimmed and ignores taps.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Kit
 
 // A round translucent button of the player's full view.
 Rectangle {

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/question-banks": every bank of the student, importing one from a
 // document, and practice on a ready bank over this page. Every rule is

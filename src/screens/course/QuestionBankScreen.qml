@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/courses/:id/bank": the course's AI bank while it is written, when it
 // failed, and when it is ready for practice. Every rule is

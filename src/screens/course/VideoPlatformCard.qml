@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One of the two platform cards of the course videos page: an icon, a bold
 // title and a one-line subtitle, tinted with its colour.

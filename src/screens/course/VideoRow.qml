@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Course
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A video of the course videos page: cover, title (two lines), play count,
 // uploader and length.

@@ -378,3 +378,5 @@ void AiCourseConfirmScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_ai_course_confirm_screen_state.cpp"

@@ -370,3 +370,5 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
 }
 
 } // namespace bm
+
+#include "moc_chapter_practice_state.cpp"

@@ -254,3 +254,5 @@ void ChapterQuestionScreenState::close()
 }
 
 } // namespace bm
+
+#include "moc_chapter_question_state.cpp"

@@ -101,3 +101,5 @@ void CourseCardListModel::setSelection(const OrderedIdSet &selection)
 }
 
 } // namespace bm
+
+#include "moc_course_cards.cpp"

@@ -372,3 +372,5 @@ void CourseDetailState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_course_detail_state.cpp"

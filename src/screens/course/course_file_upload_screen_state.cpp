@@ -296,3 +296,5 @@ QCoro::Task<void> CourseFileUploadScreenState::runImport(QString name, bool pict
 }
 
 } // namespace bm
+
+#include "moc_course_file_upload_screen_state.cpp"

@@ -323,3 +323,5 @@ void CourseFilesListScreenState::openRecognition(qint64 fileId)
 }
 
 } // namespace bm
+
+#include "moc_course_files_list_screen_state.cpp"

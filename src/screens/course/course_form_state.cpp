@@ -412,3 +412,5 @@ QCoro::Task<void> CourseFormState::runDelete()
 }
 
 } // namespace bm
+
+#include "moc_course_form_state.cpp"

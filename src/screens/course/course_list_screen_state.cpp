@@ -311,3 +311,5 @@ void CourseListScreenState::openCourse(qint64 courseId)
 }
 
 } // namespace bm
+
+#include "moc_course_list_screen_state.cpp"

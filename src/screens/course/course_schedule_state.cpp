@@ -283,3 +283,5 @@ void CourseScheduleState::showActions(qint64 courseId)
 }
 
 } // namespace bm
+
+#include "moc_course_schedule_state.cpp"

@@ -207,3 +207,5 @@ void CourseVideosScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_course_videos_screen_state.cpp"

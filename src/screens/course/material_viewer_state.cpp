@@ -116,3 +116,5 @@ QCoro::Task<void> MaterialViewerScreenState::load()
 }
 
 } // namespace bm
+
+#include "moc_material_viewer_state.cpp"

@@ -184,3 +184,5 @@ void OcrPreviewScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_ocr_preview_screen_state.cpp"

@@ -373,3 +373,5 @@ QCoro::Task<void> QuestionBankCenterState::startPractice(qint64 bankId)
 }
 
 } // namespace bm
+
+#include "moc_question_bank_center_state.cpp"

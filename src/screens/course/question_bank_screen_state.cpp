@@ -285,3 +285,5 @@ void QuestionBankScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_question_bank_screen_state.cpp"

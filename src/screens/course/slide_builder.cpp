@@ -57,3 +57,5 @@ QList<ReadingRow> SlideBuilder::readingRows(const QList<MaterialChapter> &chapte
 }
 
 } // namespace bm
+
+#include "moc_slide_builder.cpp"

@@ -413,3 +413,5 @@ void VideoSiteLoginState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_video_player_state.cpp"

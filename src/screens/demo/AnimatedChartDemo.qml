@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Animated chart: the week's study hours as bars that grow in, rest, and
 // grow again.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Check-in bounce: a tap on the circle checks in; it bounces, confetti
 // bursts and the streak shows. Another tap, or the reset button, resets.

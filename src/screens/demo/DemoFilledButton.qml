@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The demo page's filled button: the theme's primary fill, white content,
 // at least 44 high.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One tab of the demo page: icon and title in a rounded box, filled indigo
 // when selected, a shadowed card otherwise.

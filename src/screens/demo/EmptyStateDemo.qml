@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Empty state: what a page shows before the first course exists.
 Item {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Focus breathing: two rings breathe around the timer, four seconds each
 // way. Pausing lets the current breath end before the rings stop.

@@ -1,8 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
-import "loading" as Loading
+import Brenmoor.Demo
+import Brenmoor.Loading as Loading
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Skeleton loading: three course cards that alternate between placeholders
 // and content every three seconds.

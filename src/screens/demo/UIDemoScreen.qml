@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Demo
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/ui-demo": six small interaction patterns of the app's visual language
 // with fixed sample data. Only the selected demo exists; switching

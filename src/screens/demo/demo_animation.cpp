@@ -138,3 +138,5 @@ void DemoAnimation::setMode(Mode mode)
 }
 
 } // namespace bm
+
+#include "moc_demo_animation.cpp"

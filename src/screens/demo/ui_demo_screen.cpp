@@ -56,3 +56,5 @@ void UIDemoScreenState::back()
 }
 
 } // namespace bm
+
+#include "moc_ui_demo_screen.cpp"

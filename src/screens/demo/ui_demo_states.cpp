@@ -386,3 +386,5 @@ QVariantList AnimatedChartDemoState::bars() const
 }
 
 } // namespace bm
+
+#include "moc_ui_demo_states.cpp"

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Exam
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the exam pages' app bars, with its tooltip.
 Item {

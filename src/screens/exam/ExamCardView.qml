@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Exam
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One exam card of the exam list, top to bottom: the check box (select
 // mode), type tag and days chip; the name; date, time and place; the

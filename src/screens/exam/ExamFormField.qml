@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Exam
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A dense outlined text field of the exam form: the label (inside while
 // empty, above once filled), a leading icon, and either typed text or a

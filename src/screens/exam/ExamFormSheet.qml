@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Exam
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The exam form inside the sheet layer: add an exam, or edit the one given.
 // Every rule is ExamFormState's; this file draws.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Exam
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/exams": the user's exams under a status filter, with the exam form,
 // swipe and batch delete. Every rule is ExamListScreenState's; this file

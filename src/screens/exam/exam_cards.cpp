@@ -148,3 +148,5 @@ void ExamCardListModel::setSelection(const OrderedIdSet &selection)
 }
 
 } // namespace bm
+
+#include "moc_exam_cards.cpp"

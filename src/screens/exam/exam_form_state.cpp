@@ -223,3 +223,5 @@ QCoro::Task<void> ExamFormState::runSave()
 }
 
 } // namespace bm
+
+#include "moc_exam_form_state.cpp"

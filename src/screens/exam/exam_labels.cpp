@@ -85,3 +85,5 @@ QVariantList ExamLabels::filterChips()
 }
 
 } // namespace bm
+
+#include "moc_exam_labels.cpp"

@@ -298,3 +298,5 @@ void ExamListScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_exam_list_screen_state.cpp"

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Kit
 
 // "暂停", "继续" or "结束": icon and label in one colour on a tint of it.
 Rectangle {

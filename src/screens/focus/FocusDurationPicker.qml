@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Core
+import Brenmoor.Base
 
 // "自定义时长": a panel from the bottom with a wheel of 1 to 180 minutes.
 // "确定" gives picked(minutes); "取消" or closing it otherwise keeps the

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Today's focus records: a spinner while they load, a note when there are
 // none, else a grid of cards (at most 560 wide, 84 high, 10 apart); pull

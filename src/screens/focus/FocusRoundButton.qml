@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Kit
 
 // The duration card's minus and plus: an icon in a circle; inert (and
 // drawn grey by the caller) while a session runs.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/focus": the focus timer (countdown ring, duration, course, controls)
 // and today's focus records, in two tabs. Every rule and every timer is

@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Brenmoor
+import Brenmoor.Focus
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The timer tab: the countdown ring with its breathing rings at the left;
 // the duration card, the course selector and start button (idle) or the

@@ -572,3 +572,5 @@ QCoro::Task<void> FocusSessionController::loadTodayRecords()
 }
 
 } // namespace bm
+
+#include "moc_focus_screen.cpp"

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The narrow layout's app bar: the menu button that opens the drawer, then
 // the bell and the dark-mode switch on the right.

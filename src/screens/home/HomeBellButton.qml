@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The bell: opens the notification centre; a badge with the unread count
 // ("99+" above 99) when there is any.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One course card: the name, the teacher, and the progress as a bar and a
 // percentage in the course's colour. A tap opens the course. `course` is a

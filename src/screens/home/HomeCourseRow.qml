@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
-import "loading" as Loading
+import Brenmoor.Home
+import Brenmoor.Loading as Loading
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The course row: a header with the number of courses, then the courses as
 // a horizontally scrolling row of cards (placeholders while the list is

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One exam's countdown card: the nearer the exam, the redder the card.
 // `exam` is a homeExamCard value.

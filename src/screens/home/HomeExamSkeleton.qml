@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
-import "loading" as Loading
+import Brenmoor.Home
+import Brenmoor.Loading as Loading
+import Brenmoor.Core
 
 // Two placeholder exam cards, 14 apart, pulsing with the home's shimmer.
 Row {

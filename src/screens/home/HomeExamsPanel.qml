@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The wide layout's exams panel: placeholders while the exams load, an
 // empty body after a failure, the card "暂无考试安排" for no exam, else a

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
 
 // The narrow layout's exams: two placeholders while loading, else a
 // horizontally scrolling row of countdown cards 180 wide.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The goal courses of the narrow layout: one row per goal subject with its
 // progress; a tap opens the goal course library. Its holder is read from

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Kit
 
 // The day hero with its own fade: opacity from 0 to 1 over the first 70 %
 // of the hero's entrance, on an ease-out cubic.

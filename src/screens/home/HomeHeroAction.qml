@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "安排今日第一件事": asks the assistant to plan the day. Shown by the
 // narrow layout when today has no task at all.

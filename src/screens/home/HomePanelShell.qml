@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The frame of a wide-layout panel: a light glass panel with a bold title,
 // a small subtitle, an optional trailing view, 16 of space, then the

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Kit
 
 // A 6-px status dot whose opacity breathes between 1 and 0.45, 2400 ms each
 // way, for as long as it is shown. Hidden (the home under another page) it

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The four quick actions as chips: left-aligned in a box 436 wide in the
 // wide layout, centred in the narrow one.

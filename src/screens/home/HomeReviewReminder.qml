@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The reminder of knowledge points due for review: a tap opens the
 // assistant chat with "复盘" as the first message.

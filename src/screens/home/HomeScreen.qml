@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Kit
 
 // "/home": the dashboard every signed-in user lands on. The day hero, the
 // quick actions, today's tasks and timetable, the week's study time, the

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
 
 // One section of the home with its staggered entrance: while the section
 // controller moves from `begin` to `end` it fades in and rises from 0.15 of

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Today's tasks: the first four open tasks numbered 01 to 04, the count of
 // done ones, and the link that starts the first row (or opens the task

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The dark-mode switch: a moon while dark, a sun while light; the reveal of
 // the new theme starts from this button.

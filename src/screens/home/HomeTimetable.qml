@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Today's timetable: one row per class slot with its times, a rail of dots
 // joined by lines and a card; or the empty card that leads to the goal

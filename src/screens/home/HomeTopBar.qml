@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Home
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The wide layout's top bar: "学习概览" with today's date, the assistant's
 // online pill, the bell and the dark-mode switch, over a translucent strip

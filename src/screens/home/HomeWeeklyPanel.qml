@@ -1,8 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
-import "loading" as Loading
+import Brenmoor.Home
+import Brenmoor.Loading as Loading
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The weekly panel: this week's study minutes as seven bars that grow with
 // the chart controller, a placeholder while the statistics load, nothing

@@ -455,3 +455,5 @@ void HomeController::watchGoalCourses()
 }
 
 } // namespace bm
+
+#include "moc_home_controller.cpp"

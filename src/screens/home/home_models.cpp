@@ -403,3 +403,5 @@ double skeletonBarHeight(int i)
 } // namespace home
 
 } // namespace bm
+
+#include "moc_home_models.cpp"

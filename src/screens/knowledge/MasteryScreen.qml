@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/mastery": the student's knowledge points by course, as the server
 // judges them. MasteryViewState reads the shared holder; this file draws.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The knowledge-point picker over the note editor: subject pills (with two
 // or more subjects), the points of the selected subject under their

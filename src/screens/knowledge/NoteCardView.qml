@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One note card of the notes list: the check mark in the select mode, the
 // pin mark, title and date, two lines of the text, the thumbnails, the

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The note editor sheet over the notes list: title, course and
 // knowledge-point chips, the text, the images and "保存". A tap outside it

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A plain text box with its label as a placeholder: one line, or `lines`
 // lines of wrapping input.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A link chip of the note editor: an icon and a one-line label, tinted with
 // the accent when a link is set.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A section heading of the notes list ("置顶" and the months), made by the
 // list from this file: a bound page's own section component is not made on

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/notes": the student's notebook. Every rule is NotesScreenState's; this
 // file draws the list, its empty views, the bars and the editor sheet.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The manual add of the wrong-question book: four fields that start empty,
 // "取消" and "保存". The sheet stays open, with what was typed, until the

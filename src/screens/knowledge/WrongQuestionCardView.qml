@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One card of the wrong-question book: course tag and mastery, the
 // question, review counts and next review, the error tag and the meta

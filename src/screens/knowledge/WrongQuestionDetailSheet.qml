@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One wrong-answer entry in a bottom sheet: the question, the two answers,
 // the analysis and "标记已复习" (closes with "review"). The sheet opens at

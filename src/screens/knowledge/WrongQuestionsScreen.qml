@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Knowledge
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/wrong-questions": the wrong-answer book with its partitions, review,
 // detail sheet, swipe and batch delete, course filter and manual add.

@@ -165,3 +165,5 @@ void AtomPickerState::unlink()
 }
 
 } // namespace bm
+
+#include "moc_atom_picker_state.cpp"

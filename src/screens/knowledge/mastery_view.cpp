@@ -132,3 +132,5 @@ void MasteryViewState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_mastery_view.cpp"

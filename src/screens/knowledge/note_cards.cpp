@@ -214,3 +214,5 @@ void NoteCardListModel::resetTo(const QList<int> &visible)
 }
 
 } // namespace bm
+
+#include "moc_note_cards.cpp"

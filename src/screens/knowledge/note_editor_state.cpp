@@ -349,3 +349,5 @@ QCoro::Task<void> NoteEditorState::runSave()
 }
 
 } // namespace bm
+
+#include "moc_note_editor_state.cpp"

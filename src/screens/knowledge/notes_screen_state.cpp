@@ -379,3 +379,5 @@ void NotesScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_notes_screen_state.cpp"

@@ -520,3 +520,5 @@ void WrongQuestionsScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_wrong_questions_state.cpp"

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Notification
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the notification centre's bar, with its tooltip.
 Item {

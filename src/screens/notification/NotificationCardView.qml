@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Notification
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One notification: the type's icon in its tinted square, the title (bold
 // with a red dot while unread), the content and the time. Server texts are

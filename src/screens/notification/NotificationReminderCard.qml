@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Notification
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The daily study reminder: a switch and the time of day; a tap on either
 // row (outside the switch) opens the time picker.

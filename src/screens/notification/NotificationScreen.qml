@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Notification
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/notifications": the first 20 notifications, "全部已读" while one of them
 // is unread, a pull to reload, and the daily reminder card where the

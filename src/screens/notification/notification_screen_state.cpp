@@ -226,3 +226,5 @@ void NotificationScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_notification_screen_state.cpp"

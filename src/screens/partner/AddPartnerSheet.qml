@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "添加搭子": the seven-digit UID, "搜索", the found user and "确认添加".
 // Rules are AddPartnerController's.

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Kit
 
 // A chat picture from a server path or an address, cropped to fill, with
 // rounded corners.

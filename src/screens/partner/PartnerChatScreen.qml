@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The chat with one study buddy: title bar with the live dot, the study
 // status card, the message list (or the empty state) over the optional

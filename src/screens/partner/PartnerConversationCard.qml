@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One conversation of the buddy home: avatar, pin mark and name, the last
 // message, and at the right the time and the unread badge (or a chevron).

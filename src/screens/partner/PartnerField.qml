@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A single-line field of the buddy sheets: an optional label above, an
 // optional leading icon, a placeholder, and a clear button while it holds

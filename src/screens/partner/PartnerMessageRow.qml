@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One row of the buddy chat: the recalled notice, or the time label, the
 // avatar and the bubble (text, picture, file card or shared-post card) with

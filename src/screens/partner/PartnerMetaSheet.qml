@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The buddy settings: remark, group and pin. Rules are
 // PartnerMetaController's.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A buddy's page: identity, the remark and friend-since rows, and "删除好友";
 // the ellipsis opens the manage sheet. The remark dialog is drawn here.

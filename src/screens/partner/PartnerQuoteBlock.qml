@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A quoted message in the buddy chat: a rounded box with a bar at its left
 // and the quote's one or two lines.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "推荐搭子": a row of recommendation cards with "加为搭子" or "已是搭子",
 // and "换一批" to ask again; without recommendations a hint card.

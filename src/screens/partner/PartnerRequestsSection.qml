@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The pending buddy requests: a card headed "搭子申请" with their number,
 // one row per request with "拒绝" and "通过". While one request is being

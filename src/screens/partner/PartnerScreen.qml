@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The study-buddy home: the head line with "添加", the conversations, the
 // pending requests, the user's UID and the recommendations. Narrow it is

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Partner
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The user's own UID in large spaced figures, with a "复制" chip.
 GlassLite {

@@ -1036,3 +1036,5 @@ void PartnerChatState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_partner_chat_state.cpp"

@@ -186,3 +186,5 @@ bool PartnerConversationModel::applyByKey(const QList<PartnerConversation> &next
 }
 
 } // namespace bm
+
+#include "moc_partner_home_rows.cpp"

@@ -339,3 +339,5 @@ void PartnerHomeState::openAddPartner()
 }
 
 } // namespace bm
+
+#include "moc_partner_home_state.cpp"

@@ -246,3 +246,5 @@ PartnerMessageModel::PollResult PartnerMessageModel::mergePoll(const QList<Partn
 }
 
 } // namespace bm
+
+#include "moc_partner_message_model.cpp"

@@ -256,3 +256,5 @@ QCoro::Task<> PartnerProfileScreenState::runDelete()
 }
 
 } // namespace bm
+
+#include "moc_partner_profile_state.cpp"

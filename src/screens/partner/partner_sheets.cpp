@@ -348,3 +348,5 @@ QCoro::Task<> showPartnerMetaSheet(PartnerHomeState *home, qint64 partnerId, QSt
 }
 
 } // namespace bm
+
+#include "moc_partner_sheets.cpp"

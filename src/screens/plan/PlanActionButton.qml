@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Kit
 
 // One button of the preview's action bar: filled or outlined, with a small
 // spinner in place of its label while `busy`.

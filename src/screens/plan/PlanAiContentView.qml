@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // Decoded AI content inside the plan detail dialog: the overview on a pale
 // accent tint and one box per day with its tasks (course tag, minutes and

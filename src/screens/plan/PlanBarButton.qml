@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the plan pages' app bars, with its tooltip.
 Item {

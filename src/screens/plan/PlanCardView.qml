@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The face of one plan card: the selection circle in select mode, the goal
 // with its status pill, the dates and the daily budget, on light glass.

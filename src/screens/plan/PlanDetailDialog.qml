@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The plan detail dialog over the study-plan page: a spinner, the failure,
 // or the plan's label rows, its AI content and its tasks by day.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An outlined single-line field of the generation sheet, its label above
 // the line.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Kit
 
 // The generation sheet over the study-plan page: goal, dates and daily
 // minutes, and "生成计划". A tap on the barrier closes it and sends nothing.

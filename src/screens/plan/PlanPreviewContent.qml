@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The preview's content section above the page's list: the overview and
 // the schedule's heading of a decoded plan, or "暂无详细内容". The days of

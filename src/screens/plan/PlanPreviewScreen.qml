@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/plans/preview": a just-generated plan before the student takes it on,
 // with adopt, regenerate and discard. Rules are PlanPreviewController's;

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Plan
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/plans": the student's AI study plans under three tabs, with generation,
 // the detail dialog, select mode and swipe delete. Every rule is

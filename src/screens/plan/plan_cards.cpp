@@ -140,3 +140,5 @@ QString planErrorText(const std::exception &error)
     return friendlyErrorMessage(error, QString::fromUtf8(error.what()));
 }
 } // namespace bm
+
+#include "moc_plan_cards.cpp"

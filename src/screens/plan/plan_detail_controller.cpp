@@ -137,3 +137,5 @@ QCoro::Task<void> PlanDetailController::load()
 }
 
 } // namespace bm
+
+#include "moc_plan_detail_controller.cpp"

@@ -152,3 +152,5 @@ void PlanPreviewController::goBack()
 }
 
 } // namespace bm
+
+#include "moc_plan_preview_controller.cpp"

@@ -385,3 +385,5 @@ void StudyPlanController::goBack()
 }
 
 } // namespace bm
+
+#include "moc_study_plan_controller.cpp"

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/about": the app's icon, name and version, what it is for, its core
 // features and the slogan. Nothing here reacts but the back arrow.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/achievements": the summary of unlocked badges and the three categories
 // of badges, from the statistics overview. The refresh button and a pull

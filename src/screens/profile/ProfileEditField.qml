@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One field of the profile editor: a leading icon, a label that rises once
 // the field holds text or focus, and a hint while it is empty.

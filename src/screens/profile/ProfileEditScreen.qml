@@ -1,6 +1,8 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/profile/edit": the avatar, the basic information, the study settings
 // and the account's phone, saved with "保存" in the top bar.

@@ -1,5 +1,8 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Shell
 
 // "/profile": the full profile panel under a bar with back and edit, and
 // the sign-out bar at the bottom.

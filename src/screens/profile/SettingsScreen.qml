@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/settings": personal information, notifications, appearance and the
 // other links, in four sections under the bar; the profile edit dialog is

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Profile
+import Brenmoor.Core
 
 // The settings page's switch: it shows `checked` as given and asks for the
 // other value with `toggled`; the page decides what is stored.

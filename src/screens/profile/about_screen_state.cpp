@@ -19,3 +19,5 @@ void AboutScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_about_screen_state.cpp"

@@ -94,3 +94,5 @@ int AchievementBadges::completionPercent(int unlocked, int total)
 }
 
 } // namespace bm
+
+#include "moc_achievement_badges.cpp"

@@ -84,3 +84,5 @@ void AchievementScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_achievement_screen_state.cpp"

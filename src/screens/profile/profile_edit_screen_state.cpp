@@ -334,3 +334,5 @@ QCoro::Task<void> ProfileEditScreenState::runPickAndUploadAvatar()
 }
 
 } // namespace bm
+
+#include "moc_profile_edit_screen_state.cpp"

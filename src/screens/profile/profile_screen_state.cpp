@@ -107,3 +107,5 @@ QCoro::Task<void> ProfileScreenState::runLogout()
 }
 
 } // namespace bm
+
+#include "moc_profile_screen_state.cpp"

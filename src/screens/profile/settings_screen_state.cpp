@@ -533,3 +533,5 @@ QCoro::Task<void> SettingsScreenState::runCheckVersion()
 }
 
 } // namespace bm
+
+#include "moc_settings_screen_state.cpp"

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Settings
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An obscured password field of the change-password popup.
 Rectangle {

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Settings
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/account/security": changing the password, signing out everywhere, the
 // sign-in history and deleting the account; messages in a snack bar at the

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Settings
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An action row of the account-security card: icon, title, grey subtitle
 // and a chevron, or a small spinner while its action runs.

@@ -254,3 +254,5 @@ void AccountSecurityScreenState::goBack()
 }
 
 } // namespace bm
+
+#include "moc_account_security_screen_state.cpp"

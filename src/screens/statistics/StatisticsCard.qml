@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A glass card; with a title, the title in bold above the content.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The tab "分布": today's modules, or the courses of the last 7 days. The
 // two views keep their own scroll positions.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
 
 Rectangle {
     width: parent ? parent.width : 0

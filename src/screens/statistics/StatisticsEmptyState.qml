@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon, a title and a centred explanation.
 Column {

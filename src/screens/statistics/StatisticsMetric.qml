@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A metric card: icon and label, a large value and a caption of at most two
 // lines; tappable ones show a chevron.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A small note in the secondary colour.
 DsText {

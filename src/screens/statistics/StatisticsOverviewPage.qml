@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The tab "概览": date line, today's hero card, tasks and streak, the week,
 // task progress and the sync line.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One tab page: a vertical list of cards, centred and at most 920 px wide,
 // 14 apart, that can always be pulled; a pull past the threshold refreshes.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One ranked row: a rank badge, the name, the duration and share, and a
 // thin bar filled to the share, all in the row's colour.

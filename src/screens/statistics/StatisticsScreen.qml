@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Kit
 
 // "/statistics": study and usage time in four tabs. Rules and figures are
 // StatisticsScreenState's; this file draws.

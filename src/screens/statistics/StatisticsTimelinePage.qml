@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The tab "时间线": the last 24 hours as a chart, then every slice of the
 // last 30 days, newest first, grouped by day. The rows are made only as

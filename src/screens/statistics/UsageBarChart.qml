@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Statistics
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One bar per day: bars grow in a staggered elastic wave when the data's
 // signature changes, a tap selects a day and shows its value underneath,

@@ -30,3 +30,5 @@ void StatsSliceListModel::setRows(const QList<StatsSliceRow> &rows)
 }
 
 } // namespace bm
+
+#include "moc_statistics_rows.cpp"

@@ -429,3 +429,5 @@ void StatisticsScreenState::rebuildCourses()
 }
 
 } // namespace bm
+
+#include "moc_statistics_screen_state.cpp"

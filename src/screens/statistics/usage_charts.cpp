@@ -442,3 +442,5 @@ void UsageTimelineChart::paint(QPainter *painter)
 }
 
 } // namespace bm
+
+#include "moc_usage_charts.cpp"

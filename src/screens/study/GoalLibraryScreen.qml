@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Study
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/goal-library": the curriculum of each subject of the study goal, by
 // chapter, with the day's plan; an atom opens its study task. Every rule is

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Study
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the goal library's app bar, with its tooltip.
 Item {

@@ -340,3 +340,5 @@ QCoro::Task<void> GoalLibraryState::runEditGoal()
 }
 
 } // namespace bm
+
+#include "moc_goal_library_state.cpp"

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "新建任务": title, priority and estimated minutes. Opens and closes with
 // the controller's `addDialogOpen`; a tap outside closes it.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "/tasks": today's, this week's or all study tasks, split into open and
 // done, with a course filter, the add dialog and the date chip. Every rule

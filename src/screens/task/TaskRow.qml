@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One task in the list: the done circle, the title with its meta line and
 // a chevron, with a hairline under every row but the last of its section.

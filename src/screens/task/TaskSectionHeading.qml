@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A section heading of the task list ("进行中 · n" with the progress, or
 // "已完成 · n"), made by the list from this file: a bound page's own section

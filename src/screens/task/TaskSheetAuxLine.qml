@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Kit
 
 // A labelled line under a study point ("例", "坑", "记"); hidden when its
 // text is empty.

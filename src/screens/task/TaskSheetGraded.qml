@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The graded stage of the study sheet: the banner, the wrong-question and
 // hard-question lines, every graded question, and the review box.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The quiz stage of the study sheet: the rule line and every question with
 // its options; a tap records the option.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Task
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The study sheet of one task, drawn inside the sheet layer: a drag handle,
 // the header, the scrolling body of the current stage and the action row.

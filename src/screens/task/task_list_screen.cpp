@@ -618,3 +618,5 @@ void TaskListController::pickDate(const QDate &date)
 }
 
 } // namespace bm
+
+#include "moc_task_list_screen.cpp"

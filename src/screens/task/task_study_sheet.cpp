@@ -494,3 +494,5 @@ void TaskStudySheetController::finish()
 }
 
 } // namespace bm
+
+#include "moc_task_study_sheet.cpp"

@@ -164,3 +164,5 @@ QCoro::Task<void> ExecConsent::saveSignatures()
 }
 
 } // namespace bm
+
+#include "moc_exec_consent.cpp"

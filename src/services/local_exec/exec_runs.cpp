@@ -185,3 +185,5 @@ QCoro::Task<void> ExecRuns::runScript(LocalCodeFile file)
 }
 
 } // namespace bm
+
+#include "moc_exec_runs.cpp"

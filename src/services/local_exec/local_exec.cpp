@@ -265,3 +265,5 @@ QString LocalExec::previewRoot() const
 }
 
 } // namespace bm
+
+#include "moc_local_exec.cpp"

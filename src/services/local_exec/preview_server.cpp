@@ -439,3 +439,5 @@ void PreviewServer::stopNow()
 }
 
 } // namespace bm
+
+#include "moc_preview_server.cpp"

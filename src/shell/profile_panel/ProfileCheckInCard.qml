@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // This month's check-ins: the count, "查看日历", and one square per day,
 // seven to a row from day 1; checked days are green. A tap opens the

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The study goal: a flag, "学习目标" and the goal (or the invitation to set
 // one); a tap opens the profile editor, where the goal is changed.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The user's header: avatar, name and subtitle. In the drawer a tappable
 // row that opens the profile page; on the page a glass card with the growth

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One section of the profile menu: in the drawer its title above the card;
 // rows of icon, title and chevron, hairlines between them past the icon.

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The signed-in user's profile block. Compact (the drawer): header, goal
 // card and the menu in three titled groups. Full (the profile page): header

@@ -71,3 +71,5 @@ QList<ProfileMenuSection> ProfileMenuModel::sections(bool compact, bool admin)
 }
 
 } // namespace bm
+
+#include "moc_profile_menu.cpp"

@@ -240,3 +240,5 @@ QCoro::Task<void> ProfilePanelState::loadCheckIn()
 }
 
 } // namespace bm
+
+#include "moc_profile_panel_state.cpp"

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The kit's pill button: primary (brand fill with glow), secondary (brand
 // tint) or ghost (transparent). `enabled: false` stands for a button

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A card: padded 16, the theme's card colour, a hairline border, radius 16,
 // the elev2 shadows and a 12-px margin below. It does not react to presses.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // An icon named by its glyph name in the Material or the iOS-style set. A
 // Material name ending in "_outlined" is drawn from the outlined style.

@@ -1,5 +1,5 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
 
 // The design system's press wrapper: hands everything to SpringPress.
 // While pressed the content shrinks toward `pressedScale`; a completed tap

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The kit's drop-down over a list of texts: framed like DsTextField, with a
 // chevron at the end; its list opens below it on the elevated surface, the

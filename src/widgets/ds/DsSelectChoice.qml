@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // One choice in DsSelect's list: its text, and for the current choice the
 // primary colour with a check mark; a tinted ground under the pointer.

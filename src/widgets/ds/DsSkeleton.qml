@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A loading placeholder bar whose highlight sweeps across every 1100 ms.
 Rectangle {

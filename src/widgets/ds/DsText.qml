@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // Text of the kit: plain text, the desktop size ladder and the user's scale.
 // The size is set in points so that the ladder's half pixels (11.5, 12.5,

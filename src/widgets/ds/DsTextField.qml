@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The kit's one-line text field: the input fill, a 1-px outline that shows
 // on light and dark grounds alike, and a 2-px outline in the primary colour

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
+import Brenmoor.Base
 
 // A full-width link row with an arrow at the end.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
+import Brenmoor.Base
 
 // An outlined pill with an icon and a label.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // Heading row of the exam-English home: icon, title and an optional
 // right-aligned subtitle.

@@ -272,3 +272,5 @@ void BoxShadowItem::paint(QPainter *painter)
 }
 
 } // namespace bm
+
+#include "moc_box_shadow_item.cpp"

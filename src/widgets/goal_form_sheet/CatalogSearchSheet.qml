@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The catalogue search sheet of the goal form: a query field, the results
 // of the newest search, the source line and the manual button. Every rule

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The exam-option sheet of the goal form: one card per option of the
 // school and major, the form's remark, the source line and a manual code.

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // A single-line field of the goal form with a hint and no label: typed
 // text, or (readOnly) a catalogue value that opens a picker when tapped,

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The study-goal form inside the sheet layer. The title, the kind chips and
 // the save button stay in place; the fields scroll. Every rule is

@@ -170,3 +170,5 @@ void CatalogSearchState::chooseTyped()
 }
 
 } // namespace bm
+
+#include "moc_catalog_search_state.cpp"

@@ -56,3 +56,5 @@ void ExamOptionsState::chooseManual()
 }
 
 } // namespace bm
+
+#include "moc_exam_options_state.cpp"

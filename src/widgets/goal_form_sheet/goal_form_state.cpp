@@ -414,3 +414,5 @@ QCoro::Task<void> GoalFormState::runSave()
 }
 
 } // namespace bm
+
+#include "moc_goal_form_state.cpp"

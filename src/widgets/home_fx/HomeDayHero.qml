@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Kit
+import Brenmoor.Core
 
 // The day-summary card of the home: the heading, the task line, the day bar
 // of 24 hours with its hour marks, three pills and the clock chip in the

@@ -1,11 +1,12 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One block of a loading skeleton, pulsing with a controller that the
 // caller owns and shares among many blocks; `phase` staggers them. The fill
 // is white (dark theme) or black (light theme) at an opacity between 0.096
 // and 0.12. Reached from the module's files as `Loading.ShimmerBox` after
-// `import "loading" as Loading` (the self-animating block of the motion
+// `import Brenmoor.Loading as Loading` (the self-animating block of the motion
 // widgets is the module's plain ShimmerBox).
 Rectangle {
     id: box

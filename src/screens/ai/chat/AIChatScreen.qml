@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The assistant chat: "/ai-chat" as a page of its own, the "/acheng" tab,
 // or the workbench's centre column (`embedded`). Every rule lives in

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The attach panel under the input bar: eight tiles, four to a row. A tap
 // closes the panel, then runs the tile (ChatScreenController.runTile).

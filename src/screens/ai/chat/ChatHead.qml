@@ -1,7 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
+import Brenmoor.Shell
 
 // The chat's head in each mode: the app bar of "/ai-chat" (back, avatar,
 // stop, voice, sessions), the action row of the "/acheng" tab (avatar and

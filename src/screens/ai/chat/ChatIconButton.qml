@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A compact icon button of the chat's heads and input bar: a Material glyph,
 // a tooltip on hover, and Enter or Space when it has the keyboard focus.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The composer: the add button, the text field, paste, the voice-input
 // button and the send button in a rounded box. Enter sends (the rule is

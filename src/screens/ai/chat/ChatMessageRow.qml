@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One message of the chat. The user's sits on the right in a bubble with
 // its photo or document chip; the assistant's sits on the left as rendered

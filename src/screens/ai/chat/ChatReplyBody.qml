@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
 
 // An assistant reply drawn from its rendered markdown blocks: rich text for
 // paragraphs, headings, lists and tables, boxes for code blocks and quotes,

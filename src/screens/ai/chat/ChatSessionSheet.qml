@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // "对话列表": the chat's sessions, newest first. A tap opens one, a long
 // press deletes it (the chat asks first and keeps the companion); the sheet

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
 
 // Three accent dots, each fading in once from 0.3 when first drawn.
 Row {

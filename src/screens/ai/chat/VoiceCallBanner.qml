@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The voice call's banner under the chat's header: shown whenever a call is
 // not idle; the hang-up icon (not after a failure) asks `hangUp`.

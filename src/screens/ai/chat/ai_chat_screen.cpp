@@ -322,3 +322,5 @@ void AIChatScreenState::setUploading(bool on)
 }
 
 } // namespace bm
+
+#include "moc_ai_chat_screen.cpp"

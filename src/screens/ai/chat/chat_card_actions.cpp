@@ -132,3 +132,5 @@ QCoro::Task<void> ChatCardActions::decide(qint64 actionId, bool approve)
 }
 
 } // namespace bm
+
+#include "moc_chat_card_actions.cpp"

@@ -104,3 +104,5 @@ void ChatCore::detach(QCoro::Task<void> task)
 }
 
 } // namespace bm
+
+#include "moc_chat_core.cpp"

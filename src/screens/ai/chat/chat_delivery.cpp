@@ -400,3 +400,5 @@ QCoro::Task<void> ChatDelivery::openPreview()
 }
 
 } // namespace bm
+
+#include "moc_chat_delivery.cpp"

@@ -301,3 +301,5 @@ QCoro::Task<void> ChatEvents::settleAfterError(std::optional<qint64> runId)
 }
 
 } // namespace bm
+
+#include "moc_chat_events.cpp"

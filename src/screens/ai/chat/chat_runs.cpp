@@ -494,3 +494,5 @@ void ChatRuns::updateConfirmationCard(qint64 actionId, const QString &status)
 }
 
 } // namespace bm
+
+#include "moc_chat_runs.cpp"

@@ -496,3 +496,5 @@ void ChatScreenController::runSheetChoice(const QVariant &choice)
 }
 
 } // namespace bm
+
+#include "moc_chat_screen_controller.cpp"

@@ -300,3 +300,5 @@ void ChatSessions::setStudyUsage(bool studyAction)
 }
 
 } // namespace bm
+
+#include "moc_chat_sessions.cpp"

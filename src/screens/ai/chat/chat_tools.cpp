@@ -171,3 +171,5 @@ QCoro::Task<void> ChatTools::rejectLocalTool(qint64 runId, QString toolCallId, Q
 }
 
 } // namespace bm
+
+#include "moc_chat_tools.cpp"

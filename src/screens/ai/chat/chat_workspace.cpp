@@ -146,3 +146,5 @@ std::optional<QString> ChatWorkspace::messageEditTarget(qint64 messageId) const
 }
 
 } // namespace bm
+
+#include "moc_chat_workspace.cpp"

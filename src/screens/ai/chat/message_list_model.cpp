@@ -187,3 +187,5 @@ void MessageListModel::changed(int row, const QList<int> &roles)
 }
 
 } // namespace bm
+
+#include "moc_message_list_model.cpp"

@@ -88,3 +88,5 @@ void ReplyBlockModel::refresh()
 }
 
 } // namespace bm
+
+#include "moc_reply_block_model.cpp"

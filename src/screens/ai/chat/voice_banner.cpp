@@ -59,3 +59,5 @@ bool VoiceBannerModel::hangUp() const
 }
 
 } // namespace bm
+
+#include "moc_voice_banner.cpp"

@@ -120,3 +120,5 @@ QString editInstructionFor(const QString &target)
 }
 
 } // namespace bm
+
+#include "moc_workspace_file_context.cpp"

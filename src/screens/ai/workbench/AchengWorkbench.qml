@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The assistant's desktop workbench, in the window below the title bar:
 // the activity bar, the explorer, the chat and the right pane, laid out by

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The right column's editor view, top to bottom: the tab strip, the active
 // item's toolbar, its body (editor with line numbers, read-only text, image,

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // An icon button of the artifact pane's toolbar, preview header and output
 // header: 29 × 29 (24 × 24 when small), its label as tooltip and accessible

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A line diff of two texts in a rounded box: the header with the file name
 // and the counts of added and removed lines, then a 360-px body of 23-px

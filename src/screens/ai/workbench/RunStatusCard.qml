@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The small card the chat shows under its last message while a run has
 // something to show: what the assistant is doing, how long it took, and a

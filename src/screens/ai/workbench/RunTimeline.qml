@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The full step list of one run: a header (status, elapsed time, stop), one
 // row per step with an unfoldable detail, and the closing card that lists

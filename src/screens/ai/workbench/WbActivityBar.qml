@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Shell
 
 // The workbench's 48-px activity bar: explorer, search, editor and output
 // at the top; the quota warning, home, community and statistics at the

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One button of the workbench's activity bar: a 36 x 36 target with 2 px
 // above and below. Selected: filled, a 2-px accent bar on its left edge and

@@ -1,5 +1,6 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
 
 // The workbench's centre column: the assistant chat, embedded, with the
 // workspace folder and the open file's context the workbench hands it. In

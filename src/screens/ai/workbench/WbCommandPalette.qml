@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The command palette: a search field over the filtered commands, grouped,
 // with a highlight that the arrows move. It answers the chosen command's id

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The explorer column: a header with the workspace chip (or "搜索") and
 // the new-file and new-folder buttons, then the workspace's tree with the

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The explorer's dialogs over the workbench: the workspace picker, the
 // question before a switch with unsaved tabs, the root row's folder menu,

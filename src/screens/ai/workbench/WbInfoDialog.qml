@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A modal dialog of the workbench over a dimmed scrim: a title, the
 // content and one action, "关闭". A tap outside closes it too.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A modal box of the workbench over a dimmed barrier: a title (16 pt), the
 // content and, below it, the buttons. Esc or a tap on the barrier

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The overlay mode's 36-px bar above the chat: the assistant's name, and a
 // way to the right pane (the open tab's chip, or the editor button).

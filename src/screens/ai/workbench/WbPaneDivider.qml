@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
 
 // A 6-px strip over a column border. It takes every pointer event over its
 // area; while enabled a horizontal drag resizes (each update hands its

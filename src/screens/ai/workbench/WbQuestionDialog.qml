@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The workbench's open question (close a tab with unsaved edits, revert,
 // run with unsaved edits, apply a code block, an approval's detail): its

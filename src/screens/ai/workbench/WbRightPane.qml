@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
 
 // The right pane: the session pane while the session view is chosen,
 // otherwise the artifact pane. Switching builds the chosen pane afresh.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The session pane's run switcher: a 22-px chip with a clock and the number
 // of runs offered; it opens a menu of those runs, one 36-px entry each.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The right pane's session view: a header with the live run's status and
 // the run view below it, with a switcher among the live run and the last

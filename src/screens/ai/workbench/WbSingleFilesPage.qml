@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The single mode's files page: a 34-px header (back, the workspace name
 // and the open tab, the tree/editor button) above the explorer (tree view)

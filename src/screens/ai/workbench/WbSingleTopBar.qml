@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The single mode's 36-px bar: a 152-px switch between the chat (对话) and
 // the files page (文件), and the open tab's title on the right.

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // A panel that slides in over the chat from the left (against the
 // activity bar) or from the right edge, over a scrim that leaves the

@@ -1,5 +1,7 @@
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The status bar's stage label: a dot (an error mark when failed) and the
 // stage text with its elapsed time, which WbStageLabelState renews each

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The status bar along the workbench's bottom: the workspace and its unsaved
 // mark, what the assistant's run is doing, the quota pill and, unless

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // One row of the explorer's list: the folder's root, a file or directory,
 // a hint, the divider, a server section or one of its items. The rows that

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Kit
 
 // The explorer's placeholder while the first listing is on its way:
 // nothing for 300 ms, then eight skeleton rows.

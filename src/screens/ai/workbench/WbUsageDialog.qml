@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Brenmoor
+import Brenmoor.Ai
+import Brenmoor.Core
+import Brenmoor.Kit
 
 // The usage dialog ("我的用量") over WbUsageDialogState: the allowance with
 // its gauge (or today's usage when unlimited), the paid credits and the

@@ -793,3 +793,5 @@ void AchengWorkbenchState::readQuota()
 }
 
 } // namespace bm
+
+#include "moc_acheng_workbench.cpp"

@@ -621,3 +621,5 @@ void ArtifactPaneModel::openPreviewInBrowser()
 }
 
 } // namespace bm
+
+#include "moc_artifact_pane.cpp"

@@ -177,3 +177,5 @@ QHash<int, QByteArray> CodeDiffModel::roleNames() const
 }
 
 } // namespace bm
+
+#include "moc_code_diff.cpp"

@@ -207,3 +207,5 @@ bool CommandPaletteModel::handleKey(int key, bool composing)
 }
 
 } // namespace bm
+
+#include "moc_command_palette.cpp"

@@ -177,3 +177,5 @@ void WbModelDialogState::close(bool saved)
 }
 
 } // namespace bm
+
+#include "moc_model_picker.cpp"

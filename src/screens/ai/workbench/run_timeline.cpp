@@ -435,3 +435,5 @@ void RunTimelineModel::jumpedToEnd()
 }
 
 } // namespace bm
+
+#include "moc_run_timeline.cpp"

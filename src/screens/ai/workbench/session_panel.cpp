@@ -208,3 +208,5 @@ void SessionPanelModel::requestStop()
 }
 
 } // namespace bm
+
+#include "moc_session_panel.cpp"

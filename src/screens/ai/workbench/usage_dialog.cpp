@@ -179,3 +179,5 @@ void WbUsageDialogState::upgradeFinished(bool paid)
 }
 
 } // namespace bm
+
+#include "moc_usage_dialog.cpp"

@@ -106,3 +106,5 @@ void WbSlideOverlayState::tick()
 }
 
 } // namespace bm
+
+#include "moc_wb_slide_overlay.cpp"

@@ -207,3 +207,5 @@ WbTreeSkeletonState::WbTreeSkeletonState(QObject *parent)
 }
 
 } // namespace bm
+
+#include "moc_workbench_explorer_dialogs.cpp"

@@ -190,3 +190,5 @@ void WorkbenchLayout::setRightCollapsed(bool collapsed)
 }
 
 } // namespace bm
+
+#include "moc_workbench_layout.cpp"

@@ -41,3 +41,5 @@ bool WbQuestionSlot::answer(const QString &answer)
 }
 
 } // namespace bm
+
+#include "moc_workbench_question.cpp"

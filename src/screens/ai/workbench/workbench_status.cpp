@@ -334,3 +334,5 @@ bool WbStageLabelState::ticking() const
 }
 
 } // namespace bm
+
+#include "moc_workbench_status.cpp"

@@ -442,3 +442,5 @@ QList<WbTreeRow> WorkspaceTreeModel::searchRows(const WorkspaceStore &store, con
 }
 
 } // namespace bm
+
+#include "moc_workspace_tree_model.cpp"
