@@ -141,21 +141,22 @@ QCoro::Task<void> NoteEditorState::runPickAndUpload()
     if (m_uploading || m_images.size() >= maxImages || !m_open)
         co_return;
     auto alive = guard(this);
-    std::optional<QString> path;
+    std::optional<PickedImage> picked;
     try {
-        path = co_await pickImageFile();
+        picked = co_await pickImageFile();
     } catch (const std::exception &) {
-        path.reset();
+        picked.reset();
     }
-    if (!alive || !m_open || !path)
+    if (!alive || !m_open || !picked)
         co_return;
-    QFile file(*path);
+    QFile file(picked->path());
     if (!file.open(QIODevice::ReadOnly)) {
         Haptics::instance().heavyImpact();
         co_return;
     }
     const QByteArray bytes = file.readAll();
-    const QString fileName = QFileInfo(*path).fileName();
+    file.close();
+    const QString fileName = picked->fileName();
     // A second pick may have started while the dialog was open.
     if (m_uploading || m_images.size() >= maxImages)
         co_return;
