@@ -360,20 +360,30 @@ private Q_SLOTS:
 
     void manualAddKeepsItsPopupUntilTaken_data()
     {
-        QTest::addColumn<int>("mode"); // 0 taken, 1 refused, 2 dropped
+        QTest::addColumn<int>("mode"); // 0 taken, 1 refused, 2 dropped, 3 raw answer with HTTP 200
+        QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("taken") << 0 << true;
-        QTest::newRow("refused") << 1 << false;
-        QTest::newRow("lost") << 2 << false;
+        QTest::newRow("taken") << 0 << QByteArray() << true;
+        QTest::newRow("taken, entry unreadable")
+            << 3 << QByteArray(R"({"code":200,"message":"success","data":{"id":"x"}})") << true;
+        QTest::newRow("refused") << 1 << QByteArray() << false;
+        QTest::newRow("lost") << 2 << QByteArray() << false;
+        QTest::newRow("html page") << 3 << QByteArray("<html>502</html>") << false;
+        QTest::newRow("json without envelope") << 3 << QByteArray(R"({"id":99})") << false;
+        QTest::newRow("truncated json") << 3 << QByteArray("{\"code\":200,\"message\":\"succ") << false;
+        QTest::newRow("empty body") << 3 << QByteArray() << false;
     }
     void manualAddKeepsItsPopupUntilTaken()
     {
         QFETCH(int, mode);
+        QFETCH(QByteArray, raw);
         QFETCH(bool, saved);
         BankWorld world(QStringLiteral("/wrong-questions"));
         world.api().replyEnvelope("GET", kList, twelve());
         if (mode == 2)
             world.api().dropOn("POST", kList);
+        else if (mode == 3)
+            world.api().on("POST", kList, [raw](const FakeRequest &, FakeResponder r) { r.send(200, raw); });
         else
             world.api().replyEnvelope("POST", kList, mode == 0 ? QJsonValue(entry(99)) : QJsonValue(),
                                       mode == 0 ? 200 : 400, mode == 0 ? "success" : "内容过长");

@@ -326,17 +326,14 @@ QCoro::Task<void> NoteEditorState::runSave()
         if (!container)
             throw std::runtime_error("no endpoint");
         NotebookApi api;
-        if (m_note) {
-            auto call = api.updateNote(m_note->id, body());
-            co_await std::move(call);
-        } else {
-            auto call = api.createNote(body());
-            co_await std::move(call);
-        }
-    } catch (const ParseError &) {
-        // Taken (code 200) but the note in the answer could not be read:
-        // the save itself went through.
+        std::optional<qint64> id;
+        if (m_note)
+            id = m_note->id;
+        auto call = api.saveNote(id, body());
+        co_await std::move(call);
     } catch (const std::exception &e) {
+        // A refusal, no answer, or an answer that cannot be read (a page of
+        // HTML, JSON without the envelope, a cut-off body): not saved.
         failure = refusalText(e, kSaveFailed);
     }
     if (!alive || !m_open)

@@ -1,5 +1,6 @@
 #include "screens/knowledge/wrong_questions_state.h"
 
+#include "api/wrong_question_add.h"
 #include "api/wrong_question_api.h"
 #include "models/wrong_question_draft.h"
 #include "platform/haptics.h"
@@ -478,19 +479,17 @@ QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QStri
     bool ok = false;
     QString failure;
     try {
-        auto call = book->create(draft.toJson());
+        // Only the envelope decides: the entry it echoes is not read.
+        auto call = addWrongQuestion(draft.toJson());
         co_await std::move(call);
         ok = true;
     } catch (const ApiError &e) {
-        if (e.kind() == ApiError::Kind::BadResponse && e.status() == 200) {
-            ok = true; // taken; the answer's entry did not read
-        } else {
-            failure = e.kind() == ApiError::Kind::Refused
-                ? e.serverMessage()
-                : u"保存失败: "_s + friendlyErrorMessage(e, QString::fromUtf8(e.what()));
-        }
+        failure = e.kind() == ApiError::Kind::Refused
+            ? e.serverMessage()
+            : u"保存失败: "_s + friendlyErrorMessage(e, QString::fromUtf8(e.what()));
     } catch (const std::exception &) {
-        ok = true; // taken; the answer's entry did not read
+        // An answer that cannot be read: the entry may not have been kept.
+        failure = u"保存失败，请重试"_s;
     }
     if (!alive)
         co_return false;
