@@ -221,6 +221,10 @@ void WrongQuestionsScreenState::setFilter(const QString &key)
         return;
     m_filter = key;
     Q_EMIT filterChanged();
+    // Picks never outlive their partition: a batch delete removes only
+    // entries the user sees selected.
+    if (m_select.count() > 0)
+        m_select.replace(OrderedIdSet());
     // The loaded entries and their counts stay: only the shown rows change.
     m_cards.setEntries(partition(m_entries, m_filter), m_select.selection(), false);
     Q_EMIT selectionChanged();
