@@ -50,6 +50,7 @@ NoteEditorState::NoteEditorState(std::optional<NoteRecord> note, QList<CourseMod
             m_atomLabel =
                 m_note->curriculumSubject.value_or(QString()) + QStringLiteral("·") + *m_note->curriculumTitle;
     }
+    m_opened = body();
 }
 
 NoteEditorState::~NoteEditorState()
@@ -102,6 +103,46 @@ void NoteEditorState::close()
 {
     Haptics::instance().selectionClick();
     Q_EMIT closeRequested();
+}
+
+void NoteEditorState::openWith(const QString &title, const QString &content)
+{
+    setTitle(title);
+    setContent(content);
+    m_opened = body();
+}
+
+bool NoteEditorState::hasChanges() const
+{
+    const NoteBody now = body();
+    return m_uploading || now.title != m_opened.title || now.content != m_opened.content
+        || now.images != m_opened.images || now.courseId != m_opened.courseId
+        || now.curriculumAtomId != m_opened.curriculumAtomId;
+}
+
+void NoteEditorState::dismiss()
+{
+    runDismiss();
+}
+
+QCoro::Task<void> NoteEditorState::runDismiss()
+{
+    if (!m_open || m_askingToDiscard)
+        co_return;
+    if (!hasChanges()) {
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    auto alive = guard(this);
+    m_askingToDiscard = true;
+    auto asking = IOSDialog::confirm(QStringLiteral("放弃未保存的修改？"), QString(), QStringLiteral("放弃"), true,
+                                     QStringLiteral("继续编辑"));
+    const std::optional<bool> discard = co_await std::move(asking);
+    if (!alive)
+        co_return;
+    m_askingToDiscard = false;
+    if (discard == true && m_open)
+        Q_EMIT closeRequested();
 }
 
 void NoteEditorState::removeImage(int index)
