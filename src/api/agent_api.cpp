@@ -7,7 +7,11 @@
 #include "utils/json_reader.h"
 
 #include <QFileInfo>
+#include <QIODevice>
 #include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace bm {
 
@@ -35,6 +39,36 @@ QString idPath(const char *prefix, qint64 id, const char *suffix = "")
 
 const QString kStoredImages = QStringLiteral("/uploads/agent-images/");
 const QString kImageFiles = QStringLiteral("/files/agent-image/");
+
+// The largest assistant picture taken: the bytes are kept in memory.
+constexpr qint64 kMaxAgentImageBytes = 32ll * 1024 * 1024;
+
+// Memory that takes at most `limit` bytes: a write past it fails, which ends
+// the download at once.
+class CappedBuffer : public QIODevice
+{
+public:
+    explicit CappedBuffer(qint64 limit)
+        : m_limit(limit)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray take() { return std::exchange(m_bytes, QByteArray()); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_bytes.size() + size > m_limit)
+            return -1;
+        m_bytes.append(data, size);
+        return size;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_limit;
+};
 
 } // namespace
 
@@ -167,8 +201,13 @@ QCoro::Task<QByteArray> AgentApi::fetchAgentImageBytes(QString path)
     const qsizetype at = path.indexOf(kStoredImages);
     if (at >= 0)
         path.replace(at, kStoredImages.size(), kImageFiles);
-    const RawResponse response = co_await client->fetchBytes("GET", path);
-    co_return response.body;
+    // Streamed into a capped buffer: an answer past the limit fails this
+    // picture (FileWriteError) instead of filling the memory.
+    auto buffer = std::make_unique<CappedBuffer>(kMaxAgentImageBytes);
+    ApiRequest request = ApiRequest::make("GET", std::move(path));
+    request.sink = buffer.get();
+    co_await client->sendRaw(std::move(request));
+    co_return buffer->take();
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AgentApi::studyToday()

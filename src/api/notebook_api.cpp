@@ -22,6 +22,13 @@ QCoro::Task<ApiResponse<NoteRecord>> NotebookApi::updateNote(qint64 id, NoteBody
     return m_client->put(u"/notes"_s + pathSegment(id), {}, body.toJson(), &NoteRecord::fromJson);
 }
 
+QCoro::Task<ApiResponse<QJsonValue>> NotebookApi::saveNote(std::optional<qint64> id, NoteBody body)
+{
+    if (id)
+        return m_client->put(u"/notes"_s + pathSegment(*id), {}, body.toJson());
+    return m_client->post(u"/notes"_s, {}, body.toJson());
+}
+
 QCoro::Task<ApiResponse<QList<CurriculumPoint>>> NotebookApi::curriculumPoints(QString subject)
 {
     return m_client->get(u"/study/curriculum"_s, {{u"subject"_s, subject}}, {}, &conv::listOf<CurriculumPoint>);

@@ -27,6 +27,11 @@ public:
     // POST /notes and PUT /notes/<id> with the five-key body.
     QCoro::Task<ApiResponse<NoteRecord>> createNote(NoteBody body);
     QCoro::Task<ApiResponse<NoteRecord>> updateNote(qint64 id, NoteBody body);
+    // The editor's save: POST /notes for a new note (no id), PUT /notes/<id>
+    // for an existing one. Only the envelope is read, not the note echoed in
+    // it, so a note the server took counts as saved even when that echo is
+    // unreadable; an answer that is no envelope at all still fails.
+    QCoro::Task<ApiResponse<QJsonValue>> saveNote(std::optional<qint64> id, NoteBody body);
     // GET /study/curriculum?subject=…
     QCoro::Task<ApiResponse<QList<CurriculumPoint>>> curriculumPoints(QString subject);
 

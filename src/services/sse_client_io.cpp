@@ -126,7 +126,7 @@ void SseClient::onData()
         return;
     const QByteArray bytes = m_reply->readAll();
     if (!m_decoder->feed(bytes))
-        endAttempt(QStringLiteral("malformed UTF-8"));
+        endAttempt(m_decoder->tooLong() ? QStringLiteral("event too long") : QStringLiteral("malformed UTF-8"));
 }
 
 void SseClient::onFinished()

@@ -12,8 +12,13 @@ QString trimmedRest(QStringView line, qsizetype from)
 
 void SseLineParser::feed(QStringView text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_overflowed)
         return;
+    // An unfinished line past the limit is refused before it is kept.
+    if (!text.contains(u'\n') && m_buffer.size() + text.size() + m_data.size() > maxPendingChars) {
+        overflow();
+        return;
+    }
     m_buffer.append(text);
     const QChar *base = m_buffer.constData();
     const qsizetype size = m_buffer.size();
@@ -25,16 +30,29 @@ void SseLineParser::feed(QStringView text)
             break;
         const qsizetype end = pos + lf;
         handleLine(QStringView(base + start, end - start));
+        if (m_overflowed)
+            return;
         start = end + 1;
         pos = start;
     }
     if (start > 0)
         m_buffer.remove(0, start);
     m_scanFrom = m_buffer.size();
+    if (m_buffer.size() + m_data.size() > maxPendingChars)
+        overflow();
+}
+
+void SseLineParser::overflow()
+{
+    reset();
+    m_buffer.squeeze();
+    m_data.squeeze();
+    m_overflowed = true;
 }
 
 void SseLineParser::reset()
 {
+    m_overflowed = false;
     m_buffer.clear();
     m_scanFrom = 0;
     m_name = QStringLiteral("message");
@@ -61,6 +79,10 @@ void SseLineParser::handleLine(QStringView raw)
         QStringView value = line.mid(5);
         if (value.startsWith(u' '))
             value = value.mid(1);
+        if (m_data.size() + value.size() + 1 > maxPendingChars) {
+            overflow();
+            return;
+        }
         if (m_hasData)
             m_data.append(u'\n');
         m_data.append(value);
@@ -98,6 +120,10 @@ bool SseStreamDecoder::feed(QByteArrayView bytes)
         return false;
     }
     m_parser.feed(text);
+    if (m_parser.overflowed()) {
+        m_failed = true;
+        return false;
+    }
     return true;
 }
 

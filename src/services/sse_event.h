@@ -34,6 +34,12 @@ class SseLineParser
 public:
     using Sink = std::function<void(SseEvent &&)>;
 
+    // The most text one event may hold before it ends (its unfinished line
+    // and its data lines together, in UTF-16 units). Past it the parser
+    // drops what it holds, delivers nothing more and reports overflowed():
+    // a stream that never ends its event cannot fill the memory.
+    static constexpr qsizetype maxPendingChars = 8 * 1024 * 1024;
+
     explicit SseLineParser(Sink sink)
         : m_sink(std::move(sink))
     {
@@ -43,10 +49,13 @@ public:
     // Whatever is pending (an event without its closing empty line, an
     // unfinished line) is dropped; the parser starts afresh.
     void reset();
+    // An event grew past maxPendingChars.
+    bool overflowed() const { return m_overflowed; }
 
 private:
     void handleLine(QStringView line);
     void dispatch();
+    void overflow();
 
     Sink m_sink;
     QString m_buffer;
@@ -55,11 +64,13 @@ private:
     std::optional<QString> m_id;
     QString m_data;
     bool m_hasData = false;
+    bool m_overflowed = false;
 };
 
 // Bytes of a body to events: a stateful UTF-8 decoder in front of the line
-// parser. Once the bytes turn out not to be UTF-8, feed() answers false and
-// delivers nothing more (the caller ends the connection).
+// parser. Once the bytes turn out not to be UTF-8, or an event grows past
+// the parser's limit, feed() answers false and delivers nothing more (the
+// caller ends the connection).
 class SseStreamDecoder
 {
 public:
@@ -70,6 +81,8 @@ public:
 
     bool feed(QByteArrayView bytes);
     bool failed() const { return m_failed; }
+    // The failure was an event past the parser's limit.
+    bool tooLong() const { return m_parser.overflowed(); }
 
 private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};

@@ -3,6 +3,7 @@
 #include "platform/standard_folders.h"
 #include "platform/video_thumbnailer.h"
 #include "utils/clock.h"
+#include "utils/private_temp.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,8 +92,45 @@ FileFilter questionFiles()
 
 } // namespace filefilters
 
-std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder,
-                                            qint64 nowMs)
+PickedImage PickedImage::original(QString path)
+{
+    PickedImage picked;
+    picked.m_path = std::move(path);
+    return picked;
+}
+
+namespace {
+// Removes a copy of ours when the last handle to it goes.
+class FileRemoval
+{
+public:
+    explicit FileRemoval(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    FileRemoval(const FileRemoval &) = delete;
+    FileRemoval &operator=(const FileRemoval &) = delete;
+    ~FileRemoval() { QFile::remove(m_path); }
+
+private:
+    QString m_path;
+};
+} // namespace
+
+PickedImage PickedImage::copy(QString path)
+{
+    PickedImage picked;
+    picked.m_path = path;
+    picked.m_removal = std::make_shared<FileRemoval>(std::move(path));
+    return picked;
+}
+
+QString PickedImage::fileName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder)
 {
     // The size comes from the header, and the decoder scales as it decodes
     // where it can (JPEG): a large photo is never held at full size.
@@ -126,18 +164,24 @@ std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QStri
     }
 
     const bool png = pickedName.toLower().endsWith(QLatin1String(".png"));
-    const QString path = folder + QLatin1Char('/') + QStringLiteral("upload_") + QString::number(nowMs)
-        + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileHelperError(QStringLiteral("无法写入临时文件：") + out.errorString());
-    const bool encoded = png ? scaled.save(&out, "PNG") : scaled.save(&out, "JPEG", kUploadJpegQuality);
-    if (!encoded || !out.commit())
-        throw FileHelperError(QStringLiteral("无法写入临时文件：") + out.errorString());
+    // A new file under a random name: never one that is already there, nor
+    // where a planted link points.
+    const std::unique_ptr<QTemporaryFile> out =
+        newPrivateFile(folder, png ? QStringLiteral("upload_XXXXXX.png") : QStringLiteral("upload_XXXXXX.jpg"));
+    if (!out)
+        throw FileHelperError(QStringLiteral("无法写入临时文件"));
+    const bool encoded = png ? scaled.save(out.get(), "PNG") : scaled.save(out.get(), "JPEG", kUploadJpegQuality);
+    const QString path = out->fileName();
+    out->close();
+    if (!encoded || out->error() != QFileDevice::NoError) {
+        const QString reason = out->errorString();
+        QFile::remove(path);
+        throw FileHelperError(QStringLiteral("无法写入临时文件：") + reason);
+    }
     return path;
 }
 
-QCoro::Task<std::optional<QString>> pickImageFile()
+QCoro::Task<std::optional<PickedImage>> pickImageFile()
 {
     auto dialog = FileDialogs::instance().openFile(filefilters::images());
     const std::optional<QString> path = co_await std::move(dialog);
@@ -150,13 +194,12 @@ QCoro::Task<std::optional<QString>> pickImageFile()
         std::optional<QString> failure;
     };
     const QString picked = *path;
-    const QString folder = StandardFolders::instance().temporary();
-    const qint64 nowMs = Clock::instance().nowMs();
-    auto shrinking = QtConcurrent::run([picked, folder, nowMs]() -> Shrunk {
+    const QString folder = privateTempFolder();
+    auto shrinking = QtConcurrent::run([picked, folder]() -> Shrunk {
         QFile file(picked);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         try {
-            return {shrinkImageForUpload(bytes, QFileInfo(picked).fileName(), folder, nowMs), std::nullopt};
+            return {shrinkImageForUpload(bytes, QFileInfo(picked).fileName(), folder), std::nullopt};
         } catch (const FileHelperError &e) {
             return {std::nullopt, QString::fromUtf8(e.what())};
         }
@@ -164,7 +207,9 @@ QCoro::Task<std::optional<QString>> pickImageFile()
     const Shrunk shrunk = co_await std::move(shrinking);
     if (shrunk.failure)
         throw FileHelperError(*shrunk.failure);
-    co_return shrunk.path ? shrunk.path : path;
+    if (shrunk.path)
+        co_return PickedImage::copy(*shrunk.path);
+    co_return PickedImage::original(picked);
 }
 
 QCoro::Task<std::optional<QString>> pickVideoFile()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -39,13 +40,35 @@ FileFilter courseFiles();
 FileFilter questionFiles();
 } // namespace filefilters
 
+// A picked image ready for upload: the picked file itself, or a copy made
+// for the upload, which is removed from the disk when the last copy of this
+// handle goes (keep it until the upload is done).
+class PickedImage
+{
+public:
+    PickedImage() = default;
+    // The user's own file: never removed.
+    static PickedImage original(QString path);
+    // A copy of ours: removed with the handle.
+    static PickedImage copy(QString path);
+
+    QString path() const { return m_path; }
+    QString fileName() const;
+    bool isCopy() const { return m_removal != nullptr; }
+
+private:
+    QString m_path;
+    std::shared_ptr<void> m_removal;
+};
+
 // A picked image, made ready for upload: none when the dialog was
-// cancelled; the picked path when the image cannot be decoded or its longer
+// cancelled; the picked file when the image cannot be decoded or its longer
 // side is at most 1600 px; otherwise a copy scaled to 1600 px on its longer
-// side in the temporary folder ("upload_<epoch ms>.png" or ".jpg", JPEG at
-// quality 85 unless the name ends in ".png"). Reading, decoding and scaling
+// side in the private temporary folder (utils/private_temp.h:
+// "upload_<random>.png" or ".jpg", JPEG at quality 85 unless the name ends
+// in ".png"), removed when the handle goes. Reading, decoding and scaling
 // run on a worker thread.
-QCoro::Task<std::optional<QString>> pickImageFile();
+QCoro::Task<std::optional<PickedImage>> pickImageFile();
 // A picked video's path, or none.
 QCoro::Task<std::optional<QString>> pickVideoFile();
 // One picked document with its bytes, or none (pdf, doc, docx, xls, xlsx,
@@ -66,9 +89,8 @@ QCoro::Task<QString> saveImageBytes(QByteArray bytes, QString baseName);
 QCoro::Task<std::optional<QByteArray>> extractVideoCover(QString videoPath);
 
 // The image scaling of pickImageFile, on bytes already read: the path of
-// the scaled copy written into `folder`, or none when the image stays as
-// picked.
-std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder,
-                                            qint64 nowMs);
+// the scaled copy, made exclusively under a random name in `folder`, or
+// none when the image stays as picked.
+std::optional<QString> shrinkImageForUpload(const QByteArray &bytes, const QString &pickedName, const QString &folder);
 
 } // namespace bm

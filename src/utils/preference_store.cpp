@@ -59,8 +59,10 @@ PreferenceStore::PreferenceStore(const QString &filePath, QObject *parent)
     // Damaged: keep it for inspection, never overwrite it with our writes.
     const QString target = filePath + QStringLiteral(".corrupt-") + QString::number(Clock::instance().monotonicMs());
     QFile::remove(target);
-    if (QFile::rename(filePath, target))
+    if (QFile::rename(filePath, target)) {
         m_movedAsideTo = target;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     qWarning("Preference file is damaged; moved aside and starting empty");
 }
 
@@ -272,6 +274,13 @@ QCoro::Task<void> PreferenceStore::persist()
         QSaveFile file(shared->path);
         if (!file.open(QIODevice::WriteOnly))
             return file.errorString();
+        // The file holds the account and its study history: for this user
+        // only, also when an older file was readable by others (the new
+        // file replaces it with these permissions).
+        if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            file.cancelWriting();
+            return file.errorString();
+        }
         if (file.write(bytes) != bytes.size()) {
             file.cancelWriting();
             return file.errorString();

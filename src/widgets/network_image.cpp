@@ -216,8 +216,28 @@ std::function<void()> NetworkImageLoader::fetch(const QUrl &url, QSize requested
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = m_network->get(request);
     QPointer<NetworkImageLoader> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply, url, requested, done] {
+    // An answer over the limit is cut off as soon as its length is known
+    // or its bytes pass the limit, before it can fill the memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    auto cutOffPast = [reply, tooLarge](qint64 size) {
+        if (size <= maxPictureBytes || *tooLarge)
+            return;
+        *tooLarge = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cutOffPast] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            cutOffPast(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [cutOffPast](qint64 received, qint64) { cutOffPast(received); });
+    connect(reply, &QNetworkReply::finished, this, [self, reply, url, requested, done, tooLarge] {
         reply->deleteLater();
+        if (*tooLarge || reply->bytesAvailable() > maxPictureBytes) {
+            done({}, QStringLiteral("picture larger than %1 bytes").arg(maxPictureBytes));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             done({}, reply->errorString());
             return;

@@ -29,6 +29,9 @@ public:
     using Done = std::function<void(QImage image, QString error)>;
 
     static constexpr qint64 cacheBytes = 200ll * 1024 * 1024;
+    // The largest picture answer taken: a longer one (by its announced
+    // length or by what arrives) is cut off and that picture fails.
+    static constexpr qint64 maxPictureBytes = 32ll * 1024 * 1024;
 
     static NetworkImageLoader &instance();
     // Whether `url` may be fetched: http or https with a host.
@@ -40,7 +43,8 @@ public:
 
     // Fetches and decodes `url`, scaled down to cover `requested` when that
     // is smaller than the picture; `done` runs once, in an unspecified
-    // thread. Returns a cancel function.
+    // thread (with an error for an answer over maxPictureBytes). Returns a
+    // cancel function.
     std::function<void()> fetch(const QUrl &url, QSize requested, Done done);
 
 private:

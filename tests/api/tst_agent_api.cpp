@@ -380,6 +380,30 @@ private Q_SLOTS:
         QCOMPARE(m_env.server().last().header("Authorization"), QByteArray(SignedInEndpointFixture::bearer));
     }
 
+    // A picture answer past the limit fails that picture at once instead of
+    // being kept; one at the limit still arrives whole.
+    void imageBytesPastTheLimitFail()
+    {
+        const qint64 limit = 32ll * 1024 * 1024;
+        m_env.server().on("GET", QStringLiteral("/api/files/agent-image/huge.png"),
+                          [limit](const FakeRequest &, FakeResponder r) {
+                              r.startStream(200, "image/png");
+                              const QByteArray piece(1024 * 1024, 'x');
+                              for (qint64 sent = 0; sent <= limit; sent += piece.size())
+                                  r.writeChunk(piece);
+                              r.endStream();
+                          });
+        QVERIFY_THROWS_EXCEPTION(
+            FileWriteError,
+            bm::test::waitFor(AgentApi().fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/huge.png"))));
+        m_env.server().on(
+            "GET", QStringLiteral("/api/files/agent-image/full.png"),
+            [limit](const FakeRequest &, FakeResponder r) { r.send(200, QByteArray(limit, 'y'), "image/png"); });
+        QCOMPARE(
+            bm::test::waitFor(AgentApi().fetchAgentImageBytes(QStringLiteral("/uploads/agent-images/full.png"))).size(),
+            limit);
+    }
+
     // An absolute address keeps its host; the token goes to our host only.
     void imageBytesFromAbsoluteUrls()
     {

@@ -1,7 +1,7 @@
 // The wrong-question book's state: partitions and their counts, tags and
 // colours, review labels on the fake clock, the meta line (zoned times in
-// local time), select-all of a partition and the batch delete of every
-// selected entry, the swipe delete's answers, the course filter, review
+// local time), select-all of a partition, a partition change that drops
+// the picks and the batch delete of what is selected, the swipe delete's answers, the course filter, review
 // and the manual add that keeps its popup until the server takes it.
 
 #include "bank_world.h"
@@ -262,32 +262,44 @@ private Q_SLOTS:
         QCOMPARE(WrongQuestionTexts::metaLine(e), QString());
     }
 
-    void selectionSurvivesPartitionsAndIsDeleted()
+    // A partition change drops the picks, so a batch delete removes only
+    // entries the user sees selected, and the question counts them.
+    void partitionChangeClearsTheSelection()
     {
         BankWorld world(QStringLiteral("/wrong-questions"));
         world.api().replyEnvelope("GET", kList, twelve());
-        for (int id : {2, 7, 9})
+        for (int id : {2, 3, 4})
             world.api().replyEnvelope("DELETE", QStringLiteral("/api/wrong-questions/%1").arg(id), QJsonValue(),
-                                      id == 9 ? 500 : 200, id == 9 ? "不行" : "success");
+                                      id == 4 ? 500 : 200, id == 4 ? "不行" : "success");
         WrongQuestionsScreenState state;
         QSignalSpy alerts(&state, &WrongQuestionsScreenState::alertShown);
         bm::test::waitFor(state.loadQuestions());
         state.toggleSelectMode();
         state.toggleSelect(7);
         state.toggleSelect(9);
+        QCOMPARE(state.selectedCount(), 2);
         state.setFilter("cet");
+        QVERIFY(state.selectMode());
+        QCOMPARE(state.selectedCount(), 0);
+        QCOMPARE(state.selectionTitle(), QStringLiteral("已选择 0 项"));
+        QVERIFY(!state.canBatchDelete());
         state.toggleSelect(2);
-        QCOMPARE(state.selectedCount(), 3);
-        QCOMPARE(state.selectionTitle(), QStringLiteral("已选择 3 项"));
+        state.toggleSelect(3);
+        state.toggleSelect(4);
         state.confirmBatchDelete();
         QTRY_COMPARE(BankWorld::openDialogText(), QStringLiteral("批量删除|确定删除选中的 3 个错题吗？"));
         QVERIFY(BankWorld::answerDialog(true));
         QTRY_COMPARE(alerts.count(), 1);
         QCOMPARE(alerts.at(0).at(1).toString(), QStringLiteral("已删除 2 个错题"));
         QCOMPARE(world.paths("DELETE"),
-                 (QStringList{"/api/wrong-questions/7", "/api/wrong-questions/9", "/api/wrong-questions/2"}));
+                 (QStringList{"/api/wrong-questions/2", "/api/wrong-questions/3", "/api/wrong-questions/4"}));
         QVERIFY(!state.selectMode());
         QCOMPARE(state.selectedCount(), 0);
+        // Choosing the partition that is already shown keeps the picks.
+        state.toggleSelectMode();
+        state.toggleSelect(1);
+        state.setFilter("cet");
+        QCOMPARE(state.selectedCount(), 1);
     }
 
     void selectAllOfAPartition()
@@ -306,13 +318,14 @@ private Q_SLOTS:
         QCOMPARE(state.selectAllLabel(), QStringLiteral("取消全选"));
         state.selectAll();
         QCOMPARE(state.selectedCount(), 0);
-        // The label counts, whatever is selected: 3 picks elsewhere read as all.
+        // Picks made in another partition are gone once it changes.
         state.setFilter("all");
         state.toggleSelect(4);
         state.toggleSelect(5);
         state.toggleSelect(1);
         state.setFilter("cet");
-        QCOMPARE(state.selectAllLabel(), QStringLiteral("取消全选"));
+        QCOMPARE(state.selectedCount(), 0);
+        QCOMPARE(state.selectAllLabel(), QStringLiteral("全选"));
     }
 
     void swipeDeleteAnswers_data()
@@ -360,20 +373,30 @@ private Q_SLOTS:
 
     void manualAddKeepsItsPopupUntilTaken_data()
     {
-        QTest::addColumn<int>("mode"); // 0 taken, 1 refused, 2 dropped
+        QTest::addColumn<int>("mode"); // 0 taken, 1 refused, 2 dropped, 3 raw answer with HTTP 200
+        QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("taken") << 0 << true;
-        QTest::newRow("refused") << 1 << false;
-        QTest::newRow("lost") << 2 << false;
+        QTest::newRow("taken") << 0 << QByteArray() << true;
+        QTest::newRow("taken, entry unreadable")
+            << 3 << QByteArray(R"({"code":200,"message":"success","data":{"id":"x"}})") << true;
+        QTest::newRow("refused") << 1 << QByteArray() << false;
+        QTest::newRow("lost") << 2 << QByteArray() << false;
+        QTest::newRow("html page") << 3 << QByteArray("<html>502</html>") << false;
+        QTest::newRow("json without envelope") << 3 << QByteArray(R"({"id":99})") << false;
+        QTest::newRow("truncated json") << 3 << QByteArray("{\"code\":200,\"message\":\"succ") << false;
+        QTest::newRow("empty body") << 3 << QByteArray() << false;
     }
     void manualAddKeepsItsPopupUntilTaken()
     {
         QFETCH(int, mode);
+        QFETCH(QByteArray, raw);
         QFETCH(bool, saved);
         BankWorld world(QStringLiteral("/wrong-questions"));
         world.api().replyEnvelope("GET", kList, twelve());
         if (mode == 2)
             world.api().dropOn("POST", kList);
+        else if (mode == 3)
+            world.api().on("POST", kList, [raw](const FakeRequest &, FakeResponder r) { r.send(200, raw); });
         else
             world.api().replyEnvelope("POST", kList, mode == 0 ? QJsonValue(entry(99)) : QJsonValue(),
                                       mode == 0 ? 200 : 400, mode == 0 ? "success" : "内容过长");

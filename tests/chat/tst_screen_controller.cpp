@@ -13,6 +13,10 @@
 #include "support/wait_for.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +25,19 @@ using namespace bm;
 using namespace bm::test;
 
 namespace {
+
+const QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The photo copies below `temp`, in any folder.
+QStringList photoCopies(const QString &temp)
+{
+    QStringList out;
+    QDirIterator it(temp, {QStringLiteral("chat_photo_*")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
 
 struct Fixture {
     Fixture()
@@ -250,6 +267,9 @@ private Q_SLOTS:
         QVERIFY(f.w.prompter.toasts.first().isError);
         QCOMPARE(f.w.chat->attachment().url, QStringLiteral("/uploads/documents/a.pdf"));
         QVERIFY(!f.w.chat->uploading());
+        // The photo's copy went with the failed upload; the picked file stays.
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(photoCopies(f.dir.path()), QStringList());
     }
 
     void photoUploadAttachesTheLocalCopy()
@@ -266,6 +286,14 @@ private Q_SLOTS:
         const QString local = f.w.chat->attachmentPath();
         QVERIFY(local.startsWith(f.dir.path()));
         QCOMPARE(QImage(local).width(), 2048);
+        // In a folder of its own below the temporary folder, for this user
+        // only, under a name nobody could foresee.
+        const QFileInfo copy(local);
+        QCOMPARE(QFileInfo(copy.absolutePath()).absolutePath(), QFileInfo(f.dir.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(copy.absolutePath()).permissions() & kOthersAccess, QFileDevice::Permissions());
+        QCOMPARE(copy.permissions() & kOthersAccess, QFileDevice::Permissions());
+        QVERIFY(copy.fileName().startsWith(QStringLiteral("chat_photo_")));
+        QCOMPARE(photoCopies(f.dir.path()), QStringList{local});
         QCOMPARE(f.controller.attachmentLine(), QStringLiteral("wide.jpg · 发送后 AI 批改"));
         QCOMPARE(f.w.prompter.messages(), QStringList{QStringLiteral("照片已附上，发送即可批改；也可补充题目要求")});
         // Nothing more while a reply is awaited.
@@ -280,15 +308,26 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString small = dir.filePath(QStringLiteral("s.png"));
         QImage(800, 600, QImage::Format_RGB32).save(small);
-        const QString out = ChatScreenController::preparePhoto(small, dir.path(), 7);
+        // A link planted where a copy might go is never followed.
+        const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("keep me");
+        v.close();
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("chat_photo_%1.png").arg(i))));
+        const QString out = ChatScreenController::preparePhoto(small, dir.path());
         QCOMPARE(QImage(out).size(), QSize(800, 600));
         QVERIFY(out.endsWith(u".png"));
+        QVERIFY(!QFileInfo(out).isSymLink());
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("keep me"));
         const QString broken = dir.filePath(QStringLiteral("b.jpg"));
         QFile f(broken);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
         f.close();
-        QCOMPARE(ChatScreenController::preparePhoto(broken, dir.path(), 8), broken);
+        QCOMPARE(ChatScreenController::preparePhoto(broken, dir.path()), broken);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@ using namespace bm;
 using namespace bm::test;
 
 namespace {
+
+const QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Scripted dialogs and temporary standard folders for one test.
 class FileWorld
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void cancelledPickersGiveNone();
     void pickedImagesAreShrunkForUpload_data();
     void pickedImagesAreShrunkForUpload();
+    void plantedLinksAreNeverFollowed();
     void documentPickersReadTheBytes();
     void imageBytesAreSavedByTheirSignature_data();
     void imageBytesAreSavedByTheirSignature();
@@ -149,18 +154,69 @@ void FileHelpersTest::pickedImagesAreShrunkForUpload()
     FileWorld world;
     const QString picked = world.writeImage(name, width, height, format.constData());
     world.dialogs.answers = {picked};
-    const std::optional<QString> result = bm::test::waitFor(pickImageFile());
+    std::optional<PickedImage> result = bm::test::waitFor(pickImageFile());
     QVERIFY(result);
     if (!size.isValid()) {
-        QCOMPARE(*result, picked);
+        QCOMPARE(result->path(), picked);
+        QVERIFY(!result->isCopy());
+        result.reset();
+        QVERIFY(QFile::exists(picked)); // the user's file stays
         return;
     }
-    const QString expected = world.folders.temporaryPath + QStringLiteral("/upload_")
-        + QString::number(world.clock.nowMs()) + (outFormat == "png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    QCOMPARE(*result, expected);
-    QImageReader reader(*result);
+    // A copy of ours, in a folder of our own that only this user may enter,
+    // under a name nobody could foresee.
+    const QFileInfo copy(result->path());
+    QVERIFY(result->isCopy());
+    QCOMPARE(QFileInfo(copy.absolutePath()).absolutePath(), QFileInfo(world.folders.temporaryPath).absoluteFilePath());
+    QCOMPARE(QFileInfo(copy.absolutePath()).permissions() & kOthersAccess, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(copy.absolutePath()).permissions().testFlag(QFileDevice::ExeOwner));
+    QCOMPARE(copy.permissions() & kOthersAccess, QFileDevice::Permissions());
+    QVERIFY(copy.fileName().startsWith(QStringLiteral("upload_")));
+    QVERIFY(copy.fileName().endsWith(outFormat == "png" ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+    QVERIFY(copy.fileName() != QStringLiteral("upload_%1.jpg").arg(world.clock.nowMs()));
+    QCOMPARE(result->fileName(), copy.fileName());
+    QImageReader reader(result->path());
     QCOMPARE(reader.format(), outFormat);
     QCOMPARE(reader.size(), size);
+    // Nothing lands in the shared temporary folder itself.
+    QCOMPARE(QDir(world.folders.temporaryPath).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
+    // Gone with the handle, once the upload is over.
+    const QString path = result->path();
+    std::optional<PickedImage> kept = result;
+    result.reset();
+    QVERIFY(QFile::exists(path));
+    kept.reset();
+    QVERIFY(!QFile::exists(path));
+}
+
+// Links planted in the shared temporary folder under the names a copy once
+// took, and in the private folder too once it is known: every copy is a
+// new file of its own and the links' targets stay as they were.
+void FileHelpersTest::plantedLinksAreNeverFollowed()
+{
+    FileWorld world;
+    const QString victim = world.write(QStringLiteral("victim.txt"), QByteArray("keep me"));
+    for (const char *ext : {"jpg", "png"}) {
+        const QString name = QStringLiteral("upload_%1.%2").arg(world.clock.nowMs()).arg(QLatin1String(ext));
+        QVERIFY(QFile::link(victim, world.folders.temporaryPath + QLatin1Char('/') + name));
+    }
+    const QString picked = world.writeImage(QStringLiteral("big.jpg"), 2000, 1000, "JPEG");
+    world.dialogs.answers = {picked, picked};
+    std::optional<PickedImage> first = bm::test::waitFor(pickImageFile());
+    QVERIFY(first && first->isCopy());
+    const QString folder = QFileInfo(first->path()).absolutePath();
+    // Even a link in our own folder (were anyone able to plant one) is
+    // never opened: each copy is created anew.
+    for (int i = 0; i < 20; ++i)
+        QFile::link(victim, folder + QStringLiteral("/upload_%1.jpg").arg(i));
+    std::optional<PickedImage> second = bm::test::waitFor(pickImageFile());
+    QVERIFY(second && second->isCopy());
+    QVERIFY(second->path() != first->path());
+    QVERIFY(!QFileInfo(first->path()).isSymLink());
+    QVERIFY(!QFileInfo(second->path()).isSymLink());
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
 }
 
 void FileHelpersTest::documentPickersReadTheBytes()
@@ -178,7 +234,9 @@ void FileHelpersTest::documentPickersReadTheBytes()
     QCOMPARE(*picked->first().bytes, QByteArray("%PDF-1.7 body"));
 
     // An image that cannot be decoded is returned as picked.
-    QCOMPARE(bm::test::waitFor(pickImageFile()), std::optional<QString>(broken));
+    const std::optional<PickedImage> undecoded = bm::test::waitFor(pickImageFile());
+    QVERIFY(undecoded && !undecoded->isCopy());
+    QCOMPARE(undecoded->path(), broken);
 
     // A file that vanished before it was read is reported, not passed on.
     QVERIFY_THROWS_EXCEPTION(FileHelperError, bm::test::waitFor(pickQuestionFile()));

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <vector>
@@ -167,6 +169,45 @@ private Q_SLOTS:
         // The store works on a fresh file.
         bm::test::waitFor(store.setBool(QStringLiteral("x"), true));
         QCOMPARE(prefs.fileContents().value(QStringLiteral("x")).toBool(), true);
+    }
+
+    // The file holds the account and its history: readable and writable by
+    // this user only, whether it is new or an older file was open to others,
+    // and whatever the process's umask.
+    void fileIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("older world-readable file") << true;
+    }
+    void fileIsTheUsersAlone()
+    {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brenmoor/shared_preferences.json"));
+        if (existing) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(R"({"user_id":"7"})");
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        }
+        const mode_t before = ::umask(0);
+        PreferenceStore store(path);
+        bm::test::waitFor(store.setString(QStringLiteral("user_id"), QStringLiteral("42")));
+        bm::test::waitFor(store.setBool(QStringLiteral("dark_mode"), true));
+        ::umask(before);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+        QCOMPARE(permissions & others, QFileDevice::Permissions());
+        QVERIFY(permissions.testFlag(QFileDevice::ReadOwner));
+        QVERIFY(permissions.testFlag(QFileDevice::WriteOwner));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"42\""));
     }
 
     void failedWriteIsReported()

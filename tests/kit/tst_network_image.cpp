@@ -64,6 +64,8 @@ private Q_SLOTS:
     void fetchesOnceWithoutCredentials();
     void failuresAreReported_data();
     void failuresAreReported();
+    void oversizedAnswerFails_data();
+    void oversizedAnswerFails();
     void damagedCacheEntryIsFetchedAgain();
     void scalesDownToCover();
     void cancelStillFinishes();
@@ -162,6 +164,53 @@ void NetworkImageTest::failuresAreReported()
     QVERIFY(!result->error.isEmpty());
     // (The network layer may try a dropped connection once more.)
     QCOMPARE(server.requests().isEmpty(), !reachesServer);
+}
+
+// An answer past the picture limit fails that one picture, whether its
+// length is announced or it simply goes on, and is not kept in the cache.
+void NetworkImageTest::oversizedAnswerFails_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("announced length") << true;
+    QTest::newRow("no length, streamed") << false;
+}
+
+void NetworkImageTest::oversizedAnswerFails()
+{
+    QFETCH(bool, announced);
+    bm::test::FakeServer server;
+    QVERIFY(server.listen());
+    const qint64 limit = NetworkImageLoader::maxPictureBytes;
+    server.on("GET", QStringLiteral("/huge.png"), [announced, limit](const FakeRequest &, FakeResponder r) {
+        // A real picture's start, then far more than a picture may hold.
+        QByteArray head = bm::test::pngBytes(8, 8);
+        if (announced) {
+            head.append(QByteArray(limit + 1 - head.size(), '\0'));
+            r.send(200, head, "image/png");
+            return;
+        }
+        r.startStream(200, "image/png");
+        r.writeChunk(head);
+        const QByteArray piece(1024 * 1024, '\0');
+        for (qint64 sent = head.size(); sent <= limit + piece.size(); sent += piece.size())
+            r.writeChunk(piece);
+        r.endStream();
+    });
+    const QString url = server.url(QStringLiteral("/huge.png"));
+    auto result = fetch(url);
+    QTRY_VERIFY_WITH_TIMEOUT(finished(result), 20000);
+    QVERIFY(result->image.isNull());
+    QVERIFY2(result->error.contains(QStringLiteral("larger than")), qPrintable(result->error));
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(m_cache.path());
+    QCOMPARE(cache.metaData(QUrl(url)).isValid(), false);
+
+    // The loader goes on serving pictures.
+    server.on("GET", QStringLiteral("/small.png"),
+              [](const FakeRequest &, FakeResponder r) { r.send(200, bm::test::pngBytes(9, 9), "image/png"); });
+    auto next = fetch(server.url(QStringLiteral("/small.png")));
+    QTRY_VERIFY(finished(next));
+    QCOMPARE(next->image.size(), QSize(9, 9));
 }
 
 void NetworkImageTest::damagedCacheEntryIsFetchedAgain()

@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -165,6 +166,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!client.isConnecting());
         QCOMPARE(client.lastFailure(), QStringLiteral("malformed UTF-8"));
         QVERIFY(got.events.isEmpty());
+        clock.advance(3000);
+        QVERIFY(server.waitForRequests(2));
+        client.close();
+    }
+
+    // A server that never ends its event: the attempt ends once the event
+    // passes the reader's limit, nothing of it is delivered, and the client
+    // connects again after the usual pause.
+    void endlessEventEndsTheAttempt()
+    {
+        FakeClock clock;
+        FakeServer server;
+        QVERIFY(server.listen());
+        FakeResponder stream;
+        server.on("GET", QStringLiteral("/stream"), [&](const FakeRequest &, FakeResponder r) {
+            stream = r;
+            r.startStream();
+        });
+        SseClient client;
+        Received got;
+        listen(client, got);
+        client.connect(server.url(QStringLiteral("/stream")));
+        QVERIFY(server.waitForRequests(1));
+        stream.writeChunk("data: before\n\ndata: ");
+        const QByteArray piece(1024 * 1024, 'a');
+        for (qint64 sent = 0; sent <= SseLineParser::maxPendingChars + piece.size() && client.isConnecting();
+             sent += piece.size()) {
+            stream.writeChunk(piece);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(client.lastFailure(), QStringLiteral("event too long"));
+        QVERIFY(!client.isConnecting());
+        QTRY_COMPARE(got.events.size(), 1);
+        QCOMPARE(got.events.at(0).data, QStringLiteral("before"));
         clock.advance(3000);
         QVERIFY(server.waitForRequests(2));
         client.close();

@@ -108,6 +108,56 @@ private Q_SLOTS:
         QVERIFY(!decoder.feed("data: c\n\n"));
         QCOMPARE(out.size(), 1);
     }
+
+    // An event that never ends may hold only so much: past the limit the
+    // decoder fails (the connection ends) instead of keeping it all, whether
+    // the text is one unfinished line or many data lines.
+    void endlessEventFails_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("one line, large chunks") << true << 1024 * 1024;
+        QTest::newRow("one line, small chunks") << true << 4096;
+        QTest::newRow("data lines") << false << 1024 * 1024;
+    }
+    void endlessEventFails()
+    {
+        QFETCH(bool, oneLine);
+        QFETCH(int, chunk);
+        QList<SseEvent> out;
+        SseStreamDecoder decoder([&](SseEvent &&e) { out.append(std::move(e)); });
+        QVERIFY(decoder.feed("data: first\n\n"));
+        QByteArray piece(chunk, 'a');
+        if (!oneLine)
+            piece = "data: " + piece.left(chunk - 7) + "\n";
+        qint64 fed = 0;
+        bool accepted = true;
+        while (accepted && fed <= 2 * SseLineParser::maxPendingChars) {
+            accepted = decoder.feed(piece);
+            fed += piece.size();
+        }
+        QVERIFY(!accepted);
+        QVERIFY(decoder.failed());
+        QVERIFY(decoder.tooLong());
+        QVERIFY(fed <= SseLineParser::maxPendingChars + piece.size());
+        QVERIFY(!decoder.feed("\n\ndata: after\n\n"));
+        QCOMPARE(out, QList<SseEvent>{ev("message", "first")});
+    }
+
+    // Just under the limit an event still goes through.
+    void largeEventUnderTheLimitIsDelivered()
+    {
+        QList<SseEvent> out;
+        SseLineParser parser([&](SseEvent &&e) { out.append(std::move(e)); });
+        const QString data(SseLineParser::maxPendingChars - 64, u'x');
+        parser.feed(u"data: ");
+        for (qsizetype at = 0; at < data.size(); at += 65536)
+            parser.feed(QStringView(data).mid(at, 65536));
+        parser.feed(u"\n\n");
+        QVERIFY(!parser.overflowed());
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.at(0).data.size(), data.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSseParser)

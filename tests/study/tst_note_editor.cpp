@@ -125,40 +125,92 @@ private Q_SLOTS:
         QTRY_COMPARE(world.api().requestsTo(QStringLiteral("/api/notes")).size(), 2); // the reload
     }
 
+    // A refusal, no answer, and every HTTP 200 answer that is not a readable
+    // envelope: the sheet stays with every edit and the save error shows.
     void failedSaveKeepsTheSheet_data()
     {
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("mode"); // 0 refused, 1 dropped, 2 raw answer with HTTP 200
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << true << "标题太长";
-        QTest::newRow("no answer") << false << "保存失败，请重试";
+        const QString failed = QStringLiteral("保存失败，请重试");
+        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << "标题太长";
+        QTest::newRow("no answer") << 1 << QByteArray() << QByteArray() << failed;
+        QTest::newRow("html page") << 2 << QByteArray("<html><body>502 Bad Gateway</body></html>")
+                                   << QByteArray("text/html") << failed;
+        QTest::newRow("json without envelope")
+            << 2 << QByteArray(R"({"id":4,"title":"新的标题"})") << QByteArray("application/json") << failed;
+        QTest::newRow("truncated json") << 2
+                                        << QByteArray("{\"code\":200,\"message\":\"success\",\"data\":{\"id\":4,\"ti")
+                                        << QByteArray("application/json") << failed;
+        QTest::newRow("empty body") << 2 << QByteArray() << QByteArray("application/json") << failed;
+        QTest::newRow("json array") << 2 << QByteArray("[]") << QByteArray("application/json") << failed;
+        QTest::newRow("code as text") << 2 << QByteArray(R"({"code":"200","message":"success","data":null})")
+                                      << QByteArray("application/json") << failed;
     }
     void failedSaveKeepsTheSheet()
     {
-        QFETCH(bool, refused);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
         StudyWorld world;
         world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
                                   QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"title", "旧"}}}}});
-        if (refused)
+        if (mode == 0)
             world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/4"), QJsonValue(), 400,
                                       QStringLiteral("标题太长"));
-        else
+        else if (mode == 1)
             world.api().dropOn("PUT", QStringLiteral("/api/notes/4"));
+        else
+            world.api().on("PUT", QStringLiteral("/api/notes/4"),
+                           [=](const FakeRequest &, FakeResponder r) { r.send(200, body, contentType); });
         NotesScreenState list;
         QSignalSpy toast(&list, &NotesScreenState::toastShown);
         bm::test::waitFor(list.loadNotes());
         list.editNote(4);
         NoteEditorState *editor = list.editor();
         QVERIFY(editor);
+        QSignalSpy saved(editor, &NoteEditorState::saved);
         editor->setTitle(QStringLiteral("新的标题"));
         editor->setContent(QStringLiteral("正文"));
         bm::test::waitFor(editor->runSave());
         QFETCH(QString, message);
         QCOMPARE(toasts(toast), QStringList{message + " !"});
+        QCOMPARE(saved.count(), 0);
         QCOMPARE(list.editor(), editor);
         QVERIFY(!editor->saving());
         QCOMPARE(editor->title(), QStringLiteral("新的标题"));
         QCOMPARE(editor->content(), QStringLiteral("正文"));
         QCOMPARE(world.api().countTo(QStringLiteral("/api/notes")), 1); // no reload
+    }
+
+    // The server took the note (code 200): saved, even when the note it
+    // echoes cannot be read as one.
+    void acceptedEnvelopeSavesWhateverItEchoes_data()
+    {
+        QTest::addColumn<QJsonValue>("data");
+        QTest::newRow("the note") << QJsonValue(QJsonObject{{"id", 4}, {"title", "新的标题"}});
+        QTest::newRow("no data") << QJsonValue();
+        QTest::newRow("a note without an id") << QJsonValue(QJsonObject{{"title", "新的标题"}});
+        QTest::newRow("a text") << QJsonValue(QStringLiteral("ok"));
+    }
+    void acceptedEnvelopeSavesWhateverItEchoes()
+    {
+        QFETCH(QJsonValue, data);
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{QJsonObject{{"id", 4}, {"title", "旧"}}}}});
+        world.api().replyEnvelope("PUT", QStringLiteral("/api/notes/4"), data);
+        NotesScreenState list;
+        QSignalSpy toast(&list, &NotesScreenState::toastShown);
+        bm::test::waitFor(list.loadNotes());
+        list.editNote(4);
+        QVERIFY(list.editor());
+        list.editor()->setTitle(QStringLiteral("新的标题"));
+        bm::test::waitFor(list.editor()->runSave());
+        QCOMPARE(toasts(toast), QStringList{"已保存"});
+        QVERIFY(!list.editor());
+        QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/notes")), 2); // the reload
     }
 
     void closeDiscards()

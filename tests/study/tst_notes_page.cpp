@@ -1,13 +1,18 @@
 // The notes screen as QML, driven through its items with synthetic mouse
 // and key events: the sections, a case-sensitive search typed into the
 // field, the cards a search keeps staying the same items, a card opening the editor whose save reaches the server and
-// reloads the list, the pencil's new note closed by a tap outside, and the
-// select mode's counts.
+// reloads the list, the pencil's new note closed by a tap outside, the
+// question before a tap outside throws edits away, a course filter that
+// matches nothing cleared from the bar, and the select mode's counts.
 
+#include "providers/app_providers.h"
+#include "providers/state_notifiers.h"
 #include "screens/knowledge/note_editor_state.h"
 #include "screens/knowledge/notes_screen_state.h"
 #include "study_world.h"
 #include "support/quick_items.h"
+#include "support/screen_window.h"
+#include "support/wait_for.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -118,6 +123,32 @@ QJsonObject note(qint64 id, const QString &title, bool pinned)
                        {"isPinned", pinned},
                        {"createdAt", "2026-03-04T08:00:00"}};
 }
+
+// The notes screen with the app's dialog layer, so that questions and sheets
+// are answered by clicks too.
+struct NotesWindow : ScreenWindow {
+    NotesWindow()
+        : ScreenWindow("NotesScreen { anchors.fill: parent } DialogLayer {}", QSize(1200, 860))
+    {
+        mustLoad();
+    }
+    ~NotesWindow() { closeChecked(&StudyWorld::settle); }
+
+    NotesScreenState *state() const { return stateOf<NotesScreenState>(); }
+    // A click above the editor sheet.
+    void clickOutside()
+    {
+        settle();
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(window.width() / 2, 12));
+    }
+    bool asking() const { return withText(QStringLiteral("放弃未保存的修改？")) != nullptr; }
+    // Clicks the item showing `text` once it stands still (dialogs move in).
+    void clickText(const QString &text)
+    {
+        QTRY_VERIFY(withText(text));
+        QVERIFY2(bm::test::clickItem(window, withText(text)), qPrintable(text));
+    }
+};
 
 } // namespace
 
@@ -240,6 +271,84 @@ private Q_SLOTS:
         page.click(page.find(QStringLiteral("editorClose")));
         QTRY_VERIFY(!state->editor());
         QCOMPARE(world.api().requests().size(), 1); // nothing was saved
+    }
+
+    // A tap outside an edited note asks first: "继续编辑" keeps the sheet
+    // and the edits, "放弃" closes it without saving. Unchanged, it closes
+    // at once.
+    void tapOutsideAsksBeforeDiscardingEdits()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{note(2, "x y", false)}}});
+        NotesWindow w;
+        NotesScreenState *state = w.state();
+        QVERIFY(state);
+        QVERIFY(w.click(QStringLiteral("noteCard_2")));
+        QTRY_VERIFY(state->editor());
+        QTRY_VERIFY(w.named(QStringLiteral("titleInput")));
+        QVERIFY(bm::test::clickItem(w.window, w.named(QStringLiteral("titleInput"))));
+        QTest::keyClick(&w.window, Qt::Key_End);
+        QTest::keyClick(&w.window, 'z');
+        QTRY_COMPARE(state->editor()->title(), QStringLiteral("x yz"));
+
+        w.clickOutside();
+        QTRY_VERIFY(w.asking());
+        QVERIFY(state->editor());
+        QVERIFY(w.withText(QStringLiteral("放弃")));
+        w.clickText(QStringLiteral("继续编辑"));
+        QTRY_VERIFY(!w.asking());
+        QVERIFY(state->editor());
+        QCOMPARE(state->editor()->title(), QStringLiteral("x yz"));
+
+        w.clickOutside();
+        QTRY_VERIFY(w.asking());
+        w.clickText(QStringLiteral("放弃"));
+        QTRY_VERIFY(!state->editor());
+        QTRY_VERIFY(!w.asking());
+
+        // Opened again and left as it was: no question.
+        QVERIFY(w.click(QStringLiteral("noteCard_2")));
+        QTRY_VERIFY(state->editor());
+        QCOMPARE(state->editor()->title(), QStringLiteral("x y"));
+        w.clickOutside();
+        QTRY_VERIFY(!state->editor());
+        QVERIFY(!w.asking());
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/notes/2")), 0); // nothing was saved
+    }
+
+    // A course filter that matches no note keeps its control in the bar, so
+    // the filter can be cleared there.
+    void emptyCourseFilterCanBeCleared()
+    {
+        StudyWorld world;
+        world.api().on("GET", QStringLiteral("/api/notes"), [](const FakeRequest &request, FakeResponder r) {
+            const QJsonArray items =
+                request.query.hasQueryItem(QStringLiteral("courseId")) ? QJsonArray{} : QJsonArray{note(1, "a", false)};
+            r.sendEnvelope(QJsonObject{{"items", items}});
+        });
+        world.serveCourses({StudyWorld::course(101, "高数")});
+        bm::test::waitFor(ProviderContainer::instance()->coursesNotifier()->fetchCourses());
+        NotesWindow w;
+        NotesScreenState *state = w.state();
+        QVERIFY(state);
+        QTRY_VERIFY(w.named(QStringLiteral("noteCard_1")));
+        QVERIFY(w.click(QStringLiteral("filterButton")));
+        QTRY_VERIFY(w.withText(QStringLiteral("高数")));
+        w.clickText(QStringLiteral("高数"));
+        QTRY_COMPARE(state->courseFilter(), std::optional<qint64>(101));
+        QTRY_VERIFY(w.named(QStringLiteral("notesEmpty")));
+        QTRY_COMPARE(w.named(QStringLiteral("emptyHeadline"))->property("text").toString(),
+                     QStringLiteral("该课程下暂无笔记"));
+        // Nothing to select or delete, but the filter stays reachable.
+        QVERIFY(!w.named(QStringLiteral("selectButton")));
+        QVERIFY(w.named(QStringLiteral("filterButton")));
+        QVERIFY(w.click(QStringLiteral("filterButton")));
+        QTRY_VERIFY(w.withText(QStringLiteral("全部课程")));
+        w.clickText(QStringLiteral("全部课程"));
+        QTRY_COMPARE(state->courseFilter(), std::optional<qint64>());
+        QTRY_VERIFY(w.named(QStringLiteral("noteCard_1")));
+        QVERIFY(w.named(QStringLiteral("selectButton")));
     }
 
     void selectMode()

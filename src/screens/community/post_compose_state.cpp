@@ -232,23 +232,23 @@ void PostComposeState::pickImage()
 QCoro::Task<> PostComposeState::runPickImage()
 {
     auto alive = guard(this);
-    std::optional<QString> path;
+    std::optional<PickedImage> picked;
     try {
         auto picking = pickImageFile();
-        path = co_await std::move(picking);
+        picked = co_await std::move(picking);
     } catch (const std::exception &) {
-        path.reset();
+        picked.reset();
     }
-    if (!alive || !path)
+    if (!alive || !picked)
         co_return;
-    QFile file(*path);
+    QFile file(picked->path());
     if (!file.open(QIODevice::ReadOnly)) {
         fail(kUploadFailed);
         co_return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const QString name = QFileInfo(*path).fileName();
+    const QString name = picked->fileName();
     setBusy(m_uploadingImage, true);
     QString failure = kUploadFailed;
     try {

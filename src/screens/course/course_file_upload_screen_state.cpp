@@ -153,22 +153,22 @@ QCoro::Task<void> CourseFileUploadScreenState::pickImageAndUpload()
         co_return;
     auto alive = guard(this);
     Haptics::instance().selectionClick();
-    std::optional<QString> path;
+    std::optional<PickedImage> picked;
     bool unreadable = false;
     try {
         auto picking = pickImageFile();
-        path = co_await std::move(picking);
+        picked = co_await std::move(picking);
     } catch (const std::exception &) {
         unreadable = true;
     }
     if (!alive || m_uploading)
         co_return;
-    if (!unreadable && !path)
+    if (!unreadable && !picked)
         co_return;
     UploadName::Picture picture;
     if (!unreadable) {
         // Reading and any re-encoding run on a worker thread.
-        const QString at = *path;
+        const QString at = picked->path();
         auto reading = QtConcurrent::run([at] { return UploadName::readPicture(at, maxBytes); });
         picture = co_await std::move(reading);
         if (!alive || m_uploading)

@@ -7,7 +7,8 @@ import Brenmoor.Kit
 
 // The note editor sheet over the notes list: title, course and
 // knowledge-point chips, the text, the images and "保存". A tap outside it
-// closes it without saving. Every rule is NoteEditorState's.
+// closes it without saving, after asking when something was changed. Every
+// rule is NoteEditorState's.
 Item {
     id: sheet
 
@@ -27,7 +28,7 @@ Item {
             onTapped: (eventPoint) => {
                 const at = panel.mapFromItem(barrier, eventPoint.position.x, eventPoint.position.y)
                 if (at.x < 0 || at.y < 0 || at.x > panel.width || at.y > panel.height)
-                    sheet.notesState.closeEditor()
+                    sheet.editor.dismiss()
             }
         }
     }

@@ -59,10 +59,13 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            visible: !nls.selectMode && nls.anyVisible
+            // The course filter stays while one is on, so that a filter
+            // matching no note can still be cleared.
+            visible: !nls.selectMode && (nls.anyVisible || nls.hasCourseFilter)
 
             NoteBarButton {
                 objectName: "selectButton"
+                visible: nls.anyVisible
                 icon: "checklist"
                 tip: "多选"
                 onActivated: nls.toggleSelectMode()
@@ -77,6 +80,7 @@ Item {
             NoteBarButton {
                 id: deleteButton
                 objectName: "deleteButton"
+                visible: nls.anyVisible
                 icon: "delete_outline"
                 tip: "删除"
                 // Only the landing point of the flying cards.

@@ -50,6 +50,7 @@ NoteEditorState::NoteEditorState(std::optional<NoteRecord> note, QList<CourseMod
             m_atomLabel =
                 m_note->curriculumSubject.value_or(QString()) + QStringLiteral("·") + *m_note->curriculumTitle;
     }
+    m_opened = body();
 }
 
 NoteEditorState::~NoteEditorState()
@@ -104,6 +105,46 @@ void NoteEditorState::close()
     Q_EMIT closeRequested();
 }
 
+void NoteEditorState::openWith(const QString &title, const QString &content)
+{
+    setTitle(title);
+    setContent(content);
+    m_opened = body();
+}
+
+bool NoteEditorState::hasChanges() const
+{
+    const NoteBody now = body();
+    return m_uploading || now.title != m_opened.title || now.content != m_opened.content
+        || now.images != m_opened.images || now.courseId != m_opened.courseId
+        || now.curriculumAtomId != m_opened.curriculumAtomId;
+}
+
+void NoteEditorState::dismiss()
+{
+    runDismiss();
+}
+
+QCoro::Task<void> NoteEditorState::runDismiss()
+{
+    if (!m_open || m_askingToDiscard)
+        co_return;
+    if (!hasChanges()) {
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    auto alive = guard(this);
+    m_askingToDiscard = true;
+    auto asking = IOSDialog::confirm(QStringLiteral("放弃未保存的修改？"), QString(), QStringLiteral("放弃"), true,
+                                     QStringLiteral("继续编辑"));
+    const std::optional<bool> discard = co_await std::move(asking);
+    if (!alive)
+        co_return;
+    m_askingToDiscard = false;
+    if (discard == true && m_open)
+        Q_EMIT closeRequested();
+}
+
 void NoteEditorState::removeImage(int index)
 {
     if (index < 0 || index >= m_images.size())
@@ -141,21 +182,22 @@ QCoro::Task<void> NoteEditorState::runPickAndUpload()
     if (m_uploading || m_images.size() >= maxImages || !m_open)
         co_return;
     auto alive = guard(this);
-    std::optional<QString> path;
+    std::optional<PickedImage> picked;
     try {
-        path = co_await pickImageFile();
+        picked = co_await pickImageFile();
     } catch (const std::exception &) {
-        path.reset();
+        picked.reset();
     }
-    if (!alive || !m_open || !path)
+    if (!alive || !m_open || !picked)
         co_return;
-    QFile file(*path);
+    QFile file(picked->path());
     if (!file.open(QIODevice::ReadOnly)) {
         Haptics::instance().heavyImpact();
         co_return;
     }
     const QByteArray bytes = file.readAll();
-    const QString fileName = QFileInfo(*path).fileName();
+    file.close();
+    const QString fileName = picked->fileName();
     // A second pick may have started while the dialog was open.
     if (m_uploading || m_images.size() >= maxImages)
         co_return;
@@ -325,17 +367,14 @@ QCoro::Task<void> NoteEditorState::runSave()
         if (!container)
             throw std::runtime_error("no endpoint");
         NotebookApi api;
-        if (m_note) {
-            auto call = api.updateNote(m_note->id, body());
-            co_await std::move(call);
-        } else {
-            auto call = api.createNote(body());
-            co_await std::move(call);
-        }
-    } catch (const ParseError &) {
-        // Taken (code 200) but the note in the answer could not be read:
-        // the save itself went through.
+        std::optional<qint64> id;
+        if (m_note)
+            id = m_note->id;
+        auto call = api.saveNote(id, body());
+        co_await std::move(call);
     } catch (const std::exception &e) {
+        // A refusal, no answer, or an answer that cannot be read (a page of
+        // HTML, JSON without the envelope, a cut-off body): not saved.
         failure = refusalText(e, kSaveFailed);
     }
     if (!alive || !m_open)

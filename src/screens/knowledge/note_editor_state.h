@@ -50,6 +50,9 @@ public:
     // courses the course link offers (the shared list at this moment).
     NoteEditorState(std::optional<NoteRecord> note, QList<CourseModel> courses, QObject *parent = nullptr);
     ~NoteEditorState() override;
+    // A new note from a template: the title and text it opens with, which
+    // count as no change.
+    void openWith(const QString &title, const QString &content);
 
     bool isNew() const { return !m_note.has_value(); }
     QString headline() const { return isNew() ? QStringLiteral("新建笔记") : QStringLiteral("编辑笔记"); }
@@ -93,6 +96,12 @@ public:
     Q_INVOKABLE void save();
     // The close icon (the sheet closes without saving).
     Q_INVOKABLE void close();
+    // A tap outside the sheet: closes it at once when nothing was changed;
+    // otherwise asks "放弃未保存的修改？" and closes only on "放弃".
+    Q_INVOKABLE void dismiss();
+    // Anything differs from what the sheet opened with, or a picture is
+    // still being uploaded.
+    bool hasChanges() const;
 
     // The sheet has closed: later answers change nothing.
     void markClosed();
@@ -101,6 +110,7 @@ public:
     QCoro::Task<void> runPickAndUpload();
     QCoro::Task<void> recognizeAndOffer(QString fileName, QByteArray bytes);
     QCoro::Task<void> runSave();
+    QCoro::Task<void> runDismiss();
 
     // The content after "转成文字": the content, a line break and the text
     // when the content has anything but blanks; else the text alone.
@@ -126,6 +136,7 @@ private:
 
     std::optional<NoteRecord> m_note;
     QList<CourseModel> m_courses;
+    NoteBody m_opened; // the body as the sheet opened
     QString m_title;
     QString m_content;
     QStringList m_images;
@@ -139,6 +150,7 @@ private:
     bool m_recognizing = false;
     bool m_saving = false;
     bool m_open = true;
+    bool m_askingToDiscard = false;
 };
 
 } // namespace bm

@@ -351,8 +351,7 @@ void NotesScreenState::newNote()
 void NotesScreenState::newFromTemplate(int templateIndex)
 {
     auto *editor = new NoteEditorState(std::nullopt, courses(), this);
-    editor->setTitle(templateTitle(templateIndex));
-    editor->setContent(templateContent(templateIndex));
+    editor->openWith(templateTitle(templateIndex), templateContent(templateIndex));
     openEditor(editor);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/knowledge/wrong_questions_state.h"
 
+#include "api/wrong_question_add.h"
 #include "api/wrong_question_api.h"
 #include "models/wrong_question_draft.h"
 #include "platform/haptics.h"
@@ -220,6 +221,10 @@ void WrongQuestionsScreenState::setFilter(const QString &key)
         return;
     m_filter = key;
     Q_EMIT filterChanged();
+    // Picks never outlive their partition: a batch delete removes only
+    // entries the user sees selected.
+    if (m_select.count() > 0)
+        m_select.replace(OrderedIdSet());
     // The loaded entries and their counts stay: only the shown rows change.
     m_cards.setEntries(partition(m_entries, m_filter), m_select.selection(), false);
     Q_EMIT selectionChanged();
@@ -478,19 +483,17 @@ QCoro::Task<bool> WrongQuestionsScreenState::createManual(QString content, QStri
     bool ok = false;
     QString failure;
     try {
-        auto call = book->create(draft.toJson());
+        // Only the envelope decides: the entry it echoes is not read.
+        auto call = addWrongQuestion(draft.toJson());
         co_await std::move(call);
         ok = true;
     } catch (const ApiError &e) {
-        if (e.kind() == ApiError::Kind::BadResponse && e.status() == 200) {
-            ok = true; // taken; the answer's entry did not read
-        } else {
-            failure = e.kind() == ApiError::Kind::Refused
-                ? e.serverMessage()
-                : u"保存失败: "_s + friendlyErrorMessage(e, QString::fromUtf8(e.what()));
-        }
+        failure = e.kind() == ApiError::Kind::Refused
+            ? e.serverMessage()
+            : u"保存失败: "_s + friendlyErrorMessage(e, QString::fromUtf8(e.what()));
     } catch (const std::exception &) {
-        ok = true; // taken; the answer's entry did not read
+        // An answer that cannot be read: the entry may not have been kept.
+        failure = u"保存失败，请重试"_s;
     }
     if (!alive)
         co_return false;

@@ -633,19 +633,19 @@ QCoro::Task<> PartnerChatState::sendImage()
     auto alive = guard(this);
     QString uploaded;
     try {
-        const std::optional<QString> path = co_await pickImageFile();
+        const std::optional<PickedImage> picked = co_await pickImageFile();
         if (!alive || m_disposed)
             co_return;
-        if (!path) {
+        if (!picked) {
             m_sending = false;
             Q_EMIT changed();
             co_return;
         }
-        QFile file(*path);
+        QFile file(picked->path());
         if (!file.open(QIODevice::ReadOnly))
             throw FileHelperError(failure);
         const QByteArray bytes = file.readAll();
-        auto call = UploadApi::instance().uploadImage(QFileInfo(*path).fileName(), bytes);
+        auto call = UploadApi::instance().uploadImage(picked->fileName(), bytes);
         const ApiResponse<QString> answer = co_await std::move(call);
         if (!alive || m_disposed)
             co_return;
@@ -865,15 +865,15 @@ QCoro::Task<> PartnerChatState::pickChatBackground()
     auto alive = guard(this);
     const QString failure = u"背景设置失败"_s;
     try {
-        const std::optional<QString> path = co_await pickImageFile();
-        if (!alive || m_disposed || !path)
+        const std::optional<PickedImage> picked = co_await pickImageFile();
+        if (!alive || m_disposed || !picked)
             co_return;
         toast(u"正在设置聊天背景..."_s);
-        QFile file(*path);
+        QFile file(picked->path());
         if (!file.open(QIODevice::ReadOnly))
             throw FileHelperError(failure);
         const QByteArray bytes = file.readAll();
-        auto upload = UploadApi::instance().uploadImage(QFileInfo(*path).fileName(), bytes);
+        auto upload = UploadApi::instance().uploadImage(picked->fileName(), bytes);
         const ApiResponse<QString> uploaded = co_await std::move(upload);
         if (!alive || m_disposed)
             co_return;

@@ -279,19 +279,19 @@ QCoro::Task<void> ProfileEditScreenState::runPickAndUploadAvatar()
     try {
         qDebug().noquote() << u"开始选择图片..."_s;
         auto picking = pickImageFile();
-        const std::optional<QString> path = co_await std::move(picking);
+        const std::optional<PickedImage> picked = co_await std::move(picking);
         if (!alive)
             co_return;
-        if (!path) {
+        if (!picked) {
             qDebug().noquote() << u"用户取消选择"_s;
             co_return;
         }
-        QFile file(*path);
+        QFile file(picked->path());
         if (!file.open(QIODevice::ReadOnly))
-            throw FileHelperError(u"无法打开文件 "_s + QFileInfo(*path).fileName());
+            throw FileHelperError(u"无法打开文件 "_s + picked->fileName());
         const QByteArray bytes = file.readAll();
         file.close();
-        const QString name = QFileInfo(*path).fileName();
+        const QString name = picked->fileName();
         qDebug().noquote() << u"选择的文件: "_s + name + u", 大小: "_s + QString::number(bytes.size()) + u" bytes"_s;
         if (bytes.isEmpty()) {
             IOSDialog::alert(u"提示"_s, u"无法读取文件内容"_s);

@@ -409,10 +409,10 @@ QCoro::Task<void> SettingsScreenState::runPickAndUploadBackground()
 {
     auto alive = guard(this);
     auto picking = pickImageFile();
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!alive || !path)
+    const std::optional<PickedImage> picked = co_await std::move(picking);
+    if (!alive || !picked)
         co_return;
-    QFile file(*path);
+    QFile file(picked->path());
     if (!file.open(QIODevice::ReadOnly)) {
         toast(u"无法读取图片内容"_s, true);
         co_return;
@@ -434,7 +434,7 @@ QCoro::Task<void> SettingsScreenState::runPickAndUploadBackground()
     toast(u"正在上传背景..."_s);
     ProviderContainer *c = ProviderContainer::instance();
     try {
-        auto uploading = c->userApiProvider().read().uploadBackground(QFileInfo(*path).fileName(), bytes);
+        auto uploading = c->userApiProvider().read().uploadBackground(picked->fileName(), bytes);
         const ApiResponse<UserModel> answer = co_await std::move(uploading);
         if (!alive)
             co_return;

@@ -15,6 +15,7 @@
 #include "platform/haptics.h"
 #include "platform/standard_folders.h"
 #include "utils/clock.h"
+#include "utils/private_temp.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -347,7 +348,7 @@ void ChatScreenController::runTile(const QString &key)
         m_chat->sendPreset(QStringLiteral("帮我生成今日任务"));
 }
 
-QString ChatScreenController::preparePhoto(const QString &path, const QString &folder, qint64 nowMs)
+QString ChatScreenController::preparePhoto(const QString &path, const QString &folder)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -357,14 +358,19 @@ QString ChatScreenController::preparePhoto(const QString &path, const QString &f
     if (image.width() > 2048)
         image = image.scaledToWidth(2048, Qt::SmoothTransformation);
     const bool png = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    const QString out = folder + QStringLiteral("/chat_photo_") + QString::number(nowMs)
-        + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly))
+    // A new file under a random name: never one that is already there, nor
+    // where a planted link points.
+    const std::unique_ptr<QTemporaryFile> file =
+        newPrivateFile(folder, png ? QStringLiteral("chat_photo_XXXXXX.png") : QStringLiteral("chat_photo_XXXXXX.jpg"));
+    if (!file)
         return path;
-    const bool written = png ? image.save(&file, "PNG") : image.save(&file, "JPEG", 85);
-    if (!written || !file.commit())
+    const bool written = png ? image.save(file.get(), "PNG") : image.save(file.get(), "JPEG", 85);
+    const QString out = file->fileName();
+    file->close();
+    if (!written || file->error() != QFileDevice::NoError) {
+        QFile::remove(out);
         return path;
+    }
     return out;
 }
 
@@ -381,24 +387,32 @@ QCoro::Task<void> ChatScreenController::pickPhoto()
     const std::optional<QString> picked = co_await std::move(dialog);
     if (!alive || !m_chat || !picked || picked->isEmpty())
         co_return;
-    const QString path = preparePhoto(*picked, StandardFolders::instance().temporary(), Clock::instance().nowMs());
+    // The copy lives in this process's private folder: it is the attached
+    // photo's picture until the reply reloads, and goes at once when the
+    // upload fails (the folder itself goes when the app ends).
+    const QString path = preparePhoto(*picked, privateTempFolder());
+    const bool copied = path != *picked;
+    bool attached = false;
     QPointer<AIChatScreenState> chat = m_chat;
     chat->setUploading(true);
     try {
         auto upload = chat->core().api().uploadAgentImage(path);
         const ApiResponse<QJsonObject> answer = co_await std::move(upload);
-        if (!alive || !chat)
-            co_return;
-        if (!answer.data) {
-            chat->core().toast(answer.message, true);
-        } else {
-            chat->setAttachment(AgentAttachment::fromJson(*answer.data), path);
-            chat->core().toast(QStringLiteral("照片已附上，发送即可批改；也可补充题目要求"), false);
+        if (alive && chat) {
+            if (!answer.data) {
+                chat->core().toast(answer.message, true);
+            } else {
+                chat->setAttachment(AgentAttachment::fromJson(*answer.data), path);
+                attached = true;
+                chat->core().toast(QStringLiteral("照片已附上，发送即可批改；也可补充题目要求"), false);
+            }
         }
     } catch (const std::exception &error) {
         if (alive && chat)
             chat->core().toast(AgentApi::errorMessage(error, QStringLiteral("照片上传失败，请重试")), true);
     }
+    if (copied && !attached)
+        QFile::remove(path);
     if (alive && chat)
         chat->setUploading(false);
 }

@@ -160,9 +160,10 @@ public:
     // The largest document a chat takes (10 MiB, inclusive).
     static constexpr qint64 kMaxDocumentBytes = 10 * 1024 * 1024;
     // A picked photo made ready for upload: re-encoded at quality 85 and at
-    // most 2048 px wide into `folder`; the picked path when it does not
-    // decode.
-    static QString preparePhoto(const QString &path, const QString &folder, qint64 nowMs);
+    // most 2048 px wide into a new file under a random name in `folder`
+    // (created exclusively); the picked path when it does not decode or
+    // cannot be written.
+    static QString preparePhoto(const QString &path, const QString &folder);
 
     // The markdown style of `tokens`.
     static MarkdownStyle styleFor(const ThemeTokens *tokens);
