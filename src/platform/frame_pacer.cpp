@@ -1,5 +1,6 @@
 #include "platform/frame_pacer.h"
 
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QThread>
@@ -17,6 +18,10 @@ constexpr qint64 kSecondNs = 1'000'000'000;
 constexpr qreal kDefaultRefreshRate = 60;
 
 const char kPacerName[] = "framePacer";
+
+// One line per frame drawn (the idle bench counts them):
+// QT_LOGGING_RULES=bm.frames.debug=true.
+Q_LOGGING_CATEGORY(lcFrames, "bm.frames", QtWarningMsg)
 
 qint64 frameIntervalNs(qreal refreshRate)
 {
@@ -83,6 +88,7 @@ void FramePacer::attach(QQuickWindow *window)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, context,
         [pacer, context] {
+            qCDebug(lcFrames) << "frame drawn";
             // The basic render loop swaps on the GUI thread, paced by its
             // timer; a wait there would only stall input.
             if (QThread::currentThread() != context->thread())

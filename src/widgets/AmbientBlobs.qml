@@ -5,9 +5,9 @@ import Brenmoor.Kit
 // cycles, forward and back, eased in and out); it takes no input.
 //
 // Each blob is painted once and only moved: it rests where both cycles stand
-// at 0 (a binding on the layer's size alone) and two animators shift it from
-// there, so the drift runs on the render thread and asks nothing of the GUI
-// thread from frame to frame.
+// at 0 (a binding on the layer's size alone) and is shifted from there by the
+// decorative clock's low-rate time, so the drift draws a few frames a second
+// and none while the page is hidden or the window inactive.
 Item {
     id: blobs
 
@@ -17,43 +17,17 @@ Item {
     readonly property var far: KitStyle.ambientBlobs(1, 1, width, height)
     readonly property var colors: KitStyle.ambientBlobColors(first, second)
     readonly property bool drifting: visible && width > 0 && height > 0
+    // Where the 13-s and the 17-s cycles stand, 0 to 1 and back.
+    readonly property real t13: drift.sweep(drift.time, 13000, KitStyle.ambientEasing)
+    readonly property real t17: drift.sweep(drift.time, 17000, KitStyle.ambientEasing)
 
     enabled: false
 
-    // The 13-s cycle: the first blob's left edge, the other two's top edges.
-    SequentialAnimation {
-        objectName: "ambientCycle13"
-        loops: Animation.Infinite
+    DecorativeMotion {
+        id: drift
+        objectName: "ambientDrift"
+        item: blobs
         running: blobs.drifting
-
-        ParallelAnimation {
-            XAnimator { target: blob1; from: 0; to: blobs.far[0].x - blobs.rest[0].x; duration: 13000; easing: KitStyle.ambientEasing }
-            YAnimator { target: blob2; from: 0; to: blobs.far[1].y - blobs.rest[1].y; duration: 13000; easing: KitStyle.ambientEasing }
-            YAnimator { target: blob3; from: 0; to: blobs.far[2].y - blobs.rest[2].y; duration: 13000; easing: KitStyle.ambientEasing }
-        }
-        ParallelAnimation {
-            XAnimator { target: blob1; from: blobs.far[0].x - blobs.rest[0].x; to: 0; duration: 13000; easing: KitStyle.ambientEasing }
-            YAnimator { target: blob2; from: blobs.far[1].y - blobs.rest[1].y; to: 0; duration: 13000; easing: KitStyle.ambientEasing }
-            YAnimator { target: blob3; from: blobs.far[2].y - blobs.rest[2].y; to: 0; duration: 13000; easing: KitStyle.ambientEasing }
-        }
-    }
-
-    // The 17-s cycle: the first blob's top edge, the other two's left edges.
-    SequentialAnimation {
-        objectName: "ambientCycle17"
-        loops: Animation.Infinite
-        running: blobs.drifting
-
-        ParallelAnimation {
-            YAnimator { target: blob1; from: 0; to: blobs.far[0].y - blobs.rest[0].y; duration: 17000; easing: KitStyle.ambientEasing }
-            XAnimator { target: blob2; from: 0; to: blobs.far[1].x - blobs.rest[1].x; duration: 17000; easing: KitStyle.ambientEasing }
-            XAnimator { target: blob3; from: 0; to: blobs.far[2].x - blobs.rest[2].x; duration: 17000; easing: KitStyle.ambientEasing }
-        }
-        ParallelAnimation {
-            YAnimator { target: blob1; from: blobs.far[0].y - blobs.rest[0].y; to: 0; duration: 17000; easing: KitStyle.ambientEasing }
-            XAnimator { target: blob2; from: blobs.far[1].x - blobs.rest[1].x; to: 0; duration: 17000; easing: KitStyle.ambientEasing }
-            XAnimator { target: blob3; from: blobs.far[2].x - blobs.rest[2].x; to: 0; duration: 17000; easing: KitStyle.ambientEasing }
-        }
     }
 
     Item {
@@ -61,6 +35,9 @@ Item {
         y: blobs.rest[0].y
         RadialBlob {
             id: blob1
+            // The 13-s cycle: the first blob's left edge; the 17-s: its top.
+            x: (blobs.far[0].x - blobs.rest[0].x) * blobs.t13
+            y: (blobs.far[0].y - blobs.rest[0].y) * blobs.t17
             width: blobs.rest[0].size
             height: width
             color: blobs.colors[0]
@@ -71,6 +48,8 @@ Item {
         y: blobs.rest[1].y
         RadialBlob {
             id: blob2
+            x: (blobs.far[1].x - blobs.rest[1].x) * blobs.t17
+            y: (blobs.far[1].y - blobs.rest[1].y) * blobs.t13
             width: blobs.rest[1].size
             height: width
             color: blobs.colors[1]
@@ -81,6 +60,8 @@ Item {
         y: blobs.rest[2].y
         RadialBlob {
             id: blob3
+            x: (blobs.far[2].x - blobs.rest[2].x) * blobs.t17
+            y: (blobs.far[2].y - blobs.rest[2].y) * blobs.t13
             width: blobs.rest[2].size
             height: width
             color: blobs.colors[2]

@@ -5,9 +5,10 @@ import Brenmoor.Kit
 // content's rounded rectangle, painted with a sweep gradient that turns
 // once every `period` ms.
 //
-// The stroke is drawn by a shader whose turn a uniform animator drives on
-// the render thread, so nothing is painted again while it flows. The
-// software scene graph has no shaders: there the painted border turns.
+// The stroke is drawn by a shader whose turn is a uniform set from the
+// decorative clock's low-rate time, so nothing is painted again while it
+// flows and it stands still while hidden or while the window is inactive.
+// The software scene graph has no shaders: there the painted border turns.
 Item {
     id: root
 
@@ -27,6 +28,13 @@ Item {
         anchors.fill: parent
     }
 
+    DecorativeMotion {
+        id: flow
+        objectName: "flowBorderTurn"
+        item: root
+        period: root.period
+    }
+
     ShaderEffect {
         id: stroke
         objectName: "flowBorderStroke"
@@ -43,20 +51,9 @@ Item {
         readonly property color color3: root.colors.length > 3 ? root.colors[3] : color2
         readonly property color color4: root.colors.length > 4 ? root.colors[4] : color3
         readonly property color color5: root.colors.length > 5 ? root.colors[5] : color4
-        property real angle: 0
+        property real angle: visible ? 2 * Math.PI * flow.phase : 0
 
         fragmentShader: "qrc:/Brenmoor/shaders/flow_border.frag.qsb"
-
-        UniformAnimator {
-            objectName: "flowBorderTurn"
-            target: stroke
-            uniform: "angle"
-            from: 0
-            to: 2 * Math.PI
-            duration: root.period
-            loops: Animation.Infinite
-            running: stroke.visible
-        }
     }
 
     FlowBorderItem {
@@ -66,13 +63,6 @@ Item {
         colors: root.colors
         strokeWidth: root.strokeWidth
         radius: root.borderRadius
-
-        NumberAnimation on progress {
-            from: 0
-            to: 1
-            duration: root.period
-            loops: Animation.Infinite
-            running: painted.visible
-        }
+        progress: visible ? flow.phase : 0
     }
 }

@@ -3,23 +3,25 @@ import Brenmoor.Kit
 import Brenmoor.Core
 
 // A self-animating loading block: the base colour under the highlight at
-// half opacity, crossed by a soft white band once every 1400 ms.
+// half opacity, crossed by a soft white band once every 1400 ms. It is shown
+// only while its load runs, so the band ends with the load.
 Item {
     id: box
 
     property real radius: 0
-    property real sweep
+    property real sweep: shimmer.phase
     readonly property var band: KitStyle.shimmerBand(sweep)
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: 12
 
-    NumberAnimation on sweep {
-        from: 0
-        to: 1
-        duration: 1400
-        loops: Animation.Infinite
-        running: box.visible
+    // Driven by the decorative clock, at its low rate, while the block is
+    // shown.
+    DecorativeMotion {
+        id: shimmer
+        objectName: "shimmerSweep"
+        item: box
+        period: 1400
     }
 
     Rectangle {

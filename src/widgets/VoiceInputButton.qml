@@ -8,7 +8,7 @@ Item {
     id: button
 
     // Would pulse while listening; never runs on the desktop.
-    property real pulse
+    readonly property real pulse: pulseMotion.phase
 
     implicitWidth: 36
     implicitHeight: 36
@@ -17,12 +17,11 @@ Item {
         id: voice
     }
 
-    NumberAnimation on pulse {
-        from: 0
-        to: 1
-        duration: voice.pulseDurationMs
-        loops: Animation.Infinite
+    DecorativeMotion {
+        id: pulseMotion
+        item: button
         running: voice.listening
+        period: voice.pulseDurationMs
     }
 
     Rectangle {

@@ -124,6 +124,13 @@ void AnimationController::setDuration(int ms)
         repeat(m_reverse);
 }
 
+void AnimationController::setFrameInterval(qint64 ms)
+{
+    m_frameMs = std::max<qint64>(1, ms);
+    if (m_frames && m_frames->isActive() && m_mode == Mode::Repeat)
+        m_frames->start(m_frameMs);
+}
+
 double AnimationController::elapsedSeconds() const
 {
     return double(Clock::instance().monotonicMs() - m_startMs) / 1000.0;
@@ -139,7 +146,7 @@ void AnimationController::begin(Mode mode)
     delete m_frames;
     m_frames = Clock::instance().createTimer(this);
     connect(m_frames, &Timer::timeout, this, &AnimationController::tick);
-    m_frames->start(frameMs);
+    m_frames->start(m_frameMs);
     if (!wasAnimating)
         Q_EMIT animatingChanged();
 }
@@ -160,7 +167,7 @@ void AnimationController::forward()
     }
     setStatus(Forward);
     begin(Mode::Run);
-    if (m_runMs < frameMs)
+    if (m_runMs < m_frameMs)
         m_frames->start(std::max<qint64>(1, qint64(std::ceil(m_runMs))));
 }
 
@@ -240,7 +247,7 @@ void AnimationController::tick()
         apply(clamp(m_from + (m_upper - m_from) * (t / runSeconds)));
         // The last frame lands exactly on the end of the run.
         const double remainingMs = m_runMs - t * 1000.0;
-        if (remainingMs < frameMs)
+        if (remainingMs < m_frameMs)
             m_frames->start(std::max<qint64>(1, qint64(std::ceil(remainingMs))));
         return;
     }

@@ -109,6 +109,11 @@ public:
     // Follows `simulation` until it rests (the value clamped to the bounds).
     void animateWith(std::unique_ptr<Simulation> simulation);
 
+    // How often a frame is computed (`frameMs` unless set): endless
+    // decorative motion asks for a lower rate.
+    qint64 frameInterval() const { return m_frameMs; }
+    void setFrameInterval(qint64 ms);
+
     // Velocity of the running simulation (0 when none), units per second.
     double velocity() const;
 
@@ -146,6 +151,7 @@ private:
     double m_phase = 0;
     std::unique_ptr<Simulation> m_simulation;
     Timer *m_frames = nullptr;
+    qint64 m_frameMs = frameMs;
 };
 
 } // namespace bm

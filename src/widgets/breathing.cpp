@@ -1,5 +1,7 @@
 #include "widgets/breathing.h"
 
+#include "widgets/decorative_motion.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -46,6 +48,8 @@ WbBreathingState::WbBreathingState(QObject *parent)
 {
     m_ctrl.setDuration(2600);
     m_ctrl.setValue(1.0);
+    // Endless decorative motion: drawn at the decorative clock's low rate.
+    m_ctrl.setFrameInterval(DecorativeClock::kFrameMs);
     connect(&m_ctrl, &AnimationController::valueChanged, this, &WbBreathingState::scaleChanged);
     connect(&m_ctrl, &AnimationController::animatingChanged, this, &WbBreathingState::breathingChanged);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -90,6 +94,11 @@ void WbBreathingState::setItem(QQuickItem *item)
     m_item = item;
     if (item) {
         connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) { watchWindow(w); });
+        // A hidden item (or one on a hidden page) rests.
+        connect(item, &QQuickItem::visibleChanged, this, [this] {
+            if (m_built)
+                synchronise();
+        });
         watchWindow(item->window());
     } else {
         watchWindow(nullptr);
@@ -130,8 +139,8 @@ void WbBreathingState::setWindowFocused(bool focused)
 
 void WbBreathingState::synchronise()
 {
-    const bool allowed =
-        m_resumed && m_focused && !MotionSettings::animationsDisabled() && !MotionSettings::underTestBinding();
+    const bool allowed = m_resumed && m_focused && (!m_item || m_item->isVisible())
+        && !MotionSettings::animationsDisabled() && !MotionSettings::underTestBinding();
     if (allowed) {
         if (!m_ctrl.isAnimating())
             m_ctrl.repeat(true);

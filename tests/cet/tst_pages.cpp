@@ -11,6 +11,7 @@
 #include "support/quick_items.h"
 #include "support/wait_for.h"
 #include "utils/storage_util.h"
+#include "widgets/decorative_motion.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -274,29 +275,28 @@ private Q_SLOTS:
         page.settle();
 
         const auto endless = [&page] {
-            QList<QObject *> found;
+            QList<DecorativeMotion *> found;
             const auto items = page.drawn();
             for (QQuickItem *item : items) {
                 const auto children = item->children();
                 for (QObject *child : children) {
-                    if (child->inherits("QQuickAbstractAnimation") && child->property("loops").toInt() < 0)
-                        found << child;
+                    if (auto *motion = qobject_cast<DecorativeMotion *>(child))
+                        found << motion;
                 }
             }
             return found;
         };
-        const auto running = [](const QList<QObject *> &animations) {
+        const auto running = [](const QList<DecorativeMotion *> &motions) {
             QStringList names;
-            for (QObject *a : animations) {
-                if (a->property("running").toBool())
-                    names << a->objectName();
+            for (DecorativeMotion *m : motions) {
+                if (m->isActive())
+                    names << m->objectName();
             }
             return names;
         };
-        const QList<QObject *> animations = endless();
+        const QList<DecorativeMotion *> animations = endless();
         const QStringList shown = running(animations);
-        for (const QString &name :
-             {QStringLiteral("cetRingTurn"), QStringLiteral("ambientCycle13"), QStringLiteral("ambientCycle17")})
+        for (const QString &name : {QStringLiteral("cetRingTurn"), QStringLiteral("ambientDrift")})
             QVERIFY2(shown.contains(name), qPrintable(shown.join(QLatin1Char(' '))));
 
         page.item->setVisible(false);

@@ -72,6 +72,33 @@ private Q_SLOTS:
         QCOMPARE(home->heroController()->value(), 1.0);
     }
 
+    // The skeletons' shimmer stops with the loads it stands for, whatever
+    // they end with: a list, an empty list or a failure.
+    void shimmerEndsWithTheLoads_data()
+    {
+        QTest::addColumn<QString>("courses");
+        QTest::newRow("courses") << QStringLiteral("courses");
+        QTest::newRow("no courses") << QStringLiteral("empty");
+        QTest::newRow("courses failed") << QStringLiteral("failed");
+    }
+    void shimmerEndsWithTheLoads()
+    {
+        QFETCH(QString, courses);
+        HomeWorld world;
+        world.serveStatistics(45, 150, 4);
+        if (courses == QLatin1String("courses"))
+            world.serveCourses({HomeWorld::course(1, QStringLiteral("高等数学"), QJsonValue(), QJsonArray{})});
+        else if (courses == QLatin1String("failed"))
+            world.api().replyStatus("GET", QStringLiteral("/api/courses"), 500);
+        auto home = startedHome();
+        QVERIFY(home->shimmerController()->isAnimating());
+        QTRY_VERIFY(!home->shimmerController()->isAnimating());
+        QVERIFY(!home->statisticsLoading());
+        QVERIFY(!home->examsLoading());
+        world.clock.advance(3000);
+        QVERIFY(!home->shimmerController()->isAnimating());
+    }
+
     void goalForm_data()
     {
         QTest::addColumn<QJsonValue>("data");

@@ -9,6 +9,7 @@
 #include "support/quick_items.h"
 #include "widgets/animation_controller.h"
 #include "widgets/breathing.h"
+#include "widgets/decorative_motion.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -73,9 +74,9 @@ struct Page {
 
     HomeController *home() const { return item->findChild<HomeController *>(); }
     // The status dot's breathing (the page's sections are made by a Repeater).
-    AnimationController *pulse() const
+    DecorativeMotion *pulse() const
     {
-        return bm::test::findInItems<AnimationController>(item.get(), QStringLiteral("homePulse"));
+        return bm::test::findInItems<DecorativeMotion>(item.get(), QStringLiteral("homePulse"));
     }
     QQuickItem *named(const QString &name) const
     {
@@ -271,16 +272,16 @@ private Q_SLOTS:
         Page page(QSize(1280, 900));
         auto *pulse = page.pulse();
         QVERIFY(pulse);
-        QVERIFY(pulse->isAnimating());
+        QVERIFY(pulse->isActive());
         page.item->setVisible(false);
-        QVERIFY(!pulse->isAnimating());
-        const double rested = pulse->value();
+        QVERIFY(!pulse->isActive());
+        const double rested = pulse->time();
         world.clock.advance(1000);
-        QCOMPARE(pulse->value(), rested);
+        QCOMPARE(pulse->time(), rested);
         page.item->setVisible(true);
-        QVERIFY(pulse->isAnimating());
+        QVERIFY(pulse->isActive());
         world.clock.advance(1000);
-        QVERIFY(pulse->value() != rested);
+        QVERIFY(pulse->time() != rested);
     }
 
     void heroShowsAtOnceWithoutAnimations()

@@ -22,7 +22,7 @@ Item {
     // Entrance progress (0..1 over 1500 ms) and the loading dots' phase;
     // both stand still when the platform asks for less motion.
     property real entryRun
-    property real spinRun
+    readonly property real spinRun: spinMotion.phase
     readonly property real entry: login.reducedMotion ? 1 : entryRun
     readonly property real spin: login.reducedMotion ? login.stillSpin : spinRun
 
@@ -41,12 +41,12 @@ Item {
         running: !login.reducedMotion
     }
 
-    NumberAnimation on spinRun {
-        from: 0
-        to: 1
-        duration: 900
-        loops: Animation.Infinite
+    // The loading dots, at the decorative clock's low rate.
+    DecorativeMotion {
+        id: spinMotion
+        item: screen
         running: login.spinning
+        period: 900
     }
 
     // ---- background ---------------------------------------------------------

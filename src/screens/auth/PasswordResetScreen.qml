@@ -153,12 +153,11 @@ Item {
                     width: 20
                     height: 20
                     visible: resetForm.loading
-                    RotationAnimator on rotation {
-                        from: 0
-                        to: 360
-                        duration: 1000
-                        loops: Animation.Infinite
-                        running: ring.visible
+                    rotation: 360 * ringTurn.phase
+                    DecorativeMotion {
+                        id: ringTurn
+                        item: ring
+                        period: 1000
                     }
                     ShapePath {
                         strokeColor: "#FFFFFF"

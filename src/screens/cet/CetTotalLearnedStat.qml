@@ -20,14 +20,15 @@ Item {
         dashColor: Theme.withOpacity(stat.base, Theme.dark ? 0.5 : 0.45)
         dotColor: stat.base
 
-        // Painted once and turned as a whole, on the render thread.
-        RotationAnimator on rotation {
+        // Painted once and turned as a whole, at the decorative clock's
+        // low rate.
+        rotation: 360 * turn.phase
+
+        DecorativeMotion {
+            id: turn
             objectName: "cetRingTurn"
-            from: 0
-            to: 360
-            duration: 14000
-            loops: Animation.Infinite
-            running: ring.visible
+            item: ring
+            period: 14000
         }
     }
 

@@ -15,15 +15,14 @@ Item {
     readonly property real columnWidth: Math.min(680, width - 24)
 
     // ---- skeleton ------------------------------------------------------------
-    property real shimmer: 0
-    NumberAnimation {
-        target: body
-        property: "shimmer"
-        running: body.feedState.isLoading && body.visible
-        loops: Animation.Infinite
-        from: 0
-        to: 1
-        duration: 1500
+    // The skeleton's shimmer runs only while the feed loads.
+    readonly property real shimmer: shimmerMotion.phase
+    DecorativeMotion {
+        id: shimmerMotion
+        objectName: "feedShimmer"
+        item: body
+        running: body.feedState.isLoading
+        period: 1500
     }
 
     Column {

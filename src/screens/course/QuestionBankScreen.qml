@@ -100,10 +100,12 @@ Item {
                     height: parent.height
                     radius: 3
                     color: page.accent
-                    SequentialAnimation on x {
-                        running: fill.indeterminate && fill.visible
-                        loops: Animation.Infinite
-                        NumberAnimation { from: -60; to: 200; duration: 1200 }
+                    x: indeterminate ? -60 + 260 * sliding.phase : 0
+                    DecorativeMotion {
+                        id: sliding
+                        item: fill
+                        running: fill.indeterminate
+                        period: 1200
                     }
                 }
             }

@@ -17,19 +17,19 @@ Flickable {
     required property FocusSessionController controller
     readonly property color primary: "#6B7FD7"
     readonly property color red: "#C75B5B"
-    // The breath value: 0 to 1 over four seconds and back, for ever.
-    property real breath
+    // The breath value: 0 to 1 over four seconds and back, for ever (at the
+    // decorative clock's low rate, while the tab is shown).
+    readonly property real breath: breathing.sweep(breathing.time, 4000)
 
     contentWidth: width
     contentHeight: Math.max(height, content.implicitHeight + 48)
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
-    SequentialAnimation on breath {
-        loops: Animation.Infinite
-        running: tab.visible
-        NumberAnimation { from: 0; to: 1; duration: 4000 }
-        NumberAnimation { from: 1; to: 0; duration: 4000 }
+    DecorativeMotion {
+        id: breathing
+        objectName: "focusBreath"
+        item: tab
     }
 
     RowLayout {

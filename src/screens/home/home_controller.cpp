@@ -12,10 +12,13 @@
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "widgets/breathing.h"
+#include "widgets/decorative_motion.h"
 #include "widgets/ios_helpers.h"
 
 #include <QDebug>
 #include <QMetaObject>
+
+#include <functional>
 
 namespace bm {
 
@@ -44,7 +47,7 @@ QCoro::Task<void> fetchTasksDetached(QPointer<TodayTasksNotifier> notifier)
     }
 }
 
-QCoro::Task<void> fetchCoursesDetached(QPointer<CoursesNotifier> notifier)
+QCoro::Task<void> fetchCoursesDetached(QPointer<CoursesNotifier> notifier, std::function<void()> done)
 {
     if (!notifier)
         co_return;
@@ -54,6 +57,7 @@ QCoro::Task<void> fetchCoursesDetached(QPointer<CoursesNotifier> notifier)
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("Courses failed: ") + QString::fromUtf8(error.what());
     }
+    done();
 }
 
 // Whether a holder has failed, keeping a failure while a reload runs (the
@@ -79,6 +83,8 @@ HomeController::HomeController(QObject *parent)
     m_section.setDuration(1400);
     m_heroEntrance.setDuration(300);
     m_shimmer.setDuration(1500);
+    // The skeletons' shimmer is endless decorative motion: a low rate.
+    m_shimmer.setFrameInterval(DecorativeClock::kFrameMs);
     m_chart.setDuration(1200);
 
     connect(&AppLifecycle::instance(), &AppLifecycle::resumed, this, [] {
@@ -195,6 +201,7 @@ void HomeController::rebuild()
     m_courses.clear();
     for (const CourseModel &course : courses)
         m_courses.append(HomeCourseCard::of(course));
+    syncShimmer();
     Q_EMIT changed();
 }
 
@@ -207,7 +214,7 @@ void HomeController::start()
     m_heroEntrance.forward();
     if (MotionSettings::animationsDisabled())
         m_heroEntrance.setValue(1.0);
-    m_shimmer.repeat();
+    syncShimmer();
     m_chart.setValue(0.0);
     // The first loads run once the page is built, if it still is.
     QMetaObject::invokeMethod(
@@ -243,7 +250,25 @@ void HomeController::loadCourses()
     ProviderContainer *container = ProviderContainer::instance();
     if (!container)
         return;
-    fetchCoursesDetached(container->coursesProvider().read());
+    fetchCoursesDetached(container->coursesProvider().read(), [alive = QPointer<HomeController>(this)] {
+        if (!alive)
+            return;
+        alive->m_coursesSettled = true;
+        alive->syncShimmer();
+    });
+}
+
+void HomeController::syncShimmer()
+{
+    // The skeletons shimmer while something they stand for loads, and stop
+    // with its answer, a failure or an empty list alike.
+    const bool loading = m_statisticsLoading || m_examsLoading || (m_courses.isEmpty() && !m_coursesSettled);
+    if (!m_started || !loading || DecorativeMotion::reduced()) {
+        m_shimmer.stop();
+        return;
+    }
+    if (!m_shimmer.isAnimating())
+        m_shimmer.repeat();
 }
 
 void HomeController::refresh()

@@ -147,6 +147,7 @@ private:
     void rebuild();
     void loadTodayTasks();
     void loadCourses();
+    void syncShimmer();
     void toast(const QString &message, bool isError);
 
     AnimationController m_section;
@@ -155,6 +156,9 @@ private:
     AnimationController m_chart;
     Timer *m_versionTimer = nullptr;
     bool m_started = false;
+    // The courses' first load has ended (with a list, empty or not, or a
+    // failure).
+    bool m_coursesSettled = false;
 
     HolderWatch m_statisticsWatch;
     HolderWatch m_examsWatch;

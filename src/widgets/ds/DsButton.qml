@@ -17,7 +17,7 @@ Item {
     readonly property bool active: enabled && !loading
     readonly property bool primaryLoading: loading && variant === "primary"
     readonly property color foreground: Theme.buttonForeground(variant, Theme.dark)
-    property real pulse
+    readonly property real pulse: pulseMotion.phase
 
     signal pressed()
 
@@ -25,12 +25,11 @@ Item {
     implicitHeight: 48
     opacity: enabled || loading ? 1.0 : 0.45
 
-    NumberAnimation on pulse {
-        from: 0
-        to: 1
-        duration: 900
-        loops: Animation.Infinite
+    DecorativeMotion {
+        id: pulseMotion
+        item: button
         running: button.loading
+        period: 900
     }
 
     DsPress {

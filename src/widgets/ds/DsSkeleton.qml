@@ -6,7 +6,7 @@ import Brenmoor.Core
 Rectangle {
     id: skeleton
 
-    property real sweep
+    property real sweep: shimmer.phase
     readonly property var stops: Theme.skeletonStops(sweep)
     readonly property color base: Theme.dark ? "#33334D" : "#EDE8F7"
     readonly property color highlight: Theme.dark ? "#3E3E5C" : "#F7F4FD"
@@ -15,12 +15,11 @@ Rectangle {
     implicitHeight: 11
     radius: 8
 
-    NumberAnimation on sweep {
-        from: 0
-        to: 1
-        duration: 1100
-        loops: Animation.Infinite
-        running: skeleton.visible
+    DecorativeMotion {
+        id: shimmer
+        objectName: "skeletonSweep"
+        item: skeleton
+        period: 1100
     }
 
     gradient: Gradient {

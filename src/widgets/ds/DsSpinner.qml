@@ -11,17 +11,17 @@ Item {
     property color color: Theme.textSecondary
     property real size: 20
     property bool running: true
-    property int step
+    readonly property int step: Math.floor(turn.phase * 12)
 
     implicitWidth: size
     implicitHeight: size
 
-    NumberAnimation on step {
-        from: 0
-        to: 12
-        duration: 1000
-        loops: Animation.Infinite
-        running: spinner.running && spinner.visible
+    DecorativeMotion {
+        id: turn
+        objectName: "spinnerTurn"
+        item: spinner
+        running: spinner.running
+        period: 1000
     }
 
     Repeater {

@@ -1,0 +1,199 @@
+#include "widgets/decorative_motion.h"
+
+#include "utils/clock.h"
+#include "widgets/breathing.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bm {
+
+DecorativeClock &DecorativeClock::instance()
+{
+    static auto *clock = new DecorativeClock;
+    return *clock;
+}
+
+bool DecorativeClock::isTicking() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void DecorativeClock::synchroniseAll()
+{
+    const QList<DecorativeMotion *> all = m_all;
+    for (DecorativeMotion *motion : all)
+        motion->synchronise();
+}
+
+void DecorativeClock::add(DecorativeMotion *motion)
+{
+    if (!m_all.contains(motion))
+        m_all.append(motion);
+}
+
+void DecorativeClock::remove(DecorativeMotion *motion)
+{
+    m_all.removeOne(motion);
+    setActive(motion, false);
+}
+
+void DecorativeClock::setActive(DecorativeMotion *motion, bool active)
+{
+    if (active) {
+        if (!m_active.contains(motion))
+            m_active.append(motion);
+    } else {
+        m_active.removeOne(motion);
+    }
+    if (!m_active.isEmpty() && !isTicking()) {
+        // A fresh timer of the present clock each time the ticking starts
+        // (tests install their own clocks one after another).
+        delete m_timer;
+        m_timer = Clock::instance().createTimer(this);
+        connect(m_timer, &Timer::timeout, this, &DecorativeClock::tick);
+        m_timer->start(kFrameMs);
+    } else if (m_active.isEmpty() && m_timer) {
+        delete m_timer;
+        m_timer = nullptr;
+    }
+}
+
+void DecorativeClock::tick()
+{
+    const qint64 now = Clock::instance().monotonicMs();
+    const QList<DecorativeMotion *> active = m_active;
+    for (DecorativeMotion *motion : active)
+        motion->advance(now);
+}
+
+DecorativeMotion::DecorativeMotion(QObject *parent)
+    : QObject(parent)
+{
+    DecorativeClock::instance().add(this);
+}
+
+DecorativeMotion::~DecorativeMotion()
+{
+    DecorativeClock::instance().remove(this);
+}
+
+void DecorativeMotion::setItem(QQuickItem *item)
+{
+    if (item == m_item)
+        return;
+    if (m_item)
+        disconnect(m_item, nullptr, this, nullptr);
+    m_item = item;
+    if (item) {
+        connect(item, &QQuickItem::visibleChanged, this, &DecorativeMotion::synchronise);
+        connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) { watchWindow(w); });
+        connect(item, &QObject::destroyed, this, &DecorativeMotion::synchronise, Qt::QueuedConnection);
+    }
+    watchWindow(item ? item->window() : nullptr);
+    Q_EMIT itemChanged();
+}
+
+void DecorativeMotion::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    Q_EMIT runningChanged();
+    synchronise();
+}
+
+void DecorativeMotion::setPeriod(int ms)
+{
+    ms = std::max(1, ms);
+    if (ms == m_period)
+        return;
+    m_period = ms;
+    Q_EMIT periodChanged();
+    Q_EMIT timeChanged();
+}
+
+double DecorativeMotion::phase() const
+{
+    return cycle(m_time, m_period);
+}
+
+double DecorativeMotion::cycle(double timeMs, double periodMs) const
+{
+    if (!(periodMs > 0))
+        return 0;
+    const double f = std::fmod(timeMs, periodMs) / periodMs;
+    return f < 0 ? f + 1 : f;
+}
+
+double DecorativeMotion::sweep(double timeMs, double sweepMs, const QEasingCurve &easing) const
+{
+    if (!(sweepMs > 0))
+        return 0;
+    const double p = cycle(timeMs, 2 * sweepMs) * 2;
+    return p < 1 ? easing.valueForProgress(p) : 1.0 - easing.valueForProgress(p - 1);
+}
+
+bool DecorativeMotion::reduced()
+{
+    return MotionSettings::animationsDisabled() || MotionSettings::underTestBinding();
+}
+
+void DecorativeMotion::componentComplete()
+{
+    m_built = true;
+    synchronise();
+}
+
+bool DecorativeMotion::allowed() const
+{
+    if (!m_built || !m_running || !m_item || !m_item->isVisible() || !m_window || reduced())
+        return false;
+    const QWindow::Visibility visibility = m_window->visibility();
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized && m_window->isActive();
+}
+
+void DecorativeMotion::watchWindow(QWindow *window)
+{
+    if (window != m_window) {
+        for (const QMetaObject::Connection &c : std::as_const(m_windowConnections))
+            disconnect(c);
+        m_windowConnections.clear();
+        m_window = window;
+        if (window) {
+            m_windowConnections << connect(window, &QWindow::activeChanged, this, &DecorativeMotion::synchronise)
+                                << connect(window, &QWindow::visibilityChanged, this, &DecorativeMotion::synchronise);
+        }
+    }
+    synchronise();
+}
+
+void DecorativeMotion::synchronise()
+{
+    const bool allow = allowed();
+    if (allow == m_active)
+        return;
+    const qint64 now = Clock::instance().monotonicMs();
+    if (allow) {
+        m_resumedAt = now;
+    } else {
+        // It stands where it is and later goes on from here.
+        m_base = m_time;
+    }
+    m_active = allow;
+    DecorativeClock::instance().setActive(this, allow);
+    Q_EMIT activeChanged();
+}
+
+void DecorativeMotion::advance(qint64 nowMs)
+{
+    const double time = m_base + double(std::max<qint64>(0, nowMs - m_resumedAt));
+    if (time == m_time)
+        return;
+    m_time = time;
+    Q_EMIT timeChanged();
+}
+
+} // namespace bm

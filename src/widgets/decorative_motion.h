@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class QWindow;
+
+namespace bm {
+
+class Timer;
+class DecorativeMotion;
+
+// The shared clock of endless decorative motion (drifting backgrounds,
+// turning rings, glows, shimmers). It ticks on bm::Clock at a low rate of its
+// own, and only while at least one motion runs, so that a screen left alone
+// draws a few frames a second instead of one per display refresh, and none
+// while nothing decorative is shown.
+class DecorativeClock final : public QObject
+{
+    Q_OBJECT
+public:
+    // About 15 frames a second.
+    static constexpr qint64 kFrameMs = 66;
+
+    static DecorativeClock &instance();
+
+    // Whether the clock's timer runs (some motion is active).
+    bool isTicking() const;
+    int activeCount() const { return int(m_active.size()); }
+    // Every motion checks its conditions again (after a change of the
+    // reduce-motion setting).
+    void synchroniseAll();
+
+private:
+    friend class DecorativeMotion;
+    DecorativeClock() = default;
+    void add(DecorativeMotion *motion);
+    void remove(DecorativeMotion *motion);
+    void setActive(DecorativeMotion *motion, bool active);
+    void tick();
+
+    QList<DecorativeMotion *> m_all;
+    QList<DecorativeMotion *> m_active;
+    Timer *m_timer = nullptr;
+};
+
+// DecorativeMotion: the time of one endless decorative motion, stepped by the
+// decorative clock. It runs only while `running` holds, its `item` is shown
+// (a hidden page hides its items), the item's window is shown, not minimised
+// and active, the app is in the foreground and motion is not reduced (the
+// platform's disable-animations setting, or a test binding); otherwise it
+// stands still and later resumes where it stopped. QML binds positions,
+// angles and phases to `time` or `phase`.
+class DecorativeMotion : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QQuickItem *item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
+    Q_PROPERTY(double time READ time NOTIFY timeChanged)
+    Q_PROPERTY(double phase READ phase NOTIFY timeChanged)
+    Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
+public:
+    explicit DecorativeMotion(QObject *parent = nullptr);
+    ~DecorativeMotion() override;
+
+    QQuickItem *item() const { return m_item; }
+    void setItem(QQuickItem *item);
+    bool running() const { return m_running; }
+    void setRunning(bool running);
+    int period() const { return m_period; }
+    void setPeriod(int ms);
+
+    // Milliseconds of motion so far (only time while active counts).
+    double time() const { return m_time; }
+    // Where in its period the motion stands, from 0 up to 1.
+    double phase() const;
+    bool isActive() const { return m_active; }
+
+    // The fraction of a cycle of `periodMs` at `timeMs`, from 0 up to 1.
+    Q_INVOKABLE double cycle(double timeMs, double periodMs) const;
+    // A motion forth and back, each way lasting `sweepMs` and eased by
+    // `easing`: 0 at the start, 1 after one sweep, 0 again after two.
+    Q_INVOKABLE double sweep(double timeMs, double sweepMs, const QEasingCurve &easing) const;
+    Q_INVOKABLE double sweep(double timeMs, double sweepMs) const { return sweep(timeMs, sweepMs, QEasingCurve()); }
+
+    // Whether decorative motion is reduced for the whole app.
+    static bool reduced();
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    // Starts or stops the motion as its conditions allow.
+    void synchronise();
+
+Q_SIGNALS:
+    void itemChanged();
+    void runningChanged();
+    void periodChanged();
+    void timeChanged();
+    void activeChanged();
+
+private:
+    friend class DecorativeClock;
+    bool allowed() const;
+    void watchWindow(QWindow *window);
+    void advance(qint64 nowMs);
+
+    QPointer<QQuickItem> m_item;
+    QPointer<QWindow> m_window;
+    QList<QMetaObject::Connection> m_windowConnections;
+    bool m_built = false;
+    bool m_running = true;
+    bool m_active = false;
+    int m_period = 1000;
+    double m_time = 0;
+    double m_base = 0;
+    qint64 m_resumedAt = 0;
+};
+
+} // namespace bm
