@@ -197,3 +197,5 @@ void DecorativeMotion::advance(qint64 nowMs)
 }
 
 } // namespace bm
+
+#include "moc_decorative_motion.cpp"
