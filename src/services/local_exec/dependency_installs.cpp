@@ -151,154 +151,152 @@ DependencyInstalls::DependencyInstalls(ExecRuns *runs, ExecConsent *consent)
 {
 }
 
-    QString DependencyInstalls::outputKey(const QString &folder)
-    {
-        return QStringLiteral("__dependencies__")
-            + localpath::native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    }
+QString DependencyInstalls::outputKey(const QString &folder)
+{
+    return QStringLiteral("__dependencies__")
+        + localpath::native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
 
-    QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder)
-    {
-        QList<LocalDependencyInstall> plans;
-        const QString packageJson = localpath::join(folder, QStringLiteral("package.json"));
-        if (QFileInfo(packageJson).isFile()) {
-            plans.append({QStringLiteral("Node.js 依赖"),
-                          packageJson,
-                          {QStringLiteral("npm"), QStringLiteral("install"), QStringLiteral("--no-audit"),
-                           QStringLiteral("--no-fund")}});
-        }
-        const QString requirements = localpath::join(folder, QStringLiteral("requirements.txt"));
-        if (QFileInfo(requirements).isFile()) {
-            // -I: pip from the Python installation only, never a "pip" module
-            // of the working folder (or of PYTHONPATH and the user's site).
-            plans.append({QStringLiteral("Python 依赖"), requirements,
-                          pythonCommand()
-                              + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("pip"),
-                                            QStringLiteral("install"), QStringLiteral("--disable-pip-version-check"),
-                                            QStringLiteral("-r"), QStringLiteral("requirements.txt")}});
-        }
-        return plans;
+QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder)
+{
+    QList<LocalDependencyInstall> plans;
+    const QString packageJson = localpath::join(folder, QStringLiteral("package.json"));
+    if (QFileInfo(packageJson).isFile()) {
+        plans.append({QStringLiteral("Node.js 依赖"),
+                      packageJson,
+                      {QStringLiteral("npm"), QStringLiteral("install"), QStringLiteral("--no-audit"),
+                       QStringLiteral("--no-fund")}});
     }
-
-    QString DependencyInstalls::summary(const QString &folder)
-    {
-        QStringList parts;
-        for (const LocalDependencyInstall &plan : plansFor(folder))
-            parts << localpath::lastPart(plan.manifestPath) + QStringLiteral("：")
-                    + plan.command.join(QLatin1Char(' '));
-        return parts.join(QStringLiteral("；"));
+    const QString requirements = localpath::join(folder, QStringLiteral("requirements.txt"));
+    if (QFileInfo(requirements).isFile()) {
+        // -I: pip from the Python installation only, never a "pip" module
+        // of the working folder (or of PYTHONPATH and the user's site).
+        plans.append({QStringLiteral("Python 依赖"), requirements,
+                      pythonCommand()
+                          + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("pip"),
+                                        QStringLiteral("install"), QStringLiteral("--disable-pip-version-check"),
+                                        QStringLiteral("-r"), QStringLiteral("requirements.txt")}});
     }
+    return plans;
+}
 
-    QString DependencyInstalls::manifestSignature(const QString &folder)
-    {
-        QStringList parts;
-        for (const LocalDependencyInstall &plan : plansFor(folder)) {
-            const localfile::Stat st = localfile::statOf(plan.manifestPath).value_or(localfile::Stat{});
-            parts << plan.manifestPath + QLatin1Char(':') + QString::number(st.modifiedUs) + QLatin1Char(':')
-                    + QString::number(st.size);
-        }
-        return parts.join(QLatin1Char('|'));
+QString DependencyInstalls::summary(const QString &folder)
+{
+    QStringList parts;
+    for (const LocalDependencyInstall &plan : plansFor(folder))
+        parts << localpath::lastPart(plan.manifestPath) + QStringLiteral("：") + plan.command.join(QLatin1Char(' '));
+    return parts.join(QStringLiteral("；"));
+}
+
+QString DependencyInstalls::manifestSignature(const QString &folder)
+{
+    QStringList parts;
+    for (const LocalDependencyInstall &plan : plansFor(folder)) {
+        const localfile::Stat st = localfile::statOf(plan.manifestPath).value_or(localfile::Stat{});
+        parts << plan.manifestPath + QLatin1Char(':') + QString::number(st.modifiedUs) + QLatin1Char(':')
+                + QString::number(st.size);
     }
+    return parts.join(QLatin1Char('|'));
+}
 
-    QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDependencyInstall> plans)
-    {
-        QPointer<ExecRuns> runs = m_runs;
-        if (!runs)
-            co_return false;
-        const QString key = outputKey(folder);
-        if (runs->running().contains(key))
-            co_return false;
-        runs->start(key);
-        ExecRuns::RunningScope scope(runs, key);
-        bool ok = true;
-        for (LocalDependencyInstall plan : std::as_const(plans)) {
-            // Outside Windows a Python plan runs in the folder's environment.
-            if (isPythonPlan(plan) && pythonenv::enabled() && !runs->pythonEnvRoot().isEmpty()) {
-                const std::optional<QString> python = co_await environmentFor(runs, key, folder);
-                if (!runs)
-                    co_return false;
-                if (!python) {
-                    ok = false;
-                    break;
-                }
-                plan.command[0] = *python;
-            }
-            runs->append(key, QStringLiteral("$ ") + plan.command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
-            const ExecRuns::ProcessEnd end =
-                co_await runs->runProcess(key, plan.command, folder, kInstallLimitMs, kLimitNotice);
+QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDependencyInstall> plans)
+{
+    QPointer<ExecRuns> runs = m_runs;
+    if (!runs)
+        co_return false;
+    const QString key = outputKey(folder);
+    if (runs->running().contains(key))
+        co_return false;
+    runs->start(key);
+    ExecRuns::RunningScope scope(runs, key);
+    bool ok = true;
+    for (LocalDependencyInstall plan : std::as_const(plans)) {
+        // Outside Windows a Python plan runs in the folder's environment.
+        if (isPythonPlan(plan) && pythonenv::enabled() && !runs->pythonEnvRoot().isEmpty()) {
+            const std::optional<QString> python = co_await environmentFor(runs, key, folder);
             if (!runs)
                 co_return false;
-            if (!end.started) {
-                runs->append(key,
-                             QStringLiteral("无法启动 ") + plan.command.first() + QStringLiteral("：") + end.error);
+            if (!python) {
                 ok = false;
                 break;
             }
-            runs->append(key,
-                         QLatin1Char('[') + plan.label + QStringLiteral(" 退出码 ") + QString::number(end.exitCode)
-                             + QStringLiteral("]\n"));
-            if (end.exitCode != 0) {
-                runs->setExitCode(key, end.exitCode);
-                ok = false;
-                break;
-            }
+            plan.command[0] = *python;
         }
-        if (ok)
-            runs->setExitCode(key, 0);
-        co_return ok;
-    }
-
-    QCoro::Task<bool> DependencyInstalls::install(QString folder)
-    {
-        const QList<LocalDependencyInstall> plans = plansFor(folder);
-        if (plans.isEmpty())
-            co_return false;
-        QPointer<ExecConsent> consent = m_consent;
-        const bool ok = co_await runPlans(folder, plans);
-        if (!consent || !ok)
-            co_return ok;
-        consent->setSignature(outputKey(folder), manifestSignature(folder));
-        co_await consent->saveSignatures();
-        co_return true;
-    }
-
-    QCoro::Task<QString> DependencyInstalls::autoInstall(QString folder)
-    {
-        QList<LocalDependencyInstall> plans = plansFor(folder);
-        if (plans.isEmpty())
-            co_return QStringLiteral("none");
-        QPointer<ExecConsent> consent = m_consent;
-        if (!consent)
-            co_return QStringLiteral("failed");
-        const QString key = outputKey(folder);
-        const QString signature = manifestSignature(folder);
-        if (consent->signature(key) == signature)
-            co_return QStringLiteral("skipped");
-        // Stored before the install: a failed automatic install is not repeated
-        // until a manifest changes.
-        consent->setSignature(key, signature);
-        co_await consent->saveSignatures();
-        if (!consent)
-            co_return QStringLiteral("failed");
-        QString notes;
-        bool heldBack = false;
-        QList<LocalDependencyInstall> automatic;
-        for (const LocalDependencyInstall &plan : std::as_const(plans)) {
-            const AutomaticPlan a = isPythonPlan(plan) ? automaticPip(plan) : automaticNpm(plan, folder);
-            if (a.run)
-                automatic << *a.run;
-            notes += a.note;
-            heldBack = heldBack || a.heldBack;
-        }
-        QPointer<ExecRuns> runs = m_runs;
-        const bool ok = co_await runPlans(folder, automatic);
+        runs->append(key, QStringLiteral("$ ") + plan.command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
+        const ExecRuns::ProcessEnd end =
+            co_await runs->runProcess(key, plan.command, folder, kInstallLimitMs, kLimitNotice);
         if (!runs)
-            co_return QStringLiteral("failed");
-        // A manifest left to the manual install makes the automatic one fail:
-        // the output says why, after what did run.
-        if (!notes.isEmpty())
-            runs->append(key, notes);
-        co_return ok && !heldBack ? QStringLiteral("installed") : QStringLiteral("failed");
+            co_return false;
+        if (!end.started) {
+            runs->append(key, QStringLiteral("无法启动 ") + plan.command.first() + QStringLiteral("：") + end.error);
+            ok = false;
+            break;
+        }
+        runs->append(key,
+                     QLatin1Char('[') + plan.label + QStringLiteral(" 退出码 ") + QString::number(end.exitCode)
+                         + QStringLiteral("]\n"));
+        if (end.exitCode != 0) {
+            runs->setExitCode(key, end.exitCode);
+            ok = false;
+            break;
+        }
     }
+    if (ok)
+        runs->setExitCode(key, 0);
+    co_return ok;
+}
 
-    } // namespace bm
+QCoro::Task<bool> DependencyInstalls::install(QString folder)
+{
+    const QList<LocalDependencyInstall> plans = plansFor(folder);
+    if (plans.isEmpty())
+        co_return false;
+    QPointer<ExecConsent> consent = m_consent;
+    const bool ok = co_await runPlans(folder, plans);
+    if (!consent || !ok)
+        co_return ok;
+    consent->setSignature(outputKey(folder), manifestSignature(folder));
+    co_await consent->saveSignatures();
+    co_return true;
+}
+
+QCoro::Task<QString> DependencyInstalls::autoInstall(QString folder)
+{
+    QList<LocalDependencyInstall> plans = plansFor(folder);
+    if (plans.isEmpty())
+        co_return QStringLiteral("none");
+    QPointer<ExecConsent> consent = m_consent;
+    if (!consent)
+        co_return QStringLiteral("failed");
+    const QString key = outputKey(folder);
+    const QString signature = manifestSignature(folder);
+    if (consent->signature(key) == signature)
+        co_return QStringLiteral("skipped");
+    // Stored before the install: a failed automatic install is not repeated
+    // until a manifest changes.
+    consent->setSignature(key, signature);
+    co_await consent->saveSignatures();
+    if (!consent)
+        co_return QStringLiteral("failed");
+    QString notes;
+    bool heldBack = false;
+    QList<LocalDependencyInstall> automatic;
+    for (const LocalDependencyInstall &plan : std::as_const(plans)) {
+        const AutomaticPlan a = isPythonPlan(plan) ? automaticPip(plan) : automaticNpm(plan, folder);
+        if (a.run)
+            automatic << *a.run;
+        notes += a.note;
+        heldBack = heldBack || a.heldBack;
+    }
+    QPointer<ExecRuns> runs = m_runs;
+    const bool ok = co_await runPlans(folder, automatic);
+    if (!runs)
+        co_return QStringLiteral("failed");
+    // A manifest left to the manual install makes the automatic one fail:
+    // the output says why, after what did run.
+    if (!notes.isEmpty())
+        runs->append(key, notes);
+    co_return ok && !heldBack ? QStringLiteral("installed") : QStringLiteral("failed");
+}
+
+} // namespace bm
