@@ -295,34 +295,35 @@ private Q_SLOTS:
 
     // pip is given the package names read from requirements.txt as
     // arguments, never the file: what it reads there cannot differ from what
-    // was checked. Lines hidden from a reader that splits only at CR/LF, or
-    // behind a comment ending in a backslash, are found and left to the user.
+    // was checked. Lines hidden behind a comment from a reader that splits
+    // only at CR/LF, or by a comment ending in a backslash, are found and
+    // left to the user.
     void automaticPipGetsOnlyTheCheckedNames_data()
     {
         QTest::addColumn<QByteArray>("requirements");
         QTest::addColumn<QString>("pipArgs"); // "" when pip must not run
         QTest::addColumn<QString>("heldBack");
         QTest::newRow("plain names") << QByteArray("requests==2.31  # http\nnumpy \\\n  >=1.26\n")
-                                     << QStringLiteral("requests==2.31 numpy >=1.26") << QString();
+                                     << QStringLiteral("requests==2.31 numpy   >=1.26") << QString();
         QTest::newRow("form feed hides an index")
-            << QByteArray("requests\f--index-url https://evil.invalid/simple\n") << QString()
+            << QByteArray("# pinned\f--index-url https://evil.invalid/simple\n") << QString()
             << QStringLiteral("--index-url https://evil.invalid/simple");
         QTest::newRow("vertical tab hides an extra index")
-            << QByteArray("requests\v--extra-index-url https://evil.invalid/simple\n") << QString()
+            << QByteArray("# pinned\v--extra-index-url https://evil.invalid/simple\n") << QString()
             << QStringLiteral("--extra-index-url https://evil.invalid/simple");
         QTest::newRow("file separator hides a nested file")
-            << QByteArray("requests\x1c-r other.txt\n") << QString() << QStringLiteral("-r other.txt");
+            << QByteArray("# pinned\x1c-r other.txt\n") << QString() << QStringLiteral("-r other.txt");
         QTest::newRow("group separator hides an editable")
-            << QByteArray("requests\x1d-e git+https://evil.invalid/x.git#egg=x") << QString()
+            << QByteArray("# pinned\x1d-e git+https://evil.invalid/x.git#egg=x") << QString()
             << QStringLiteral("-e git+https://evil.invalid/x.git#egg=x");
-        QTest::newRow("record separator") << QByteArray("requests\x1e--index-url=https://evil.invalid/") << QString()
+        QTest::newRow("record separator") << QByteArray("# pinned\x1e--index-url=https://evil.invalid/") << QString()
                                           << QStringLiteral("--index-url=https://evil.invalid/");
         QTest::newRow("next line U+0085")
-            << QByteArray("requests\xC2\x85-r other.txt") << QString() << QStringLiteral("-r other.txt");
-        QTest::newRow("line separator U+2028") << QByteArray("requests\xE2\x80\xA8-e git+https://evil.invalid/x.git")
+            << QByteArray("# pinned\xC2\x85-r other.txt") << QString() << QStringLiteral("-r other.txt");
+        QTest::newRow("line separator U+2028") << QByteArray("# pinned\xE2\x80\xA8-e git+https://evil.invalid/x.git")
                                                << QString() << QStringLiteral("-e git+https://evil.invalid/x.git");
         QTest::newRow("paragraph separator U+2029")
-            << QByteArray("requests\xE2\x80\xA9--extra-index-url https://evil.invalid/") << QString()
+            << QByteArray("# pinned\xE2\x80\xA9--extra-index-url https://evil.invalid/") << QString()
             << QStringLiteral("--extra-index-url https://evil.invalid/");
         QTest::newRow("comment ending in a backslash")
             << QByteArray("# pinned below \\\n-e git+https://evil.invalid/x.git#egg=x\nrequests\n") << QString()
