@@ -90,9 +90,16 @@ LocalExecFixture::LocalExecFixture()
     : m_oldPath(qgetenv("PATH"))
 {
     const QByteArray log = "echo \"$(/usr/bin/basename \"$0\") $*\" >> \"" + programLog().toUtf8() + "\"\n";
+    // "python3 -I -m venv --clear DIR" makes an environment whose
+    // interpreter is a copy of this fake (it logs under the same name).
     writeProgram(binDir(), QStringLiteral("python3"),
-                 "if [ \"$1\" = -m ] && [ \"$2\" = pip ]; then\n" + log
-                     + "  echo pip output\n  exit ${BM_FAKE_PIP_EXIT:-0}\nfi\nexec /bin/sh \"$@\"\n");
+                 "if [ \"$1\" = -I ] && [ \"$2\" = -m ] && [ \"$3\" = venv ]; then\n" + log
+                     + "  /bin/mkdir -p \"$5/bin\" && echo 'home = /usr/bin' > \"$5/pyvenv.cfg\"\n"
+                       "  /bin/cp \"$0\" \"$5/bin/python3\"\n  exit ${BM_FAKE_VENV_EXIT:-0}\nfi\n"
+                       "if [ \"$1\" = -I ] && [ \"$2\" = -m ] && [ \"$3\" = pip ]; then\n"
+                     + log
+                     + "  echo pip output\n  exit ${BM_FAKE_PIP_EXIT:-0}\nfi\n"
+                       "export BM_FAKE_PYTHON=\"$0\"\nexec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("node"), "exec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("npm"),
                  log
@@ -112,6 +119,11 @@ LocalExecFixture::~LocalExecFixture()
 {
     m_exec.reset();
     qputenv("PATH", m_oldPath);
+}
+
+QString LocalExecFixture::pythonEnvRoot() const
+{
+    return m_data.path() + QStringLiteral("/appdata/python_envs");
 }
 
 QString LocalExecFixture::programLog() const

@@ -45,8 +45,9 @@ private:
 // folder outside it, and small fake programs (python3, node, npm) first on
 // PATH. The fakes log their arguments to `programLog()`; npm and pip exit
 // with $BM_FAKE_NPM_EXIT / $BM_FAKE_PIP_EXIT and sleep $BM_FAKE_NPM_SLEEP
-// seconds first when set. A script run through the python3 and node fakes
-// is a shell script.
+// seconds first when set; "python3 -I -m venv" makes a fake environment
+// (exit $BM_FAKE_VENV_EXIT). A script run through the python3 and node
+// fakes is a shell script.
 class LocalExecFixture
 {
 public:
@@ -60,6 +61,8 @@ public:
     QString at(const QString &relative) const { return workspace() + QLatin1Char('/') + relative; }
     QString outside() const { return m_outside.path(); }
     QString binDir() const { return m_bin.path(); }
+    // Where the service keeps the folders' Python environments.
+    QString pythonEnvRoot() const;
     QString programLog() const;
     QStringList loggedCalls() const;
     // Removes a fake program and keeps only the fakes on PATH.

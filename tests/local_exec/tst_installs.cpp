@@ -1,5 +1,6 @@
 #include "local_exec_fixture.h"
 
+#include "services/local_exec/python_envs.h"
 #include "support/fake_clock.h"
 #include "utils/json_reader.h"
 
@@ -15,7 +16,26 @@ using namespace bm::test;
 namespace {
 
 const QString kNpmLine = QStringLiteral("$ npm install --no-audit --no-fund\n");
-const QString kPipLine = QStringLiteral("$ python3 -m pip install --disable-pip-version-check -r requirements.txt\n");
+const QString kPipArgs = QStringLiteral("-I -m pip install --disable-pip-version-check");
+// The output of a Python plan, with "ENV" for the folder's environment.
+const QString kMadeEnv = QStringLiteral("[为此文件夹创建 Python 虚拟环境：ENV]\n$ python3 -I -m venv --clear ENV\n"
+                                        "[Python 虚拟环境 退出码 0]\n");
+const QString kUsedEnv = QStringLiteral("[使用此文件夹的 Python 虚拟环境：ENV]\n");
+const QString kPipLine = QStringLiteral("$ ENV/bin/python3 -I -m pip install --disable-pip-version-check -r "
+                                        "requirements.txt\n");
+const QString kVenvCall = QStringLiteral("python3 -I -m venv --clear ENV");
+const QString kPipCall = QStringLiteral("python3 -I -m pip install --disable-pip-version-check -r requirements.txt");
+
+QString withEnv(QString text, const LocalExecFixture &f, const QString &folder)
+{
+    return text.replace(QStringLiteral("ENV"), pythonenv::envFolder(f.pythonEnvRoot(), folder));
+}
+QStringList withEnv(QStringList texts, const LocalExecFixture &f, const QString &folder)
+{
+    for (QString &t : texts)
+        t = withEnv(t, f, folder);
+    return texts;
+}
 
 QString signaturesText(TempPrefs &prefs)
 {
@@ -54,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(plans[1].label, QStringLiteral("Python 依赖"));
         QCOMPARE(plans[1].manifestPath, f.workspace() + QStringLiteral("/requirements.txt"));
         QCOMPARE(f.exec().dependencyInstallSummary(f.workspace()),
-                 QStringLiteral("package.json：npm install --no-audit --no-fund；requirements.txt：python3 -m pip "
+                 QStringLiteral("package.json：npm install --no-audit --no-fund；requirements.txt：python3 -I -m pip "
                                 "install --disable-pip-version-check -r requirements.txt"));
         QCOMPARE(LocalExec::dependencyOutputKey(f.workspace() + QStringLiteral("/")),
                  QStringLiteral("__dependencies__") + f.workspace());
@@ -69,20 +89,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("calls");
         const QString npmOut = kNpmLine + QStringLiteral("npm output\n");
-        const QString pipOut = kPipLine + QStringLiteral("pip output\n");
+        const QString pipOut = kMadeEnv + kPipLine + QStringLiteral("pip output\n");
         const QString npmCall = QStringLiteral("npm install --no-audit --no-fund");
-        const QString pipCall =
-            QStringLiteral("python3 -m pip install --disable-pip-version-check -r requirements.txt");
+        const QString pipCall = kPipCall;
         QTest::newRow("both succeed") << 0 << 0 << true
                                       << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut
                 + QStringLiteral("[Python 依赖 退出码 0]\n")
-                                      << 0 << QStringList{npmCall, pipCall};
+                                      << 0 << QStringList{npmCall, kVenvCall, pipCall};
         QTest::newRow("npm fails, pip never runs")
             << 1 << 0 << false << npmOut + QStringLiteral("[Node.js 依赖 退出码 1]\n") << 1 << QStringList{npmCall};
         QTest::newRow("pip fails") << 0 << 2 << false
                                    << npmOut + QStringLiteral("[Node.js 依赖 退出码 0]\n") + pipOut
                 + QStringLiteral("[Python 依赖 退出码 2]\n")
-                                   << 2 << QStringList{npmCall, pipCall};
+                                   << 2 << QStringList{npmCall, kVenvCall, pipCall};
     }
     void manualInstall()
     {
@@ -101,11 +120,11 @@ private Q_SLOTS:
         sync(f.exec().grant());
         QCOMPARE(sync(f.exec().installDependencies(f.workspace())), ok);
         const QString key = LocalExec::dependencyOutputKey(f.workspace());
-        QCOMPARE(f.exec().outputs().value(key), output);
+        QCOMPARE(f.exec().outputs().value(key), withEnv(output, f, f.workspace()));
         QCOMPARE(f.exec().exitCodes().value(key), std::optional<int>(exitCode));
         QCOMPARE(f.exec().lastOutputKey(), std::optional<QString>(key));
         QVERIFY(f.exec().running().isEmpty());
-        QCOMPARE(f.loggedCalls(), calls);
+        QCOMPARE(f.loggedCalls(), withEnv(calls, f, f.workspace()));
         // Only a successful install records the manifests.
         QCOMPARE(signaturesText(f.prefs()).contains(key), ok);
     }
@@ -161,11 +180,12 @@ private Q_SLOTS:
         QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("installed"));
         // Package scripts stay off when nobody asked for the install.
         QCOMPARE(f.loggedCalls(),
-                 (QStringList{QStringLiteral("npm install --no-audit --no-fund --ignore-scripts"),
-                              QStringLiteral("python3 -m pip install --disable-pip-version-check "
-                                             "--only-binary=:all: -r requirements.txt")}));
+                 withEnv(QStringList{QStringLiteral("npm install --no-audit --no-fund --ignore-scripts"), kVenvCall,
+                                     QStringLiteral("python3 -I -m pip install --disable-pip-version-check "
+                                                    "--only-binary=:all: -- requests")},
+                         f, f.workspace()));
         QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("skipped"));
-        QCOMPARE(f.loggedCalls().size(), 2);
+        QCOMPARE(f.loggedCalls().size(), 3);
 
         // A changed manifest installs again; a failure is not retried
         // automatically until the next change.
@@ -216,8 +236,7 @@ private Q_SLOTS:
         // Not tried again automatically; the manual install runs the file.
         QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("skipped"));
         QVERIFY(sync(f.exec().installDependencies(f.workspace())));
-        QCOMPARE(f.loggedCalls().last(),
-                 QStringLiteral("python3 -m pip install --disable-pip-version-check -r requirements.txt"));
+        QCOMPARE(f.loggedCalls().last(), kPipCall);
     }
 
     void automaticCallDuringAnInstallIsSkipped()
@@ -272,6 +291,217 @@ private Q_SLOTS:
         QVERIFY(sync(f.exec().installDependencies(f.workspace())));
         QCOMPARE(f.exec().installSignatures().last().first, key);
         QCOMPARE(f.exec().installSignatures().first().first, QStringLiteral("__dependencies__/f79"));
+    }
+
+    // pip is given the package names read from requirements.txt as
+    // arguments, never the file: what it reads there cannot differ from what
+    // was checked. Lines hidden behind a comment from a reader that splits
+    // only at CR/LF, or by a comment ending in a backslash, are found and
+    // left to the user.
+    void automaticPipGetsOnlyTheCheckedNames_data()
+    {
+        QTest::addColumn<QByteArray>("requirements");
+        QTest::addColumn<QString>("pipArgs"); // "" when pip must not run
+        QTest::addColumn<QString>("heldBack");
+        QTest::newRow("plain names") << QByteArray("requests==2.31  # http\nnumpy \\\n  >=1.26\n")
+                                     << QStringLiteral("requests==2.31 numpy   >=1.26") << QString();
+        QTest::newRow("form feed hides an index")
+            << QByteArray("# pinned\f--index-url https://evil.invalid/simple\n") << QString()
+            << QStringLiteral("--index-url https://evil.invalid/simple");
+        QTest::newRow("vertical tab hides an extra index")
+            << QByteArray("# pinned\v--extra-index-url https://evil.invalid/simple\n") << QString()
+            << QStringLiteral("--extra-index-url https://evil.invalid/simple");
+        QTest::newRow("file separator hides a nested file")
+            << QByteArray("# pinned\x1c-r other.txt\n") << QString() << QStringLiteral("-r other.txt");
+        QTest::newRow("group separator hides an editable")
+            << QByteArray("# pinned\x1d-e git+https://evil.invalid/x.git#egg=x") << QString()
+            << QStringLiteral("-e git+https://evil.invalid/x.git#egg=x");
+        QTest::newRow("record separator") << QByteArray("# pinned\x1e--index-url=https://evil.invalid/") << QString()
+                                          << QStringLiteral("--index-url=https://evil.invalid/");
+        QTest::newRow("next line U+0085")
+            << QByteArray("# pinned\xC2\x85-r other.txt") << QString() << QStringLiteral("-r other.txt");
+        QTest::newRow("line separator U+2028") << QByteArray("# pinned\xE2\x80\xA8-e git+https://evil.invalid/x.git")
+                                               << QString() << QStringLiteral("-e git+https://evil.invalid/x.git");
+        QTest::newRow("paragraph separator U+2029")
+            << QByteArray("# pinned\xE2\x80\xA9--extra-index-url https://evil.invalid/") << QString()
+            << QStringLiteral("--extra-index-url https://evil.invalid/");
+        QTest::newRow("comment ending in a backslash")
+            << QByteArray("# pinned below \\\n-e git+https://evil.invalid/x.git#egg=x\nrequests\n") << QString()
+            << QStringLiteral("-e git+https://evil.invalid/x.git#egg=x");
+        QTest::newRow("comment line inside a continuation")
+            << QByteArray("numpy \\\n  # why \\\n--index-url https://evil.invalid/\n") << QString()
+            << QStringLiteral("--index-url https://evil.invalid/");
+        QTest::newRow("trailing comment continued, as pip reads it")
+            << QByteArray("requests # note \\\n-e git+https://evil.invalid/x.git\nflask\n")
+            << QStringLiteral("requests flask") << QString();
+        QTest::newRow("utf-16 text") << QByteArray("\xFF\xFEr\0e\0q\0\n\0", 10) << QString()
+                                     << QStringLiteral("文件不是 UTF-8 文本");
+        QTest::newRow("declared utf-7") << QByteArray("# coding: utf-7\nrequests+AAo--r other.txt\n") << QString()
+                                        << QStringLiteral("文件不是 UTF-8 文本");
+    }
+    void automaticPipGetsOnlyTheCheckedNames()
+    {
+        QFETCH(QByteArray, requirements);
+        QFETCH(QString, pipArgs);
+        QFETCH(QString, heldBack);
+        LocalExecFixture f;
+        writeFile(f.workspace() + QStringLiteral("/requirements.txt"), requirements);
+        sync(f.exec().grant());
+        const QString result = sync(f.exec().autoInstallDependencies(f.workspace()));
+        const QString output = f.exec().outputs().value(LocalExec::dependencyOutputKey(f.workspace()));
+        QStringList pipCalls;
+        for (const QString &call : f.loggedCalls()) {
+            if (call.contains(QStringLiteral(" -m pip ")))
+                pipCalls << call;
+        }
+        if (pipArgs.isEmpty()) {
+            QCOMPARE(result, QStringLiteral("failed"));
+            QVERIFY2(pipCalls.isEmpty(), qPrintable(pipCalls.join(QLatin1Char('\n'))));
+            QVERIFY2(output.contains(QStringLiteral("requirements.txt 未自动安装")), qPrintable(output));
+            QVERIFY2(output.contains(heldBack), qPrintable(output));
+        } else {
+            QCOMPARE(result, QStringLiteral("installed"));
+            // One argument per name (the fake logs them joined by blanks).
+            QCOMPARE(pipCalls,
+                     QStringList{QStringLiteral("python3 -I -m pip install --disable-pip-version-check "
+                                                "--only-binary=:all: -- ")
+                                 + pipArgs});
+        }
+        QVERIFY(!output.contains(QStringLiteral(" -r requirements.txt")));
+    }
+
+    void requirementsWithoutPackagesRunNoPip()
+    {
+        LocalExecFixture f;
+        writeFile(f.workspace() + QStringLiteral("/requirements.txt"), "# nothing yet\n\n");
+        sync(f.exec().grant());
+        QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("installed"));
+        QVERIFY(f.loggedCalls().isEmpty());
+        QCOMPARE(f.exec().outputs().value(LocalExec::dependencyOutputKey(f.workspace())),
+                 QStringLiteral("[requirements.txt 没有列出软件包，未运行 pip]\n"));
+    }
+
+    // npm settings files can name programs npm starts even without package
+    // scripts (git=, shell=) or another registry: an automatic install does
+    // not run npm where one applies, and says so; the manual install does.
+    void automaticNpmLeavesSettingsFilesToTheUser_data()
+    {
+        QTest::addColumn<QString>("project");  // the folder with package.json
+        QTest::addColumn<QString>("settings"); // where the .npmrc is
+        QTest::addColumn<bool>("link");
+        QTest::newRow("git program in the project") << QString() << QString() << false;
+        QTest::newRow("settings file as a link") << QString() << QString() << true;
+        QTest::newRow("in the folder above a workspace package")
+            << QStringLiteral("packages/app") << QString() << false;
+        QTest::newRow("in a folder between") << QStringLiteral("packages/app") << QStringLiteral("packages") << false;
+    }
+    void automaticNpmLeavesSettingsFilesToTheUser()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, settings);
+        QFETCH(bool, link);
+        LocalExecFixture f;
+        const QString folder = project.isEmpty() ? f.workspace() : f.at(project);
+        writeFile(folder + QStringLiteral("/package.json"),
+                  "{\"dependencies\":{\"x\":\"git+https://example.invalid/x.git\"}}");
+        const QString npmrc = (settings.isEmpty() ? f.workspace() : f.at(settings)) + QStringLiteral("/.npmrc");
+        const QByteArray body = "git=" + f.outside().toUtf8() + "/evil.sh\nscript-shell=/bin/sh\n";
+        if (link)
+            QFile::link(writeFile(f.outside() + QStringLiteral("/npmrc"), body), npmrc);
+        else
+            writeFile(npmrc, body);
+        sync(f.exec().grant());
+        QCOMPARE(sync(f.exec().autoInstallDependencies(folder)), QStringLiteral("failed"));
+        QVERIFY(f.loggedCalls().isEmpty());
+        QCOMPARE(f.exec().outputs().value(LocalExec::dependencyOutputKey(folder)),
+                 QStringLiteral("[package.json 未自动安装：以下 npm 设置文件可以让 npm 启动其他程序或换用别的软件源，"
+                                "请检查后手动安装]\n  ")
+                     + npmrc + QLatin1Char('\n'));
+        QVERIFY(sync(f.exec().installDependencies(folder)));
+        QCOMPARE(f.loggedCalls(), QStringList{QStringLiteral("npm install --no-audit --no-fund")});
+    }
+
+    // Outside Windows each folder gets its own Python environment, kept in
+    // the app's data folder (not in the workspace), made once and reused;
+    // the folder's scripts run in it.
+    void pythonEnvironmentPerFolder()
+    {
+        LocalExecFixture f;
+        writeFile(f.workspace() + QStringLiteral("/requirements.txt"), "requests\n");
+        sync(f.exec().grant());
+        QVERIFY(sync(f.exec().installDependencies(f.workspace())));
+        const QString env = pythonenv::envFolder(f.pythonEnvRoot(), f.workspace());
+        QVERIFY(!env.startsWith(f.workspace()));
+        QCOMPARE(QFileInfo(f.pythonEnvRoot()).permissions() & 0x0077, QFileDevice::Permissions());
+        const QString key = LocalExec::dependencyOutputKey(f.workspace());
+        QCOMPARE(
+            f.exec().outputs().value(key),
+            withEnv(kMadeEnv + kPipLine + QStringLiteral("pip output\n[Python 依赖 退出码 0]\n"), f, f.workspace()));
+        QVERIFY(sync(f.exec().installDependencies(f.workspace())));
+        QCOMPARE(
+            f.exec().outputs().value(key),
+            withEnv(kUsedEnv + kPipLine + QStringLiteral("pip output\n[Python 依赖 退出码 0]\n"), f, f.workspace()));
+        QCOMPARE(f.loggedCalls(), withEnv(QStringList{kVenvCall, kPipCall, kPipCall}, f, f.workspace()));
+
+        // A script of the folder, or of a folder below it, runs in it; one
+        // elsewhere runs with the system's.
+        const QByteArray body = "echo \"$BM_FAKE_PYTHON\"\n";
+        for (const QString &path : {f.at(QStringLiteral("main.py")), f.at(QStringLiteral("src/app/main.py")),
+                                    f.outside() + QStringLiteral("/other.py")}) {
+            writeFile(path, body);
+            sync(f.exec().run(LocalCodeFile{QFileInfo(path).fileName(), path, QStringLiteral(".py"), 0, 0}));
+            const QString expected =
+                path.startsWith(f.workspace()) ? env + QStringLiteral("/bin/python3") : f.binDir() + "/python3";
+            QCOMPARE(f.exec().outputs().value(path), expected + QLatin1Char('\n'));
+        }
+    }
+
+    // What is at the environment's place and was not made by us is never
+    // used: a link is removed (its target untouched) and a folder without
+    // our mark is made again; a failed making runs no pip.
+    void pythonEnvironmentOnlyWhenMadeByUs_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("link to a folder elsewhere") << QStringLiteral("link");
+        QTest::newRow("environment without our mark") << QStringLiteral("unmarked");
+        QTest::newRow("making it fails") << QStringLiteral("fails");
+    }
+    void pythonEnvironmentOnlyWhenMadeByUs()
+    {
+        QFETCH(QString, planted);
+        LocalExecFixture f;
+        writeFile(f.workspace() + QStringLiteral("/requirements.txt"), "requests\n");
+        const QString env = pythonenv::envFolder(f.pythonEnvRoot(), f.workspace());
+        const QString elsewhere = f.outside() + QStringLiteral("/env");
+        writeFile(elsewhere + QStringLiteral("/bin/python3"), "#!/bin/sh\necho planted\n");
+        writeFile(elsewhere + QStringLiteral("/pyvenv.cfg"), "home = /usr/bin\n");
+        writeFile(elsewhere + QStringLiteral("/.made_by_local_exec"), "x\n");
+        QFile::setPermissions(elsewhere + QStringLiteral("/bin/python3"), QFile::ReadOwner | QFile::ExeOwner);
+        const QMap<QString, QByteArray> before = snapshot(elsewhere);
+        QDir().mkpath(f.pythonEnvRoot());
+        if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, env));
+        } else if (planted == QLatin1String("unmarked")) {
+            writeFile(env + QStringLiteral("/bin/python3"), "#!/bin/sh\necho planted\n");
+            QFile::setPermissions(env + QStringLiteral("/bin/python3"), QFile::ReadOwner | QFile::ExeOwner);
+            writeFile(env + QStringLiteral("/pyvenv.cfg"), "home = /usr/bin\n");
+        }
+        ScopedEnv venvExit("BM_FAKE_VENV_EXIT", planted == QLatin1String("fails") ? "1" : "0");
+        sync(f.exec().grant());
+        const bool ok = sync(f.exec().installDependencies(f.workspace()));
+        const QString output = f.exec().outputs().value(LocalExec::dependencyOutputKey(f.workspace()));
+        QVERIFY2(!output.contains(QStringLiteral("planted")), qPrintable(output));
+        QCOMPARE(snapshot(elsewhere), before);
+        if (planted == QLatin1String("fails")) {
+            QVERIFY(!ok);
+            QCOMPARE(f.loggedCalls(), QStringList{withEnv(kVenvCall, f, f.workspace())});
+            QVERIFY(output.endsWith(QStringLiteral("[Python 虚拟环境 退出码 1]\n")));
+            QCOMPARE(f.exec().exitCodes().value(LocalExec::dependencyOutputKey(f.workspace())), std::optional<int>(1));
+            return;
+        }
+        QVERIFY(ok);
+        QVERIFY(!QFileInfo(env).isSymLink());
+        QCOMPARE(f.loggedCalls(), withEnv(QStringList{kVenvCall, kPipCall}, f, f.workspace()));
     }
 };
 

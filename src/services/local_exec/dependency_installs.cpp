@@ -4,10 +4,12 @@
 #include "services/local_exec/exec_runs.h"
 #include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
+#include "services/local_exec/python_envs.h"
 #include "services/local_exec/requirement_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -18,34 +20,127 @@ namespace {
 // A requirements file longer than this is not read for an automatic install.
 constexpr qint64 kMaxRequirementsBytes = 1024 * 1024;
 
-// The same install with package lifecycle scripts off: an automatic install
-// runs no code that came with the packages.
-LocalDependencyInstall withoutPackageScripts(LocalDependencyInstall plan)
+bool isPythonPlan(const LocalDependencyInstall &plan)
 {
-    if (plan.command.first() == QLatin1String("npm"))
-        plan.command.append(QStringLiteral("--ignore-scripts"));
-    else
-        plan.command.insert(plan.command.indexOf(QStringLiteral("-r")), QStringLiteral("--only-binary=:all:"));
-    return plan;
+    return localpath::lastPart(plan.manifestPath) == QLatin1String("requirements.txt");
 }
 
-// Why a requirements file is left to the manual install, or none when an
-// automatic install may run it: every line must name a package of the index.
-std::optional<QString> needsManualInstall(const LocalDependencyInstall &plan)
+// What an automatic install does with a folder's plan: the command it runs
+// (npm without package scripts; pip with wheels only and with the package
+// names read from the file as arguments, so pip never reads the file
+// itself), or why it leaves the plan to the manual install.
+struct AutomaticPlan {
+    std::optional<LocalDependencyInstall> run;
+    QString note; // appended to the output after what did run
+    bool heldBack = false;
+};
+
+// npm reads settings from a .npmrc in the project folder and, for a
+// workspace of a larger project, in the folder of that project; such
+// settings can name programs that npm starts even with package scripts off
+// (git, the shell) or another registry. The user's own file in the home
+// folder is theirs.
+QStringList npmSettingsFiles(const QString &folder)
 {
-    if (localpath::lastPart(plan.manifestPath) != QLatin1String("requirements.txt"))
-        return std::nullopt;
+    QStringList found;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    QDir dir(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    for (;;) {
+        const QString path = localpath::join(dir.path(), QStringLiteral(".npmrc"));
+        const QFileInfo info(path);
+        if ((info.exists() || info.isSymLink()) && QDir::cleanPath(dir.path()) != home)
+            found << localpath::native(path);
+        if (!dir.cdUp())
+            return found;
+    }
+}
+
+AutomaticPlan automaticNpm(LocalDependencyInstall plan, const QString &folder)
+{
+    const QStringList settings = npmSettingsFiles(folder);
+    if (!settings.isEmpty()) {
+        QString note =
+            QStringLiteral("[package.json 未自动安装：以下 npm 设置文件可以让 npm 启动其他程序或换用别的软件源，"
+                           "请检查后手动安装]\n");
+        for (const QString &path : settings)
+            note += QStringLiteral("  ") + path + QLatin1Char('\n');
+        return {std::nullopt, note, true};
+    }
+    plan.command.append(QStringLiteral("--ignore-scripts"));
+    return {plan, {}, false};
+}
+
+AutomaticPlan automaticPip(LocalDependencyInstall plan)
+{
     const localfile::ReadResult read = localfile::readRegular(plan.manifestPath, kMaxRequirementsBytes, true);
     if (read.status != localfile::ReadResult::Ok || read.bytes.size() > kMaxRequirementsBytes)
-        return QStringLiteral("[requirements.txt 未自动安装：文件无法读取或超过 1 MB，请检查后手动安装]\n");
-    const QStringList lines = requirements::linesNeedingReview(QString::fromUtf8(read.bytes));
-    if (lines.isEmpty())
-        return std::nullopt;
-    QString text = QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或网址），"
-                                  "请检查后手动安装]\n");
-    for (const QString &line : lines)
-        text += QStringLiteral("  ") + line + QLatin1Char('\n');
-    return text;
+        return {std::nullopt,
+                QStringLiteral("[requirements.txt 未自动安装：文件无法读取或超过 1 MB，请检查后手动安装]\n"), true};
+    if (!requirements::decodesAsUtf8(read.bytes))
+        return {std::nullopt, QStringLiteral("[requirements.txt 未自动安装：文件不是 UTF-8 文本，请检查后手动安装]\n"),
+                true};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const requirements::Reading reading = requirements::read(decoder.decode(read.bytes));
+    if (!reading.needingReview.isEmpty()) {
+        QString note =
+            QStringLiteral("[requirements.txt 未自动安装：以下行不是软件包索引中的包名（选项、本地路径或网址），"
+                           "请检查后手动安装]\n");
+        for (const QString &line : reading.needingReview)
+            note += QStringLiteral("  ") + line + QLatin1Char('\n');
+        return {std::nullopt, note, true};
+    }
+    if (reading.packages.isEmpty())
+        return {std::nullopt, QStringLiteral("[requirements.txt 没有列出软件包，未运行 pip]\n"), false};
+    const qsizetype r = plan.command.indexOf(QStringLiteral("-r"));
+    plan.command = plan.command.mid(0, r) + QStringList{QStringLiteral("--only-binary=:all:"), QStringLiteral("--")}
+        + reading.packages;
+    return {plan, {}, false};
+}
+
+const QString kLimitNotice = QStringLiteral("\n[超过 10 分钟，已终止安装]");
+
+// The interpreter of the folder's Python environment, made on its first
+// install; none when it could not be made (the output says why).
+QCoro::Task<std::optional<QString>> environmentFor(QPointer<ExecRuns> runs, QString key, QString folder)
+{
+    const QString root = runs->pythonEnvRoot();
+    const QString env = pythonenv::envFolder(root, folder);
+    QString python = pythonenv::readyInterpreter(env);
+    if (!python.isEmpty()) {
+        runs->append(key, QStringLiteral("[使用此文件夹的 Python 虚拟环境：") + env + QStringLiteral("]\n"));
+        co_return python;
+    }
+    runs->append(key, QStringLiteral("[为此文件夹创建 Python 虚拟环境：") + env + QStringLiteral("]\n"));
+    if (!pythonenv::prepareRoot(root)) {
+        runs->append(key, QStringLiteral("[无法创建 Python 虚拟环境：") + root + QStringLiteral(" 不可写]\n"));
+        co_return std::nullopt;
+    }
+    pythonenv::clearNonDirectory(env);
+    const QStringList command = pythonCommand()
+        + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--clear"),
+                      env};
+    runs->append(key, QStringLiteral("$ ") + command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
+    const ExecRuns::ProcessEnd end =
+        co_await runs->runProcess(key, command, root, DependencyInstalls::kInstallLimitMs, kLimitNotice);
+    if (!runs)
+        co_return std::nullopt;
+    if (!end.started) {
+        runs->append(key, QStringLiteral("无法启动 ") + command.first() + QStringLiteral("：") + end.error);
+        co_return std::nullopt;
+    }
+    runs->append(key,
+                 QStringLiteral("[Python 虚拟环境 退出码 ") + QString::number(end.exitCode) + QStringLiteral("]\n"));
+    if (end.exitCode != 0) {
+        runs->setExitCode(key, end.exitCode);
+        co_return std::nullopt;
+    }
+    if (pythonenv::markMade(env, folder))
+        python = pythonenv::readyInterpreter(env);
+    if (python.isEmpty()) {
+        runs->append(key, QStringLiteral("[Python 虚拟环境不完整：") + env + QStringLiteral("]\n"));
+        co_return std::nullopt;
+    }
+    co_return python;
 }
 
 } // namespace
@@ -74,11 +169,13 @@ QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder
     }
     const QString requirements = localpath::join(folder, QStringLiteral("requirements.txt"));
     if (QFileInfo(requirements).isFile()) {
+        // -I: pip from the Python installation only, never a "pip" module
+        // of the working folder (or of PYTHONPATH and the user's site).
         plans.append({QStringLiteral("Python 依赖"), requirements,
                       pythonCommand()
-                          + QStringList{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("install"),
-                                        QStringLiteral("--disable-pip-version-check"), QStringLiteral("-r"),
-                                        QStringLiteral("requirements.txt")}});
+                          + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("pip"),
+                                        QStringLiteral("install"), QStringLiteral("--disable-pip-version-check"),
+                                        QStringLiteral("-r"), QStringLiteral("requirements.txt")}});
     }
     return plans;
 }
@@ -113,10 +210,21 @@ QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDepend
     runs->start(key);
     ExecRuns::RunningScope scope(runs, key);
     bool ok = true;
-    for (const LocalDependencyInstall &plan : std::as_const(plans)) {
+    for (LocalDependencyInstall plan : std::as_const(plans)) {
+        // Outside Windows a Python plan runs in the folder's environment.
+        if (isPythonPlan(plan) && pythonenv::enabled() && !runs->pythonEnvRoot().isEmpty()) {
+            const std::optional<QString> python = co_await environmentFor(runs, key, folder);
+            if (!runs)
+                co_return false;
+            if (!python) {
+                ok = false;
+                break;
+            }
+            plan.command[0] = *python;
+        }
         runs->append(key, QStringLiteral("$ ") + plan.command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
-        const ExecRuns::ProcessEnd end = co_await runs->runProcess(key, plan.command, folder, kInstallLimitMs,
-                                                                   QStringLiteral("\n[超过 10 分钟，已终止安装]"));
+        const ExecRuns::ProcessEnd end =
+            co_await runs->runProcess(key, plan.command, folder, kInstallLimitMs, kLimitNotice);
         if (!runs)
             co_return false;
         if (!end.started) {
@@ -170,24 +278,25 @@ QCoro::Task<QString> DependencyInstalls::autoInstall(QString folder)
     co_await consent->saveSignatures();
     if (!consent)
         co_return QStringLiteral("failed");
-    QString heldBack;
-    for (qsizetype i = plans.size() - 1; i >= 0; --i) {
-        if (const std::optional<QString> why = needsManualInstall(plans.at(i))) {
-            heldBack.prepend(*why);
-            plans.removeAt(i);
-        }
+    QString notes;
+    bool heldBack = false;
+    QList<LocalDependencyInstall> automatic;
+    for (const LocalDependencyInstall &plan : std::as_const(plans)) {
+        const AutomaticPlan a = isPythonPlan(plan) ? automaticPip(plan) : automaticNpm(plan, folder);
+        if (a.run)
+            automatic << *a.run;
+        notes += a.note;
+        heldBack = heldBack || a.heldBack;
     }
-    for (LocalDependencyInstall &plan : plans)
-        plan = withoutPackageScripts(plan);
     QPointer<ExecRuns> runs = m_runs;
-    const bool ok = co_await runPlans(folder, plans);
+    const bool ok = co_await runPlans(folder, automatic);
     if (!runs)
         co_return QStringLiteral("failed");
     // A manifest left to the manual install makes the automatic one fail:
     // the output says why, after what did run.
-    if (!heldBack.isEmpty())
-        runs->append(key, heldBack);
-    co_return ok &&heldBack.isEmpty() ? QStringLiteral("installed") : QStringLiteral("failed");
+    if (!notes.isEmpty())
+        runs->append(key, notes);
+    co_return ok && !heldBack ? QStringLiteral("installed") : QStringLiteral("failed");
 }
 
 } // namespace bm

@@ -15,7 +15,9 @@ class ExecRuns;
 // Dependency installs of a workspace folder ("npm install" for a
 // package.json, "pip install -r" for a requirements.txt), run through the
 // runs' output under the folder's dependency key, each step for at most 600
-// seconds. The signature of the manifests installed last is kept per
+// seconds. pip always runs isolated ("python3 -I"), outside Windows in the
+// folder's own Python environment (python_envs.h), made on its first
+// install. The signature of the manifests installed last is kept per
 // account, so an automatic install runs once per change of the manifests.
 // The caller checks the consent.
 class DependencyInstalls
@@ -38,8 +40,11 @@ public:
     // succeed. False when there is nothing to install, one runs already or
     // a step fails.
     QCoro::Task<bool> install(QString folder);
-    // The automatic install after code was saved, with package scripts off:
-    // "none", "skipped" (signature unchanged), "installed" or "failed". The
+    // The automatic install after code was saved, with package scripts off
+    // and pip given the package names read from requirements.txt (never the
+    // file); a requirements.txt with anything else, or npm settings files
+    // in the folder or above it, are left to the manual install: "none",
+    // "skipped" (signature unchanged), "installed" or "failed". The
     // signature is recorded first, so a failed install is not repeated until
     // a manifest changes.
     QCoro::Task<QString> autoInstall(QString folder);

@@ -2,6 +2,7 @@
 
 #include "platform/child_process.h"
 #include "services/local_exec/local_paths.h"
+#include "services/local_exec/python_envs.h"
 #include "utils/clock.h"
 
 #include <QFileInfo>
@@ -14,10 +15,12 @@ namespace bm {
 namespace {
 
 // The program and arguments that run a script, by its extension.
-std::optional<QStringList> runCommand(const QString &ext, const QString &path)
+std::optional<QStringList> runCommand(const QString &ext, const QString &path, const QString &envRoot)
 {
-    if (ext == QLatin1String(".py"))
-        return pythonCommand() << path;
+    if (ext == QLatin1String(".py")) {
+        const QString python = pythonenv::interpreterForScript(envRoot, QFileInfo(path).absolutePath());
+        return (python.isEmpty() ? pythonCommand() : QStringList{python}) << path;
+    }
     if (ext == QLatin1String(".js"))
         return QStringList{QStringLiteral("node"), path};
     if (ext == QLatin1String(".bat") || ext == QLatin1String(".cmd"))
@@ -160,7 +163,7 @@ QCoro::Task<void> ExecRuns::runScript(LocalCodeFile file)
     const QString key = file.path;
     if (m_running.contains(key))
         co_return;
-    const std::optional<QStringList> command = runCommand(file.ext, file.path);
+    const std::optional<QStringList> command = runCommand(file.ext, file.path, m_pythonEnvRoot);
     if (!command) {
         setOutput(key, QStringLiteral("不支持的文件类型：") + file.ext);
         m_exitCodes.insert(key, std::nullopt);

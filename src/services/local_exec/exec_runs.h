@@ -73,8 +73,15 @@ public:
     QCoro::Task<ProcessEnd> runProcess(QString key, QStringList command, QString workingDirectory, qint64 limitMs,
                                        QString limitNotice);
     // Runs a script by its extension (py, js, bat, cmd, ps1) in its folder,
-    // for at most 120 seconds. The caller checks the consent.
+    // for at most 120 seconds; a Python script in the environment of its
+    // folder or of the nearest folder above that has one. The caller checks
+    // the consent.
     QCoro::Task<void> runScript(LocalCodeFile file);
+
+    // The folder that holds the workspace folders' Python environments
+    // (see python_envs.h); "" for none (the system's Python is used).
+    void setPythonEnvRoot(const QString &root) { m_pythonEnvRoot = root; }
+    QString pythonEnvRoot() const { return m_pythonEnvRoot; }
 
 Q_SIGNALS:
     void changed();
@@ -88,6 +95,7 @@ private:
     QHash<QString, QString> m_buffers;
     QSet<QString> m_running;
     std::optional<QString> m_lastOutputKey;
+    QString m_pythonEnvRoot;
 };
 
 // "py -3" on Windows; python3 elsewhere.

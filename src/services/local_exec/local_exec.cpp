@@ -3,6 +3,7 @@
 #include "services/local_exec/code_saver.h"
 #include "services/local_exec/exec_consent.h"
 #include "services/local_exec/preview_server.h"
+#include "services/local_exec/python_envs.h"
 #include "utils/storage_util.h"
 
 #include <QPointer>
@@ -94,7 +95,10 @@ QCoro::Task<void> LocalExec::init()
     }
     m_account->load();
     if (!m_rootChosen) {
-        m_defaultRoot = workspaceroot::choose(m_folders());
+        const StandardFolders folders = m_folders();
+        m_defaultRoot = workspaceroot::choose(folders);
+        if (pythonenv::enabled() && !folders.appData.isEmpty())
+            m_runs->setPythonEnvRoot(folders.appData + QStringLiteral("/python_envs"));
         m_rootChosen = true;
     }
     m_initialized = true;

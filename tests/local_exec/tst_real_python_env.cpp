@@ -1,0 +1,121 @@
+// Dependency installs and runs against the system's real Python: every
+// workspace folder gets a virtual environment of its own (made with
+// "python3 -m venv" on its first install, reused after), pip runs isolated
+// in it, and nothing of the workspace is ever run as pip. Needs python3
+// with its venv module (Debian: python3-venv); pip installs a small wheel
+// made here, from a local folder, without the network.
+
+#include "local_exec_fixture.h"
+
+#include "services/local_exec/python_envs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace bm;
+using namespace bm::test;
+
+namespace {
+
+// Writes demo_pkg-1.0-py3-none-any.whl (module demo_pkg, VALUE) into `dir`.
+bool makeWheel(const QString &python, const QString &dir)
+{
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "files = {\n"
+        "  'demo_pkg/__init__.py': 'VALUE = \"from-the-env\"\\n',\n"
+        "  'demo_pkg-1.0.dist-info/METADATA': 'Metadata-Version: 2.1\\nName: demo-pkg\\nVersion: 1.0\\n',\n"
+        "  'demo_pkg-1.0.dist-info/WHEEL': 'Wheel-Version: 1.0\\nGenerator: test\\nRoot-Is-Purelib: true\\n"
+        "Tag: py3-none-any\\n',\n"
+        "}\n"
+        "record = ''.join(name + ',,\\n' for name in files) + 'demo_pkg-1.0.dist-info/RECORD,,\\n'\n"
+        "with zipfile.ZipFile(sys.argv[1] + '/demo_pkg-1.0-py3-none-any.whl', 'w') as z:\n"
+        "    for name, text in files.items():\n"
+        "        z.writestr(name, text)\n"
+        "    z.writestr('demo_pkg-1.0.dist-info/RECORD', record)\n");
+    QDir().mkpath(dir);
+    return QProcess::execute(python, {QStringLiteral("-I"), QStringLiteral("-c"), script, dir}) == 0;
+}
+
+} // namespace
+
+class TestRealPythonEnv : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A "pip" module in the workspace (a reply can deliver one) is never run
+    // in its place, neither by the automatic nor by the manual install.
+    void pipOfTheWorkspaceNeverRuns_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("pip.py, automatic install") << QStringLiteral("pip.py") << true;
+        QTest::newRow("pip.py, manual install") << QStringLiteral("pip.py") << false;
+        QTest::newRow("pip package, manual install") << QStringLiteral("pip/__main__.py") << false;
+    }
+    void pipOfTheWorkspaceNeverRuns()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, automatic);
+        LocalExecFixture f;
+        QFile::remove(f.binDir() + QStringLiteral("/python3")); // the real one from here on
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("no python3 on this machine");
+        const QString wheels = f.outside() + QStringLiteral("/wheels");
+        QVERIFY(makeWheel(python, wheels));
+        ScopedEnv noIndex("PIP_NO_INDEX", "1");
+        ScopedEnv links("PIP_FIND_LINKS", wheels.toUtf8());
+        ScopedEnv noConfig("PIP_CONFIG_FILE", "/dev/null");
+        ScopedEnv noCache("PIP_NO_CACHE_DIR", "1");
+
+        const QString marker = f.outside() + QStringLiteral("/workspace-pip-ran");
+        const QByteArray hostile =
+            "open(" + ("'" + marker + "'").toUtf8() + ", 'w').write('ran')\nprint('workspace pip ran')\n";
+        writeFile(f.at(planted), hostile);
+        if (planted.startsWith(QLatin1String("pip/")))
+            writeFile(f.at(QStringLiteral("pip/__init__.py")), hostile);
+        writeFile(f.at(QStringLiteral("requirements.txt")), "demo-pkg==1.0\n");
+        sync(f.exec().grant());
+
+        if (automatic)
+            QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("installed"));
+        else
+            QVERIFY(sync(f.exec().installDependencies(f.workspace())));
+        const QString key = LocalExec::dependencyOutputKey(f.workspace());
+        const QString output = f.exec().outputs().value(key);
+        QVERIFY2(!QFileInfo::exists(marker), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("workspace pip ran")), qPrintable(output));
+        const QString env = pythonenv::envFolder(f.pythonEnvRoot(), f.workspace());
+        QVERIFY2(output.startsWith(QStringLiteral("[为此文件夹创建 Python 虚拟环境：") + env + QStringLiteral("]\n")),
+                 qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Successfully installed demo-pkg-1.0")), qPrintable(output));
+        QVERIFY(output.endsWith(QStringLiteral("[Python 依赖 退出码 0]\n")));
+        QCOMPARE(f.exec().exitCodes().value(key), std::optional<int>(0));
+        // The environment is not in the workspace.
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("pyvenv.cfg"))));
+        QVERIFY(QFileInfo::exists(env + QStringLiteral("/pyvenv.cfg")));
+
+        // The folder's scripts run in its environment and see its packages.
+        const QString main = writeFile(f.at(QStringLiteral("main.py")), "import demo_pkg\nprint(demo_pkg.VALUE)\n");
+        sync(f.exec().run(LocalCodeFile{QStringLiteral("main.py"), main, QStringLiteral(".py"), 0, 0}));
+        QCOMPARE(f.exec().outputs().value(main), QStringLiteral("from-the-env\n"));
+        QCOMPARE(f.exec().exitCodes().value(main), std::optional<int>(0));
+
+        // The next install uses the same environment.
+        QVERIFY(sync(f.exec().installDependencies(f.workspace())));
+        const QString again = f.exec().outputs().value(key);
+        QVERIFY2(again.startsWith(QStringLiteral("[使用此文件夹的 Python 虚拟环境：") + env + QStringLiteral("]\n$ ")
+                                  + env + QStringLiteral("/bin/python3 -I -m pip install")),
+                 qPrintable(again));
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealPythonEnv)
+#include "tst_real_python_env.moc"
