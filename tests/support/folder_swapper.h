@@ -1,0 +1,63 @@
+#pragma once
+
+// Swaps a folder for a link to another folder and back, over and over on a
+// thread of its own, for the race tests of code that opens files inside a
+// workspace: whatever moment a reader or writer hits, nothing outside the
+// workspace may be read or written.
+
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace bm::test {
+
+class FolderSwapper
+{
+public:
+    // `folder` is swapped for a link to `elsewhere` and back.
+    FolderSwapper(const QString &folder, const QString &elsewhere)
+        : m_folder(QFile::encodeName(folder))
+        , m_parked(QFile::encodeName(folder + QStringLiteral(".parked")))
+        , m_elsewhere(QFile::encodeName(elsewhere))
+        , m_thread([this] { loop(); })
+    {
+    }
+    ~FolderSwapper()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    FolderSwapper(const FolderSwapper &) = delete;
+    FolderSwapper &operator=(const FolderSwapper &) = delete;
+
+    int swaps() const { return m_swaps; }
+
+private:
+    void loop()
+    {
+        while (!m_stop) {
+            if (::rename(m_folder.constData(), m_parked.constData()) != 0)
+                continue;
+            if (::symlink(m_elsewhere.constData(), m_folder.constData()) == 0) {
+                std::this_thread::yield();
+                ::unlink(m_folder.constData());
+            }
+            ::rename(m_parked.constData(), m_folder.constData());
+            ++m_swaps;
+            std::this_thread::yield();
+        }
+    }
+
+    const QByteArray m_folder;
+    const QByteArray m_parked;
+    const QByteArray m_elsewhere;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_swaps{0};
+    std::thread m_thread;
+};
+
+} // namespace bm::test
