@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,19 +39,22 @@ public:
     int swaps() const { return m_swaps; }
 
 private:
+    // The folder and a link beside it change places atomically, so the
+    // name is always one or the other, each about half of the time.
     void loop()
     {
+        if (::symlink(m_elsewhere.constData(), m_parked.constData()) != 0)
+            return;
         while (!m_stop) {
-            if (::rename(m_folder.constData(), m_parked.constData()) != 0)
-                continue;
-            if (::symlink(m_elsewhere.constData(), m_folder.constData()) == 0) {
-                std::this_thread::yield();
-                ::unlink(m_folder.constData());
-            }
-            ::rename(m_parked.constData(), m_folder.constData());
+            if (::renameat2(AT_FDCWD, m_folder.constData(), AT_FDCWD, m_parked.constData(), RENAME_EXCHANGE) != 0)
+                break;
             ++m_swaps;
-            std::this_thread::yield();
         }
+        // The folder back in its place, the link gone.
+        struct stat st;
+        if (::lstat(m_folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::renameat2(AT_FDCWD, m_folder.constData(), AT_FDCWD, m_parked.constData(), RENAME_EXCHANGE);
+        ::unlink(m_parked.constData());
     }
 
     const QByteArray m_folder;
