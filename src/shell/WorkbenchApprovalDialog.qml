@@ -274,7 +274,8 @@ FocusScope {
                         text: "范围：" + dialog.request.scope
                         size: 12
                         color: Theme.wTextSecondary
-                        elide: Text.ElideRight
+                        // The middle goes first: the name and the end of the folder stay.
+                        elide: Text.ElideMiddle
                         maximumLineCount: 1
                     }
                     DsText {

@@ -25,14 +25,14 @@ namespace {
 
 const QString kResults = QStringLiteral("/api/agent/runs/50/tool-results");
 
-SseEvent readRequest(const QString &callId, const QString &tool = QStringLiteral("fs.read"))
+SseEvent readRequest(const QString &callId, const QString &tool = QStringLiteral("fs.read"),
+                     const QString &path = QStringLiteral("notes.txt"))
 {
-    QJsonObject payload{
-        {QStringLiteral("sessionId"), 4},
-        {QStringLiteral("runId"), 50},
-        {QStringLiteral("toolCallId"), callId},
-        {QStringLiteral("tool"), tool},
-        {QStringLiteral("arguments"), QJsonObject{{QStringLiteral("path"), QStringLiteral("notes.txt")}}}};
+    QJsonObject payload{{QStringLiteral("sessionId"), 4},
+                        {QStringLiteral("runId"), 50},
+                        {QStringLiteral("toolCallId"), callId},
+                        {QStringLiteral("tool"), tool},
+                        {QStringLiteral("arguments"), QJsonObject{{QStringLiteral("path"), path}}}};
     SseEvent e;
     e.event = QStringLiteral("agent.tool.request");
     e.data = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
@@ -133,7 +133,8 @@ private Q_SLOTS:
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("允许阿澄读取这个文件？"));
         QCOMPARE(w.named(QStringLiteral("approvalTarget"))->property("text").toString(), QStringLiteral("notes.txt"));
-        QCOMPARE(w.named(QStringLiteral("approvalScope"))->property("text").toString(), QStringLiteral("范围：演示"));
+        QCOMPARE(w.named(QStringLiteral("approvalScope"))->property("text").toString(),
+                 QStringLiteral("范围：演示（") + w.workspace.path() + QStringLiteral("）"));
         QVERIFY(w.posts().isEmpty());
 
         if (answer == u"Escape")
@@ -150,6 +151,22 @@ private Q_SLOTS:
                      QStringLiteral("第一行\n"));
         drawFrame(w.window);
         QVERIFY(!w.named(QStringLiteral("approvalCard")));
+    }
+
+    // A path padded with new lines or spaces is shown as the tool will read
+    // it, beside the folder being read; never as a blank line.
+    void aPaddedPathShowsTheNameRead()
+    {
+        DialogWorld w;
+        w.chat->eventsPart().onSseEvent(
+            readRequest(QStringLiteral("c2"), QStringLiteral("fs.read"),
+                        QStringLiteral("\n\n\n") + QString(120, u' ') + QStringLiteral(".env")));
+        QVERIFY(w.waitForDialog());
+        QCOMPARE(w.named(QStringLiteral("approvalTarget"))->property("text").toString(), QStringLiteral(".env"));
+        QVERIFY(w.named(QStringLiteral("approvalScope"))->property("text").toString().contains(w.workspace.path()));
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        QTRY_COMPARE(w.posts().size(), 1);
+        QCOMPARE(w.posts().first().value(QStringLiteral("errorCode")).toString(), QStringLiteral("user_rejected"));
     }
 };
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(asked.title, QStringLiteral("允许阿澄读取这个文件？"));
         QCOMPARE(asked.confirmLabel, QStringLiteral("允许读取"));
         QCOMPARE(asked.target, QStringLiteral("notes.txt"));
-        QCOMPARE(asked.scope, QStringLiteral("演示"));
+        QCOMPARE(asked.scope, QStringLiteral("演示（") + w.workspace.path() + QStringLiteral("）"));
         QCOMPARE(asked.detail, QStringLiteral("只读取内容，不会修改或删除；仅限当前工作区。"));
         QCOMPARE(asked.runId, std::optional<qint64>(50));
         QCOMPARE(w.chat->runStatus(), QStringLiteral("PAUSED"));
@@ -177,6 +177,61 @@ private Q_SLOTS:
         w.settle();
         QCOMPARE(w.presenter.shown.size(), 1);
         QCOMPARE(w.posts().size(), 1);
+    }
+
+    // The dialog shows the path as the tool will read it, never a blank
+    // one, and the folder being read.
+    void theDialogShowsWhatIsRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("leading new lines") << QStringLiteral("\n\n\n\n.env") << QStringLiteral(".env");
+        QTest::newRow("120 spaces") << QString(120, u' ') + QStringLiteral(".env") << QStringLiteral(".env");
+        QTest::newRow("empty and dot parts") << QStringLiteral("./a//b/./c.txt") << QStringLiteral("a/b/c.txt");
+        QTest::newRow("backslashes") << QStringLiteral("a\\b.txt") << QStringLiteral("a/b.txt");
+        QTest::newRow("the root") << QStringLiteral("  ./ ") << QStringLiteral(".");
+    }
+    void theDialogShowsWhatIsRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        ToolWorld w;
+        // A root given as a file of the workspace reads its folder.
+        w.bindRun(w.workspace.filePath(QStringLiteral("notes.txt")));
+        w.chat->eventsPart().onSseEvent(readRequest(QStringLiteral("c9"), path, QStringLiteral("fs.list")));
+        w.waitForDialog();
+        QCOMPARE(w.presenter.shown.size(), 1);
+        QCOMPARE(w.presenter.shown.first().target, shown);
+        QCOMPARE(w.presenter.shown.first().scope, QStringLiteral("演示（") + w.workspace.path() + QStringLiteral("）"));
+        w.presenter.open->reject();
+        QTRY_COMPARE(w.posts().size(), 1);
+    }
+
+    // A path the tool would refuse is refused without asking: no dialog can
+    // show an invisible or misleading name.
+    void unreadablePathsAreRefusedWithoutADialog_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bell") << QStringLiteral("a\u0007.env") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("new line inside") << QStringLiteral("docs\n\n.env") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("direction override") << QStringLiteral("txt.\u202Eenv") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("parent") << QStringLiteral("../.env") << QStringLiteral("路径不能越出工作区");
+        QTest::newRow("blank read") << QStringLiteral("\n \n") << QStringLiteral("路径不能为空");
+    }
+    void unreadablePathsAreRefusedWithoutADialog()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        ToolWorld w;
+        w.bindRun(w.workspace.path());
+        w.chat->eventsPart().onSseEvent(readRequest(QStringLiteral("c8"), path));
+        QTRY_COMPARE(w.posts().size(), 1);
+        QVERIFY(w.presenter.shown.isEmpty());
+        const QJsonObject body = w.posts().first();
+        QCOMPARE(body.value(QStringLiteral("ok")), QJsonValue(false));
+        QCOMPARE(body.value(QStringLiteral("errorCode")).toString(), QStringLiteral("invalid_path"));
+        QCOMPARE(body.value(QStringLiteral("errorMessage")).toString(), message);
     }
 
     void standaloneChatRefusesAtOnce()
@@ -301,13 +356,13 @@ private Q_SLOTS:
     {
         ToolWorld w;
         w.bindRun(w.workspace.path());
-        w.chat->eventsPart().onSseEvent(readRequest(QStringLiteral("c7"), QStringLiteral("../secret.txt")));
+        w.chat->eventsPart().onSseEvent(readRequest(QStringLiteral("c7"), QStringLiteral("missing.txt")));
         w.waitForDialog();
         w.presenter.open->approve();
         QTRY_COMPARE(w.posts().size(), 1);
         const QJsonObject body = w.posts().first();
         QCOMPARE(body.value(QStringLiteral("ok")), QJsonValue(false));
-        QCOMPARE(body.value(QStringLiteral("errorCode")).toString(), QStringLiteral("invalid_path"));
+        QCOMPARE(body.value(QStringLiteral("errorCode")).toString(), QStringLiteral("path_not_found"));
         QTRY_VERIFY(w.chat->waitingReply());
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_services.h"
 #include "platform/drives.h"
+#include "services/local_exec/local_listing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -219,6 +220,26 @@ private Q_SLOTS:
         QCOMPARE(*entries, expected);
         QVERIFY(!sync(f.exec().listEntries(f.at(QStringLiteral("b.txt")))));
         QVERIFY(!sync(f.exec().listEntries(f.at(QStringLiteral("missing")))));
+    }
+
+    // A huge folder is listed on a worker and bounded: the explorer gets
+    // the first entries in listing order, folders first.
+    void listEntriesRunsOnAWorkerAndIsBounded()
+    {
+        LocalExecFixture f;
+        const qsizetype count = locallisting::kMaxEntries + 100;
+        for (qsizetype i = 0; i < count; ++i)
+            writeFile(f.at(QStringLiteral("big/f%1.txt").arg(i, 5, 10, QLatin1Char('0'))), "x");
+        QDir(f.at(QStringLiteral("big"))).mkdir(QStringLiteral("zz"));
+        auto task = f.exec().listEntries(f.at(QStringLiteral("big")));
+        QVERIFY(!task.isReady()); // the caller's thread goes on at once
+        const std::optional<QList<LocalEntry>> entries = sync(std::move(task));
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), locallisting::kMaxEntries);
+        QCOMPARE(entries->first().name, QStringLiteral("zz"));
+        QCOMPARE(entries->at(1).name, QStringLiteral("f00000.txt"));
+        QCOMPARE(entries->last().name,
+                 QStringLiteral("f%1.txt").arg(locallisting::kMaxEntries - 2, 5, 10, QLatin1Char('0')));
     }
 
     void listCodeNewestFirst()

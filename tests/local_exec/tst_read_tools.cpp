@@ -1,11 +1,15 @@
 #include "local_exec_fixture.h"
 
+#include "services/local_exec/beneath_open.h"
 #include "services/local_exec/workspace_read_tools.h"
+#include "support/folder_swapper.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -71,6 +75,14 @@ private Q_SLOTS:
                                << QStringLiteral("只允许工作区内的相对路径");
         QTest::newRow("control character") << ws << read << QJsonValue(QStringLiteral("a\tb.txt"))
                                            << QStringLiteral("invalid_path") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("DEL") << ws << read << QJsonValue(QStringLiteral("a\x7f.txt")) << QStringLiteral("invalid_path")
+                             << QStringLiteral("路径包含非法字符");
+        QTest::newRow("direction override") << ws << read << QJsonValue(QStringLiteral("txt.\u202Eexe.env"))
+                                            << QStringLiteral("invalid_path") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("line separator") << ws << read << QJsonValue(QStringLiteral("a\u2028.env"))
+                                        << QStringLiteral("invalid_path") << QStringLiteral("路径包含非法字符");
+        QTest::newRow("zero-width space") << ws << read << QJsonValue(QStringLiteral("a\u200B.env"))
+                                          << QStringLiteral("invalid_path") << QStringLiteral("路径包含非法字符");
         QTest::newRow("dot dot") << ws << read << QJsonValue(QStringLiteral("a/../x.txt"))
                                  << QStringLiteral("invalid_path") << QStringLiteral("路径不能越出工作区");
         QTest::newRow("dot dot with backslash")
@@ -228,22 +240,87 @@ private Q_SLOTS:
             QCOMPARE(data.value(QStringLiteral("content")).toString(), QStringLiteral("hello 澄屿"));
     }
 
-    void linksInsideTheWorkspaceAreFollowed()
+    // No link is followed at any part of a path, not even one that stays
+    // inside: the file is opened below the workspace's own handle.
+    void linksInsideTheWorkspaceAreNotFollowed()
     {
         LocalExecFixture f;
         writeFile(f.at(QStringLiteral("real/notes.md")), "# n");
         QVERIFY(QFile::link(f.at(QStringLiteral("real")), f.at(QStringLiteral("alias"))));
-        const WorkspaceReadResult r =
-            run(f.workspace(), QStringLiteral("fs.read"), withPath(QStringLiteral("alias/notes.md")));
-        QVERIFY(r.isOk());
-        QCOMPARE(r.data()->value(QStringLiteral("content")).toString(), QStringLiteral("# n"));
-        // A workspace reached through a link resolves too.
+        QVERIFY(QFile::link(f.at(QStringLiteral("real/notes.md")), f.at(QStringLiteral("notes-link.md"))));
+        for (const QString &path : {QStringLiteral("alias/notes.md"), QStringLiteral("notes-link.md")}) {
+            const WorkspaceReadResult r = run(f.workspace(), QStringLiteral("fs.read"), withPath(path));
+            QCOMPARE(r.errorCode(), std::optional<QString>(QStringLiteral("path_outside_workspace")));
+        }
+        QCOMPARE(run(f.workspace(), QStringLiteral("fs.list"), withPath(QStringLiteral("alias"))).errorCode(),
+                 std::optional<QString>(QStringLiteral("path_outside_workspace")));
+        // A workspace reached through a link resolves.
         const QString linkedRoot = f.outside() + QStringLiteral("/ws");
         QVERIFY(QFile::link(f.workspace(), linkedRoot));
         QVERIFY(run(linkedRoot, QStringLiteral("fs.read"), withPath(QStringLiteral("real/notes.md"))).isOk());
         // Names are case-sensitive here.
         QCOMPARE(run(f.workspace(), QStringLiteral("fs.read"), withPath(QStringLiteral("REAL/notes.md"))).errorCode(),
                  std::optional<QString>(QStringLiteral("path_not_found")));
+    }
+
+    // A folder swapped for a link to another folder while files are read
+    // and listed: nothing outside the workspace is ever answered. Bounded
+    // in tries and in time.
+    void aFolderSwappedForALinkNeverLeadsOutside_data()
+    {
+        QTest::addColumn<bool>("openat2");
+        QTest::newRow("openat2") << true;
+        QTest::newRow("part by part") << false;
+    }
+    void aFolderSwappedForALinkNeverLeadsOutside()
+    {
+        QFETCH(bool, openat2);
+        if (openat2 && !beneath::usesOpenat2())
+            QSKIP("this kernel has no openat2");
+        beneath::setOpenat2Enabled(openat2);
+        const auto restore = qScopeGuard([] { beneath::setOpenat2Enabled(true); });
+        LocalExecFixture f;
+        writeFile(f.at(QStringLiteral("d/f.txt")), "inside");
+        writeFile(f.outside() + QStringLiteral("/d/f.txt"), "OUTSIDE");
+        writeFile(f.outside() + QStringLiteral("/d/secret-name.txt"), "OUTSIDE");
+
+        int inside = 0;
+        int refused = 0;
+        {
+            FolderSwapper swapper(f.at(QStringLiteral("d")), f.outside() + QStringLiteral("/d"));
+            const QDeadlineTimer deadline(3000);
+            for (int i = 0; i < 4000 && !deadline.hasExpired(); ++i) {
+                const WorkspaceReadResult read = WorkspaceReadTools::executeNow(
+                    f.workspace(), QStringLiteral("fs.read"), withPath(QStringLiteral("d/f.txt")));
+                QVERIFY(!read.dataJson().contains("OUTSIDE"));
+                const WorkspaceReadResult list = WorkspaceReadTools::executeNow(
+                    f.workspace(), QStringLiteral("fs.list"), withPath(QStringLiteral("d")));
+                QVERIFY(!list.dataJson().contains("secret-name"));
+                (read.isOk() ? inside : refused) += 1;
+            }
+            QVERIFY(swapper.swaps() > 0);
+        }
+        QVERIFY(inside + refused > 0);
+    }
+
+    // A large folder is listed on a worker, keeping only the entries sent.
+    void listingRunsOnAWorker()
+    {
+        LocalExecFixture f;
+        for (int i = 0; i < 3000; ++i)
+            writeFile(f.at(QStringLiteral("big/f%1.txt").arg(i, 4, 10, QLatin1Char('0'))), "x");
+        QDir(f.at(QStringLiteral("big"))).mkdir(QStringLiteral("zz-folder"));
+        auto task = WorkspaceReadTools::execute(
+            f.workspace(), QStringLiteral("fs.list"),
+            QJsonObject{{QStringLiteral("path"), QStringLiteral("big")}, {QStringLiteral("limit"), 3}});
+        QVERIFY(!task.isReady()); // the caller's thread goes on at once
+        const WorkspaceReadResult r = sync(std::move(task));
+        QVERIFY(r.isOk());
+        QCOMPARE(names(r),
+                 (QStringList{QStringLiteral("zz-folder:dir"), QStringLiteral("f0000.txt:file"),
+                              QStringLiteral("f0001.txt:file")}));
+        QCOMPARE(r.data()->value(QStringLiteral("total")).toInteger(), 3001);
+        QCOMPARE(r.data()->value(QStringLiteral("truncated")).toBool(), true);
     }
 
     void pathRules_data()

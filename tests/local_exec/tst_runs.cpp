@@ -158,6 +158,12 @@ private Q_SLOTS:
         QTest::newRow("child that ignores the request")
             << QByteArray("sh -c 'trap \"\" TERM; echo $$ > child.pid; sleep 200' & echo started; wait") << qint64(0)
             << 143;
+        QTest::newRow("child that leaves the group and ignores the request") << QByteArray(
+            "setsid sh -c 'trap \"\" TERM; echo $$ > child.pid; sleep 200' & sleep 200 & echo started; wait")
+                                                                             << qint64(0) << 143;
+        QTest::newRow("child that leaves the group of a script that ignores the request") << QByteArray(
+            "trap '' TERM; setsid sh -c 'echo $$ > child.pid; exec sleep 200' & sleep 200 & echo started; "
+            "wait; wait") << ChildProcess::kGraceMs << 137;
         QTest::newRow("script that ignores the request is killed after the grace")
             << QByteArray("trap '' TERM; sleep 200 & echo $! > child.pid; echo started; wait; wait")
             << ChildProcess::kGraceMs << 137;

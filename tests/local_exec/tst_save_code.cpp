@@ -1,5 +1,9 @@
 #include "local_exec_fixture.h"
 
+#include "services/local_exec/beneath_open.h"
+#include "support/folder_swapper.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,6 +218,49 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(f.at(QStringLiteral("taken.py"))).isDir());
         QCOMPARE(sync(std::move(after)).name, QStringLiteral("after.py"));
         QCOMPARE(readFile(f.at(QStringLiteral("after.py"))), QByteArray("2"));
+    }
+
+    // A folder swapped for a link to another folder while code is saved
+    // into it, over and over: nothing outside the workspace is ever
+    // written. Bounded in tries and in time.
+    void aFolderSwappedForALinkNeverLeadsTheWriteOutside_data()
+    {
+        QTest::addColumn<bool>("openat2");
+        QTest::newRow("openat2") << true;
+        QTest::newRow("part by part") << false;
+    }
+    void aFolderSwappedForALinkNeverLeadsTheWriteOutside()
+    {
+        QFETCH(bool, openat2);
+        if (openat2 && !beneath::usesOpenat2())
+            QSKIP("this kernel has no openat2");
+        beneath::setOpenat2Enabled(openat2);
+        LocalExecFixture f;
+        writeFile(f.at(QStringLiteral("d/f.py")), "inside");
+        const QString elsewhere = f.outside() + QStringLiteral("/d");
+        writeFile(elsewhere + QStringLiteral("/f.py"), "OUTSIDE");
+        const QMap<QString, QByteArray> before = snapshot(f.outside());
+        int saved = 0;
+        {
+            FolderSwapper swapper(f.at(QStringLiteral("d")), elsewhere);
+            const QDeadlineTimer deadline(3000);
+            for (int i = 0; i < 1500 && !deadline.hasExpired(); ++i) {
+                const QString code = QStringLiteral("print(%1)\n").arg(i);
+                const bool overwrite = i % 2 == 0;
+                try {
+                    sync(
+                        f.exec().saveCode({QStringLiteral(".py"), code, QStringLiteral("d/new.py")}, f.workspace(),
+                                          overwrite ? std::optional<QString>(QStringLiteral("d/f.py")) : std::nullopt));
+                    ++saved;
+                } catch (const LocalExecError &) {
+                    // refused while the link was there
+                }
+            }
+            QVERIFY(swapper.swaps() > 0);
+        }
+        beneath::setOpenat2Enabled(true);
+        QVERIFY(saved > 0);
+        QCOMPARE(snapshot(f.outside()), before);
     }
 };
 

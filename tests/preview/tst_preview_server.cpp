@@ -1,7 +1,10 @@
 #include "preview_client.h"
+#include "services/local_exec/beneath_open.h"
 #include "services/local_exec/preview_server.h"
 #include "support/fake_clock.h"
+#include "support/folder_swapper.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,6 +60,9 @@ private Q_SLOTS:
         writeFile(at("outside/escape.html"), "escape");
         writeFile(at("other/index.html"), "other");
         writeFile(at("bare/page.html"), "no index here");
+        writeFile(at("site/.env"), "TOKEN=secret");
+        writeFile(at("site/.git/config"), "[remote]");
+        writeFile(at("site/sub/.secret.js"), "secret");
         sparse(at("site/big.mp4"), 20 * 1024 * 1024);
         sparse(at("site/limit.bin"), PreviewServer::kMaxFileBytes);
         sparse(at("site/over.bin"), PreviewServer::kMaxFileBytes + 1);
@@ -99,7 +105,12 @@ private Q_SLOTS:
         row("sub folder", get("/sub/page.html"), 200, kHtml, "sub page");
         row("encoded space", get("/my%20page.html"), 200, kHtml, "spaced");
         row("encoded Chinese", get("/%E4%B8%AD%E6%96%87.html"), 200, kHtml, "中文");
+#ifdef Q_OS_LINUX
+        // Files are opened below the folder without following any link.
+        row("link inside", get("/link-in.html"), 403);
+#else
         row("link inside", get("/link-in.html"), 200, kHtml, kIndex);
+#endif
 
         row("..", get("/sub/../index.html"), 403);
         row(".", get("/./index.html"), 403);
@@ -107,6 +118,14 @@ private Q_SLOTS:
         row("encoded backslash", get("/sub%5Cpage.html"), 403);
         row("raw backslash", get("/sub\\page.html"), 403);
         row("encoded slash out of the folder", get("/..%2Foutside%2Fsecret.js"), 403);
+        // The same answer whether or not anything exists there.
+        row("encoded slash to a missing file", get("/..%2F..%2Fno-such-folder%2Fno-such-file"), 403);
+        row("encoded slash inside the folder", get("/sub%2Fpage.html"), 403);
+        row("dot-file", get("/.env"), 403);
+        row("dot-folder", get("/.git/config"), 403);
+        row("hidden file in a folder", get("/sub/.secret.js"), 403);
+        row("missing dot-file", get("/.nothing"), 403);
+        row("encoded dot-file", get("/%2Eenv"), 403);
         row("file link outside", get("/link-out.js"), 403);
         row("folder link outside", get("/outdir/secret.js"), 403);
 
@@ -169,6 +188,7 @@ private Q_SLOTS:
         const RawReply reply = rawRequest(m_server.port(), request);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.headers.value("cache-control"), QByteArray("no-store"));
+        QCOMPARE(reply.headers.value("x-content-type-options"), QByteArray("nosniff"));
         QCOMPARE(reply.headers.value("content-type"), contentType);
         QCOMPARE(reply.headers.value("content-length").toLongLong(), length);
         QCOMPARE(reply.body.size(), body.size());
@@ -308,6 +328,77 @@ private Q_SLOTS:
         QVERIFY(!socket.waitForDisconnected(200));
         clock.advance(1000);
         QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // Connections beyond the cap are told 503 at once instead of piling
+    // up; a place that frees up is served again.
+    void connectionsAreCapped()
+    {
+        const QUrl url = previewOf("site/index.html");
+        QVERIFY(url.isValid());
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < PreviewServer::kMaxConnections; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, m_server.port());
+        }
+        // The event loop runs meanwhile, so the server accepts them all.
+        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(),
+                                [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+        QTRY_COMPARE(m_server.connectionCount(), PreviewServer::kMaxConnections);
+        const QByteArray request = httpRequest("GET", url.path(QUrl::FullyEncoded).toUtf8(), url.authority().toUtf8());
+        const RawReply refused = rawRequest(m_server.port(), request);
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(refused.headers.value("connection"), QByteArray("close"));
+        QCOMPARE(m_server.connectionCount(), PreviewServer::kMaxConnections);
+
+        idle.front()->disconnectFromHost();
+        idle.erase(idle.begin());
+        QTRY_COMPARE(m_server.connectionCount(), PreviewServer::kMaxConnections - 1);
+        const RawReply served = rawRequest(m_server.port(), request);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, kIndex);
+        idle.clear();
+        QTRY_COMPARE(m_server.connectionCount(), 0);
+    }
+
+    // A folder of the served one swapped for a link to another folder
+    // while its file is requested: nothing outside is ever sent. Bounded
+    // in tries and in time.
+    void aFolderSwappedForALinkIsNeverServed_data()
+    {
+        QTest::addColumn<bool>("openat2");
+        QTest::newRow("openat2") << true;
+        QTest::newRow("part by part") << false;
+    }
+    void aFolderSwappedForALinkIsNeverServed()
+    {
+        QFETCH(bool, openat2);
+#ifdef Q_OS_LINUX
+        if (openat2 && !beneath::usesOpenat2())
+            QSKIP("this kernel has no openat2");
+        beneath::setOpenat2Enabled(openat2);
+#endif
+        writeFile(at("raced/index.html"), "page");
+        writeFile(at("raced/d/f.js"), "inside");
+        writeFile(at("raced-outside/d/f.js"), "OUTSIDE");
+        const QUrl url = previewOf("raced/index.html");
+        QVERIFY(url.isValid());
+        const QByteArray request = httpRequest("GET", m_server.pathPrefix() + "/d/f.js", url.authority().toUtf8());
+        int served = 0;
+        {
+            FolderSwapper swapper(at("raced/d"), at("raced-outside/d"));
+            const QDeadlineTimer deadline(3000);
+            for (int i = 0; i < 1500 && !deadline.hasExpired(); ++i) {
+                const RawReply reply = rawRequest(m_server.port(), request);
+                QVERIFY(!reply.body.contains("OUTSIDE"));
+                served += reply.status == 200;
+            }
+            QVERIFY(swapper.swaps() > 0);
+        }
+#ifdef Q_OS_LINUX
+        beneath::setOpenat2Enabled(true);
+#endif
+        QVERIFY(served > 0);
     }
 
     void unreadableFileIs500()

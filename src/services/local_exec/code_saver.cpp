@@ -1,5 +1,6 @@
 #include "services/local_exec/code_saver.h"
 
+#include "services/local_exec/beneath_open.h"
 #include "services/local_exec/identical_code.h"
 #include "services/local_exec/local_exec_error.h"
 #include "services/local_exec/local_file_io.h"
@@ -33,6 +34,7 @@ QString parentOf(const QString &path)
     return path.left(std::max<qsizetype>(0, path.lastIndexOf(localpath::kSeparator)));
 }
 
+#ifndef Q_OS_LINUX
 // The nearest existing folder from `dir` upwards (never above `root`) must
 // lie inside `root` once links are resolved on both.
 void requireInside(const QString &root, QString dir)
@@ -61,12 +63,69 @@ void prepareFolders(const QString &root, const QString &target)
     requireInside(root, parent);
 }
 
+#endif
+
 // What the worker made of a block: the file, or the message to raise.
 struct Written {
     std::optional<LocalCodeFile> file;
     QString error;
 };
 
+#ifdef Q_OS_LINUX
+// Writes `bytes` under `root`: at `relative` when `overwrite` (replacing
+// the file there), else at the first free name made from `relative`
+// ("main.py", "main_2.py"…). Every folder is opened (or made) below the
+// root's handle without following a link at any part, and the file is
+// written relative to its folder's handle, so a folder swapped for a link
+// at any moment cannot lead the write outside. Touches nothing but the
+// disk: runs on a worker thread.
+Written writeBlock(const QString &root, QString relative, bool overwrite, const QString &ext, const QByteArray &bytes)
+{
+    const beneath::Opened rootDir = beneath::openRoot(root);
+    if (rootDir.error != beneath::Error::None)
+        return Written{std::nullopt, unwritableWorkspace()};
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const QString dirs = relative.left(slash + 1);
+    const QString last = relative.mid(slash + 1);
+    const beneath::Opened folder = beneath::makeFolders(rootDir.fd.get(), dirs);
+    if (folder.error == beneath::Error::Unsafe || folder.error == beneath::Error::NotDir)
+        return Written{std::nullopt, unsafePath()};
+    if (folder.error != beneath::Error::None) {
+        const QString parent = parentOf(localpath::join(root, relative));
+        return Written{std::nullopt, QStringLiteral("无法创建文件夹：") + parent};
+    }
+    qint64 size = 0;
+    qint64 modifiedUs = 0;
+    if (overwrite) {
+        QString error;
+        const beneath::WriteStatus status =
+            beneath::replaceIn(folder.fd.get(), last, bytes, &size, &modifiedUs, &error);
+        if (status == beneath::WriteStatus::Unsafe)
+            return Written{std::nullopt, unsafePath()};
+        if (status != beneath::WriteStatus::Written)
+            return Written{std::nullopt, QStringLiteral("写入代码文件失败：") + error};
+    } else {
+        const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+        const QString base = dot < 0 ? last : last.left(dot);
+        for (int n = 1;; ++n) {
+            const QString name = base + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + ext;
+            if (beneath::existsIn(folder.fd.get(), name))
+                continue;
+            const beneath::WriteStatus status = beneath::createIn(folder.fd.get(), name, bytes, &size, &modifiedUs);
+            if (status == beneath::WriteStatus::Exists)
+                continue; // taken since the look
+            if (status != beneath::WriteStatus::Written)
+                return Written{std::nullopt, QStringLiteral("写入代码文件失败：") + localpath::join(root, dirs + name)};
+            relative = dirs + name;
+            break;
+        }
+    }
+    const localfile::Stat st{size, modifiedUs};
+    return Written{LocalCodeFile{relative, localpath::join(root, relative), ext, st.size, st.modifiedMs()}, QString()};
+}
+#else
+// No handle-relative writing here: the folders are checked by their
+// resolved paths before and after they are made.
 // Writes `bytes` under `root`: at `relative` when `overwrite` (replacing
 // the file there), else at the first free name made from `relative`
 // ("main.py", "main_2.py"…). Touches nothing but the disk: runs on a
@@ -114,6 +173,8 @@ Written writeBlock(const QString &root, QString relative, bool overwrite, const 
         return Written{std::nullopt, e.message()};
     }
 }
+
+#endif
 
 // The disk work of the save asked for last. Each save waits for the one
 // before it, so saves touch the disk one at a time and in the order they

@@ -40,14 +40,33 @@ QString realPathOf(int fd)
 
 } // namespace
 
-ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth, const QString &insideFolder)
+namespace {
+
+// Reads up to `maxBytes` (plus one with `detectGrowth`) from an open file.
+void readInto(QFile &file, ReadResult &result, qint64 maxBytes, bool detectGrowth)
+{
+    const qint64 want = maxBytes + (detectGrowth ? 1 : 0);
+    result.bytes.reserve(qsizetype(std::min(want, result.size + 1)));
+    while (result.bytes.size() < want) {
+        const QByteArray chunk = file.read(std::min<qint64>(want - result.bytes.size(), 1 << 16));
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                result = ReadResult{};
+                return;
+            }
+            break;
+        }
+        result.bytes += chunk;
+    }
+    result.status = ReadResult::Ok;
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+ReadResult readOpened(int fd, qint64 maxBytes, bool detectGrowth)
 {
     ReadResult result;
-    QFile file;
-#ifdef Q_OS_UNIX
-    // Opening a FIFO for reading would block until a writer comes; with
-    // O_NONBLOCK it does not, and the type is checked on what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return result;
     struct stat st;
@@ -56,18 +75,38 @@ ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth, 
         result.status = ReadResult::NotRegular;
         return result;
     }
-    if (!insideFolder.isEmpty() && !liesIn(realPathOf(fd), insideFolder)) {
-        ::close(fd);
-        result.status = ReadResult::Outside;
-        return result;
-    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return result;
     }
     result.size = qint64(st.st_size);
+    readInto(file, result, maxBytes, detectGrowth);
+    return result;
+}
+#endif
+
+ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth, const QString &insideFolder)
+{
+#ifdef Q_OS_UNIX
+    // Opening a FIFO for reading would block until a writer comes; with
+    // O_NONBLOCK it does not, and the type is checked on what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return ReadResult{};
+    if (!insideFolder.isEmpty() && !liesIn(realPathOf(fd), insideFolder)) {
+        struct stat st;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        ReadResult result;
+        result.status = regular ? ReadResult::Outside : ReadResult::NotRegular;
+        return result;
+    }
+    return readOpened(fd, maxBytes, detectGrowth);
 #else
+    ReadResult result;
+    QFile file;
     if (!QFileInfo(path).isFile()) {
         result.status = QFileInfo::exists(path) ? ReadResult::NotRegular : ReadResult::Failed;
         return result;
@@ -80,20 +119,9 @@ ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth, 
         return result;
     }
     result.size = file.size();
-#endif
-    const qint64 want = maxBytes + (detectGrowth ? 1 : 0);
-    result.bytes.reserve(qsizetype(std::min(want, result.size + 1)));
-    while (result.bytes.size() < want) {
-        const QByteArray chunk = file.read(std::min<qint64>(want - result.bytes.size(), 1 << 16));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return ReadResult{};
-            break;
-        }
-        result.bytes += chunk;
-    }
-    result.status = ReadResult::Ok;
+    readInto(file, result, maxBytes, detectGrowth);
     return result;
+#endif
 }
 
 std::optional<QString> replaceAtomically(const QString &path, const QByteArray &bytes)

@@ -24,6 +24,12 @@ struct ReadResult {
 ReadResult readRegular(const QString &path, qint64 maxBytes, bool detectGrowth = false,
                        const QString &insideFolder = {});
 
+#ifdef Q_OS_UNIX
+// As readRegular, for a file already opened (with O_NONBLOCK) at `fd`,
+// which is taken over and closed: the type is checked on what was opened.
+ReadResult readOpened(int fd, qint64 maxBytes, bool detectGrowth = false);
+#endif
+
 // Replaces the contents of `path` atomically: a crash mid-write leaves the
 // old file. The file's permissions are kept. Returns an error text on
 // failure.

@@ -3,6 +3,7 @@
 #include "platform/desktop_services.h"
 #include "platform/drives.h"
 #include "services/local_exec/local_file_io.h"
+#include "services/local_exec/local_listing.h"
 #include "services/local_exec/local_paths.h"
 #include "services/local_exec/local_text_names.h"
 
@@ -10,6 +11,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -82,34 +85,8 @@ QCoro::Task<std::optional<LocalCodeFile>> LocalFiles::findFile(QString path)
 
 QCoro::Task<std::optional<QList<LocalEntry>>> LocalFiles::listEntries(QString directory)
 {
-    const QString folder = absolutePath(directory);
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir())
-        co_return std::nullopt;
-    QDir dir(folder);
-    if (!dir.isReadable())
-        co_return std::nullopt;
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    QList<LocalEntry> entries;
-    for (const QFileInfo &info : infos) {
-        if (info.isSymLink() || info.isJunction())
-            continue;
-        const QString path = localpath::native(info.filePath());
-        const QString name = localpath::lastPart(path);
-        if (name.isEmpty())
-            continue;
-        if (info.isDir())
-            entries.append(LocalEntry{name, path, true, QString(), 0});
-        else if (info.isFile())
-            entries.append(LocalEntry{name, path, false, localpath::extensionOf(name), info.size()});
-    }
-    std::sort(entries.begin(), entries.end(), [](const LocalEntry &a, const LocalEntry &b) {
-        if (a.isDir != b.isDir)
-            return a.isDir;
-        return a.name.toLower() < b.name.toLower();
-    });
-    co_return entries;
+    // A folder of many thousands of entries never holds up the caller.
+    co_return co_await QtConcurrent::run(&locallisting::list, directory);
 }
 
 QCoro::Task<QList<LocalCodeFile>> LocalFiles::listCode(QString folder)

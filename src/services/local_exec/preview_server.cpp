@@ -1,6 +1,9 @@
 #include "services/local_exec/preview_server.h"
 
+#include "services/local_exec/beneath_open.h"
+#include "services/local_exec/local_file_io.h"
 #include "services/local_exec/local_paths.h"
+#include "services/local_exec/preview_request.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
 
@@ -13,12 +16,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace bm {
 
 namespace {
 
-// A request head larger than this is refused.
-constexpr qsizetype kMaxHeadBytes = 16 * 1024;
 // A request body up to this size is read and dropped before the connection
 // closes, so the client reads the answer instead of a reset.
 constexpr qint64 kMaxDrainBytes = 16 * 1024 * 1024;
@@ -40,6 +45,8 @@ QByteArray reasonPhrase(int status)
         return "Content Too Large";
     case 431:
         return "Request Header Fields Too Large";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Internal Server Error";
     }
@@ -65,13 +72,56 @@ FileAnswer failure(int status)
     return answer;
 }
 
-// Finds `name` (already split, checked and joined with "/") inside `root`
-// and reads it. Runs on a worker thread: touches nothing but its arguments.
+FileAnswer answerWith(const localfile::ReadResult &read, const QString &name, bool withBody)
+{
+    if (read.status == localfile::ReadResult::NotRegular)
+        return failure(404);
+    if (read.status == localfile::ReadResult::Outside)
+        return failure(403);
+    if (read.status != localfile::ReadResult::Ok)
+        return failure(500);
+    if (read.size > PreviewServer::kMaxFileBytes)
+        return failure(413);
+    FileAnswer answer;
+    answer.contentType = PreviewServer::contentTypeFor(name);
+    answer.length = read.size;
+    if (withBody) {
+        // The read goes one byte past the limit, so a file that grew since
+        // it was opened is caught.
+        if (read.bytes.size() > PreviewServer::kMaxFileBytes)
+            return failure(413);
+        answer.body = read.bytes;
+        answer.length = answer.body.size();
+    }
+    answer.status = 200;
+    return answer;
+}
+
+// Finds `name` (checked, parts joined with "/") inside `root` and reads it.
+// Runs on a worker thread: touches nothing but its arguments.
 FileAnswer lookUpFile(const QString &root, const QString &name, bool withBody)
 {
-    // A name ending in "/" names a directory; no file name holds a NUL.
-    if (name.endsWith(u'/') || name.contains(QChar(0)))
+    const qint64 readBytes = withBody ? PreviewServer::kMaxFileBytes : 0;
+#ifdef Q_OS_LINUX
+    // Opened below the served folder's handle without following a link at
+    // any part; what was opened is what is sent.
+    const beneath::Opened folder = beneath::openRoot(root);
+    if (folder.error != beneath::Error::None)
         return failure(404);
+    beneath::Opened file = beneath::openBeneath(folder.fd.get(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    switch (file.error) {
+    case beneath::Error::None:
+        break;
+    case beneath::Error::NotFound:
+    case beneath::Error::NotDir:
+        return failure(404);
+    case beneath::Error::Unsafe:
+        return failure(403);
+    case beneath::Error::Failed:
+        return failure(500);
+    }
+    return answerWith(localfile::readOpened(file.fd.release(), readBytes, true), name, withBody);
+#else
     const QString prefix = withTrailingSlash(root);
     const QFileInfo requested(prefix + name);
     if (!requested.isFile())
@@ -81,35 +131,17 @@ FileAnswer lookUpFile(const QString &root, const QString &name, bool withBody)
         return failure(404);
     if (!real.startsWith(prefix, localpath::kCase))
         return failure(403);
-
-    // Read what was checked: the resolved path, not the requested one.
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(500);
-    FileAnswer answer;
-    answer.length = file.size();
-    if (answer.length > PreviewServer::kMaxFileBytes)
-        return failure(413);
-    answer.contentType = PreviewServer::contentTypeFor(name);
-    if (withBody) {
-        // One byte more than announced shows a file that grew meanwhile; it
-        // is then read on, but never past the limit.
-        answer.body = file.read(answer.length + 1);
-        if (answer.body.size() > answer.length)
-            answer.body += file.read(PreviewServer::kMaxFileBytes + 1 - answer.body.size());
-        if (file.error() != QFileDevice::NoError)
-            return failure(500);
-        if (answer.body.size() > PreviewServer::kMaxFileBytes)
-            return failure(413);
-        answer.length = answer.body.size();
-    }
-    answer.status = 200;
-    return answer;
+    // Read what was checked, and check again what was opened.
+    return answerWith(localfile::readRegular(real, readBytes, true, root), name, withBody);
+#endif
 }
 
 } // namespace
 
-// One bound server for one folder.
+// One bound server for one folder. At most kMaxConnections are served at
+// once; a few more are told 503 and closed, and past those the server
+// stops accepting until one ends, so a flood of connections never takes
+// the descriptors or the thread.
 class PreviewListener : public QTcpServer
 {
 public:
@@ -118,6 +150,17 @@ public:
     const QString root;
     // A new random path prefix for each server start.
     const QByteArray prefix;
+
+    int connections() const { return m_serving; }
+
+private:
+    void acceptWaiting();
+    void refuse(QTcpSocket *socket);
+    void ended(int *count);
+
+    int m_serving = 0;
+    int m_refusing = 0;
+    Timer *m_retry = nullptr;
 };
 
 // One client connection: reads one request, answers it and closes.
@@ -127,10 +170,8 @@ public:
     PreviewConnection(QTcpSocket *socket, PreviewListener *listener);
 
 private:
-    using Headers = QList<QPair<QByteArray, QByteArray>>; // names in lower case
-
     void onReadyRead();
-    QCoro::Task<void> handle(QByteArray requestLine, Headers headers);
+    QCoro::Task<void> handle(previewrequest::Head head);
     void respond(int status, const FileAnswer &answer = {}, bool withBody = false);
 
     QTcpSocket *m_socket;
@@ -152,6 +193,13 @@ QByteArray randomPrefix()
 }
 
 constexpr qint64 kIdleMs = 30000;
+// Connections beyond the served ones that are answered 503.
+constexpr int kMaxRefusing = 16;
+// After the system refused to accept (no descriptors left), the next try.
+constexpr qint64 kAcceptRetryMs = 1000;
+
+// Headers every answer carries.
+const QByteArray kCommonHeaders = "cache-control: no-store\r\nx-content-type-options: nosniff\r\nconnection: close\r\n";
 
 } // namespace
 
@@ -160,11 +208,65 @@ PreviewListener::PreviewListener(const QString &folder, QObject *parent)
     , root(folder)
     , prefix(randomPrefix())
 {
-    // Errors of accepting are ignored; the server keeps listening.
-    connect(this, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = nextPendingConnection())
-            new PreviewConnection(socket, this);
+    connect(this, &QTcpServer::newConnection, this, &PreviewListener::acceptWaiting);
+    // When accepting fails (out of descriptors), wait a moment instead of
+    // retrying at once in a loop.
+    m_retry = Clock::instance().createTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &Timer::timeout, this, [this] {
+        if (m_refusing < kMaxRefusing)
+            resumeAccepting();
     });
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        pauseAccepting();
+        m_retry->start(kAcceptRetryMs);
+    });
+}
+
+void PreviewListener::acceptWaiting()
+{
+    while (m_refusing < kMaxRefusing && hasPendingConnections()) {
+        QTcpSocket *socket = nextPendingConnection();
+        if (!socket)
+            break;
+        if (m_serving >= PreviewServer::kMaxConnections) {
+            refuse(socket);
+            continue;
+        }
+        ++m_serving;
+        auto *connection = new PreviewConnection(socket, this);
+        connect(connection, &QObject::destroyed, this, [this] { ended(&m_serving); });
+    }
+    if (m_refusing >= kMaxRefusing)
+        pauseAccepting();
+}
+
+void PreviewListener::refuse(QTcpSocket *socket)
+{
+    ++m_refusing;
+    socket->setParent(this);
+    connect(socket, &QObject::destroyed, this, [this] { ended(&m_refusing); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // A client that never reads is dropped with the idle limit.
+    Timer *idle = Clock::instance().createTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &Timer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    idle->start(kIdleMs);
+    socket->write("HTTP/1.1 503 Service Unavailable\r\ncontent-length: 0\r\nretry-after: 1\r\n" + kCommonHeaders
+                  + "\r\n");
+    socket->disconnectFromHost();
+}
+
+void PreviewListener::ended(int *count)
+{
+    --*count;
+    if (m_refusing < kMaxRefusing && !m_retry->isActive()) {
+        resumeAccepting();
+        acceptWaiting();
+    }
 }
 
 PreviewConnection::PreviewConnection(QTcpSocket *socket, PreviewListener *listener)
@@ -202,120 +304,37 @@ void PreviewConnection::onReadyRead()
         return;
     }
     m_buffer += m_socket->readAll();
-    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-    if (end < 0 && m_buffer.size() <= kMaxHeadBytes)
+    const previewrequest::Head head = previewrequest::readHead(m_buffer);
+    if (head.status == previewrequest::Head::Incomplete)
         return;
     m_received = true;
-    if (end < 0 || end > kMaxHeadBytes) {
+    if (head.status == previewrequest::Head::TooLarge) {
         respond(431);
         return;
     }
-
-    QList<QByteArray> lines = m_buffer.left(end).split('\n');
-    const QByteArray requestLine = lines.takeFirst().trimmed();
-    Headers headers;
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
-    }
-    for (const auto &[name, value] : headers)
-        if (name == "content-length")
-            m_bodyLeft = value.toLongLong();
-    m_bodyLeft -= m_buffer.size() - (end + 4);
+    m_bodyLeft = head.contentLength - (m_buffer.size() - head.bodyStart);
     m_buffer.clear();
-    handle(requestLine, headers);
+    handle(head);
 }
 
-QCoro::Task<void> PreviewConnection::handle(QByteArray line, Headers headers)
+QCoro::Task<void> PreviewConnection::handle(previewrequest::Head head)
 {
-    const QList<QByteArray> requestLine = line.split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
-        respond(400);
+    const previewrequest::Target target =
+        previewrequest::checkRequest(head, m_expectedHost, m_prefix, !m_root.isEmpty());
+    if (target.status != 0) {
+        respond(target.status);
         co_return;
     }
-    const QByteArray &method = requestLine[0];
-    const QByteArray &target = requestLine[1];
-    if (method != "GET" && method != "HEAD") {
-        respond(405);
-        co_return;
-    }
-
-    // Only requests addressed to this server by its own address and port:
-    // another host name that resolves to the loopback address gets nothing.
-    int hosts = 0;
-    bool hostMatches = false;
-    for (const auto &[name, value] : headers) {
-        if (name != "host")
-            continue;
-        ++hosts;
-        hostMatches = value.toLower() == m_expectedHost;
-    }
-    if (hosts != 1 || !hostMatches) {
-        respond(403);
-        co_return;
-    }
-    if (m_root.isEmpty()) {
-        respond(404);
-        co_return;
-    }
-    if (!target.startsWith('/')) {
-        respond(400);
-        co_return;
-    }
-
-    // Split the path as sent, then decode each segment on its own, so the
-    // checks below see "%2E%2E" and "%5C" as what they are. Whatever a
-    // segment decodes to, the file found is checked again after resolving
-    // its links.
-    QByteArray path = target;
-    const qsizetype queryAt = path.indexOf('?');
-    if (queryAt >= 0)
-        path.truncate(queryAt);
-    const qsizetype fragmentAt = path.indexOf('#');
-    if (fragmentAt >= 0)
-        path.truncate(fragmentAt);
-    // Only addresses under this start's prefix, or root-relative links of a
-    // page under it.
-    if (path == m_prefix || path.startsWith(m_prefix + '/')) {
-        path = path.mid(m_prefix.size());
-        if (path.isEmpty())
-            path = "/";
-    } else {
-        const QByteArray pages = "http://" + m_expectedHost + m_prefix + '/';
-        bool fromPage = false;
-        for (const auto &[name, value] : headers)
-            if (name == "referer")
-                fromPage = fromPage || value.startsWith(pages);
-        if (!fromPage) {
-            respond(404);
-            co_return;
-        }
-    }
-    QStringList segments;
-    if (path.size() > 1) {
-        for (const QByteArray &raw : path.mid(1).split('/')) {
-            const QString segment = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
-            if (segment == u".." || segment == u"." || segment.contains(u'\\')) {
-                respond(403);
-                co_return;
-            }
-            segments.append(segment);
-        }
-    }
-    const QString name = segments.isEmpty() ? QStringLiteral("index.html") : segments.join(u'/');
-
-    const bool withBody = method == "GET";
     auto alive = guard(this);
     FileAnswer answer;
     try {
-        answer = co_await QtConcurrent::run(lookUpFile, m_root, name, withBody);
+        answer = co_await QtConcurrent::run(lookUpFile, m_root, target.name, target.withBody);
     } catch (...) {
         answer = failure(500);
     }
     if (!alive)
         co_return; // the connection or the whole server is gone
-    respond(answer.status, answer, withBody);
+    respond(answer.status, answer, target.withBody);
 }
 
 void PreviewConnection::respond(int status, const FileAnswer &answer, bool withBody)
@@ -329,7 +348,7 @@ void PreviewConnection::respond(int status, const FileAnswer &answer, bool withB
     out += "content-length: " + QByteArray::number(ok ? answer.length : 0) + "\r\n";
     if (status == 405)
         out += "allow: GET, HEAD\r\n";
-    out += "cache-control: no-store\r\nconnection: close\r\n\r\n";
+    out += kCommonHeaders + "\r\n";
     m_socket->write(out);
     if (ok && withBody)
         m_socket->write(answer.body);
@@ -348,6 +367,11 @@ PreviewServer::PreviewServer(QObject *parent)
 PreviewServer::~PreviewServer()
 {
     stopNow();
+}
+
+int PreviewServer::connectionCount() const
+{
+    return m_server ? m_server->connections() : 0;
 }
 
 quint16 PreviewServer::port() const

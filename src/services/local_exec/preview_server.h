@@ -22,8 +22,9 @@ public:
 // Serves one workspace folder at a time over HTTP on 127.0.0.1 so that the
 // embedded web view can show a page with its relative styles, scripts and
 // pictures. Read-only: GET and HEAD of regular files inside the folder
-// (after resolving links), at most 10 MiB each, never cached
-// ("cache-control: no-store"). Only requests whose Host header is the
+// (opened below it without following links; hidden names refused), at most
+// 10 MiB each, never cached ("cache-control: no-store") nor sniffed
+// ("x-content-type-options: nosniff"); at most kMaxConnections at once. Only requests whose Host header is the
 // server's own "127.0.0.1:<port>" are answered, so a page of another origin
 // that rebinds its host name to the loopback address reads nothing.
 //
@@ -34,6 +35,8 @@ class PreviewServer : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 kMaxFileBytes = 10'485'760;
+    // Connections served at once; more are answered 503 and closed.
+    static constexpr int kMaxConnections = 64;
 
     explicit PreviewServer(QObject *parent = nullptr);
     ~PreviewServer() override;
@@ -61,6 +64,8 @@ public:
     // ("/p" and 16 hex digits); empty when none runs. Other paths get 404
     // unless the request comes from a page under it (root-relative links).
     QByteArray pathPrefix() const;
+    // The connections being served now.
+    int connectionCount() const;
     // The resolved folder being served; a null string when none.
     QString previewRoot() const { return m_root; }
 

@@ -4,15 +4,28 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
 #include "screens/ai/chat/chat_runs.h"
+#include "services/local_exec/local_paths.h"
 #include "services/local_exec/workspace_read_tools.h"
 #include "services/workbench_approvals.h"
 #include "utils/guard.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace bm {
 
 namespace {
 const QString kNoWorkspace = QStringLiteral("还没有选择工作区");
+
+// The folder a run's tools read: the root, or the folder of a root that
+// names a file.
+QString folderRead(const QString &root)
+{
+    const QString trimmed = root.trimmed();
+    const QFileInfo info(trimmed);
+    return localpath::native(QDir::cleanPath(info.isFile() ? info.absolutePath() : info.absoluteFilePath()));
 }
+} // namespace
 
 ChatTools::ChatTools(ChatCore &core, ChatRuns &runs, QObject *parent)
     : QObject(parent)
@@ -65,25 +78,45 @@ QCoro::Task<void> ChatTools::answer(LocalToolRequest request, QString root)
     c.runStatus = QStringLiteral("PAUSED");
     c.waitingReply = false;
     c.publish();
+    // What the user approves is what the tool will read: the path as the
+    // tool normalises it (never blank lines or spaces that hide the name),
+    // inside the named folder. A path the tool refuses anyway is refused
+    // here without asking.
+    const QString shown = WorkspaceReadTools::normalizePath(request.target);
+    const bool known = listing || request.tool == QLatin1String("fs.read");
+    const std::optional<QString> problem =
+        known ? WorkspaceReadTools::pathProblem(request.target, !listing) : std::nullopt;
     RunTimelineNotifier &timeline = c.timeline();
     timeline.toolRequest(listing ? QStringLiteral("查看目录") : QStringLiteral("读取文件"), request.toolCallId,
-                         request.target, request.runId);
+                         problem ? QStringLiteral(".") : shown, request.runId);
+    auto alive = guard(this);
+    if (problem) {
+        const QString code = QStringLiteral("invalid_path");
+        const QString message = *problem;
+        co_await rejectLocalTool(request.runId, request.toolCallId, code, message);
+        if (!alive || gone())
+            co_return;
+        c.timeline().approvalResolved(request.toolCallId, QStringLiteral("rejected"),
+                                      QStringLiteral("路径不合法，未读取任何文件"));
+        co_return;
+    }
 
     ApprovalRequest ask;
     ask.title = listing ? QStringLiteral("允许阿澄查看这个目录？") : QStringLiteral("允许阿澄读取这个文件？");
-    ask.target = request.target;
+    ask.target = shown;
     ask.confirmLabel = listing ? QStringLiteral("允许查看") : QStringLiteral("允许读取");
     ask.kind = ApprovalKind::read;
-    ask.scope = QStringLiteral("工作区");
-    if (const auto name = c.runWorkspaceNames.constFind(request.runId); name != c.runWorkspaceNames.cend())
-        ask.scope = *name;
+    QString name = QStringLiteral("工作区");
+    if (const auto bound = c.runWorkspaceNames.constFind(request.runId); bound != c.runWorkspaceNames.cend())
+        name = *bound;
     else if (c.pendingWorkspaceName)
-        ask.scope = *c.pendingWorkspaceName;
+        name = *c.pendingWorkspaceName;
+    // The workspace's name and the folder being read.
+    ask.scope = name + QStringLiteral("（") + folderRead(root) + QStringLiteral("）");
     ask.detail = QStringLiteral("只读取内容，不会修改或删除；仅限当前工作区。");
     ask.timeoutMs = 60'000;
     ask.runId = request.runId;
 
-    auto alive = guard(this);
     const ApprovalDecision decision = co_await WorkbenchApprovals::instance().request(c.approvalPresenter(), ask);
     if (!alive || gone())
         co_return;
