@@ -18,6 +18,10 @@ const QString kUserUid = QStringLiteral("user_uid");
 const QString kCetStage = QStringLiteral("cet_stage");
 const QString kBackgroundUrl = QStringLiteral("background_url");
 const QString kUsagePrefix = QStringLiteral("usage_v1:");
+// The chat's per-account list of replies whose code was already handed to
+// the workspace. It holds message ids only, and wiping it would offer an old
+// reply's code again after the next sign-in.
+const QString kDeliveredPrefix = QStringLiteral("chat_delivered_messages_v1:");
 
 bool g_ready = false;
 std::optional<QString> g_accessToken;
@@ -271,7 +275,7 @@ QCoro::Task<void> StorageUtil::clear()
     PreferenceStore &store = prefs();
     QStringList doomed;
     for (const QString &key : store.keys()) {
-        if (key != kBackgroundUrl && !key.startsWith(kUsagePrefix))
+        if (key != kBackgroundUrl && !key.startsWith(kUsagePrefix) && !key.startsWith(kDeliveredPrefix))
             doomed << key;
     }
     std::vector<QCoro::Task<void>> removals;

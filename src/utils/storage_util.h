@@ -66,8 +66,9 @@ public:
     // listener is told before the writes complete. A failed write is
     // raised after every write was started.
     static QCoro::Task<void> acceptSession(SessionGrant grant);
-    // Ends the session: removes every preference key except
-    // "background_url" and the "usage_v1:" ledgers, and both tokens.
+    // Ends the session: removes every preference key except "background_url",
+    // the "usage_v1:" ledgers and the per-account "chat_delivered_messages_v1:"
+    // lists, and both tokens.
     static QCoro::Task<void> clear();
 
     // Vault entry names of the two tokens.

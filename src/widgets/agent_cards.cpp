@@ -79,11 +79,13 @@ ExamCardState::ExamCardState(QObject *parent)
 
 void ExamCardState::setCard(const AgentCard &card)
 {
-    if (card.key != m_card.key) {
-        // Another exam: its choices start afresh.
-        m_choices.clear();
-    }
+    const bool another = card.key != m_card.key;
     m_card = card;
+    if (another) {
+        // Another exam: its choices are what its host kept, or none.
+        m_choices.clear();
+        restoreChoices();
+    }
     Q_EMIT cardChanged();
     Q_EMIT choicesChanged();
 }
@@ -93,7 +95,16 @@ void ExamCardState::setActions(AgentCardActions *actions)
     if (m_actions == actions)
         return;
     m_actions = actions;
+    if (m_choices.isEmpty())
+        restoreChoices();
     Q_EMIT cardChanged();
+    Q_EMIT choicesChanged();
+}
+
+void ExamCardState::restoreChoices()
+{
+    if (m_actions && keyed())
+        m_choices = m_actions->examChoices(m_card.key);
 }
 
 QVariantMap ExamCardState::choices() const
@@ -126,6 +137,8 @@ void ExamCardState::choose(int questionIndex, int option)
         return;
     Haptics::instance().lightImpact();
     m_choices.insert(questionIndex, option);
+    if (m_actions && keyed())
+        m_actions->keepExamChoices(m_card.key, m_choices);
     Q_EMIT choicesChanged();
 }
 

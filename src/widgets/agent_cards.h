@@ -49,13 +49,24 @@ public:
 
     Q_INVOKABLE void startReviewNow();
 
+    // The options picked on exam cards, by the card's key ("exam-<id>"),
+    // kept while the host lives: a card drawn again after the message list
+    // was reloaded shows the picks it had.
+    QHash<int, int> examChoices(const QString &key) const { return m_examChoices.value(key); }
+    void keepExamChoices(const QString &key, const QHash<int, int> &choices) { m_examChoices.insert(key, choices); }
+
 Q_SIGNALS:
     // Something canDecide depends on changed.
     void decisionsChanged();
+
+private:
+    QHash<QString, QHash<int, int>> m_examChoices;
 };
 
 // The exam card: the option chosen per question (by the question's index)
-// and the submitting flag, which clears 2 s after a submission.
+// and the submitting flag, which clears 2 s after a submission. The picks of
+// a card with an exam id are kept by its host under the card's key, so they
+// survive the card being drawn anew.
 class ExamCardState : public QObject
 {
     Q_OBJECT
@@ -92,6 +103,9 @@ Q_SIGNALS:
     void choicesChanged();
 
 private:
+    bool keyed() const { return m_card.examId.has_value(); }
+    void restoreChoices();
+
     AgentCard m_card;
     QPointer<AgentCardActions> m_actions;
     QHash<int, int> m_choices;

@@ -8,6 +8,7 @@
 #include "services/local_exec/local_exec.h"
 #include "support/wait_for.h"
 #include "utils/preference_store.h"
+#include "utils/storage_util.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -229,6 +230,34 @@ private Q_SLOTS:
         w.install(again);
         bm::test::waitFor(again.boot());
         w.settle();
+        QCOMPARE(w.refreshed, QList<int>{2});
+        again.dispose();
+    }
+
+    // Signing out and in again on the same account: the workbench's chat
+    // does not hand the old reply's code over (and ask to run it) again.
+    void signingInAgainDeliversNothing()
+    {
+        const QJsonArray history{ChatWorld::message(60, QStringLiteral("user"), QStringLiteral("做个页面")),
+                                 ChatWorld::message(61, QStringLiteral("agent"), kPage, 50)};
+        DeliveryWorld w(history);
+        w.chat->setWorkspaceRoot(QStringLiteral("/w/demo"));
+        bm::test::waitFor(w.chat->sessionsPart().reloadMessages());
+        w.settle();
+        QCOMPARE(w.saves.size(), 2);
+        w.chat->dispose();
+
+        bm::test::waitFor(StorageUtil::clear());
+        w.env.signIn(1, QStringLiteral("t2"), QStringLiteral("r2"));
+        AIChatScreenState again;
+        again.core().setContainer(w.container.get());
+        again.setPrompter(&w.prompter);
+        again.setEmbedded(true);
+        again.setWorkspaceRoot(QStringLiteral("/w/demo"));
+        w.install(again);
+        bm::test::waitFor(again.boot());
+        w.settle();
+        QCOMPARE(w.saves.size(), 2);
         QCOMPARE(w.refreshed, QList<int>{2});
         again.dispose();
     }

@@ -173,6 +173,84 @@ private Q_SLOTS:
         QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
     }
 
+    // "考考我" → pick → "提交判分": the reload after the grading draws the
+    // message list anew, and the card keeps the picks (when the server's
+    // card is still ungraded) or shows the grading (when it is graded).
+    void examCardKeepsItsPicksThroughTheReload_data()
+    {
+        QTest::addColumn<bool>("serverGrades");
+        QTest::newRow("card still ungraded") << false;
+        QTest::newRow("card graded") << true;
+    }
+    void examCardKeepsItsPicksThroughTheReload()
+    {
+        QFETCH(bool, serverGrades);
+        const QJsonArray questions{QJsonObject{{"index", 0},
+                                               {"stem", "lim(x→0) sin x / x 等于？"},
+                                               {"options", QJsonArray{"1", "0", "不存在"}}},
+                                   QJsonObject{{"index", 1},
+                                               {"stem", "导数的几何意义是？"},
+                                               {"options", QJsonArray{"切线斜率", "曲线长度", "面积"}}}};
+        QJsonObject exam{{"type", "study_exam"}, {"examId", 31}, {"scope", "REVIEW"}, {"questions", questions}};
+        const auto history = [](const QJsonObject &card) {
+            QJsonObject reply = message(10, QStringLiteral("agent"), QStringLiteral("来做两道题检验一下吧。"));
+            reply.insert(QStringLiteral("card"), card);
+            return QJsonArray{message(9, QStringLiteral("USER"), QStringLiteral("考考我")), reply};
+        };
+        Screen s(history(exam));
+        const auto options = [&s] {
+            QList<QQuickItem *> out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+                if (at->objectName() == u"examOption" && at->isVisible())
+                    out << at;
+                for (QQuickItem *c : at->childItems())
+                    walk(c);
+            };
+            walk(s.window.contentItem());
+            return out;
+        };
+        QTRY_COMPARE(options().size(), 6);
+        QVERIFY(clickItem(s.window, options().at(0))); // question 1: "1"
+        QVERIFY(clickItem(s.window, options().at(4))); // question 2: "曲线长度"
+        QTRY_VERIFY(options().at(0)->property("picked").toBool() && options().at(4)->property("picked").toBool());
+
+        s.env.api.replyEnvelope("POST", QStringLiteral("/api/study/exam/submit"),
+                                QJsonObject{{"score", 50}, {"correct", 1}, {"total", 2}});
+        if (serverGrades) {
+            exam.insert(QStringLiteral("status"), QStringLiteral("graded"));
+            exam.insert(QStringLiteral("score"), 50);
+            exam.insert(QStringLiteral("correct"), 1);
+            exam.insert(QStringLiteral("total"), 2);
+            exam.insert(
+                QStringLiteral("results"),
+                QJsonArray{
+                    QJsonObject{{"index", 0}, {"answer", 0}, {"choice", 0}, {"correct", true}, {"why", "等价无穷小"}},
+                    QJsonObject{{"index", 1}, {"answer", 0}, {"choice", 1}, {"correct", false}, {"why", "切线斜率"}}});
+        }
+        s.env.api.replyEnvelope("GET", kSend, history(exam));
+        const int loads = s.env.api.countTo(kSend);
+        QQuickItem *before = options().at(0);
+        QVERIFY(clickItem(s.window, s.named(QStringLiteral("submitExam"))));
+        QTRY_VERIFY(s.env.api.countTo(QStringLiteral("/api/study/exam/submit")) == 1);
+        QCOMPARE(
+            s.env.api.requestsTo(QStringLiteral("/api/study/exam/submit")).first().json().toObject().value("answers"),
+            QJsonValue(QJsonArray{0, 1}));
+        QTRY_VERIFY(s.env.api.countTo(kSend) > loads);
+        // The reload drew the card anew.
+        QTRY_VERIFY(options().size() == 6 && options().at(0) != before);
+        if (serverGrades) {
+            QVERIFY(!s.named(QStringLiteral("submitExam")));
+            QTRY_VERIFY(options().at(0)->property("isRight").toBool());
+            QVERIFY(options().at(4)->property("isWrong").toBool());
+            QVERIFY(findVisible(s.window.contentItem(),
+                                [](QQuickItem *i) { return i->property("text").toString() == u"得分 50 · 对 1/2"; }));
+        } else {
+            QVERIFY(options().at(0)->property("picked").toBool());
+            QVERIFY(options().at(4)->property("picked").toBool());
+            QVERIFY(s.named(QStringLiteral("submitExam")));
+        }
+    }
+
     void attachPanelPresetSends()
     {
         Screen s;

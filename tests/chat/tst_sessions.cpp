@@ -46,6 +46,30 @@ private Q_SLOTS:
         QCOMPARE(w.core().sessions.first().id, std::optional<qint64>(8));
     }
 
+    // "开始复盘" on the home opens the chat with a preset; the greeting then
+    // opens the companion session, and the preset must land there, in the
+    // session the screen shows, not in the newest chat.
+    void presetWaitsForTheGreetingsSession()
+    {
+        ChatWorld w;
+        w.serveSessions({ChatWorld::session(4), ChatWorld::session(2, QStringLiteral("COMPANION"))});
+        w.serveMessages(4, {});
+        w.serveMessages(2, {ChatWorld::message(20, QStringLiteral("ASSISTANT"), QStringLiteral("早上好"))});
+        w.api().replyEnvelope("GET", QStringLiteral("/api/agent/companion/greeting"),
+                              QJsonObject{{QStringLiteral("message"), QStringLiteral("今天也一起加油吧！")},
+                                          {QStringLiteral("sessionId"), 2}});
+        w.api().replyEnvelope("POST", QStringLiteral("/api/agent/sessions/2/messages"),
+                              QJsonObject{{QStringLiteral("runId"), 50},
+                                          {QStringLiteral("agentMessageId"), 51},
+                                          {QStringLiteral("mode"), QStringLiteral("ACTIVE")}});
+        w.chat->setPresetText(QStringLiteral("复盘"));
+        w.boot();
+        QCOMPARE(w.chat->sessionId(), QVariant(qint64(2)));
+        QCOMPARE(w.sends(4).size(), 0);
+        QCOMPARE(w.sends(2).size(), 1);
+        QCOMPARE(w.sends(2).first().json().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("复盘"));
+    }
+
     void bootOpensNewestVisibleAndStripsPromptBlocks()
     {
         QTemporaryDir dir;

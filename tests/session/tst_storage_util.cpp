@@ -235,6 +235,10 @@ void TestStorageUtil::clearKeepsBackgroundAndLedgers()
     bm::test::waitFor(store.setString(QStringLiteral("background_url"), QStringLiteral("/bg.png")));
     bm::test::waitFor(store.setString(QStringLiteral("usage_v1:3"), QStringLiteral("{}")));
     bm::test::waitFor(store.setString(QStringLiteral("usage_v1:9"), QStringLiteral("{}")));
+    // Which replies already went to the workspace, per account: signing in
+    // again must not offer an old reply's code a second time.
+    bm::test::waitFor(store.setStringList(QStringLiteral("chat_delivered_messages_v1:3"), {QStringLiteral("41")}));
+    bm::test::waitFor(store.setStringList(QStringLiteral("chat_delivered_messages_v1:9"), {QStringLiteral("7")}));
 
     QStringList told;
     StorageUtil::onAccountChanged = [&](const MaybeText &id) { told << id.value_or(QStringLiteral("none")); };
@@ -246,7 +250,11 @@ void TestStorageUtil::clearKeepsBackgroundAndLedgers()
     QVERIFY(env.vault.entries().isEmpty());
     QStringList keys = env.prefs.fileContents().keys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"background_url", "usage_v1:3", "usage_v1:9"}));
+    QCOMPARE(keys,
+             QStringList({"background_url", "chat_delivered_messages_v1:3", "chat_delivered_messages_v1:9",
+                          "usage_v1:3", "usage_v1:9"}));
+    QCOMPARE(store.getStringList(QStringLiteral("chat_delivered_messages_v1:3")).value_or(QStringList()),
+             QStringList({"41"}));
 }
 
 void TestStorageUtil::legacyTokensMoveToVault()

@@ -4,6 +4,7 @@
 // confirmations, errors and cancelling.
 
 #include "agent_world.h"
+#include "services/local_exec/code_extract.h"
 #include "services/sse_event.h"
 #include "standin.h"
 
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <algorithm>
 
 using namespace bm;
 
@@ -193,6 +195,28 @@ private Q_SLOTS:
         QCOMPARE(again.events.size(), stream.events.size() - 3);
     }
 
+    // The review lead that "复盘" answers counts the due points that the
+    // home's reminder shows (GET /study/today).
+    void reviewLeadCountsTheHomesDuePoints()
+    {
+        Area area;
+        Stream stream(area, area.token);
+        QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
+        area.call(
+            "POST", QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area)),
+            {{QStringLiteral("text"), QStringLiteral("复盘")}, {QStringLiteral("clientMsgId"), QStringLiteral("r1")}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
+        const QJsonObject card = stream.last(QStringLiteral("agent.card")).value(QStringLiteral("card")).toObject();
+        QCOMPARE(card.value(QStringLiteral("type")).toString(), QStringLiteral("study_review_lead"));
+        const int due = area.call("GET", QStringLiteral("/study/today"))
+                            .value(QStringLiteral("data"))
+                            .toObject()
+                            .value(QStringLiteral("dueCount"))
+                            .toInt(-1);
+        QVERIFY(due > 0);
+        QCOMPARE(card.value(QStringLiteral("dueCount")).toInt(), due);
+    }
+
     void confirmationsErrorsAndCancelling()
     {
         Area area;
@@ -216,11 +240,23 @@ private Q_SLOTS:
                      .value(QStringLiteral("code"))
                      .toInt(),
                  409);
+        // What the home and the task page list: the confirmed task appears in both.
+        const auto countNamed = [&](const QString &path, const QString &key) {
+            const QJsonValue data = area.call("GET", path).value(QStringLiteral("data"));
+            const QJsonArray list = key.isEmpty() ? data.toArray() : data.toObject().value(key).toArray();
+            return std::count_if(list.begin(), list.end(), [](const QJsonValue &t) {
+                return t.toObject().value(QStringLiteral("title")).toString() == u"复习高数第三章";
+            });
+        };
+        const auto todayBefore = countNamed(QStringLiteral("/tasks/today"), QString());
+        const auto allBefore = countNamed(QStringLiteral("/tasks?page=1&size=200"), QStringLiteral("items"));
         const QJsonObject decided = area.call("POST", QStringLiteral("/agent/confirmations/%1/confirm").arg(action));
         QCOMPARE(decided.value(QStringLiteral("data")).toObject().value(QStringLiteral("status")).toString(),
                  QStringLiteral("CONFIRMED"));
         QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
         QVERIFY(stream.names().contains(QStringLiteral("agent.action_confirmed")));
+        QCOMPARE(countNamed(QStringLiteral("/tasks/today"), QString()), todayBefore + 1);
+        QCOMPARE(countNamed(QStringLiteral("/tasks?page=1&size=200"), QStringLiteral("items")), allBefore + 1);
 
         area.call("POST", send,
                   {{QStringLiteral("text"), QStringLiteral("演示一个错误")},
@@ -243,6 +279,58 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("CANCELLED"));
         QCOMPARE(area.call("GET", QStringLiteral("/tasks/today")).value(QStringLiteral("code")).toInt(), 200);
+    }
+
+    // A reading request's answer: the listing and what the first file holds,
+    // with no code for the desktop to write back.
+    void aReadingRunAnswersWithWhatItRead()
+    {
+        Area area;
+        Stream stream(area, area.token);
+        QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
+        const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area));
+        const qint64 runId = area.call("POST", send,
+                                       {{QStringLiteral("text"), QStringLiteral("看看目录里有什么")},
+                                        {QStringLiteral("clientMsgId"), QStringLiteral("r1")},
+                                        {QStringLiteral("localTools"), true}})
+                                 .value(QStringLiteral("data"))
+                                 .toObject()
+                                 .value(QStringLiteral("runId"))
+                                 .toInteger();
+        const QString results = QStringLiteral("/agent/runs/%1/tool-results").arg(runId);
+        const auto answer = [&](const QJsonObject &data) {
+            const QJsonObject asked = stream.last(QStringLiteral("agent.tool.request"));
+            area.call("POST", results,
+                      {{QStringLiteral("toolCallId"), asked.value(QStringLiteral("toolCallId"))},
+                       {QStringLiteral("ok"), true},
+                       {QStringLiteral("data"), data}});
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.tool.request")), 10000);
+        answer(QJsonObject{{QStringLiteral("path"), QStringLiteral(".")},
+                           {QStringLiteral("entries"),
+                            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("assets")},
+                                                   {QStringLiteral("type"), QStringLiteral("dir")}},
+                                       QJsonObject{{QStringLiteral("name"), QStringLiteral("index.html")},
+                                                   {QStringLiteral("type"), QStringLiteral("file")},
+                                                   {QStringLiteral("size"), 2300}}}},
+                           {QStringLiteral("total"), 2},
+                           {QStringLiteral("truncated"), false}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.last(QStringLiteral("agent.tool.request")).value(QStringLiteral("tool"))
+                                     == QStringLiteral("fs.read"),
+                                 10000);
+        answer(QJsonObject{
+            {QStringLiteral("path"), QStringLiteral("index.html")},
+            {QStringLiteral("content"),
+             QStringLiteral("<!DOCTYPE html>\n<html>\n<head><title>每日打卡</title></head>\n<body></body>\n</html>\n")},
+            {QStringLiteral("size"), 2300},
+            {QStringLiteral("truncated"), false}});
+        QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.run_completed")), 10000);
+        const QString reply = stream.last(QStringLiteral("agent.done")).value(QStringLiteral("content")).toString();
+        for (const QString &part :
+             {QStringLiteral("工作区概览"), QStringLiteral("`assets/`"), QStringLiteral("`index.html`（2.2 KB）"),
+              QStringLiteral("网页"), QStringLiteral("共 5 行"), QStringLiteral("「每日打卡」")})
+            QVERIFY2(reply.contains(part), qPrintable(part + QStringLiteral(" in ") + reply));
+        QVERIFY2(extractCodeBlocksFromContent(reply).isEmpty(), qPrintable(reply));
     }
 
     void desktopToolsAndCodeReplies()

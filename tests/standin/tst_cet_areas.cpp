@@ -69,6 +69,39 @@ private Q_SLOTS:
         QVERIFY(example.value(QStringLiteral("example")).toString().contains(QStringLiteral("abandon")));
     }
 
+    // The quizzes show the example and its translation beside the question:
+    // neither may give the meaning away, nor the translation the word.
+    void examplesHideTheMeaning()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        const auto check = [](const QString &word, const QString &meaning, const QString &en, const QString &cn) {
+            for (const QString &part : meaning.split(QChar(u'；'), Qt::SkipEmptyParts)) {
+                QString bare = part;
+                bare.remove(QChar(u'（')).remove(QChar(u'）'));
+                QVERIFY2(!en.contains(part) && !cn.contains(part) && !cn.contains(bare),
+                         qPrintable(word + QStringLiteral(": ") + cn));
+            }
+            QVERIFY2(!cn.contains(word, Qt::CaseInsensitive), qPrintable(word + QStringLiteral(": ") + cn));
+        };
+        int withExample = 0;
+        for (const QString &level : QStringList{"BASIC", "CET4", "CET6", "KA"}) {
+            for (const QVariant &w : data(WordApi().customWords(level, 100)).words) {
+                const QVariantMap map = w.toMap();
+                const QString word = map.value(QStringLiteral("word")).toString();
+                const QString meaning = map.value(QStringLiteral("meaning")).toString();
+                check(word, meaning, map.value(QStringLiteral("example")).toString(),
+                      map.value(QStringLiteral("exampleCn")).toString());
+                withExample += map.value(QStringLiteral("exampleCn")).toString().isEmpty() ? 0 : 1;
+                // The example made on request for a word that has none.
+                const QJsonObject made = data(WordApi().example(word));
+                check(word, meaning, made.value(QStringLiteral("example")).toString(),
+                      made.value(QStringLiteral("exampleCn")).toString());
+            }
+        }
+        QVERIFY(withExample > 0);
+    }
+
     void answersMoveWords()
     {
         StandInEnv env;

@@ -85,16 +85,22 @@ private Q_SLOTS:
         bm::test::signInStudent();
         const QDate today = env.store().today();
         const CheckInCalendar first = data(CheckInApi().getCalendar());
-        QCOMPARE(first.currentStreak, 6);
+        // The demo checked in on every day studied before today.
+        const standin::Account *student = env.store().accountByPhone(QString::fromLatin1(standin::demo::kStudentPhone));
+        int studied = 0;
+        while (student->studyMinutes.value(today.addDays(-1 - studied)) > 0)
+            ++studied;
+        QVERIFY(studied > 1);
+        QCOMPARE(first.currentStreak, studied);
         QVERIFY(!first.checkedDates.contains(today.day()));
         QCOMPARE(first.makeupQuotaLeft, 3 - first.makeupDates.size());
 
         const CheckInResult done = data(CheckInApi().checkIn());
         QVERIFY(!done.alreadyCheckedIn);
-        QCOMPARE(done.streakDays, 7);
+        QCOMPARE(done.streakDays, studied + 1);
         const CheckInResult again = data(CheckInApi().checkIn());
         QVERIFY(again.alreadyCheckedIn);
-        QCOMPARE(again.streakDays, 7);
+        QCOMPARE(again.streakDays, studied + 1);
 
         // Today, a future day and a day of another month are refused in
         // Chinese; a past unchecked day of this month is made up.

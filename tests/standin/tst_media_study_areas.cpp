@@ -100,6 +100,58 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ApiError, bm::test::waitFor(api.startReview(987654)));
     }
 
+    // Grading marks the exam's card in the session: the reload that follows
+    // (and any later one) shows the score and each question's result.
+    void examCardIsMarkedGraded()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        AgentApi api;
+        const auto sessions = bm::test::waitFor(api.sessions(false));
+        QVERIFY(sessions.data && !sessions.data->isEmpty());
+        const qint64 id = sessions.data->first().id.value_or(0);
+        QVERIFY(bm::test::waitFor(api.startReview(id)).data);
+        std::optional<QJsonObject> card;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto now = bm::test::waitFor(api.messages(id));
+                if (now.data && !now.data->isEmpty() && now.data->last().card
+                    && now.data->last().card->value(QStringLiteral("type")).toString() == u"study_exam")
+                    card = now.data->last().card;
+                return card.has_value();
+            }(),
+            10000);
+        QVERIFY(card->value(QStringLiteral("status")).toString().isEmpty());
+        const qint64 examId = card->value(QStringLiteral("examId")).toInteger();
+        QVERIFY(examId > 0);
+        auto graded = bm::test::waitFor(api.submitExam(examId, QJsonArray{0, 2}));
+        QVERIFY(graded.data);
+        QCOMPARE(ExamGrading::fromJson(*graded.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
+
+        const auto reloaded = bm::test::waitFor(api.messages(id));
+        QVERIFY(reloaded.data && reloaded.data->last().card);
+        const QJsonObject after = *reloaded.data->last().card;
+        QCOMPARE(after.value(QStringLiteral("examId")).toInteger(), examId);
+        QCOMPARE(after.value(QStringLiteral("status")).toString(), QStringLiteral("graded"));
+        QCOMPARE(after.value(QStringLiteral("score")).toInt(), 50);
+        QCOMPARE(after.value(QStringLiteral("correct")).toInt(), 1);
+        QCOMPARE(after.value(QStringLiteral("total")).toInt(), 2);
+        const QJsonArray results = after.value(QStringLiteral("results")).toArray();
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(results.at(1).toObject().value(QStringLiteral("choice")).toInt(), 2);
+        QCOMPARE(results.at(1).toObject().value(QStringLiteral("answer")).toInt(), 0);
+        QVERIFY(!results.at(1).toObject().value(QStringLiteral("correct")).toBool());
+        QVERIFY(!results.at(1).toObject().value(QStringLiteral("why")).toString().isEmpty());
+        // The client's reading of it: the graded title.
+        QCOMPARE(AgentCard::fromJson(after).title, QStringLiteral("得分 50 · 对 1/2"));
+        QVERIFY(AgentCard::fromJson(after).graded);
+
+        // A second grading of the same card does not change it.
+        auto again = bm::test::waitFor(api.submitExam(examId, QJsonArray{0, 0}));
+        QVERIFY(again.data);
+        QCOMPARE(ExamGrading::fromJson(*again.data).toastText(), QStringLiteral("判分完成：50 分，对 1/2"));
+    }
+
     void studyTodayCountsDueReviews()
     {
         StandInEnv env;

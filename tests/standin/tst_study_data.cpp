@@ -3,6 +3,7 @@
 // update check; and that none of it is given without a session.
 
 #include "api/api_client.h"
+#include "api/check_in_api.h"
 #include "api/endpoint_support.h"
 #include "api/notification_api.h"
 #include "api/partner_api.h"
@@ -10,6 +11,7 @@
 #include "api/statistics_api.h"
 #include "api/user_api.h"
 #include "api/version_api.h"
+#include "services/usage_segment.h"
 #include "standin_env.h"
 #include "support/wait_for.h"
 #include "utils/api_error.h"
@@ -52,23 +54,28 @@ private Q_SLOTS:
                                 "achievementCount", "partnerCount", "followerCount", "followingCount"})
             QVERIFY2(isInteger(summary.value(QLatin1String(key))), key);
         QCOMPARE(summary.value(QStringLiteral("phoneMasked")).toString(), QStringLiteral("138****8000"));
-        QCOMPARE(summary.value(QStringLiteral("todayMinutes")).toInt(), 45);
+        QCOMPARE(summary.value(QStringLiteral("todayMinutes")).toInt(),
+                 data(StatisticsApi().getOverview()).todayStudyMinutes);
         QCOMPARE(summary.value(QStringLiteral("dailyGoalMinutes")).toInt(), 120);
         QCOMPARE(summary.value(QStringLiteral("partnerCount")).toInt(), 4);
     }
 
-    // The overview's week and the trend that the sidebar sums as "本周学习"
-    // tell the same minutes.
+    // One story on every screen: the overview's week, the trend that the
+    // sidebar sums as "本周学习" and the statistics page's days (the usage
+    // segments' study time, as the app's ledger counts it) tell the same
+    // minutes; the home's streak is the check-in page's.
     void statisticsOverviewAndWeeklyTrend()
     {
         StandInEnv env;
         bm::test::signInStudent();
         const StatisticsModel overview = data(StatisticsApi().getOverview());
-        QCOMPARE(overview.todayStudyMinutes, qint64(45));
+        QVERIFY(overview.todayStudyMinutes > 0);
         QCOMPARE(overview.todayCompletedTasks, qint64(1));
         QCOMPARE(overview.todayTotalTasks, qint64(4));
         QCOMPARE(overview.weeklyCompletionRate, 0.6);
-        QCOMPARE(overview.streakDays, qint64(12));
+        const CheckInCalendar calendar = data(CheckInApi().getCalendar());
+        QVERIFY(calendar.currentStreak > 1);
+        QCOMPARE(overview.streakDays, qint64(calendar.currentStreak));
         QVERIFY(overview.totalStudyHours);
 
         // The stand-in's days as sent (the app reads them as TrendDay).
@@ -81,6 +88,19 @@ private Q_SLOTS:
         QCOMPARE(trend.size(), qsizetype(7));
         const QDate today = env.store().today();
         const QDate monday = today.addDays(1 - today.dayOfWeek());
+        QHash<QDate, qint64> ledgerMs;
+        const standin::Account *student = env.store().accountByPhone(QString::fromLatin1(standin::demo::kStudentPhone));
+        for (const standin::Segment &seg : student->segments) {
+            if (!usageModuleIsStudy(seg.module))
+                continue;
+            for (qint64 from = seg.startMs; from < seg.endMs;) {
+                const QDate day = QDateTime::fromMSecsSinceEpoch(from).date();
+                const qint64 to = std::min(seg.endMs, QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
+                ledgerMs[day] += to - from;
+                from = to;
+            }
+        }
+        QVERIFY(ledgerMs.value(today) > 0);
         qint64 weekMinutes = 0;
         for (qsizetype i = 0; i < trend.size(); ++i) {
             const QJsonObject &day = trend[i];
@@ -90,7 +110,8 @@ private Q_SLOTS:
             if (date > today)
                 QCOMPARE(day.value(QStringLiteral("studyMinutes")).toInt(), 0);
             if (date == today)
-                QCOMPARE(day.value(QStringLiteral("studyMinutes")).toInt(), 45);
+                QCOMPARE(qint64(day.value(QStringLiteral("studyMinutes")).toInt()), overview.todayStudyMinutes);
+            QCOMPARE(qint64(day.value(QStringLiteral("studyMinutes")).toInt()), ledgerMs.value(date) / 60000);
             weekMinutes += day.value(QStringLiteral("studyMinutes")).toInt();
         }
         QCOMPARE(overview.weeklyStudyMinutes, weekMinutes);

@@ -175,6 +175,37 @@ private Q_SLOTS:
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 
+    // "看看目录里有什么" is answered by reading the workspace: no code is
+    // delivered, and the answer shows as it is (its quoted lines too), not
+    // as a failed delivery. A code request whose reply holds no usable code
+    // still asks to retry.
+    void aReadingAnswerIsShownAsItIs_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        const QString reading = QStringLiteral("## 工作区概览\n\n根目录下共有 1 项：\n\n- `index.html`（20 B）\n\n"
+                                               "## `index.html`\n\n开头几行：\n\n```text\n<h1>打卡</h1>\n```\n");
+        QTest::newRow("reading") << QStringLiteral("看看目录里有什么") << reading << QStringLiteral("工作区概览");
+        QTest::newRow("code without code") << QStringLiteral("帮我做个打卡页") << QStringLiteral("```text\nx\n```")
+                                           << QStringLiteral("代码未完整生成，请重试。");
+    }
+    void aReadingAnswerIsShownAsItIs()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        Workbench w(QJsonArray{message(1, "USER", request), message(2, "ASSISTANT", reply)});
+        QTRY_VERIFY(w.named(QStringLiteral("replyText")));
+        const QString text = w.named(QStringLiteral("replyText"))->property("text").toString();
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        if (shown != u"代码未完整生成，请重试。")
+            QVERIFY2(!text.contains(QStringLiteral("代码未完整生成")), qPrintable(text));
+        // Nothing was written to the workspace.
+        QVERIFY(QDir(w.root).entryList(QDir::Files).isEmpty());
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
     void theCodeButtonsCallThrough()
     {
         Workbench w(QJsonArray{message(1, "USER", "做个打卡页"), message(2, "ASSISTANT", kReply)});

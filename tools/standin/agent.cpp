@@ -394,6 +394,19 @@ Reply cancelRun(Call &call)
     return Reply::ok(QJsonObject{{QStringLiteral("runId"), r.id}, {QStringLiteral("status"), r.status}});
 }
 
+// A confirmed "task.create" adds the previewed task to the account's list,
+// so the home's and the task page's lists show what the reply says it made.
+void createConfirmedTask(Call &call, const QJsonObject &preview)
+{
+    Task t;
+    t.id = call.store.nextId();
+    t.title = preview.value(QStringLiteral("title")).toString();
+    t.plannedDate = QDate::fromString(preview.value(QStringLiteral("plannedDate")).toString(), Qt::ISODate);
+    t.priority = QStringLiteral("HIGH");
+    t.estimatedMinutes = 40;
+    call.me().tasks.append(t);
+}
+
 Reply decide(Call &call, bool approve)
 {
     const qint64 id = call.idParam(QStringLiteral("id"));
@@ -403,6 +416,8 @@ Reply decide(Call &call, bool approve)
     if (r->pendingConfirmation->value(QStringLiteral("status")).toString() != u"PENDING")
         return Reply::refuse(409, QStringLiteral("这个操作已经处理过了"));
     const QString status = approve ? QStringLiteral("CONFIRMED") : QStringLiteral("REJECTED");
+    if (approve && r->pendingConfirmation->value(QStringLiteral("tool")).toString() == u"task.create")
+        createConfirmedTask(call, r->pendingConfirmation->value(QStringLiteral("preview")).toObject());
     r->pendingConfirmation.reset();
     QJsonObject fields = world(call).runFields(*r);
     fields.insert(QStringLiteral("confirmationId"), id);

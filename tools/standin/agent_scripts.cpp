@@ -190,7 +190,7 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-const char *const kExamCard = R"({"type":"study_exam","examId":31,"scope":"REVIEW","questions":[
+const char *const kExamCard = R"({"type":"study_exam","scope":"REVIEW","questions":[
   {"index":0,"stem":"lim(x→0) sin x / x 等于？","options":["1","0","不存在"]},
   {"index":1,"stem":"导数的几何意义是？","options":["切线斜率","曲线长度","面积"]}]})";
 const char *const kWeeklyCard = R"({"type":"study_weekly","title":"上周学习周报","weekStart":"2026-03-09"})";
@@ -207,7 +207,42 @@ const char *const kAtomsCard = R"({"type":"study_atoms","atoms":[
 const char *const kSourcesCard = R"({"type":"knowledge_sources","sources":[
   {"categoryLabel":"教材","title":"同济高等数学 第七版","snippet":"1.3 函数的极限"},
   {"categoryLabel":"笔记","title":"我的极限笔记","snippet":"两个重要极限"}]})";
-const char *const kReviewCard = R"({"type":"study_review_lead","dueCount":6})";
+
+const char16_t *const kExamWhy[] = {u"x→0 时 sin x 与 x 是等价无穷小，所以极限为 1。",
+                                    u"函数在一点的导数就是曲线在该点切线的斜率。"};
+
+} // namespace
+
+QString examExplanation(int index)
+{
+    if (index < 0 || index >= int(std::size(kExamWhy)))
+        return QString();
+    return QString::fromUtf16(kExamWhy[index]);
+}
+
+namespace {
+
+// An exam card with an id of its own, so that grading marks this card.
+ScriptStep examCard()
+{
+    return [](AgentWorld &w, AgentRunRecord &run) {
+        QJsonObject exam = json(kExamCard);
+        exam.insert(QStringLiteral("examId"), w.nextId());
+        return card(exam)(w, run);
+    };
+}
+
+// The review lead counts the account's due knowledge points, the number
+// that GET /study/today tells the home.
+ScriptStep reviewLeadCard()
+{
+    return [](AgentWorld &w, AgentRunRecord &run) {
+        const Account *account = w.store.account(run.accountId);
+        const QJsonObject lead{{QStringLiteral("type"), QStringLiteral("study_review_lead")},
+                               {QStringLiteral("dueCount"), account ? account->reviewDue : 0}};
+        return card(lead)(w, run);
+    };
+}
 
 template<class Words>
 bool mentionsAny(const QString &text, const Words &words)
@@ -234,7 +269,7 @@ QList<ScriptStep> reviewScript()
 {
     QList<ScriptStep> steps;
     streamText(steps, QStringLiteral("开始复盘：这几个知识点到期了，先做两道题。"));
-    steps << card(json(kExamCard)) << finish();
+    steps << examCard() << finish();
     return steps;
 }
 
@@ -272,18 +307,26 @@ QList<ScriptStep> scriptFor(const QString &text)
     }
     // The study presets and cards.
     const std::pair<std::vector<const char16_t *>, std::pair<const char *, const char16_t *>> presets[] = {
-        {{u"考考我", u"exam"}, {kExamCard, u"来做两道题检验一下吧。"}},
         {{u"周报", u"weekly"}, {kWeeklyCard, u"上周的学习周报整理好了。"}},
         {{u"PPT", u"演示文稿"}, {kPptCard, u"演示文稿做好了，可以下载查看。"}},
         {{u"学习计划", u"生成计划", u"study plan"}, {kPlanCard, u"给你排了一个三周的计划。"}},
-        {{u"复盘", u"review"}, {kReviewCard, u"有几个知识点到期了，来复盘一下吧。"}},
     };
+    if (mentions(text, {u"考考我", u"exam"})) {
+        streamText(steps, QStringLiteral("来做两道题检验一下吧。"));
+        steps << examCard() << finish();
+        return steps;
+    }
     for (const auto &[words, reply] : presets) {
         if (mentionsAny(text, words)) {
             streamText(steps, QString::fromUtf16(reply.second));
             steps << card(json(reply.first)) << finish();
             return steps;
         }
+    }
+    if (mentions(text, {u"复盘", u"review"})) {
+        streamText(steps, QStringLiteral("有几个知识点到期了，来复盘一下吧。"));
+        steps << reviewLeadCard() << finish();
+        return steps;
     }
     if (mentions(text, {u"知识点", u"atoms"})) {
         streamText(steps, QStringLiteral("这些知识点已收录。"));

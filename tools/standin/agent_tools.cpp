@@ -108,6 +108,37 @@ QString outcomeOf(const QJsonObject &result)
              result.value(QStringLiteral("errorMessage")).toString());
 }
 
+// A file's size as people read it.
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    return QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 1);
+}
+
+// What a read file is, by its name.
+QString kindOf(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower.endsWith(u".html") || lower.endsWith(u".htm"))
+        return QStringLiteral("网页");
+    if (lower.endsWith(u".css"))
+        return QStringLiteral("样式表");
+    if (lower.endsWith(u".js") || lower.endsWith(u".ts"))
+        return QStringLiteral("脚本");
+    if (lower.endsWith(u".py"))
+        return QStringLiteral("Python 脚本");
+    if (lower.endsWith(u".md"))
+        return QStringLiteral("说明文档");
+    if (lower.endsWith(u".json"))
+        return QStringLiteral("配置文件");
+    return QStringLiteral("文本文件");
+}
+
+// The answer to "what is in the workspace": the listing as a list, then
+// what the first file holds, its first lines quoted as plain text (never
+// as a named code block, so nothing is written back), and an offer to go
+// on. No code is delivered.
 QList<ScriptStep> localToolsScript()
 {
     QList<ScriptStep> steps;
@@ -117,14 +148,40 @@ QList<ScriptStep> localToolsScript()
         const QJsonObject result = run.toolResults.value(0);
         if (!result.value(QStringLiteral("ok")).toBool())
             return QStringLiteral("没能查看工作区") + outcomeOf(result) + QStringLiteral("。\n\n");
-        QStringList names;
-        for (const QJsonValue &e : lastData(run).value(QStringLiteral("entries")).toArray())
-            names << e.toObject().value(QStringLiteral("name")).toString();
-        return QStringLiteral("工作区里有：") + names.join(QStringLiteral("、")) + QStringLiteral("。\n\n");
+        const QJsonObject data = lastData(run);
+        const QJsonArray entries = data.value(QStringLiteral("entries")).toArray();
+        if (entries.isEmpty())
+            return QStringLiteral("工作区目前是空的，还没有任何文件。\n\n");
+        int folders = 0;
+        QString lines;
+        for (const QJsonValue &e : entries) {
+            const QJsonObject entry = e.toObject();
+            const QString name = entry.value(QStringLiteral("name")).toString();
+            if (entry.value(QStringLiteral("type")).toString() == u"dir") {
+                ++folders;
+                lines += QStringLiteral("- 📁 `%1/`\n").arg(name);
+            } else {
+                const QJsonValue size = entry.value(QStringLiteral("size"));
+                lines += size.isDouble() ? QStringLiteral("- `%1`（%2）\n").arg(name, sizeText(size.toInteger()))
+                                         : QStringLiteral("- `%1`\n").arg(name);
+            }
+        }
+        const qint64 total = data.value(QStringLiteral("total")).toInteger(entries.size());
+        QString head = QStringLiteral("## 工作区概览\n\n根目录下共有 %1 项（%2 个文件夹、%3 个文件）：\n\n")
+                           .arg(total)
+                           .arg(folders)
+                           .arg(entries.size() - folders);
+        if (data.value(QStringLiteral("truncated")).toBool())
+            lines += QStringLiteral("- ……其余 %1 项未列出\n").arg(total - entries.size());
+        return head + lines + QStringLiteral("\n");
     });
     steps << [](AgentWorld &, AgentRunRecord &run) {
-        // Only a listing that arrived is followed by a read.
-        if (!run.toolResults.value(0).value(QStringLiteral("ok")).toBool()) {
+        // Only a listing with a file in it is followed by a read.
+        const bool listed = run.toolResults.value(0).value(QStringLiteral("ok")).toBool();
+        bool hasFile = false;
+        for (const QJsonValue &e : lastData(run).value(QStringLiteral("entries")).toArray())
+            hasFile = hasFile || e.toObject().value(QStringLiteral("type")).toString() == u"file";
+        if (!listed || !hasFile) {
             run.script.removeFirst(); // no read
             run.script.removeFirst(); // nothing read to report
         }
@@ -136,10 +193,29 @@ QList<ScriptStep> localToolsScript()
         if (!result.value(QStringLiteral("ok")).toBool())
             return QStringLiteral("没能读取文件") + outcomeOf(result) + QStringLiteral("。");
         const QJsonObject data = lastData(run);
-        return QStringLiteral("读到了 %1（%2 字）：\n\n```text\n%3\n```")
-            .arg(data.value(QStringLiteral("path")).toString())
-            .arg(data.value(QStringLiteral("content")).toString().size())
-            .arg(data.value(QStringLiteral("content")).toString().left(400));
+        const QString path = data.value(QStringLiteral("path")).toString();
+        const QString content = data.value(QStringLiteral("content")).toString();
+        const QStringList lines = content.split(u'\n');
+        QString answer = QStringLiteral("## `%1`\n\n这是一个%2，共 %3 行、%4 个字符")
+                             .arg(path, kindOf(path))
+                             .arg(content.endsWith(u'\n') ? lines.size() - 1 : lines.size())
+                             .arg(content.size());
+        static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>|^#\\s+(.+)$"),
+                                              QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = title.match(content);
+        if (m.hasMatch()) {
+            const QString t = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).trimmed();
+            if (!t.isEmpty())
+                answer += QStringLiteral("，标题是「%1」").arg(t);
+        }
+        answer += data.value(QStringLiteral("truncated")).toBool() ? QStringLiteral("（只读了前一部分）。")
+                                                                   : QStringLiteral("。");
+        if (!content.trimmed().isEmpty() && !content.contains(QStringLiteral("```"))) {
+            answer += QStringLiteral("开头几行：\n\n```text\n") + lines.mid(0, 8).join(u'\n').trimmed()
+                + QStringLiteral("\n```\n");
+        }
+        answer += QStringLiteral("\n需要我解释哪一部分，或者在这个基础上修改吗？");
+        return answer;
     });
     steps << finish();
     return steps;

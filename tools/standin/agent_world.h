@@ -149,6 +149,9 @@ QList<ScriptStep> reviewScript();
 // (a request posted with "localTools"), or that writes code into it
 // ("knowledgeMode" "CODE"); none for other requests (agent_tools.cpp).
 std::optional<QList<ScriptStep>> workspaceScriptFor(const QString &text, bool localTools, const QString &knowledgeMode);
+// Why the right option of an exam card's question (by its index) is right;
+// the right option is always the first.
+QString examExplanation(int index);
 // The Markdown history of the two seeded chat sessions.
 QList<std::pair<QString, QString>> seededHistory(int which);
 

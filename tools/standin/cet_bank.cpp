@@ -129,9 +129,9 @@ struct ExampleTemplate {
     const char *cn;
 };
 const ExampleTemplate kTemplates[] = {
-    {"The teacher wrote the word %1 on the board.", "老师在黑板上写下了 %1（%2）这个词。"},
-    {"You will often meet %1 in reading passages.", "你会在阅读文章里经常遇到 %1（%2）。"},
-    {"Try to use %1 in a sentence of your own.", "试着用 %1（%2）自己造一个句子。"},
+    {"The teacher wrote the word %1 on the board.", "老师在黑板上写下了这个词。"},
+    {"You will often meet %1 in reading passages.", "你会在阅读文章里经常遇到这个词。"},
+    {"Try to use %1 in a sentence of your own.", "试着用这个词自己造一个句子。"},
 };
 
 struct LessonText {
@@ -254,7 +254,9 @@ QList<Word> buildWords(int stage)
         if (i % 7 != 3) { // every seventh word comes without an example
             const ExampleTemplate &t = kTemplates[i % 3];
             w.example = QString::fromUtf8(t.en).arg(w.word);
-            w.exampleCn = QString::fromUtf8(t.cn).arg(w.word, w.meaning);
+            // The translation names neither the word nor its meaning: the
+            // quizzes show it beside the question.
+            w.exampleCn = QString::fromUtf8(t.cn);
         }
         w.mnemonic = QStringLiteral("%1：先记词义“%2”，再读三遍例句").arg(w.word, w.meaning);
         out.append(w);

@@ -2,7 +2,8 @@
 // and made up, and the make-up cards left of the month's three), today's
 // check-in (answered "already" the second time; it opens the day's free AI
 // quota) and the make-up of a past unchecked day of this month. The demo
-// student has a streak that ends yesterday and two made-up days this month.
+// student checked in on every day studied (demo_data.cpp), so the streak
+// ends yesterday, with two made-up days this month.
 
 #include "router.h"
 
@@ -19,42 +20,6 @@ Refusal badRequest(const QString &message)
     return Refusal{Reply::error(400, message)};
 }
 
-void seed(Store &store, Account &a)
-{
-    if (a.checkIn.seeded)
-        return;
-    a.checkIn.seeded = true;
-    if (a.id != demo::kStudentId)
-        return;
-    const QDate today = store.today();
-    // A streak of six days up to yesterday, and earlier days here and there.
-    for (int i = 1; i <= 6; ++i)
-        a.checkIn.checked.insert(today.addDays(-i));
-    for (int i = 8; i <= 60; i += (i % 3 == 0 ? 2 : 1))
-        a.checkIn.checked.insert(today.addDays(-i));
-    // Two of this month's past days were made up.
-    int madeUp = 0;
-    for (int i = 2; i <= 12 && madeUp < 2; i += 3) {
-        const QDate day = today.addDays(-i);
-        if (day.month() != today.month())
-            break;
-        a.checkIn.checked.insert(day);
-        a.checkIn.madeUp.insert(day);
-        ++madeUp;
-    }
-}
-
-int streakOf(const Account &a, const QDate &today)
-{
-    QDate day = a.checkIn.checked.contains(today) ? today : today.addDays(-1);
-    int streak = 0;
-    while (a.checkIn.checked.contains(day)) {
-        ++streak;
-        day = day.addDays(-1);
-    }
-    return streak;
-}
-
 int cardsLeft(const Account &a, int year, int month)
 {
     int used = 0;
@@ -66,7 +31,6 @@ int cardsLeft(const Account &a, int year, int month)
 Reply calendar(Call &call)
 {
     Account &a = call.me();
-    seed(call.store, a);
     const QDate today = call.store.today();
     QDate first(today.year(), today.month(), 1);
     if (const auto month = call.query(QStringLiteral("month"))) {
@@ -90,7 +54,7 @@ Reply calendar(Call &call)
         madeUpJson.append(d);
     return Reply::ok(QJsonObject{{QStringLiteral("month"), first.toString(QStringLiteral("yyyy-MM"))},
                                  {QStringLiteral("daysInMonth"), first.daysInMonth()},
-                                 {QStringLiteral("currentStreak"), streakOf(a, today)},
+                                 {QStringLiteral("currentStreak"), checkInStreak(a, today)},
                                  {QStringLiteral("totalCheckIns"), int(a.checkIn.checked.size())},
                                  {QStringLiteral("checkedDates"), checkedJson},
                                  {QStringLiteral("makeupDates"), madeUpJson},
@@ -100,20 +64,18 @@ Reply calendar(Call &call)
 Reply checkIn(Call &call)
 {
     Account &a = call.me();
-    seed(call.store, a);
     const QDate today = call.store.today();
     const bool already = a.checkIn.checked.contains(today);
     a.checkIn.checked.insert(today);
     a.quota.checkedInToday = true;
     return Reply::ok(QJsonObject{{QStringLiteral("alreadyCheckedIn"), already},
-                                 {QStringLiteral("streakDays"), streakOf(a, today)},
+                                 {QStringLiteral("streakDays"), checkInStreak(a, today)},
                                  {QStringLiteral("checkInDate"), today.toString(Qt::ISODate)}});
 }
 
 Reply makeup(Call &call)
 {
     Account &a = call.me();
-    seed(call.store, a);
     const QDate today = call.store.today();
     const QDate day = QDate::fromString(reqText(call.body(), QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())

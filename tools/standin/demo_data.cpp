@@ -16,8 +16,6 @@ namespace bm::standin {
 namespace {
 
 // Minutes studied today, yesterday, … (30 days).
-constexpr int kStudentMinutes[] = {45,  95, 120, 60, 85, 130, 70, 55, 110, 90, 75,  40, 0,  65, 100,
-                                   120, 80, 0,   50, 95, 140, 60, 0,  35,  80, 105, 70, 90, 0,  45};
 
 QString semesterOf(const QDate &day)
 {
@@ -220,7 +218,7 @@ void seedUsage(Account &account, qint64 nowMs)
     // Earlier days: three to six stretches between 08:00 and 22:00; a few
     // days are left empty.
     for (int d = 29; d >= 1; --d) {
-        if (d % 9 == 4)
+        if (d % 11 == 8)
             continue;
         const QDate day = today.addDays(-d);
         qint64 at = QDateTime(day, QTime(8, 0)).toMSecsSinceEpoch() + qint64(next(90)) * minute;
@@ -247,6 +245,58 @@ void seedUsage(Account &account, qint64 nowMs)
         const qint64 start = std::max(midnight + 21 * minute, nowMs - t.startBefore * minute);
         add(QStringLiteral("seed-today-%1").arg(k++), t.module, start,
             std::min(start + t.length * minute, nowMs - minute));
+    }
+}
+
+// The modules whose time counts as study, as the app's usage ledger counts
+// them.
+bool isStudyModule(const QString &module)
+{
+    static const QStringList study = {QStringLiteral("courses"),     QStringLiteral("tasks"), QStringLiteral("plans"),
+                                      QStringLiteral("practice"),    QStringLiteral("notes"), QStringLiteral("review"),
+                                      QStringLiteral("cet"),         QStringLiteral("focus"), QStringLiteral("goals"),
+                                      QStringLiteral("study_action")};
+    return study.contains(module);
+}
+
+// Whole minutes of study per local day, a segment across midnight split at
+// it.
+QMap<QDate, int> studyMinutesOf(const Account &account)
+{
+    QMap<QDate, qint64> ms;
+    for (const Segment &s : account.segments) {
+        if (!isStudyModule(s.module))
+            continue;
+        qint64 from = s.startMs;
+        while (from < s.endMs) {
+            const QDate day = QDateTime::fromMSecsSinceEpoch(from).date();
+            const qint64 dayEnd = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+            const qint64 to = std::min(s.endMs, dayEnd);
+            ms[day] += to - from;
+            from = to;
+        }
+    }
+    QMap<QDate, int> out;
+    for (auto it = ms.cbegin(); it != ms.cend(); ++it)
+        out.insert(it.key(), int(it.value() / 60000));
+    return out;
+}
+
+// Checked in on each day studied before today; two of this month's days
+// in the streak were made up.
+void seedCheckIns(Account &account, const QDate &today)
+{
+    for (auto it = account.studyMinutes.cbegin(); it != account.studyMinutes.cend(); ++it) {
+        if (it.key() < today && it.value() > 0)
+            account.checkIn.checked.insert(it.key());
+    }
+    int madeUp = 0;
+    for (int i = 2; i <= 12 && madeUp < 2; i += 3) {
+        const QDate day = today.addDays(-i);
+        if (day.month() != today.month() || !account.checkIn.checked.contains(day))
+            break;
+        account.checkIn.madeUp.insert(day);
+        ++madeUp;
     }
 }
 
@@ -436,8 +486,6 @@ void Store::seedDemo()
     };
     seedAiUse(student, today, 7);
     seedBuddies(student, now);
-    for (int i = 0; i < int(std::size(kStudentMinutes)); ++i)
-        student.studyMinutes.insert(today.addDays(-i), kStudentMinutes[i]);
     student.plans = demoPlans(today, now);
     // A study goal whose subjects have a curriculum in the demo.
     student.studyProfile =
@@ -454,7 +502,13 @@ void Store::seedDemo()
                     {QStringLiteral("subjects"),
                      QJsonArray{QStringLiteral("高等数学"), QStringLiteral("英语"), QStringLiteral("数据结构")}}};
     student.hasStudyProfile = true;
+    // One story for every screen: the usage segments are the record; the
+    // daily study minutes (the sidebar's week, the overview, the streak) are
+    // their study modules' time, and the student checked in on every day
+    // studied before today.
     seedUsage(student, nowMs());
+    student.studyMinutes = studyMinutesOf(student);
+    seedCheckIns(student, today);
     student.earlierStudyHours = 96;
     student.quota = Quota{true, 50, 10, 18, 0};
     student.followers = 12;

@@ -53,11 +53,9 @@ Reply overview(Call &call)
             weekDone += task.isDone();
         }
     }
-    // Today counts once studied; until then the streak ends yesterday.
-    int streak = 0;
-    for (QDate day = a.studyMinutes.value(today) > 0 ? today : today.addDays(-1); a.studyMinutes.value(day) > 0;
-         day = day.addDays(-1))
-        ++streak;
+    // The streak is the check-in streak, so the home and the check-in page
+    // tell the same days.
+    const int streak = checkInStreak(a, today);
     int allMinutes = 0;
     for (const int minutes : a.studyMinutes)
         allMinutes += minutes;

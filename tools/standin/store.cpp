@@ -255,4 +255,15 @@ bool Store::allowSmsCode(const QString &phone)
     return true;
 }
 
+int checkInStreak(const Account &a, const QDate &today)
+{
+    QDate day = a.checkIn.checked.contains(today) ? today : today.addDays(-1);
+    int streak = 0;
+    while (a.checkIn.checked.contains(day)) {
+        ++streak;
+        day = day.addDays(-1);
+    }
+    return streak;
+}
+
 } // namespace bm::standin

@@ -271,7 +271,6 @@ struct BankData {
 // The daily check-in: the days checked (made-up ones included) and the
 // made-up ones.
 struct CheckInData {
-    bool seeded = false;
     QSet<QDate> checked;
     QSet<QDate> madeUp;
 };
@@ -351,6 +350,12 @@ struct Tokens {
 };
 
 // The demo accounts of seedDemo().
+struct Account;
+
+// The days checked in without a gap up to today, or up to yesterday while
+// today is not checked yet: the check-in page's streak and the overview's.
+int checkInStreak(const Account &a, const QDate &today);
+
 namespace demo {
 inline constexpr qint64 kStudentId = 10001;
 inline constexpr char kStudentPhone[] = "13800138000";

@@ -106,9 +106,7 @@ Reply example(Call &call)
     const QString en = w->example.isEmpty()
         ? QStringLiteral("Learning the word %1 takes a little practice every day.").arg(w->word)
         : w->example;
-    const QString cn = w->example.isEmpty()
-        ? QStringLiteral("学会 %1（%2）这个词，需要每天练习一点。").arg(w->word, w->meaning)
-        : w->exampleCn;
+    const QString cn = w->example.isEmpty() ? QStringLiteral("学会这个词，需要每天练习一点。") : w->exampleCn;
     return Reply::ok(QJsonObject{{QStringLiteral("example"), en}, {QStringLiteral("exampleCn"), cn}});
 }
 

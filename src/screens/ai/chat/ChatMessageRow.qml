@@ -28,7 +28,7 @@ Item {
     property ThemeTokens tokens: Theme
 
     readonly property bool hasBody: content !== "" || (!isUser && streaming)
-    readonly property string shownText: controller ? controller.displayText(content, streaming) : content
+    readonly property string shownText: controller ? controller.displayText(content, streaming, index) : content
     readonly property real bubbleMax: Math.max(120, width * 0.75 - 44)
 
     implicitHeight: Math.max(side.height, 30) + 16

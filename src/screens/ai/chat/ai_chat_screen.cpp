@@ -194,8 +194,16 @@ QCoro::Task<void> AIChatScreenState::boot()
             co_return;
     }
     ChatCore::detach(m_events.connectStream());
-    ChatCore::detach(m_sessions.fetchGreeting());
-    if (!m_presetText.trimmed().isEmpty() && m_core.sessionId)
+    if (m_presetText.trimmed().isEmpty()) {
+        ChatCore::detach(m_sessions.fetchGreeting());
+        co_return;
+    }
+    // The greeting may open the companion session: the preset goes to the
+    // session the screen ends up showing, so it waits for that decision.
+    co_await m_sessions.fetchGreeting();
+    if (!alive || m_core.disposed)
+        co_return;
+    if (m_core.sessionId)
         co_await m_runs.sendPreset(m_presetText);
 }
 

@@ -6,6 +6,8 @@
 #include "providers/state_notifiers.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/chat/chat_text.h"
+#include "screens/ai/chat/message_list_model.h"
+#include "screens/ai/chat/workspace_file_context.h"
 #include "services/local_exec/code_extract.h"
 #include "utils/guard.h"
 #include "widgets/ios_helpers.h"
@@ -271,9 +273,29 @@ void ChatScreenController::sendPreset(const QString &text)
         m_chat->sendPreset(text);
 }
 
-QString ChatScreenController::displayText(const QString &content, bool streaming) const
+bool ChatScreenController::answersReadingRequest(int row) const
+{
+    if (!m_chat || row < 0 || row >= m_visible->rowCount())
+        return false;
+    // `row` is a row of the shown list; the request may be a hidden row.
+    const int source = m_visible->mapToSource(m_visible->index(row, 0)).row();
+    const QList<ChatMessage> &list = m_chat->messages()->messages();
+    for (int i = std::min<int>(source, int(list.size())) - 1; i >= 0; --i) {
+        const ChatMessage &m = list.at(i);
+        if (m.role == u"USER" || m.role == u"user")
+            return wantsLocalWorkspaceRead(m.content);
+    }
+    return false;
+}
+
+QString ChatScreenController::displayText(const QString &content, bool streaming, int row) const
 {
     if (!m_chat || !m_chat->embedded())
+        return content;
+    // The delivery texts belong to code runs: the answer to a request that
+    // only reads the workspace delivers nothing and is shown as it is,
+    // unless it does hold code (which was delivered).
+    if (answersReadingRequest(row) && extractCodeBlocksFromContent(content).isEmpty())
         return content;
     if (streaming)
         return QStringLiteral("代码正在工作区生成，完成后自动打开预览。");

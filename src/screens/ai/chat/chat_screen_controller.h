@@ -136,8 +136,10 @@ public:
     Q_INVOKABLE bool composerKey(int key, int modifiers, bool composing);
     // The send button: stops a live run, else sends.
     Q_INVOKABLE void pressSend();
-    // The text a message shows and "复制" copies.
-    Q_INVOKABLE QString displayText(const QString &content, bool streaming) const;
+    // The text a message shows and "复制" copies; `row` is the message's
+    // row, which tells what was asked (a reading request's answer is shown
+    // as it is).
+    Q_INVOKABLE QString displayText(const QString &content, bool streaming, int row = -1) const;
     // Copies `text` and says so.
     Q_INVOKABLE void copyText(const QString &text);
     // Opens the session sheet and runs what the user picked in it.
@@ -176,6 +178,9 @@ Q_SIGNALS:
     void panelChanged();
 
 private:
+    // Whether the message at `row` answers a request that only reads the
+    // workspace (the nearest user message above it).
+    bool answersReadingRequest(int row) const;
     QCoro::Task<void> presentSessionSheet();
     void watchTimeline();
     void onTimelineChanged();
