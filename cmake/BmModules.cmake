@@ -113,6 +113,14 @@ function(bm_add_part target)
   foreach(dep IN LISTS below)
     add_dependencies(${target} ${dep}_qmltyperegistration)
   endforeach()
+  # qt_add_qml_module puts the target's source folder (all of src/) on its
+  # include path for the type registration; that file has its own folders
+  # (below), and the part must see only its include root.
+  get_target_property(include_dirs ${target} INCLUDE_DIRECTORIES)
+  if(include_dirs)
+    list(REMOVE_ITEM include_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(${target} PROPERTIES INCLUDE_DIRECTORIES "${include_dirs}")
+  endif()
   if(BM_SANITIZE)
     # Bytecode only in the sanitizer build: the same for the same file, a
     # fraction of compiled bindings to build, and what the engine falls back
