@@ -1,7 +1,9 @@
 // The real video player (Qt Multimedia through the media module) against a
-// server that sends the start of a clip and then nothing more: neither
-// loading nor closing the player may hold the UI thread.
+// server that sends the stand-in's demo clip and then keeps the connection
+// open and idle: neither loading, playing to the end nor closing the player
+// may hold the UI thread.
 
+#include "demo_picture.h"
 #include "platform/video_backend.h"
 #include "support/fake_server.h"
 
@@ -26,15 +28,11 @@ constexpr qint64 kPromptMs = 500;
 // it fails the test instead of hanging it.
 constexpr int kStallMs = 6000;
 
-// The start of an AVI file (its RIFF header announces far more than is sent).
-QByteArray clipStart()
+// The stand-in's three-second clip.
+QByteArray demoClipBytes()
 {
-    QByteArray bytes("RIFF");
-    const quint32 size = 50'000'000;
-    bytes.append(reinterpret_cast<const char *>(&size), 4);
-    bytes.append("AVI LIST");
-    bytes.append(QByteArray(2000, '\0'));
-    return bytes;
+    const QByteArray clip = bm::standin::demoClip(320, 180, 3, 10);
+    return clip;
 }
 
 // A fake server on a thread of its own, so that it keeps serving (and keeps
@@ -56,7 +54,7 @@ public:
                 m_server->onPrefix("GET", u"/files/video/"_s, [this](const FakeRequest &, FakeResponder responder) {
                     m_requests.fetchAndAddOrdered(1);
                     responder.startStream(200, "video/x-msvideo");
-                    responder.writeChunk(clipStart());
+                    responder.writeChunk(demoClipBytes());
                     m_held.append(responder);
                     QTimer::singleShot(kStallMs, m_home, [responder]() mutable { responder.drop(); });
                 });
@@ -112,9 +110,11 @@ private Q_SLOTS:
             controller->initialize();
             QVERIFY2(timer.elapsed() < kPromptMs, "loading the video held the UI thread");
             QTRY_VERIFY_WITH_TIMEOUT(server.requests() >= 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(controller->isInitialized(), 10000);
             controller->play();
-            // The player is now reading from a connection that sends nothing.
-            QTest::qWait(200);
+            // The player plays to the end and then waits on a connection that
+            // sends nothing more.
+            QTest::qWait(4000);
 
             timer.restart();
             controller.reset();
