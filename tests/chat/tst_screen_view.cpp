@@ -159,23 +159,28 @@ private Q_SLOTS:
     void noWarningWhileTheReplyIsAwaited()
     {
         QmlWarnings warnings;
-        Screen s;
-        s.env.api.replyEnvelope("POST", kSend, QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
-        QQuickItem *field = s.named(QStringLiteral("composer"));
-        QVERIFY(field);
-        QVERIFY(clickItem(s.window, field));
-        QTRY_VERIFY(field->hasActiveFocus());
-        typeText(s.window, "hi");
-        QTest::keyClick(&s.window, Qt::Key_Return);
-        QTRY_COMPARE(s.sends(), 1);
-        QQuickItem *typing = nullptr;
-        for (int i = 0; i < 100 && !(typing = s.named(QStringLiteral("typingIndicator"))); ++i) {
-            s.clock.advance(100);
-            drawFrame(s.window);
+        {
+            Screen s;
+            s.env.api.replyEnvelope("POST", kSend,
+                                    QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+            QQuickItem *field = s.named(QStringLiteral("composer"));
+            QVERIFY(field);
+            QVERIFY(clickItem(s.window, field));
+            QTRY_VERIFY(field->hasActiveFocus());
+            typeText(s.window, "hi");
+            QTest::keyClick(&s.window, Qt::Key_Return);
+            QTRY_COMPARE(s.sends(), 1);
+            QQuickItem *typing = nullptr;
+            for (int i = 0; i < 100 && !(typing = s.named(QStringLiteral("typingIndicator"))); ++i) {
+                s.clock.advance(100);
+                drawFrame(s.window);
+            }
+            QVERIFY(typing);
+            for (int i = 0; i < 5; ++i)
+                drawFrame(s.window);
         }
-        QVERIFY(typing);
-        for (int i = 0; i < 5; ++i)
-            drawFrame(s.window);
+        // Closing the chat (its rows and dots go) says nothing either.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
     }
 
