@@ -163,9 +163,12 @@ QList<RouteDef> buildTable()
                 return RoutePage::withArgs({{QStringLiteral("course"), QVariant()}});
             }),
         row("/courses/:id", kShell, "CourseDetailScreen", "courses", kSidebarNone, W::Standard, idArg("courseId")),
+        // Opened with the course as the extra (from its detail), or by the
+        // address alone: then the form loads the course the id names.
         row("/courses/:id/edit", kShell, "CourseCreateEditScreen", "courses", kSidebarNone, W::Standard,
             [](const RouteState &s) {
-                return RoutePage::withArgs({{QStringLiteral("course"), s.extra}});
+                return RoutePage::withArgs(
+                    {{QStringLiteral("course"), s.extra}, {QStringLiteral("courseId"), lenientId(s)}});
             }),
         row("/courses/:id/bank", kShell, "QuestionBankScreen", "courses", kSidebarNone, W::Standard,
             idArg("courseId", courseName("课程题库"))),

@@ -26,9 +26,18 @@ Item {
 
         // Pages outside the shell have no title bar of their own: the
         // window buttons stay at the top right over them.
+        // Over a page drawn on black (the video player) they take the dark
+        // theme's light icons, whatever the app's own theme.
+        ThemeTokens {
+            id: onBlack
+            dark: true
+            themeColor: Theme.themeColor
+            textScale: Theme.textScale
+        }
         WindowButtons {
+            objectName: "pageWindowButtons"
             anchors.right: parent.right
-            tokens: Theme
+            tokens: app.appState !== null && app.appState.pages.topIsDark ? onBlack : Theme
             visible: app.appState !== null && app.appState.pages.count > 0 && !app.appState.pages.topIsShell
         }
 

@@ -115,6 +115,10 @@ Item {
 
             Row {
                 anchors.fill: parent
+                // Nothing under the drawer and its scrim takes input while
+                // they show: Qt Quick still offers a press that an item above
+                // took (in a list, say) to the pointer handlers below it.
+                enabled: shellState.drawerValue <= 0.001
 
                 DesktopSidebar {
                     backdrop: background
@@ -176,6 +180,17 @@ Item {
                 width: shellState.drawerWidth
                 height: parent.height
                 visible: shellState.drawerValue > 0.001
+
+                // Every press inside the panel that its controls leave stops
+                // here, not on the scrim below. The panel's drag handler, above
+                // it, still takes a horizontal drag over.
+                MouseArea {
+                    objectName: "drawerPressGuard"
+                    anchors.fill: panel
+                    acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
+                    onWheel: wheel => wheel.accepted = true
+                }
 
                 DsShadow {
                     anchors.fill: panel

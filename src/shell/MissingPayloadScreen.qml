@@ -10,7 +10,9 @@ Rectangle {
     // The title of the screen that cannot be opened.
     property string title
 
-    color: Theme.bgSurface
+    // Drawn over the background of what holds it (the shell's, or the
+    // app's): no column of its own.
+    color: "transparent"
 
     // Top bar with the title.
     Item {

@@ -40,7 +40,7 @@ Item {
         menuButton.opened = WorkbenchMenuController.capture(menuButton.menuName)
         const entries = menuButton.opened.entries
         for (let i = 0; i < entries.length; ++i) {
-            popup.addItem(entryComponent.createObject(popup, {
+            popup.addItem(entryComponent.createObject(popup.contentItem, {
                 label: String(entries[i].label),
                 shortcut: String(entries[i].shortcut),
                 position: i

@@ -285,6 +285,11 @@ void PageStackModel::emitTopPath()
     Q_EMIT topPathChanged();
 }
 
+bool PageStackModel::isDarkPage(const QString &path)
+{
+    return path == QLatin1String("/courses/video-player");
+}
+
 QStringList PageStackModel::describe() const
 {
     static const char *phases[] = {"entering", "shown", "leaving"};

@@ -34,6 +34,9 @@ class PageStackModel : public QAbstractListModel
     // Whether that page is shown inside the main scaffold (whose title bar
     // carries the window buttons).
     Q_PROPERTY(bool topIsShell READ topIsShell NOTIFY topPathChanged)
+    // Whether that page is drawn on black (the video player): what floats
+    // over it, such as the window buttons, takes its light variant.
+    Q_PROPERTY(bool topIsDark READ topIsDark NOTIFY topPathChanged)
 
 public:
     static constexpr qint64 kShellEnterMs = 680;
@@ -71,6 +74,9 @@ public:
 
     QString topPath() const;
     bool topIsShell() const { return m_topIsShell; }
+    bool topIsDark() const { return isDarkPage(m_topPath); }
+    // The pages of their own that are drawn on black, by path.
+    static bool isDarkPage(const QString &path);
 
     // The QML file for a page's component: the placeholder screen for a
     // screen not built yet (screensNotBuilt) or one no module has, else

@@ -51,11 +51,13 @@ Column {
         color: "black"
         clip: true
 
-        // The cover, or a dark gradient without one.
+        // The cover, or a dark gradient without one; over the (still
+        // black) video until it has played.
         Rectangle {
+            objectName: "videoCover"
             anchors.fill: parent
             radius: root.radius
-            visible: !playerState.failed && !playerState.initialized
+            visible: playerState.showsCover
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0; color: "#2A2A38" }

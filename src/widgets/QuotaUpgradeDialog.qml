@@ -34,8 +34,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.32)
-        TapHandler {
-            onTapped: upgradeState.cancel()
+        // A MouseArea, not a TapHandler: it takes the press, so nothing
+        // beneath the barrier sees it.
+        MouseArea {
+            objectName: "upgradeBarrier"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+            onClicked: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    upgradeState.cancel()
+            }
         }
     }
 

@@ -203,6 +203,10 @@ void PostVideoPlayerState::onVideoUpdate()
     const bool nowPlaying = c.isPlaying();
     const bool endedNow = c.durationMs() > 0 && c.positionMs() >= c.durationMs() && !nowPlaying;
     bool rebuild = false;
+    if (!m_started && (nowPlaying || c.positionMs() > 0)) {
+        m_started = true;
+        rebuild = true;
+    }
     if (nowPlaying != m_lastPlaying) {
         m_lastPlaying = nowPlaying;
         m_tick->stop();
@@ -318,6 +322,7 @@ void PostVideoPlayerState::disposeController()
     m_playWhenReady = false;
     m_lastPlaying = false;
     m_buffering = false;
+    m_started = false;
     if (m_controller) {
         disconnect(m_controller.get(), nullptr, this, nullptr);
         m_controller.reset();

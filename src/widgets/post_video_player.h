@@ -41,6 +41,7 @@ class PostVideoPlayerState : public QObject
     Q_PROPERTY(bool dragging READ dragging NOTIFY changed)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
     Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY changed)
+    Q_PROPERTY(bool showsCover READ showsCover NOTIFY changed)
     Q_PROPERTY(bool showsCentreButton READ showsCentreButton NOTIFY changed)
     Q_PROPERTY(QString centreIcon READ centreIcon NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -75,6 +76,10 @@ public:
     bool dragging() const { return m_dragValue >= 0; }
     bool showsProgress() const;
     bool showsLoading() const { return m_controller && !m_ready && !m_failed; }
+    // The cover stands in for the picture until the video has shown a frame
+    // of its own: a preloaded video is ready long before it is played, and
+    // its output stays black until then.
+    bool showsCover() const { return !m_failed && (!initialized() || !m_started); }
     bool showsCentreButton() const;
     QString centreIcon() const;
     QString statusText() const;
@@ -127,6 +132,7 @@ private:
     bool m_ended = false;
     bool m_buffering = false;
     bool m_lastPlaying = false;
+    bool m_started = false; // the current controller has played or moved
     bool m_playWhenReady = false;
     bool m_fullscreen = false;
     double m_dragValue = -1;

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void routesOpenThePages_data();
     void routesOpenThePages();
     void signInButtonIsGreyAndInertUntilBothFieldsHoldText();
+    void adminHintKeepsThePasswordFieldInPlace();
     void tabMovesToTheNextField_data();
     void tabMovesToTheNextField();
     void registrationPageCountsDown();
@@ -238,6 +239,46 @@ void AuthPagesTest::signInButtonIsGreyAndInertUntilBothFieldsHoldText()
 
 // A keyboard user fills a form with Tab: from each field the key moves on to
 // the next one, so typed text lands where it belongs.
+// Typing the administrator's number shows its hint without moving the
+// password field the user is about to click.
+void AuthPagesTest::adminHintKeepsThePasswordFieldInPlace()
+{
+    AuthWorld world;
+    Page page(QStringLiteral("LoginScreen.qml"));
+    auto *state = page.state<LoginScreenState>();
+    QVERIFY(state);
+    state->setReducedMotion(true);
+    const QList<QQuickItem *> inputs = page.inputs();
+    QCOMPARE(inputs.size(), 2);
+    QQuickItem *password = inputs.at(1);
+    // Where the password field comes to rest (the panel settles first).
+    const auto resting = [&] {
+        QPointF last(-1, -1);
+        for (int i = 0; i < 200; ++i) {
+            page.settle();
+            QTest::qWait(10);
+            const QPointF now = password->mapToScene(QPointF(0, 0));
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    };
+    page.type(inputs.at(0), QStringLiteral("1592637485"));
+    QVERIFY(!state->adminHint());
+    const QPointF before = resting();
+    page.type(inputs.at(0), QStringLiteral("9"));
+    QVERIFY(state->adminHint());
+    QQuickItem *hint = page.withText(QStringLiteral("管理员账户"));
+    QVERIFY(hint);
+    QTRY_COMPARE(hint->parentItem()->parentItem()->opacity(), 1.0);
+    QCOMPARE(resting(), before);
+    QTest::keyClick(&page.window, Qt::Key_Backspace);
+    QVERIFY(!state->adminHint());
+    QTRY_COMPARE(hint->parentItem()->parentItem()->opacity(), 0.0);
+    QCOMPARE(resting(), before);
+}
+
 void AuthPagesTest::tabMovesToTheNextField_data()
 {
     QTest::addColumn<QString>("file");

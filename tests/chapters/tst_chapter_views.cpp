@@ -112,6 +112,20 @@ private Q_SLOTS:
             QVERIFY(list && submit);
             QCOMPARE(submit->mapToScene(QPointF(0, 0)).x(), list->mapToScene(QPointF(0, 0)).x());
             QCOMPARE(submit->width(), list->width());
+            // The list, and with it the button, in the middle of the page;
+            // the bar no wider than the list.
+            QQuickItem *layer = findItem(content, QStringLiteral("quizLayer"));
+            QVERIFY(layer);
+            const qreal left = list->mapToItem(layer, QPointF(0, 0)).x();
+            QCOMPARE(left + list->width() / 2, layer->width() / 2);
+            QQuickItem *bar = findItem(content, QStringLiteral("quizSubmitBar"));
+            QVERIFY(bar);
+            QCOMPARE(bar->width(), list->width());
+            QCOMPARE(bar->mapToItem(layer, QPointF(0, 0)).x(), left);
+            // No column of its own over the shell's background; the chapters
+            // beneath step aside.
+            QCOMPARE(layer->property("color").value<QColor>().alpha(), 0);
+            QVERIFY(!findItem(content, QStringLiteral("chapterList"), Visibility::VisibleOnly));
         }
         QVERIFY(clickItem(page.window, findItem(content, QStringLiteral("quizOption_0_B"))));
         QTRY_COMPARE(quiz->answeredCount(), 1);

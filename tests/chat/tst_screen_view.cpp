@@ -8,6 +8,7 @@
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/chat/chat_screen_controller.h"
 #include "support/fake_clock.h"
+#include "support/qml_warnings.h"
 #include "support/quick_items.h"
 #include "support/session_env.h"
 #include "widgets/sheet_host.h"
@@ -151,6 +152,36 @@ private Q_SLOTS:
         QCOMPARE(s.sends(), 1);
         QCOMPARE(field->property("text").toString(), QStringLiteral("d"));
         QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
+    }
+
+    // Opening the chat, sending and waiting for the reply (the typing dots
+    // of the list and of the pending reply) prints no warning at all.
+    void noWarningWhileTheReplyIsAwaited()
+    {
+        QmlWarnings warnings;
+        {
+            Screen s;
+            s.env.api.replyEnvelope("POST", kSend,
+                                    QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+            QQuickItem *field = s.named(QStringLiteral("composer"));
+            QVERIFY(field);
+            QVERIFY(clickItem(s.window, field));
+            QTRY_VERIFY(field->hasActiveFocus());
+            typeText(s.window, "hi");
+            QTest::keyClick(&s.window, Qt::Key_Return);
+            QTRY_COMPARE(s.sends(), 1);
+            QQuickItem *typing = nullptr;
+            for (int i = 0; i < 100 && !(typing = s.named(QStringLiteral("typingIndicator"))); ++i) {
+                s.clock.advance(100);
+                drawFrame(s.window);
+            }
+            QVERIFY(typing);
+            for (int i = 0; i < 5; ++i)
+                drawFrame(s.window);
+        }
+        // Closing the chat (its rows and dots go) says nothing either.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
     }
 
     void replyRendersMarkdown()

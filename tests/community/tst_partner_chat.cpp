@@ -221,6 +221,27 @@ private Q_SLOTS:
         QVERIFY(!chat.window.named(QStringLiteral("liveBolt")));
     }
 
+    // Opened by its address alone ("/partner-chat/42" with no extra), the
+    // title bar shows the buddy as the profile names them.
+    void openedByIdShowsTheBuddyFromTheProfile()
+    {
+        CommunityWorld world(QStringLiteral("/dazi"));
+        ChatServer server(world);
+        server.seed(3);
+        world.api().replyEnvelope("GET", QStringLiteral("/api/partners/42/profile"),
+                                  QJsonObject{{QStringLiteral("nickname"), QStringLiteral("小林")},
+                                              {QStringLiteral("uid"), QStringLiteral("2403217")},
+                                              {QStringLiteral("avatarUrl"), QJsonValue()},
+                                              {QStringLiteral("remark"), QJsonValue()}});
+        CommunityWindow w(QStringLiteral("PartnerChatScreen { anchors.fill: parent; partnerId: 42 }"));
+        PartnerChatState *state = w.state<PartnerChatState>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->titleName(), QStringLiteral("小林"));
+        QCOMPARE(state->avatarName(), QStringLiteral("小林"));
+        QTRY_VERIFY(w.withText(QStringLiteral("在线 · UID 2403217")));
+        QVERIFY(w.withText(QStringLiteral("小林")));
+    }
+
     // Taps while an older page loads are ignored; a failed page is asked
     // for again on the next tap; repeated messages are listed once.
     void loadEarlierIsGuarded()

@@ -85,6 +85,31 @@ private Q_SLOTS:
         QVERIFY(backend.fake.last()->output);
     }
 
+    // A preloaded video (the post detail's) is ready long before it plays:
+    // its box keeps showing the cover until the video has played.
+    void thePreloadedVideoShowsItsCoverUntilPlayed()
+    {
+        CommunityWorld world;
+        Backend backend;
+        CommunityWindow w(
+            QStringLiteral("PostVideoPlayer { width: 480; preload: true; "
+                           "videoUrl: \"/api/files/video/v.mp4\"; coverUrl: \"/api/files/image/c.png\" }"));
+        auto *state = w.state<PostVideoPlayerState>();
+        QVERIFY(state);
+        QTRY_COMPARE(backend.fake.made.size(), 1);
+        backend.fake.last()->finishInitialize(true, 3'000);
+        QVERIFY(state->ready());
+        QVERIFY(!backend.fake.last()->playing);
+        w.settle();
+        QQuickItem *cover = w.item(QStringLiteral("videoCover"));
+        QVERIFY(cover);
+        QVERIFY2(cover->isVisible(), "the ready video shows a black box in place of its cover");
+        QVERIFY(w.click(QStringLiteral("videoCentre")));
+        QTRY_VERIFY(backend.fake.last()->playing);
+        w.settle();
+        QVERIFY(!cover->isVisible());
+    }
+
     void anInitialisationErrorFailsAtOnce()
     {
         FakeClock clock;

@@ -41,8 +41,9 @@ private Q_SLOTS:
                                           << QVariantMap{{"course", QVariant()}} << true << "/courses/create";
         QTest::newRow("course detail") << true << "/courses/12" << none << "CourseDetailScreen"
                                        << QVariantMap{{"courseId", 12}} << true << "/courses/:id";
-        QTest::newRow("course edit pattern") << true << "/courses/12/edit" << none << "CourseCreateEditScreen"
-                                             << QVariantMap{{"course", QVariant()}} << true << "/courses/:id/edit";
+        QTest::newRow("course edit pattern")
+            << true << "/courses/12/edit" << none << "CourseCreateEditScreen"
+            << QVariantMap{{"course", QVariant()}, {"courseId", 12}} << true << "/courses/:id/edit";
         QTest::newRow("bank default name")
             << true << "/courses/3/bank" << none << "QuestionBankScreen"
             << QVariantMap{{"courseId", 3}, {"courseName", "课程题库"}} << true << "/courses/:id/bank";

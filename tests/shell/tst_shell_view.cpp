@@ -14,6 +14,7 @@
 #include "shell/shell_sources.h"
 #include "shell/workbench_menu.h"
 #include "support/fake_clock.h"
+#include "support/qml_warnings.h"
 #include "support/quick_items.h"
 #include "support/temp_prefs.h"
 #include "support/wait_for.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -239,6 +241,74 @@ private Q_SLOTS:
         const QPointF centre = home->mapToScene(QPointF(home->width() / 2, home->height() / 2));
         QTest::mouseClick(&view.window, Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(view.router.location(), QStringLiteral("/home"));
+    }
+
+    // Inside the shell the page of missing arguments lies on the shell's
+    // background: no opaque column of its own.
+    void missingArgumentsPageHasNoColumnOfItsOwn()
+    {
+        View view(QStringLiteral("/courses/upload/ocr"));
+        QQuickItem *text = visibleWith(view.window.contentItem(), "text", QStringLiteral("页面参数缺失"));
+        QVERIFY(text);
+        QQuickItem *page = text;
+        while (page && page->property("title").toString() != QStringLiteral("识别预览"))
+            page = page->parentItem();
+        QVERIFY(page);
+        QCOMPARE(page->property("color").value<QColor>().alpha(), 0);
+    }
+
+    // Over the black video-player page the window buttons take their light
+    // variant; over other pages the app's theme.
+    void windowButtonsTurnLightOverTheVideoPlayer()
+    {
+        QVERIFY(!bm::Theme::instance()->dark());
+        View view(QStringLiteral("/home"));
+        QQuickItem *buttons = view.item(QStringLiteral("pageWindowButtons"));
+        QVERIFY(buttons);
+        const auto darkTokens = [&] {
+            auto *tokens = buttons->property("tokens").value<QObject *>();
+            return tokens && tokens->property("dark").toBool();
+        };
+        view.router.pushPage(QStringLiteral("/settings"));
+        view.settle();
+        QVERIFY(buttons->isVisible());
+        QVERIFY(!darkTokens());
+        view.router.pushPage(QStringLiteral("/courses/video-player"));
+        view.settle();
+        QVERIFY(buttons->isVisible());
+        QVERIFY(darkTokens());
+        view.router.pop();
+        view.settle();
+        QVERIFY(!darkTokens());
+    }
+
+    // The course pages' bar buttons show the app's own tooltip (a rounded
+    // card of the theme), not the toolkit's plain box.
+    void barButtonTooltipIsTheAppsOwn()
+    {
+        View view(QStringLiteral("/courses/create"));
+        QQuickItem *back = visibleWith(view.window.contentItem(), "tip", QStringLiteral("返回"));
+        QVERIFY(back);
+        QTest::mouseMove(&view.window, QPoint(view.window.width() / 2, view.window.height() / 2));
+        QTest::mouseMove(&view.window, centreOf(back).toPoint());
+        // The tooltip's label, in a pop-up of the window's overlay.
+        const auto tipLabel = [&]() -> QQuickItem * {
+            for (QQuickItem *item : itemsWith(view.window.contentItem(), "text", QStringLiteral("返回"))) {
+                if (item->isVisible() && item->parentItem()
+                    && QByteArray(item->parentItem()->metaObject()->className()).contains("Popup"))
+                    return item;
+            }
+            return nullptr;
+        };
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = tipLabel()));
+        QQuickItem *card = nullptr;
+        for (QQuickItem *sibling : text->parentItem()->childItems()) {
+            if (sibling != text && sibling->property("radius").toReal() == 6)
+                card = sibling;
+        }
+        QVERIFY2(card, "the tooltip is not drawn on the app's card");
+        QCOMPARE(card->property("color").value<QColor>(), bm::Theme::instance()->property("cardColor").value<QColor>());
     }
 
     void firstLocationFromTheEnvironmentOpensInsideTheShell()
@@ -715,6 +785,37 @@ private Q_SLOTS:
         QVERIFY(visibleWith(list, "text", QStringLiteral("帮助与反馈")));
     }
 
+    // A click inside the open drawer stays there: the drawer's entry under
+    // the pointer takes it, the sidebar's 发布 below it does not.
+    void drawerTakesEveryClickInside()
+    {
+        bm::MotionSettings::overrideAnimationsDisabled(true);
+        const auto restore = qScopeGuard([] { bm::MotionSettings::overrideAnimationsDisabled(std::nullopt); });
+        View view(QStringLiteral("/home"));
+        bm::MainScaffoldState *state = scaffoldState(view.window.contentItem());
+        QVERIFY(state);
+        QQuickItem *compose = visibleWith(view.window.contentItem(), "text", QStringLiteral("发布"));
+        QVERIFY(compose);
+        const QPoint at = centreOf(compose).toPoint();
+        QQuickItem *more = visibleWith(view.window.contentItem(), "name", QStringLiteral("more_horiz"));
+        QVERIFY(more);
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(more).toPoint());
+        view.settle();
+        QCOMPARE(state->drawerValue(), 1.0);
+        QQuickItem *drawer = view.item(QStringLiteral("drawer"));
+        QVERIFY(drawer);
+        QVERIFY(drawer->contains(drawer->mapFromScene(at)));
+        QTest::mouseClick(&view.window, Qt::LeftButton, {}, at);
+        view.settle();
+        for (const bm::RouteEntry &entry : view.router.stack())
+            QVERIFY2(entry.location != QStringLiteral("/community/compose"), "the click reached 发布 below");
+        // The drawer's own entry there still took its click.
+        QVERIFY(view.router.location() != QStringLiteral("/home"));
+        while (view.router.canPop())
+            view.router.pop();
+        view.settle();
+    }
+
     // The drawer follows the platform's animations setting: with
     // animations off, the sidebar's toggle and a tap on the scrim move it
     // at once.
@@ -734,6 +835,25 @@ private Q_SLOTS:
         bm::MotionSettings::overrideAnimationsDisabled(std::nullopt);
         QCOMPARE(opened, 1.0);
         QCOMPARE(closed, 0.0);
+    }
+
+    // Each of the workbench's title-bar menus opens (twice, so its entries
+    // are also rebuilt) without a single warning.
+    void workbenchMenusOpenWithoutWarnings()
+    {
+        View view(QStringLiteral("/acheng"));
+        bm::test::QmlWarnings warnings;
+        for (const char *name : {"menu_file", "menu_edit", "menu_view", "menu_help"}) {
+            for (int round = 0; round < 2; ++round) {
+                QQuickItem *button = view.item(QString::fromLatin1(name));
+                QVERIFY(button);
+                QTest::mouseClick(&view.window, Qt::LeftButton, {}, centreOf(button).toPoint());
+                QTRY_VERIFY(openedEntry(view.window.contentItem(), QString::fromLatin1(name), 0));
+                QTest::keyClick(&view.window, Qt::Key_Escape);
+                QTRY_VERIFY(!openedEntry(view.window.contentItem(), QString::fromLatin1(name), 0));
+            }
+        }
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.joined()));
     }
 
     // A toast from the workbench (a title-bar command) is dark like the

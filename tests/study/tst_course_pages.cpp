@@ -107,6 +107,41 @@ private Q_SLOTS:
                             R"({"dayOfWeek":1,"startTime":"08:00","endTime":"09:00"}]})"));
     }
 
+    // Opened by its address alone ("/courses/101/edit" with no course handed
+    // over), the form loads the course the id names and edits it; a course
+    // that cannot be loaded is never saved as a new one.
+    void openedByIdLoadsTheCourse()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/101"),
+                                  StudyWorld::course(101, QStringLiteral("线性代数")));
+        world.api().replyEnvelope("PUT", QStringLiteral("/api/courses/101"),
+                                  StudyWorld::course(101, QStringLiteral("线性代数")));
+        CourseFormState form;
+        form.setProperty("courseId", 101);
+        QCOMPARE(form.title(), QStringLiteral("编辑课程"));
+        QTRY_COMPARE(form.property("name").toString(), QStringLiteral("线性代数"));
+        QVERIFY(!form.saving());
+        QCOMPARE(form.saveLabel(), QStringLiteral("保存修改"));
+        bm::test::waitFor(form.runSave());
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/courses/101")), 2);
+        QCOMPARE(world.api().last().method, QByteArray("PUT"));
+    }
+
+    void aCourseThatCannotLoadIsNotSaved()
+    {
+        StudyWorld world;
+        world.api().replyStatus("GET", QStringLiteral("/api/courses/101"), 404);
+        CourseFormState form;
+        QSignalSpy toast(&form, &CourseFormState::toastShown);
+        form.setProperty("courseId", 101);
+        QTRY_COMPARE(toast.count(), 1);
+        QVERIFY(toast.at(0).at(1).toBool());
+        form.setProperty("name", QStringLiteral("新课"));
+        bm::test::waitFor(form.runSave());
+        QCOMPARE(world.api().countTo(QStringLiteral("/api/courses")), 0);
+    }
+
     void saveWithoutAnswerEndsSaving()
     {
         StudyWorld world;

@@ -5,6 +5,7 @@
 
 #include "models/course_video.h"
 #include "models/video_playback.h"
+#include "platform/desktop_services.h"
 #include "platform/display_mode.h"
 #include "screens/course/course_videos_screen_state.h"
 #include "screens/course/video_player_state.h"
@@ -378,6 +379,26 @@ private Q_SLOTS:
         QCOMPARE(saved.value(QStringLiteral("page")).toInt(), 1);
         QCOMPARE(saved.value(QStringLiteral("pos")).toInt(), 10);
         QCOMPARE(saved.value(QStringLiteral("savedAt")).toInteger(), world.clock.nowMs());
+    }
+
+    // The sign-in page over a web view that cannot start: no spinner over
+    // the hint, and the way out the hint names (the browser) opens the site.
+    void loginWithoutAWebViewShowsOnlyTheHint()
+    {
+        StudyWorld world;
+        auto script = std::make_shared<FakeWebViewScript>();
+        script->failStart = true;
+        VideoSiteLoginState login(new PlatformWebViewController(std::make_unique<FakeWebViewBackend>(script),
+                                                                PlatformWebViewController::PageFinished()));
+        QVERIFY(login.loading());
+        login.start();
+        QTRY_VERIFY(login.controller()->unavailable());
+        QTRY_VERIFY(!login.loading());
+        RecordingDesktopServices desktop;
+        DesktopServices::setInstance(&desktop);
+        login.openExternal();
+        DesktopServices::setInstance(nullptr);
+        QCOMPARE(desktop.openedUrls, QList<QUrl>{QUrl(VideoSiteHosts::current().homePage())});
     }
 
     void fullViewRequests()

@@ -263,13 +263,16 @@ Item {
                     }
                 }
 
-                // The administrator hint.
+                // The administrator hint. Its space is always kept, so the
+                // password field stays where the user is moving to; the
+                // hint fades in and out over it.
                 Item {
                     id: adminHint
+                    objectName: "adminHint"
                     width: rows.width
-                    height: login.adminHint ? 10 + adminRow.height : 0
-                    clip: true
-                    Behavior on height {
+                    height: 10 + adminRow.height
+                    opacity: login.adminHint ? 1 : 0
+                    Behavior on opacity {
                         NumberAnimation { duration: login.reducedMotion ? 0 : 220; easing: Motion.pageCover }
                     }
                     Row {

@@ -41,6 +41,18 @@ Rectangle {
             size: 17
             font.weight: Font.DemiBold
         }
+        // The way out when the web view cannot start (its hint points here).
+        CourseBarButton {
+            objectName: "globeButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: login.controller.unavailable
+            icon: "language"
+            tip: "在浏览器中打开"
+            tint: "white"
+            onActivated: login.openExternal()
+        }
     }
     Rectangle {
         id: strip

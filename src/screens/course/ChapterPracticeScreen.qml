@@ -23,8 +23,11 @@ Item {
     }
     Component.onCompleted: cps.start()
 
+    // The chapters step aside while a quiz covers them: the quiz is drawn
+    // over the shell's background, not on a column of its own.
     Row {
         id: bar
+        visible: cps.quiz === null
         x: 16
         y: 10
         height: 44
@@ -46,6 +49,7 @@ Item {
 
     Item {
         id: body
+        visible: cps.quiz === null
         anchors.fill: parent
         anchors.topMargin: 64
 

@@ -15,7 +15,8 @@ Rectangle {
     readonly property color accent: "#6B7FD7"
     readonly property color danger: "#C75B5B"
 
-    color: Theme.bgSurface
+    // Drawn over the shell's background: no column of its own.
+    color: "transparent"
 
     // Clicks go no further than this page.
     MouseArea {
@@ -67,8 +68,8 @@ Rectangle {
             id: questions
             objectName: "quizQuestions"
             visible: !page.quiz.loading && !page.quiz.hasResult
-            x: 16
             width: Math.min(parent.width - 32, 760)
+            x: (parent.width - width) / 2
             anchors.top: parent.top
             anchors.bottom: submitBar.top
             anchors.bottomMargin: 8
@@ -148,21 +149,20 @@ Rectangle {
             }
         }
 
-        Rectangle {
+        // The submit bar: as wide as the question list and under it.
+        Item {
             id: submitBar
+            objectName: "quizSubmitBar"
             visible: !page.quiz.loading && !page.quiz.hasResult
-            anchors.left: parent.left
-            anchors.right: parent.right
+            x: questions.x
+            width: questions.width
             anchors.bottom: parent.bottom
             height: 72
-            color: Theme.surfaceElevated
             Rectangle {
                 objectName: "quizSubmit"
                 readonly property bool active: page.quiz.canSubmit
-                // Under the question cards, on their left edge.
-                x: questions.x
                 anchors.verticalCenter: parent.verticalCenter
-                width: questions.width
+                width: parent.width
                 height: 48
                 radius: 24
                 color: page.accent
@@ -186,8 +186,8 @@ Rectangle {
             id: result
             objectName: "quizResult"
             visible: page.quiz.hasResult
-            x: 16
             width: Math.min(parent.width - 32, 760)
+            x: (parent.width - width) / 2
             height: parent.height
             clip: true
             contentHeight: resultColumn.height + 32

@@ -38,7 +38,9 @@ Item {
     TapHandler {
         onTapped: button.activated()
     }
-    ToolTip.visible: hover.hovered && button.tip.length > 0
-    ToolTip.delay: 500
-    ToolTip.text: button.tip
+    // The app's own tooltip (made with the first hover).
+    LazyTip {
+        tipText: button.tip
+        shown: hover.hovered && button.tip.length > 0
+    }
 }

@@ -12,6 +12,8 @@ Item {
     id: page
 
     property var course
+    // The id of the address; the course is loaded by it when none is given.
+    property real courseId: 0
     readonly property CourseFormState formState: form
     readonly property color accent: "#6B7FD7"
     readonly property color danger: "#C75B5B"
@@ -19,6 +21,7 @@ Item {
     CourseFormState {
         id: form
         course: page.course === undefined ? null : page.course
+        courseId: page.course ? 0 : page.courseId
     }
 
     // ---- app bar ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "screens/course/course_form_state.h"
 
+#include "api/course_api.h"
 #include "models/course_color.h"
 #include "platform/haptics.h"
 #include "providers/app_providers.h"
@@ -167,6 +168,48 @@ void CourseFormState::setCourseModel(const std::optional<CourseModel> &course)
     Q_EMIT colorChanged();
 }
 
+void CourseFormState::setCourseIdValue(double id)
+{
+    const qint64 next = id > 0 && std::isfinite(id) ? qint64(id) : 0;
+    if (next == m_courseId)
+        return;
+    m_courseId = next;
+    Q_EMIT courseChanged();
+    if (m_courseId > 0 && !m_course)
+        loadCourse(m_courseId);
+}
+
+QCoro::Task<void> CourseFormState::loadCourse(qint64 courseId)
+{
+    ProviderContainer *container = ProviderContainer::instance();
+    const std::shared_ptr<CourseApi> api =
+        container ? container->courseApiProvider().shared() : std::make_shared<CourseApi>();
+    auto alive = guard(this);
+    // Nothing can be saved until the course is here.
+    setSaving(true);
+    QString failure;
+    std::optional<CourseModel> loaded;
+    try {
+        const ApiResponse<CourseModel> answer = co_await api->getCourse(courseId);
+        loaded = answer.data;
+    } catch (const std::exception &e) {
+        failure = friendlyErrorMessage(e, QStringLiteral("课程加载失败，请重试"));
+    }
+    if (!alive || courseId != m_courseId)
+        co_return;
+    setSaving(false);
+    // A course handed over meanwhile wins.
+    if (m_course)
+        co_return;
+    if (!loaded) {
+        toast(failure.isEmpty() ? QStringLiteral("课程加载失败，请重试") : failure, true);
+        if (AppRouter *router = AppRouter::instance())
+            router->popOrGo(QStringLiteral("/courses"));
+        co_return;
+    }
+    setCourseModel(loaded);
+}
+
 QString CourseFormState::title() const
 {
     return editing() ? QStringLiteral("编辑课程") : QStringLiteral("添加课程");
@@ -325,7 +368,9 @@ void CourseFormState::save()
 
 QCoro::Task<void> CourseFormState::runSave()
 {
-    if (m_saving)
+    // While (or after failing) loading the course of the address, there is
+    // nothing to save.
+    if (m_saving || (m_courseId > 0 && !m_course))
         co_return;
     const QString error = m_name.trimmed().isEmpty() ? QStringLiteral("请填写此字段") : QString();
     if (error != m_nameError) {

@@ -72,6 +72,9 @@ class CourseFormState : public QObject
     QML_ELEMENT
     // The course to edit (a CourseModel) or nothing (create mode).
     Q_PROPERTY(QVariant course READ course WRITE setCourse NOTIFY courseChanged)
+    // The id of the address ("/courses/:id/edit"): when no course is handed
+    // over, the form loads the course it names (0: none).
+    Q_PROPERTY(double courseId READ courseIdValue WRITE setCourseIdValue NOTIFY courseChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY courseChanged)
     Q_PROPERTY(QString title READ title NOTIFY courseChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY courseChanged)
@@ -94,7 +97,10 @@ public:
     QVariant course() const;
     void setCourse(const QVariant &course);
     void setCourseModel(const std::optional<CourseModel> &course);
-    bool editing() const { return m_course.has_value(); }
+    double courseIdValue() const { return double(m_courseId); }
+    void setCourseIdValue(double id);
+    // Editing a course, also while the one the address names is loading.
+    bool editing() const { return m_course.has_value() || m_courseId > 0; }
     QString title() const;
     QString saveLabel() const;
     QString selectedColor() const { return m_selectedColor; }
@@ -154,6 +160,7 @@ public:
     Q_INVOKABLE void deleteCourse();
     QCoro::Task<void> runSave();
     QCoro::Task<void> runDelete();
+    QCoro::Task<void> loadCourse(qint64 courseId);
 
 Q_SIGNALS:
     void courseChanged();
@@ -169,6 +176,7 @@ private:
     void setSaving(bool saving);
 
     std::optional<CourseModel> m_course;
+    qint64 m_courseId = 0;
     QString m_name;
     QString m_teacher;
     QString m_credit;

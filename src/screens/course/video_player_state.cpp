@@ -373,12 +373,20 @@ VideoSiteLoginState::VideoSiteLoginState(PlatformWebViewController *controller, 
     , m_controller(controller)
 {
     m_controller->setParent(this);
-    connect(m_controller, &PlatformWebViewController::pageFinished, this, [this] {
-        if (m_loading) {
-            m_loading = false;
-            Q_EMIT loadingChanged();
-        }
+    connect(m_controller, &PlatformWebViewController::pageFinished, this, &VideoSiteLoginState::stopLoading);
+    // A view that cannot start loads nothing: its hint shows alone.
+    connect(m_controller, &PlatformWebViewController::stateChanged, this, [this] {
+        if (m_controller->unavailable())
+            stopLoading();
     });
+}
+
+void VideoSiteLoginState::stopLoading()
+{
+    if (m_loading) {
+        m_loading = false;
+        Q_EMIT loadingChanged();
+    }
 }
 
 VideoSiteLoginState::~VideoSiteLoginState()
@@ -400,10 +408,22 @@ QCoro::Task<void> VideoSiteLoginState::initWebView()
     co_await m_controller->initialize();
     if (!alive)
         co_return;
+    if (m_controller->unavailable()) {
+        stopLoading();
+        co_return;
+    }
     try {
         co_await m_controller->loadRequest(QUrl(VideoSiteHosts::current().homePage()));
     } catch (const std::exception &) {
     }
+}
+
+void VideoSiteLoginState::openExternal()
+{
+    Haptics::instance().lightImpact();
+    const QUrl url(VideoSiteHosts::current().homePage());
+    if (!(DesktopServices::isWebUrl(url) && DesktopServices::instance().openUrl(url)))
+        IOSToast::show(this, QStringLiteral("打开失败"), true);
 }
 
 void VideoSiteLoginState::goBack()

@@ -166,12 +166,16 @@ public:
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void goBack();
+    // The site's home page in the system browser (the way to sign in when
+    // the web view cannot start).
+    Q_INVOKABLE void openExternal();
 
 Q_SIGNALS:
     void loadingChanged();
 
 private:
     QCoro::Task<void> initWebView();
+    void stopLoading();
 
     PlatformWebViewController *m_controller;
     bool m_loading = true;

@@ -24,10 +24,16 @@ Item {
         objectName: "pickerBarrier"
         anchors.fill: parent
         color: "#55000000"
-        // Taps on the panel reach this handler too: only one outside it closes.
-        TapHandler {
-            onTapped: (eventPoint) => {
-                const at = pickerPanel.mapFromItem(barrier, eventPoint.position.x, eventPoint.position.y)
+        // Takes every press the panel leaves, so nothing beneath sees it;
+        // only a click outside the panel closes it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+            onClicked: mouse => {
+                if (mouse.button !== Qt.LeftButton)
+                    return
+                const at = pickerPanel.mapFromItem(barrier, mouse.x, mouse.y)
                 if (popup.editor && (at.x < 0 || at.y < 0 || at.x > pickerPanel.width || at.y > pickerPanel.height))
                     popup.editor.closePicker()
             }

@@ -22,11 +22,16 @@ Item {
         objectName: "editorBarrier"
         anchors.fill: parent
         color: "#66000000"
-        // Taps on the sheet reach this handler too: only one outside it closes.
-        TapHandler {
-            enabled: sheet.editor !== null && sheet.editor.picker === null
-            onTapped: (eventPoint) => {
-                const at = panel.mapFromItem(barrier, eventPoint.position.x, eventPoint.position.y)
+        // Takes every press the sheet leaves, so nothing beneath sees it;
+        // only a click outside the sheet closes it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+            onClicked: mouse => {
+                if (mouse.button !== Qt.LeftButton || sheet.editor === null || sheet.editor.picker !== null)
+                    return
+                const at = panel.mapFromItem(barrier, mouse.x, mouse.y)
                 if (at.x < 0 || at.y < 0 || at.x > panel.width || at.y > panel.height)
                     sheet.editor.dismiss()
             }

@@ -350,6 +350,20 @@ QCoro::Task<> PartnerChatState::loadProfile()
         const auto filled = [](const std::optional<QString> &v) { return v && !v->isEmpty() ? v : std::nullopt; };
         m_chatBackground = filled(answer.data->chatBackground);
         m_remark = filled(answer.data->remark);
+        // Opened by its address alone (no name, picture or UID handed
+        // over), the chat shows the buddy as the profile names them.
+        bool argsFilled = false;
+        const auto fillArg = [&](QVariant &arg, const std::optional<QString> &value) {
+            if (!textOf(arg) && filled(value)) {
+                arg = *value;
+                argsFilled = true;
+            }
+        };
+        fillArg(m_nickname, answer.data->nickname);
+        fillArg(m_avatarUrl, answer.data->avatarUrl);
+        fillArg(m_uid, answer.data->uid);
+        if (argsFilled)
+            Q_EMIT argsChanged();
         Q_EMIT changed();
     } catch (const std::exception &) {
     }

@@ -16,7 +16,8 @@ Row {
     Repeater {
         model: 3
         delegate: Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
+            // Not anchored: a delegate is made before the row takes it.
+            y: (dots.height - height) / 2
             width: 7
             height: 7
             radius: 3.5

@@ -25,8 +25,17 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, modal.barrierOpacity)
-        TapHandler {
-            onTapped: modal.dismissed()
+        // A MouseArea, not a TapHandler: it takes the press, so nothing
+        // beneath the barrier sees it.
+        MouseArea {
+            objectName: "modalBarrier"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+            onClicked: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    modal.dismissed()
+            }
         }
     }
 

@@ -50,8 +50,16 @@ Item {
         width: Math.max(0, overlay.width - 48)
         height: overlay.height
         color: Qt.rgba(0, 0, 0, 0.32 * motion.progress)
-        TapHandler {
-            onTapped: overlay.dismissed()
+        // A MouseArea, not a TapHandler: it takes the press, so nothing
+        // beneath the scrim sees it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+            onClicked: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    overlay.dismissed()
+            }
         }
     }
 
