@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor
+import Brenmoor.Shell
+import Brenmoor.Core
 
 // The app's tooltip: a label on a small rounded card of the theme, below
 // its parent, by default half a second into a hover. Its own file, loaded
