@@ -306,6 +306,7 @@ Item {
                         CourseCardView {
                             width: parent.width
                             height: parent.height
+                            courseId: row.courseId
                             name: row.name
                             teacher: row.teacher
                             creditText: row.creditText
