@@ -137,6 +137,7 @@ QCoro::Task<void> WordAudioService::play(QByteArray pcm, int sampleRate)
         connect(m_stopTimer, &Timer::timeout, this, [this] { stopNow(); });
     }
     m_stopTimer->start(stopDelayMs(pcm.size(), sampleRate));
+    co_return;
 }
 
 } // namespace bm
