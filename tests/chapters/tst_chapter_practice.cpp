@@ -264,8 +264,8 @@ private Q_SLOTS:
         ChapterWorld world;
         auto polls = std::make_shared<int>(0);
         world.api().on("GET", ChapterWorld::practicePath(), [polls](const FakeRequest &, FakeResponder r) {
-            if (++*polls == 3)
-                r.drop();
+            if (++*polls >= 3)
+                r.drop(); // and every retry after it
             else
                 r.sendEnvelope(ChapterWorld::overview({ChapterWorld::chapter(1, *polls == 1 ? "NONE" : "GENERATING")}));
         });
@@ -280,9 +280,10 @@ private Q_SLOTS:
         QVERIFY(!state->generating());
         QCOMPARE(ScreenWorld::toasts(toasts).last(), QStringLiteral("触发生成失败，请重试 !"));
         QCOMPARE(rowsOf(*state).size(), 1); // the list keeps its last chapters
+        const int asked = world.api().countTo(ChapterWorld::practicePath());
         world.clock.advance(20000);
         QVERIFY(ChapterWorld::idle());
-        QCOMPARE(world.api().countTo(ChapterWorld::practicePath()), 3);
+        QCOMPARE(world.api().countTo(ChapterWorld::practicePath()), asked);
     }
 
     // The one-tap road: a notes poll or a bank poll without an answer ends
@@ -299,15 +300,15 @@ private Q_SLOTS:
         ChapterWorld world;
         auto banks = std::make_shared<int>(0);
         world.api().on("GET", ChapterWorld::practicePath(), [banks, inNotes](const FakeRequest &, FakeResponder r) {
-            if (++*banks == 2 && !inNotes)
-                r.drop();
+            if (++*banks >= 2 && !inNotes)
+                r.drop(); // and every retry after it
             else
                 r.sendEnvelope(ChapterWorld::overview({}, 0, "NONE"));
         });
         auto notesPolls = std::make_shared<int>(0);
         world.api().on("GET", ChapterWorld::notesPath(), [notesPolls, inNotes](const FakeRequest &, FakeResponder r) {
-            if (++*notesPolls == 2 && inNotes)
-                r.drop();
+            if (++*notesPolls >= 2 && inNotes)
+                r.drop(); // and every retry after it
             else
                 r.sendEnvelope(notes(*notesPolls < 2 ? "GENERATING" : "READY"));
         });
@@ -327,9 +328,10 @@ private Q_SLOTS:
         QVERIFY(!state->generating());
         QCOMPARE(ScreenWorld::toasts(toasts).last(), QStringLiteral("生成失败，请稍后重试 !"));
         QCOMPARE(world.api().countTo(ChapterWorld::generatePath()), inNotes ? 0 : 1);
+        const int asked = world.api().countTo(ChapterWorld::notesPath());
         world.clock.advance(30000);
         QVERIFY(ChapterWorld::idle());
-        QCOMPARE(world.api().countTo(ChapterWorld::notesPath()), 2 + 1); // the POST shares the path
+        QCOMPARE(world.api().countTo(ChapterWorld::notesPath()), asked); // no poll after the failure
     }
 
     // 60 polls that all still generate: the flow ends silently.

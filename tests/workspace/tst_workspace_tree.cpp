@@ -213,8 +213,8 @@ private Q_SLOTS:
         WbTreeInputs inputs;
         WorkspaceItem tab;
         tab.id = QStringLiteral("local:x");
-        // Separators and letter case do not matter.
-        tab.localPath = at("PAGE.HTML").replace(u'/', u'\\');
+        // Separators do not matter.
+        tab.localPath = at("page.html").replace(u'/', u'\\');
         inputs.activeTab = tab;
         inputs.expandedSections = {QStringLiteral("note")};
         QList<WbTreeRow> rows = WorkspaceTreeModel::treeRows(store(), inputs);

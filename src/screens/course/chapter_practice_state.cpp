@@ -281,8 +281,9 @@ QCoro::Task<PollEnd> ChapterPracticeScreenState::pollUntilBanksReady(bool withNo
                 auto step = self->pollBanks(withNotes);
                 const PollLoop::Verdict verdict = co_await std::move(step);
                 co_return verdict;
-            } catch (const std::exception &) {
-                // No answer: the flow ends and says so.
+            } catch (const ApiError &) {
+                // No answer: the flow ends and says so. (An answer that
+                // cannot be read counts as a poll.)
                 if (self)
                     self->m_pollFailed = true;
             }
@@ -348,7 +349,7 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
                     return unlessRefused(api->getMaterialsStatus(self->m_courseId));
                 }();
                 answer = co_await std::move(call);
-            } catch (const std::exception &) {
+            } catch (const ApiError &) {
                 // No answer: the flow ends and says so.
                 if (self)
                     self->m_pollFailed = true;
