@@ -24,7 +24,7 @@ Item {
     property var workspaceName
     // The paths of the user's workspace folders: a root recovered from the
     // history counts only inside one of them (or the default workspace).
-    property list<string> workspaceFolders
+    property var workspaceFolders: []
     property bool hasWorkspaceContext: false
     property workspaceFileContext workspaceContext
     // The colours in force: the app's, or the workbench's dark ones.
