@@ -1,6 +1,7 @@
 #include "models/community_post.h"
 
 #include "utils/clock.h"
+#include "utils/count_text.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -61,12 +62,6 @@ int countOf(const QJsonObject &o, const QString &key)
     if (!std::isfinite(d))
         return 0;
     return int(std::clamp(d, -2147483648.0, 2147483647.0));
-}
-
-QString tenths(qint64 n, qint64 unit, const QString &suffix)
-{
-    const qint64 t = (n * 10 + unit / 2) / unit;
-    return QString::number(t / 10) + u'.' + QString::number(t % 10) + suffix;
 }
 
 } // namespace
@@ -200,11 +195,7 @@ QString CommunityPost::formatTime(const QString &text, const QDateTime &now)
 
 QString CommunityPost::formatCount(qint64 n)
 {
-    if (n < 1000)
-        return QString::number(n);
-    if (n < 10000)
-        return tenths(n, 1000, u"k"_s);
-    return tenths(n, 10000, u"万"_s);
+    return shortCountText(n);
 }
 
 } // namespace bm

@@ -47,6 +47,36 @@ void VideoSiteHosts::setCurrent(const VideoSiteHosts &hosts)
     g_hosts = hosts;
 }
 
+namespace {
+
+int portOf(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+bool VideoSiteHosts::allows(const QUrl &url) const
+{
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    const QString host = url.host();
+    if (host.isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QUrl player(playerBase);
+    const QUrl site(siteBase);
+    if (host.compare(player.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(player))
+        return true;
+    if (portOf(url) != portOf(site) || site.host().isEmpty())
+        return false;
+    if (host.compare(site.host(), Qt::CaseInsensitive) == 0)
+        return true;
+    QString domain = site.host();
+    if (domain.startsWith(QLatin1String("www.")))
+        domain = domain.mid(4);
+    return domain.contains(QLatin1Char('.')) && host.endsWith(QLatin1Char('.') + domain, Qt::CaseInsensitive);
+}
+
 namespace BvId {
 QString find(const QString &address)
 {

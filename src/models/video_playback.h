@@ -23,6 +23,11 @@ struct VideoSiteHosts {
     static void setCurrent(const VideoSiteHosts &hosts);
 
     QString homePage() const { return siteBase + QLatin1Char('/'); }
+    // Whether `url` is a page of the site, fit for the web view that holds
+    // its sign-in: http or https, on the player's host, the site's host or
+    // another host under the site's domain (the site's host without a
+    // leading "www."), on the same port.
+    bool allows(const QUrl &url) const;
 };
 
 // The site's video id: the first "BV" followed by 8 to 12 letters or

@@ -80,7 +80,7 @@ void CoursesNotifier::setState(QList<CourseModel> state)
     Q_EMIT changed();
 }
 
-QCoro::Task<void> CoursesNotifier::fetchCourses()
+QCoro::Task<bool> CoursesNotifier::fetchCourses()
 {
     auto alive = guard(this);
     const quint64 epoch = m_epoch;
@@ -91,9 +91,11 @@ QCoro::Task<void> CoursesNotifier::fetchCourses()
     }();
     const std::optional<ApiResponse<QList<CourseModel>>> response = co_await request;
     if (!alive || epoch != m_epoch)
-        co_return;
-    if (response && response->data)
-        setState(*response->data);
+        co_return false;
+    if (!response || !response->data)
+        co_return false;
+    setState(*response->data);
+    co_return true;
 }
 
 QCoro::Task<bool> CoursesNotifier::addCourse(CourseModel course)

@@ -78,9 +78,11 @@ public:
     const QList<CourseModel> &state() const { return m_state; }
     QVariantList stateVariant() const;
 
-    // The first page of courses: code 200 with data replaces the list;
-    // otherwise it stays.
-    QCoro::Task<void> fetchCourses();
+    // The first page of courses: code 200 with data replaces the list and
+    // answers true; otherwise the list stays and the answer is false (a
+    // refusal, no data, or the account changed meanwhile). A request
+    // without an answer fails.
+    QCoro::Task<bool> fetchCourses();
     // Creates the course; on code 200 with data the created course goes to
     // the top of the list and the answer is true, otherwise false.
     QCoro::Task<bool> addCourse(CourseModel course);

@@ -1,7 +1,10 @@
 #include "services/word_audio_service.h"
 
 #include "api/api_client.h"
+#include "api/request_owner.h"
 #include "utils/clock.h"
+
+#include <utility>
 
 namespace bm {
 
@@ -15,6 +18,8 @@ WordAudioService &WordAudioService::instance()
 
 void WordAudioService::resetForTests()
 {
+    for (const QPointer<QObject> &owner : std::exchange(m_requests, {}))
+        delete owner.data();
     stopNow();
     m_player.reset();
     delete m_stopTimer; // made by the clock of an earlier test
@@ -65,9 +70,27 @@ QCoro::Task<void> WordAudioService::speak(QString text)
         co_return;
     RequestOptions options;
     options.receiveTimeoutMs = kReceiveTimeoutMs;
-    const RawResponse answer = co_await ApiClient::shared().fetchBytes(
-        "GET", QStringLiteral("/ai/speech"), Query().add(QStringLiteral("text"), trimmed), {}, options);
-    if (answer.body.isEmpty())
+    const quint64 stopCount = m_stopCount;
+    QPointer<QObject> owner = new QObject(this);
+    m_requests.append(owner);
+    auto request = [&] {
+        RequestOwnerScope scope(owner);
+        return ApiClient::shared().fetchBytes("GET", QStringLiteral("/ai/speech"),
+                                              Query().add(QStringLiteral("text"), trimmed), {}, options);
+    }();
+    RawResponse answer;
+    try {
+        answer = co_await std::move(request);
+    } catch (...) {
+        m_requests.removeAll(owner);
+        delete owner.data();
+        if (stopCount != m_stopCount)
+            co_return; // stopped while asking: nothing to say
+        throw;
+    }
+    m_requests.removeAll(owner);
+    delete owner.data();
+    if (stopCount != m_stopCount || answer.body.isEmpty())
         co_return;
     const std::optional<int> rate = sampleRateOf(answer.headers);
     if (!rate)
@@ -89,13 +112,20 @@ void WordAudioService::stopNow()
 
 QCoro::Task<void> WordAudioService::stop()
 {
+    ++m_stopCount;
+    // Deleting an owner aborts its request; that `speak` sees the count move.
+    const QList<QPointer<QObject>> requests = std::exchange(m_requests, {});
+    for (const QPointer<QObject> &owner : requests)
+        delete owner.data();
     stopNow();
     co_return;
 }
 
 QCoro::Task<void> WordAudioService::play(QByteArray pcm, int sampleRate)
 {
-    co_await stop();
+    // Only the playback: other requests in flight still play when they
+    // arrive, each replacing the one before.
+    stopNow();
     AudioPlayer &p = player();
     if (!p.isOpen())
         p.open();
@@ -107,6 +137,7 @@ QCoro::Task<void> WordAudioService::play(QByteArray pcm, int sampleRate)
         connect(m_stopTimer, &Timer::timeout, this, [this] { stopNow(); });
     }
     m_stopTimer->start(stopDelayMs(pcm.size(), sampleRate));
+    co_return;
 }
 
 } // namespace bm

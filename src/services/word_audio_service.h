@@ -34,7 +34,9 @@ public:
     // when playback has begun. Fails with the request's or the player's
     // error; a blank text or an empty answer plays nothing.
     QCoro::Task<void> speak(QString text);
-    // Stops a running playback and its stop timer; never fails.
+    // Stops a running playback and its stop timer, and drops every speech
+    // request still in flight (its `speak` completes without sound); never
+    // fails.
     QCoro::Task<void> stop();
 
     // The sample rate named by the answer's headers: 16000 when the header
@@ -56,6 +58,11 @@ private:
 
     std::unique_ptr<AudioPlayer> m_player;
     Timer *m_stopTimer = nullptr;
+    // Counts the calls of `stop`: a request started before the last one is
+    // dropped. Each request in flight belongs to one of `m_requests`, whose
+    // deletion aborts it.
+    quint64 m_stopCount = 0;
+    QList<QPointer<QObject>> m_requests;
 };
 
 } // namespace bm

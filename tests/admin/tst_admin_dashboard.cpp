@@ -151,6 +151,12 @@ private Q_SLOTS:
         QTest::newRow("10000") << qint64(10000) << "1.0万";
         QTest::newRow("123456") << qint64(123456) << "12.3万";
         QTest::newRow("negative") << qint64(-5000) << "-5000";
+        // Half up in whole numbers, as the feed rounds its counts.
+        QTest::newRow("1050") << qint64(1050) << "1.1k";
+        QTest::newRow("1150") << qint64(1150) << "1.2k";
+        QTest::newRow("11500") << qint64(11500) << "1.2万";
+        QTest::newRow("1049") << qint64(1049) << "1.0k";
+        QTest::newRow("99950") << qint64(99950) << "10.0万";
         QTest::newRow("huge") << qint64(9'000'000'000'000) << "900000000.0万";
     }
     void formatNumber()

@@ -17,6 +17,18 @@ using namespace bm::test;
 
 namespace {
 
+// An envelope with `code`; -1 drops the connection and a negative status
+// answers that HTTP status without an envelope.
+void answerOrFail(FakeResponder &r, const QJsonValue &data, int code)
+{
+    if (code == -1)
+        r.drop();
+    else if (code < 0)
+        r.send(-code, "bad gateway", "text/plain");
+    else
+        r.sendEnvelope(data, code, QStringLiteral("x"));
+}
+
 void setStage(const QString &code)
 {
     bm::test::waitFor(StorageUtil::setCetStage(code));
@@ -286,6 +298,9 @@ private Q_SLOTS:
         QTest::newRow("refused") << 500 << QByteArray("[]") << "加载失败，请稍后重试";
         QTest::newRow("no data") << 200 << QByteArray("null") << "加载失败，请稍后重试";
         QTest::newRow("no words") << 200 << QByteArray("[]") << "该阶段词库暂无单词";
+        // No envelope at all still says why nothing opens.
+        QTest::newRow("bad gateway") << -502 << QByteArray() << "加载失败，请稍后重试";
+        QTest::newRow("dropped") << -1 << QByteArray() << "网络连接失败，请检查网络设置";
     }
     void customStudyAnswers()
     {
@@ -295,9 +310,8 @@ private Q_SLOTS:
         CetWorld world;
         world.serveCourse();
         const QJsonValue value = data == "null" ? QJsonValue() : QJsonValue(QJsonArray());
-        world.api().on("GET", QStringLiteral("/api/words/custom"), [code, value](const FakeRequest &, FakeResponder r) {
-            r.sendEnvelope(value, code, QStringLiteral("x"));
-        });
+        world.api().on("GET", QStringLiteral("/api/words/custom"),
+                       [code, value](const FakeRequest &, FakeResponder r) { answerOrFail(r, value, code); });
         CetHomeController home;
         QSignalSpy toasts(&home, &CetHomeController::toastShown);
         startAndLoad(home);
@@ -381,6 +395,8 @@ private Q_SLOTS:
         QTest::newRow("twenty words") << 200 << 3 << QString() << true;
         QTest::newRow("empty pool") << 200 << 0 << "今天的词已学完，明天再来复习吧" << false;
         QTest::newRow("refused") << 403 << 3 << "加载失败，请稍后重试" << false;
+        QTest::newRow("bad gateway") << -502 << 3 << "加载失败，请稍后重试" << false;
+        QTest::newRow("dropped") << -1 << 3 << "网络连接失败，请检查网络设置" << false;
     }
     void mixedQuiz()
     {
@@ -393,9 +409,8 @@ private Q_SLOTS:
         QJsonArray pool;
         for (int i = 0; i < words; ++i)
             pool.append(CetWorld::word(i + 1, QStringLiteral("w%1").arg(i)));
-        world.api().on(
-            "GET", QStringLiteral("/api/words/quiz-pool"),
-            [pool, code](const FakeRequest &, FakeResponder r) { r.sendEnvelope(pool, code, QStringLiteral("x")); });
+        world.api().on("GET", QStringLiteral("/api/words/quiz-pool"),
+                       [pool, code](const FakeRequest &, FakeResponder r) { answerOrFail(r, pool, code); });
         CetHomeController home;
         QSignalSpy toasts(&home, &CetHomeController::toastShown);
         startAndLoad(home);
@@ -413,7 +428,11 @@ private Q_SLOTS:
             QCOMPARE(toasts.at(0).at(0).toString(), toast);
         }
         QTRY_VERIFY(!home.opening());
-        QCOMPARE(world.count(QStringLiteral("/api/words/quiz-pool")), 1);
+        // One request (a dropped connection may be sent once more).
+        if (code == -1)
+            QVERIFY(world.count(QStringLiteral("/api/words/quiz-pool")) >= 1);
+        else
+            QCOMPARE(world.count(QStringLiteral("/api/words/quiz-pool")), 1);
         const FakeRequest sent = world.api().requestsTo(QStringLiteral("/api/words/quiz-pool")).at(0);
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("limit")), QStringLiteral("20"));
     }

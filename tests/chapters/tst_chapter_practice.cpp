@@ -257,6 +257,83 @@ private Q_SLOTS:
         QCOMPARE(ScreenWorld::toasts(toasts).last(), QStringLiteral("章节题库生成完成"));
     }
 
+    // A poll that gets no answer ends the flow with its error toast, at
+    // once and without asking again.
+    void generatePollWithoutAnswerSaysSo()
+    {
+        ChapterWorld world;
+        auto polls = std::make_shared<int>(0);
+        world.api().on("GET", ChapterWorld::practicePath(), [polls](const FakeRequest &, FakeResponder r) {
+            if (++*polls >= 3)
+                r.drop(); // and every retry after it
+            else
+                r.sendEnvelope(ChapterWorld::overview({ChapterWorld::chapter(1, *polls == 1 ? "NONE" : "GENERATING")}));
+        });
+        world.api().replyEnvelope("POST", ChapterWorld::generatePath(), QJsonObject{});
+        auto state = started(world);
+        QSignalSpy toasts(state.get(), &ChapterPracticeScreenState::toastShown);
+        state->generateBanks();
+        QVERIFY(ChapterWorld::idle());
+        QVERIFY(world.poll(ChapterWorld::practicePath()));
+        QVERIFY(state->generating());
+        QVERIFY(world.poll(ChapterWorld::practicePath()));
+        QVERIFY(!state->generating());
+        QCOMPARE(ScreenWorld::toasts(toasts).last(), QStringLiteral("触发生成失败，请重试 !"));
+        QCOMPARE(rowsOf(*state).size(), 1); // the list keeps its last chapters
+        const int asked = world.api().countTo(ChapterWorld::practicePath());
+        world.clock.advance(20000);
+        QVERIFY(ChapterWorld::idle());
+        QCOMPARE(world.api().countTo(ChapterWorld::practicePath()), asked);
+    }
+
+    // The one-tap road: a notes poll or a bank poll without an answer ends
+    // it with "生成失败，请稍后重试".
+    void generateAllPollWithoutAnswerSaysSo_data()
+    {
+        QTest::addColumn<bool>("inNotes");
+        QTest::newRow("notes phase") << true;
+        QTest::newRow("bank phase") << false;
+    }
+    void generateAllPollWithoutAnswerSaysSo()
+    {
+        QFETCH(bool, inNotes);
+        ChapterWorld world;
+        auto banks = std::make_shared<int>(0);
+        world.api().on("GET", ChapterWorld::practicePath(), [banks, inNotes](const FakeRequest &, FakeResponder r) {
+            if (++*banks >= 2 && !inNotes)
+                r.drop(); // and every retry after it
+            else
+                r.sendEnvelope(ChapterWorld::overview({}, 0, "NONE"));
+        });
+        auto notesPolls = std::make_shared<int>(0);
+        world.api().on("GET", ChapterWorld::notesPath(), [notesPolls, inNotes](const FakeRequest &, FakeResponder r) {
+            if (++*notesPolls >= 2 && inNotes)
+                r.drop(); // and every retry after it
+            else
+                r.sendEnvelope(notes(*notesPolls < 2 ? "GENERATING" : "READY"));
+        });
+        world.api().replyEnvelope("POST", ChapterWorld::notesPath(), notes("GENERATING"));
+        world.api().replyEnvelope("POST", ChapterWorld::generatePath(), QJsonObject{});
+        auto state = started(world);
+        QSignalSpy toasts(state.get(), &ChapterPracticeScreenState::toastShown);
+        state->generateAll();
+        QVERIFY(ChapterWorld::idle());
+        QVERIFY(world.poll(ChapterWorld::notesPath()));
+        QVERIFY(world.poll(ChapterWorld::notesPath()));
+        if (!inNotes) {
+            QTRY_COMPARE(world.api().countTo(ChapterWorld::generatePath()), 1);
+            QVERIFY(ChapterWorld::idle());
+            QVERIFY(world.poll(ChapterWorld::practicePath()));
+        }
+        QVERIFY(!state->generating());
+        QCOMPARE(ScreenWorld::toasts(toasts).last(), QStringLiteral("生成失败，请稍后重试 !"));
+        QCOMPARE(world.api().countTo(ChapterWorld::generatePath()), inNotes ? 0 : 1);
+        const int asked = world.api().countTo(ChapterWorld::notesPath());
+        world.clock.advance(30000);
+        QVERIFY(ChapterWorld::idle());
+        QCOMPARE(world.api().countTo(ChapterWorld::notesPath()), asked); // no poll after the failure
+    }
+
     // 60 polls that all still generate: the flow ends silently.
     void generateRunsOutSilently()
     {

@@ -357,6 +357,10 @@ private Q_SLOTS:
         QTest::newRow("none") << QJsonValue() << 0.0 << QStringLiteral("0%");
         QTest::newRow("exactly 1") << QJsonValue(1) << 1.0 << QStringLiteral("100%");
         QTest::newRow("100") << QJsonValue(100) << 1.0 << QStringLiteral("100%");
+        // Whole numbers: 0.29 * 100 in floating point is just below 29.
+        QTest::newRow("29") << QJsonValue(29) << 0.29 << QStringLiteral("29%");
+        QTest::newRow("57") << QJsonValue(57) << 0.57 << QStringLiteral("57%");
+        QTest::newRow("58") << QJsonValue(58) << 0.58 << QStringLiteral("58%");
     }
     void courseCard()
     {

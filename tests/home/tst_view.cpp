@@ -165,6 +165,38 @@ private Q_SLOTS:
         QVERIFY(!world.router.canPop());
     }
 
+    // The course row ends its placeholders: without courses an empty state
+    // that leads to the course list; after a failed load the failure and
+    // "重试", which loads again and shows the courses.
+    void courseRowEndsItsPlaceholders()
+    {
+        HomeWorld world;
+        Page page(QSize(1280, 2000));
+        world.clock.advance(2000); // entrances run out
+        QTRY_VERIFY(page.named(QStringLiteral("homeCourseEmpty")));
+        QVERIFY(!page.named(QStringLiteral("homeCourseSkeletons")));
+        QCOMPARE(page.text(QStringLiteral("homeCourseStateText")), QStringLiteral("还没有课程"));
+        QVERIFY(page.click(QStringLiteral("homeCourseAdd")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/courses"));
+    }
+
+    void courseRowFailureOffersRetry()
+    {
+        HomeWorld world;
+        world.api().dropOn("GET", QStringLiteral("/api/courses"));
+        Page page(QSize(1280, 2000));
+        world.clock.advance(2000); // entrances run out
+        QTRY_VERIFY(page.named(QStringLiteral("homeCourseError")));
+        QVERIFY(!page.named(QStringLiteral("homeCourseSkeletons")));
+        QCOMPARE(page.text(QStringLiteral("homeCourseStateText")), QStringLiteral("课程加载失败"));
+        QJsonObject course = HomeWorld::course(9, QStringLiteral("数据结构"), QJsonValue(), {}, 29);
+        world.serveCourses({course});
+        QVERIFY(page.click(QStringLiteral("homeCourseRetry")));
+        QTRY_VERIFY(page.named(QStringLiteral("homeCourseList")));
+        QVERIFY(!page.named(QStringLiteral("homeCourseError")));
+        QTRY_COMPARE(page.text(QStringLiteral("homeCoursePercent")), QStringLiteral("29%"));
+    }
+
     // What lies below the fold at start is made once the first frame is on
     // screen, not before: in its place below what was drawn first, with its
     // data, and with its entrance still to run on the page's clock.

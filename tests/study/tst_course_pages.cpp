@@ -252,6 +252,43 @@ private Q_SLOTS:
         QVERIFY(!detail.downloading());
     }
 
+    // A refusal is an answer without a course: "课程不存在" (no server text,
+    // nothing to try again). No answer at all names the failure and can be
+    // tried again.
+    void refusedCourseIsMissing()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5"), QJsonValue(), 404,
+                                  QStringLiteral("Course not found: 5"));
+        CourseDetailState detail;
+        detail.setCourseId(5);
+        QTRY_VERIFY(!detail.loading());
+        QVERIFY(!detail.hasCourse());
+        QCOMPARE(detail.loadError(), QString());
+        detail.retryLoad(); // nothing to try again
+        QVERIFY(!detail.loading());
+        QCOMPARE(world.api().requestsTo(QStringLiteral("/api/courses/5")).size(), 1);
+    }
+
+    void courseWithoutAnswerCanBeTriedAgain()
+    {
+        StudyWorld world;
+        world.api().dropOn("GET", QStringLiteral("/api/courses/5"));
+        CourseDetailState detail;
+        detail.setCourseId(5);
+        QTRY_VERIFY(!detail.loading());
+        QVERIFY(!detail.hasCourse());
+        QCOMPARE(detail.loadError(), QStringLiteral("网络连接失败，请检查网络设置"));
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/5"),
+                                  StudyWorld::course(5, QStringLiteral("数学")));
+        detail.retryLoad();
+        QVERIFY(detail.loading());
+        QTRY_VERIFY(!detail.loading());
+        QVERIFY(detail.hasCourse());
+        QCOMPARE(detail.name(), QStringLiteral("数学"));
+        QCOMPARE(detail.loadError(), QString());
+    }
+
     void detailInfoLines()
     {
         StudyWorld world;

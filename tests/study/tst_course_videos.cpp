@@ -221,6 +221,32 @@ private Q_SLOTS:
         QCOMPARE(args.value(QStringLiteral("videos")).toList().size(), 4);
     }
 
+    // The answer's code is not examined: videos sent beside a business
+    // error are shown; the same error without data shows an empty list.
+    void businessErrorWithVideosShowsThem()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/7/videos"),
+                                  QJsonObject{{QStringLiteral("bilibili"), threeVideos()},
+                                              {QStringLiteral("moocUrl"), QStringLiteral("https://mooc.example/s")}},
+                                  500, QStringLiteral("部分结果"));
+        CourseVideosScreenState state;
+        QSignalSpy toast(&state, &CourseVideosScreenState::toastShown);
+        state.setCourseId(7);
+        QTRY_VERIFY(!state.loading());
+        QCOMPARE(state.videos().size(), 3);
+        QVERIFY(toast.isEmpty());
+        state.openMooc();
+        QCOMPARE(world.desktop.openedUrls, (QList<QUrl>{QUrl(QStringLiteral("https://mooc.example/s"))}));
+
+        world.api().replyEnvelope("GET", QStringLiteral("/api/courses/8/videos"), QJsonValue(), 500,
+                                  QStringLiteral("失败"));
+        CourseVideosScreenState empty;
+        empty.setCourseId(8);
+        QTRY_VERIFY(!empty.loading());
+        QVERIFY(empty.videos().isEmpty());
+    }
+
     void failedLoadShowsAnEmptyList()
     {
         StudyWorld world;
@@ -328,6 +354,60 @@ private Q_SLOTS:
         QCOMPARE(saved.value(QStringLiteral("page")).toInt(), 1);
         QCOMPARE(saved.value(QStringLiteral("pos")).toInt(), 42);
         QVERIFY(!p.canNext());
+    }
+
+    // Only the video site's pages go into the view that holds its sign-in.
+    void siteHosts_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("player") << kPlayer + QStringLiteral("?bvid=") + kBv << true;
+        QTest::newRow("site") << QStringLiteral("https://www.bilibili.com/video/") + kBv << true;
+        QTest::newRow("site over http") << QStringLiteral("http://www.bilibili.com/") << false;
+        QTest::newRow("other host of the site") << QStringLiteral("https://m.bilibili.com/video/") + kBv << true;
+        QTest::newRow("host case") << QStringLiteral("https://WWW.Bilibili.com/") << true;
+        QTest::newRow("other site") << QStringLiteral("https://example.org/watch?v=1") << false;
+        QTest::newRow("site name inside a host") << QStringLiteral("https://bilibili.com.evil.example/") << false;
+        QTest::newRow("site name ending a host") << QStringLiteral("https://evilbilibili.com/") << false;
+        QTest::newRow("site name in the path") << QStringLiteral("https://evil.example/www.bilibili.com/") << false;
+        QTest::newRow("user info") << QStringLiteral("https://www.bilibili.com@evil.example/") << false;
+        QTest::newRow("user info on the site") << QStringLiteral("https://x@www.bilibili.com/") << false;
+        QTest::newRow("other port") << QStringLiteral("https://www.bilibili.com:8443/") << false;
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    }
+    void siteHosts()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        const VideoSiteHosts hosts;
+        QCOMPARE(hosts.allows(QUrl(address)), allowed);
+    }
+
+    // A server address of another site is never loaded: no endless spinner,
+    // the page offers the browser; the next episode of the site plays.
+    void anotherSitesAddressOffersTheBrowser()
+    {
+        StudyWorld world;
+        PlayerRig rig;
+        VideoPlayerState &p = *rig.player;
+        const QString other = QStringLiteral("https://example.org/watch?v=1");
+        p.setUrl(other);
+        p.setVideoMaps(asMaps({video(other, QStringLiteral("外站")), threeVideos().at(0)}));
+        p.setCourseIdValue(7);
+        p.start();
+        QTRY_COMPARE(p.episodes().size(), 2);
+        QTRY_VERIFY(p.addressRefused());
+        QVERIFY(!p.loading());
+        QVERIFY(rig.loads().isEmpty());
+        p.openExternal();
+        QCOMPARE(world.desktop.openedUrls, (QList<QUrl>{QUrl(other)}));
+
+        p.next();
+        QTRY_COMPARE(rig.loads().size(), 1);
+        QVERIFY(rig.loads().first().startsWith(kPlayer));
+        QVERIFY(!p.addressRefused());
+        QVERIFY(p.loading());
     }
 
     void noVideoIdFetchesNoParts()

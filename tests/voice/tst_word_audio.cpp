@@ -172,6 +172,27 @@ private Q_SLOTS:
         QVERIFY(!WordAudioService::instance().stopTimerRunning());
     }
 
+    // Leaving the quiz or the chat stops: a word asked for just before must
+    // not be spoken afterwards, and the next word plays as usual.
+    void stopDropsTheRequestInFlight()
+    {
+        World w;
+        std::optional<FakeResponder> held;
+        w.env.api.on("GET", kSpeech, [&held](const FakeRequest &, FakeResponder r) { held = r; });
+        QCoro::Task<void> speaking = WordAudioService::instance().speak(QStringLiteral("word"));
+        QTRY_VERIFY(held.has_value());
+        bm::test::waitFor(WordAudioService::instance().stop());
+        held->send(200, QByteArray(3200, '\0'), "application/octet-stream");
+        bm::test::waitFor(std::move(speaking)); // completes without failing
+        QVERIFY(w.audio.streams.isEmpty());
+        QVERIFY(!WordAudioService::instance().stopTimerRunning());
+
+        serveSpeech(w.env.api, QByteArray(3200, '\0'), {});
+        bm::test::waitFor(WordAudioService::instance().speak(QStringLiteral("next")));
+        QCOMPARE(w.audio.streams.size(), 1);
+        QVERIFY(w.audio.playing);
+    }
+
     void laterAnswerReplacesThePlayback()
     {
         World w;

@@ -9,10 +9,12 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workspace_store.h"
 #include "services/local_exec/local_exec.h"
 #include "support/fake_clock.h"
 #include "support/quick_items.h"
 #include "support/session_env.h"
+#include "utils/preference_store.h"
 #include "widgets/sheet_host.h"
 
 #include <QDir>
@@ -43,7 +45,10 @@ QJsonObject message(qint64 id, const QString &role, const QString &content)
 }
 
 struct Workbench {
-    explicit Workbench(const QJsonArray &messages = {})
+    // `userFolder`, when given, is saved as the account's own workspace
+    // folder "proj" beside the default one before the workbench opens (the
+    // default stays active).
+    explicit Workbench(const QJsonArray &messages = {}, const QString &userFolder = {})
     {
         QVERIFY(folder.isValid());
         root = QDir(folder.path()).filePath(QStringLiteral("demo"));
@@ -60,6 +65,14 @@ struct Workbench {
             sources.defaultRoot = [workspace] { return workspace; };
             return sources;
         });
+        if (!userFolder.isEmpty()) {
+            const QJsonObject saved{
+                {"activeFolderId", "code"},
+                {"folders", QJsonArray{QJsonObject{{"id", "f1"}, {"name", "proj"}, {"path", userFolder}}}}};
+            QCoro::waitFor(PreferenceStore::shared().setString(
+                WorkspaceStore::preferenceKey(QStringLiteral("1")),
+                QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact))));
+        }
         env.api.replyEnvelope("GET", QStringLiteral("/api/user/profile"), QJsonObject{{"id", 1}});
         env.api.replyEnvelope("GET", QStringLiteral("/api/agent/companion/greeting"), QJsonValue::Null);
         env.api.stall("GET", QStringLiteral("/api/agent/stream"));
@@ -260,6 +273,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.named(QStringLiteral("wbQuestion_apply")));
         QCOMPARE(toasts.size(), 3);
         QCOMPARE(later.size(), 0);
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
+    // The chat knows the user's own folders from the workbench: a reply
+    // whose request named such a folder goes there, not into the folder
+    // open now.
+    void aReplyForTheUsersFolderGoesThere()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString proj = QDir(other.path()).filePath(QStringLiteral("proj"));
+        QVERIFY(QDir().mkpath(proj));
+        const QString prompt =
+            QStringLiteral("workspace: proj\nworkspaceRoot: ") + proj + QStringLiteral("\n做个打卡页");
+        Workbench w(QJsonArray{message(1, "USER", prompt), message(2, "ASSISTANT", kReply)}, proj);
+        QCOMPARE(w.state->workspacePath(), w.root);
+        QCOMPARE(w.chat->workspaceFolders(), QStringList{proj});
+        QTRY_VERIFY(QFile::exists(QDir(proj).filePath(QStringLiteral("index.html"))));
+        QVERIFY(!QFile::exists(QDir(w.root).filePath(QStringLiteral("index.html"))));
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 

@@ -15,8 +15,10 @@
 #include "support/session_env.h"
 #include "support/wait_for.h"
 
+#include "services/local_exec/local_paths.h"
 #include <QDir>
 #include <QFile>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -545,6 +547,29 @@ private Q_SLOTS:
         QCOMPARE(t.state->editorText(t.tabs_id(QStringLiteral("a.py"))), QStringLiteral("a = 2\n"));
         QCOMPARE(t.state->editorText(t.tabs_id(QStringLiteral("b.py"))), QStringLiteral("b = 5\n"));
         QCOMPARE(t.state->savedText(t.tabs_id(QStringLiteral("b.py"))), QStringLiteral("b = 5\n"));
+    }
+
+    // Where the file system tells letter case apart, "A.py" and "a.py" are
+    // two files: the edits of one never stand for the other, and a saved
+    // "a.py" refreshes its own tab.
+    void namesDifferingInCaseAreTwoFiles()
+    {
+        if (localpath::kCase == Qt::CaseInsensitive)
+            QSKIP("one file where letter case is ignored");
+        Tabs t;
+        write(t.path(QStringLiteral("A.py")), "A = 1\n");
+        test::waitFor(t.state->store()->load());
+        t.open(QStringLiteral("A.py"));
+        t.edit(QStringLiteral("A = 2\n"));
+        t.open(QStringLiteral("a.py"));
+        QCOMPARE(t.state->tabCount(), 2);
+        QVERIFY(t.state->hasUnsavedEdits(t.path(QStringLiteral("A.py"))));
+        QVERIFY(!t.state->hasUnsavedEdits(t.path(QStringLiteral("a.py"))));
+        write(t.path(QStringLiteral("a.py")), "a = 5\n");
+        test::waitFor(t.state->refreshAfterCodeSaved(
+            {LocalCodeFile{QStringLiteral("a.py"), t.path(QStringLiteral("a.py")), {}, 0, 0}}));
+        QCOMPARE(t.state->editorText(t.tabs_id(QStringLiteral("a.py"))), QStringLiteral("a = 5\n"));
+        QCOMPARE(t.state->editorText(t.tabs_id(QStringLiteral("A.py"))), QStringLiteral("A = 2\n"));
     }
 
     void theSamplePageIsWrittenOnce()

@@ -5,6 +5,7 @@
 
 #include "fake_workspace.h"
 #include "screens/ai/workbench/workspace_tree_model.h"
+#include "services/local_exec/local_paths.h"
 #include "support/fake_clock.h"
 #include "support/temp_prefs.h"
 
@@ -212,8 +213,8 @@ private Q_SLOTS:
         WbTreeInputs inputs;
         WorkspaceItem tab;
         tab.id = QStringLiteral("local:x");
-        // Separators and letter case do not matter.
-        tab.localPath = at("PAGE.HTML").replace(u'/', u'\\');
+        // Separators do not matter.
+        tab.localPath = at("page.html").replace(u'/', u'\\');
         inputs.activeTab = tab;
         inputs.expandedSections = {QStringLiteral("note")};
         QList<WbTreeRow> rows = WorkspaceTreeModel::treeRows(store(), inputs);
@@ -231,17 +232,22 @@ private Q_SLOTS:
     }
 
     // The active file row by the tab's local path, compared with "/" and
-    // "\" alike and without regard to letter case, also past non-ASCII
-    // names.
+    // "\" alike, and without regard to letter case only where the file
+    // system ignores it (Windows), also past non-ASCII names.
     void activePathCompare_data()
     {
+        const bool anyCase = localpath::kCase == Qt::CaseInsensitive;
         QTest::addColumn<QString>("tabPath");
         QTest::addColumn<QString>("active"); // the active row's title, "" for none
         QTest::newRow("exact") << at("page.html") << "page.html";
-        QTest::newRow("case and separators") << at("PAGE.HTML").replace(u'/', u'\\') << "page.html";
+        QTest::newRow("separators") << at("page.html").replace(u'/', u'\\') << "page.html";
+        QTest::newRow("case and separators") << at("PAGE.HTML").replace(u'/', u'\\') << (anyCase ? "page.html" : "");
+        QTest::newRow("one letter's case") << at("Page.html") << (anyCase ? "page.html" : "");
         QTest::newRow("one letter off") << at("pagf.html") << "";
         QTest::newRow("same length, other file") << at("notes.mx") << "";
-        QTest::newRow("non-ASCII name") << at("学习ÄRGER.md").replace(u'/', u'\\') << "学习ärger.md";
+        QTest::newRow("non-ASCII name") << at("学习ärger.md").replace(u'/', u'\\') << "学习ärger.md";
+        QTest::newRow("non-ASCII name, case")
+            << at("学习ÄRGER.md").replace(u'/', u'\\') << (anyCase ? "学习ärger.md" : "");
         QTest::newRow("non-ASCII name, last letter off") << at("学习ärger.mx") << "";
         QTest::newRow("prefix only") << kRoot << "";
     }

@@ -3,6 +3,7 @@
 #include "api/request_owner.h"
 #include "shell/routes.h"
 #include "utils/api_error.h"
+#include "utils/count_text.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/storage_util.h"
@@ -20,11 +21,7 @@ namespace bm {
 
 QString formatAdminNumber(qint64 value)
 {
-    if (value >= 10000)
-        return QString::number(double(value) / 10000.0, 'f', 1) + u"万"_s;
-    if (value < 1000)
-        return QString::number(value);
-    return QString::number(double(value) / 1000.0, 'f', 1) + u"k"_s;
+    return shortCountText(value);
 }
 
 QColor adminRankColor(int rank)

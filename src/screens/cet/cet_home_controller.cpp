@@ -6,6 +6,7 @@
 #include "screens/cet/cet_exam_calendar.h"
 #include "shell/routes.h"
 #include "utils/clock.h"
+#include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/storage_util.h"
 #include "widgets/ios_helpers.h"
@@ -17,6 +18,15 @@
 namespace bm {
 
 namespace {
+
+// A practice entry that got no answer at all: the user still learns that
+// nothing opens, as an error toast.
+void showNoAnswer(CetHomeController *home, const std::exception_ptr &error)
+{
+    const QString message = friendlyErrorMessage(error, QStringLiteral("加载失败，请稍后重试"));
+    IOSToast::show(home, message, true);
+    Q_EMIT home->toastShown(message);
+}
 
 const QString kWords = QStringLiteral("WORDS");
 
@@ -415,18 +425,22 @@ QCoro::Task<void> CetHomeController::runMixedQuiz()
     m_opening = true;
     Haptics::instance().mediumImpact();
     const QString label = stageLabel();
+    std::optional<ApiResponse<CetWordList>> answer;
+    std::exception_ptr failure;
     try {
         auto request = unlessRefused(m_wordApi.quizPool(m_level));
-        const std::optional<ApiResponse<CetWordList>> answer = co_await request;
-        if (!alive)
-            co_return;
-        if (answer && answer->data)
-            co_await startPractice(answer->data->words, label + QStringLiteral("·综合测验"), QStringLiteral("mixed"));
-        else
-            toast(QStringLiteral("加载失败，请稍后重试"));
+        answer = co_await request;
     } catch (...) {
-        // No answer: the sequence ends without a message.
+        failure = std::current_exception();
     }
+    if (!alive)
+        co_return;
+    if (failure)
+        showNoAnswer(this, failure);
+    else if (answer && answer->data)
+        co_await startPractice(answer->data->words, label + QStringLiteral("·综合测验"), QStringLiteral("mixed"));
+    else
+        toast(QStringLiteral("加载失败，请稍后重试"));
     if (alive)
         endOpening();
 }
@@ -457,20 +471,24 @@ QCoro::Task<void> CetHomeController::runCustomStudy()
         endOpening();
         co_return;
     }
+    std::optional<ApiResponse<CetWordList>> answer;
+    std::exception_ptr failure;
     try {
         auto request = unlessRefused(m_wordApi.customWords(level, **chosen));
-        const std::optional<ApiResponse<CetWordList>> answer = co_await request;
-        if (!alive)
-            co_return;
-        if (!answer || !answer->data)
-            toast(QStringLiteral("加载失败，请稍后重试"));
-        else if (answer->data->words.isEmpty())
-            toast(QStringLiteral("该阶段词库暂无单词"));
-        else
-            co_await startPractice(answer->data->words, label + QStringLiteral("·自定义学"));
+        answer = co_await request;
     } catch (...) {
-        // No answer: the sequence ends without a message.
+        failure = std::current_exception();
     }
+    if (!alive)
+        co_return;
+    if (failure)
+        showNoAnswer(this, failure);
+    else if (!answer || !answer->data)
+        toast(QStringLiteral("加载失败，请稍后重试"));
+    else if (answer->data->words.isEmpty())
+        toast(QStringLiteral("该阶段词库暂无单词"));
+    else
+        co_await startPractice(answer->data->words, label + QStringLiteral("·自定义学"));
     if (alive)
         endOpening();
 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor.Course
 import Brenmoor.Kit
+import Brenmoor.Core
 
 // The video player page over the whole window: the site's player page in
 // the web view, the part controls, the episode sheet and the full view.
@@ -105,14 +106,29 @@ Rectangle {
 
         PlatformWebView {
             anchors.fill: parent
+            visible: !player.addressRefused
             controller: player.controller
         }
         DsSpinner {
             objectName: "playerSpinner"
             anchors.centerIn: parent
-            visible: player.loading
+            visible: player.loading && !player.addressRefused
             color: "white"
             size: 28
+        }
+        // An address that is not the video site's: the browser instead.
+        Text {
+            objectName: "playerRefusedHint"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, Math.max(0, parent.width - 32))
+            visible: player.addressRefused
+            text: "无法在应用内播放此地址，请点击右上角图标在浏览器中打开"
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 13
+            font.family: Theme.fontFamily
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
         }
 
         // Full view: the two round buttons at the bottom right.

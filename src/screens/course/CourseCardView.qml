@@ -16,6 +16,9 @@ GlassLite {
     property string examText
     property bool selectMode: false
     property bool selected: false
+    // The course whose icon this card shows; the icon then flies to the
+    // course detail's header and back. None (-1) for copies.
+    property double courseId: -1
 
     radius: 12
     strength: selectMode && selected ? 0.2 : 0.08
@@ -46,17 +49,23 @@ GlassLite {
             }
         }
 
-        Rectangle {
+        SharedElement {
+            objectName: "courseIcon"
+            tag: card.courseId >= 0 ? "course_icon_" + card.courseId : ""
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
-            radius: 12
-            color: Qt.rgba(card.courseColor.r, card.courseColor.g, card.courseColor.b, 0.12)
-            DsIcon {
-                anchors.centerIn: parent
-                name: "menu_book"
-                size: 24
-                color: card.courseColor
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: Qt.rgba(card.courseColor.r, card.courseColor.g, card.courseColor.b, 0.12)
+                DsIcon {
+                    anchors.centerIn: parent
+                    name: "menu_book"
+                    size: 24
+                    color: card.courseColor
+                }
             }
         }
 

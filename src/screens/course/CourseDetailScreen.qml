@@ -89,6 +89,14 @@ Item {
         visible: !detail.loading && !detail.hasCourse
         spacing: 10
         DsText { anchors.horizontalCenter: parent.horizontalCenter; text: detail.loadError.length > 0 ? detail.loadError : "课程不存在"; color: Theme.textSecondary }
+        // Only a load that got no answer can be tried again.
+        DsButton {
+            objectName: "courseRetryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: detail.loadError.length > 0
+            label: "重试"
+            onPressed: detail.retryLoad()
+        }
     }
 
     Flickable {
@@ -114,12 +122,19 @@ Item {
             // Header: the course icon and the two quick entries.
             Row {
                 spacing: 20
-                Rectangle {
+                // The same tag as the course list's card icon: it flies here
+                // when the detail opens and back when it closes.
+                SharedElement {
+                    objectName: "courseIcon"
+                    tag: "course_icon_" + page.courseId
                     width: 64
                     height: 64
-                    radius: 18
-                    color: Qt.rgba(detail.courseColor.r, detail.courseColor.g, detail.courseColor.b, 0.14)
-                    DsIcon { anchors.centerIn: parent; name: "menu_book"; size: 34; color: detail.courseColor }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 18
+                        color: Qt.rgba(detail.courseColor.r, detail.courseColor.g, detail.courseColor.b, 0.14)
+                        DsIcon { anchors.centerIn: parent; name: "menu_book"; size: 34; color: detail.courseColor }
+                    }
                 }
                 Repeater {
                     model: [

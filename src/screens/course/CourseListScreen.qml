@@ -308,6 +308,7 @@ Item {
                         CourseCardView {
                             width: parent.width
                             height: parent.height
+                            courseId: row.courseId
                             name: row.name
                             teacher: row.teacher
                             creditText: row.creditText

@@ -224,15 +224,16 @@ QCoro::Task<PollLoop::Verdict> ChapterPracticeScreenState::pollBanks(bool withNo
     auto alive = guard(this);
     auto call = [&] {
         RequestOwnerScope scope(this);
-        return courses->getChapterPractice(m_courseId);
+        return unlessRefused(courses->getChapterPractice(m_courseId));
     }();
-    const ApiResponse<QJsonObject> answer = co_await std::move(call);
+    const std::optional<ApiResponse<QJsonObject>> answer = co_await std::move(call);
     if (!alive)
         co_return PollLoop::Verdict::Stop;
-    // An answer without data counts as a poll and changes nothing.
-    if (!answer.data)
+    // A refusal or an answer without data counts as a poll and changes
+    // nothing.
+    if (!answer || !answer->data)
         co_return PollLoop::Verdict::Count;
-    ChapterPracticeOverview overview = ChapterPracticeOverview::fromJson(*answer.data);
+    ChapterPracticeOverview overview = ChapterPracticeOverview::fromJson(*answer->data);
     if (!withNotes)
         overview.materialReady = m_overview.materialReady;
     setOverview(overview);
@@ -270,14 +271,23 @@ ChapterPracticeScreenState::requestGeneration(QCoro::Task<ApiResponse<QJsonObjec
 QCoro::Task<PollEnd> ChapterPracticeScreenState::pollUntilBanksReady(bool withNotes)
 {
     QPointer<ChapterPracticeScreenState> self(this);
+    m_pollFailed = false;
     m_poll->start(
         pollIntervalMs, pollLimit,
         [self, withNotes]() -> QCoro::Task<PollLoop::Verdict> {
             if (!self)
                 co_return PollLoop::Verdict::Stop;
-            auto step = self->pollBanks(withNotes);
-            const PollLoop::Verdict verdict = co_await std::move(step);
-            co_return verdict;
+            try {
+                auto step = self->pollBanks(withNotes);
+                const PollLoop::Verdict verdict = co_await std::move(step);
+                co_return verdict;
+            } catch (const ApiError &) {
+                // No answer: the flow ends and says so. (An answer that
+                // cannot be read counts as a poll.)
+                if (self)
+                    self->m_pollFailed = true;
+            }
+            co_return PollLoop::Verdict::Stop;
         },
         PollLoop::Pace::OneAtATime);
     const PollEnd end = co_await pollEnd(m_poll);
@@ -301,7 +311,9 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerate()
     if (!alive)
         co_return;
     // Running out of polls ends the flow without a word.
-    if (end == PollEnd::Finished)
+    if (m_pollFailed)
+        toast(QStringLiteral("触发生成失败，请重试"), true);
+    else if (end == PollEnd::Finished)
         toast(QStringLiteral("章节题库生成完成"), false);
     setGenerating(false);
 }
@@ -323,20 +335,32 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
     // answer and every failed request counts.
     auto notesReady = std::make_shared<bool>(false);
     QPointer<ChapterPracticeScreenState> self(this);
+    m_pollFailed = false;
     m_poll->start(
         pollIntervalMs, pollLimit,
         [self, notesReady]() -> QCoro::Task<PollLoop::Verdict> {
             CourseApi *api = self ? self->api() : nullptr;
             if (!api)
                 co_return PollLoop::Verdict::Stop;
-            auto call = [&] {
-                RequestOwnerScope scope(self.data());
-                return api->getMaterialsStatus(self->m_courseId);
-            }();
-            const ApiResponse<QJsonObject> answer = co_await std::move(call);
+            std::optional<ApiResponse<QJsonObject>> answer;
+            try {
+                auto call = [&] {
+                    RequestOwnerScope scope(self.data());
+                    return unlessRefused(api->getMaterialsStatus(self->m_courseId));
+                }();
+                answer = co_await std::move(call);
+            } catch (const ApiError &) {
+                // No answer: the flow ends and says so.
+                if (self)
+                    self->m_pollFailed = true;
+                co_return PollLoop::Verdict::Stop;
+            }
             if (!self)
                 co_return PollLoop::Verdict::Stop;
-            const QString status = answer.data.value_or(QJsonObject()).value(QStringLiteral("status")).toString();
+            // A refusal counts like an answer that is not ready yet.
+            if (!answer)
+                co_return PollLoop::Verdict::Count;
+            const QString status = answer->data.value_or(QJsonObject()).value(QStringLiteral("status")).toString();
             if (status == QLatin1String("READY")) {
                 *notesReady = true;
                 co_return PollLoop::Verdict::Stop;
@@ -349,6 +373,11 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
     const PollEnd notesEnd = co_await pollEnd(m_poll);
     if (!alive)
         co_return;
+    if (m_pollFailed) {
+        toast(flowError, true);
+        setGenerating(false);
+        co_return;
+    }
     if (notesEnd != PollEnd::Finished || !*notesReady) {
         toast(QStringLiteral("讲义生成失败，请稍后重试"), true);
         setGenerating(false);
@@ -364,7 +393,9 @@ QCoro::Task<void> ChapterPracticeScreenState::runGenerateAll()
     if (!alive)
         co_return;
     // Banks still generating after the last poll: the list shows which.
-    if (banksEnd == PollEnd::Finished)
+    if (m_pollFailed)
+        toast(flowError, true);
+    else if (banksEnd == PollEnd::Finished)
         toast(QStringLiteral("讲义与章节题库已就绪，开始学习吧"), false);
     setGenerating(false);
 }

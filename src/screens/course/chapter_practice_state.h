@@ -111,7 +111,8 @@ private:
     // the page is still there.
     QCoro::Task<bool> requestGeneration(QCoro::Task<ApiResponse<QJsonObject>> (CourseApi::*request)(qint64),
                                         QString fallback);
-    // Polls the chapter list until every bank is ready or the polls run out.
+    // Polls the chapter list until every bank is ready or the polls run out;
+    // a request without an answer stops it and sets m_pollFailed.
     QCoro::Task<PollEnd> pollUntilBanksReady(bool withNotes);
 
     qint64 m_courseId = 0;
@@ -121,6 +122,9 @@ private:
     bool m_loading = true;
     bool m_generating = false;
     bool m_started = false;
+    // A poll request of the running flow got no answer: the flow ends with
+    // its error toast.
+    bool m_pollFailed = false;
 };
 
 } // namespace bm

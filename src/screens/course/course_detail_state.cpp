@@ -159,8 +159,12 @@ QCoro::Task<void> CourseDetailState::loadCourse()
     std::optional<CourseModel> course;
     QString error;
     try {
-        const ApiResponse<CourseModel> response = co_await api->getCourse(m_courseId);
-        course = response.data;
+        // A refusal is an answer without a course: "课程不存在", not the
+        // server's text.
+        auto request = unlessRefused(api->getCourse(m_courseId));
+        const std::optional<ApiResponse<CourseModel>> response = co_await std::move(request);
+        if (response)
+            course = response->data;
     } catch (const std::exception &e) {
         error = friendlyErrorMessage(e, QStringLiteral("课程加载失败"));
     }
@@ -173,6 +177,16 @@ QCoro::Task<void> CourseDetailState::loadCourse()
     }
     m_loading = false;
     Q_EMIT courseChanged();
+}
+
+void CourseDetailState::retryLoad()
+{
+    if (m_loading || m_loadError.isEmpty())
+        return;
+    m_loading = true;
+    m_loadError.clear();
+    Q_EMIT courseChanged();
+    loadCourse();
 }
 
 void CourseDetailState::startPoll()

@@ -85,6 +85,8 @@ public:
     Q_INVOKABLE void generate();
     Q_INVOKABLE void download(bool slides);
     Q_INVOKABLE void goBack();
+    // After a load that got no answer: loads the course again.
+    Q_INVOKABLE void retryLoad();
 
     QCoro::Task<void> loadCourse();
     QCoro::Task<void> loadMaterial();

@@ -80,7 +80,10 @@ QCoro::Task<void> CourseVideosScreenState::load()
     const std::shared_ptr<CourseApi> api = courseApi();
     std::optional<CourseVideosAnswer> answer;
     try {
-        const ApiResponse<QJsonObject> response = co_await api->getCourseVideos(m_courseId);
+        // The code is not examined: a business error that still carries
+        // videos shows them.
+        auto request = whateverCode(api->getCourseVideos(m_courseId));
+        const ApiResponse<QJsonObject> response = co_await std::move(request);
         answer = CourseVideosAnswer::fromJson(response.data ? QJsonValue(*response.data) : QJsonValue());
     } catch (const std::exception &) {
         // A failed load shows nothing: the cards and the banner stay usable.

@@ -126,10 +126,18 @@ void VideoPlayerState::start()
 QCoro::Task<void> VideoPlayerState::loadAddress(QString address)
 {
     auto alive = guard(this);
-    // Only web pages go into the view that carries the site's sign-in; an
-    // address of another kind from the server is never loaded.
+    // Only the video site's own pages go into the view that carries its
+    // sign-in; any other address from the server is never loaded there, and
+    // the page offers the browser in place of a spinner that never ends.
     const QUrl url(address);
-    if (!DesktopServices::isWebUrl(url))
+    const bool allowed = DesktopServices::isWebUrl(url) && VideoSiteHosts::current().allows(url);
+    if (allowed == m_addressRefused) {
+        m_addressRefused = !allowed;
+        if (!allowed)
+            m_loading = false;
+        Q_EMIT changed();
+    }
+    if (!allowed)
         co_return;
     try {
         co_await m_controller->loadRequest(url);

@@ -37,6 +37,9 @@ class VideoPlayerState : public QObject
     Q_PROPERTY(bm::PlatformWebViewController *controller READ controller CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The address of the current episode is not a page of the video site:
+    // it is not loaded, and the page offers the browser instead.
+    Q_PROPERTY(bool addressRefused READ addressRefused NOTIFY changed)
     Q_PROPERTY(bool fullView READ fullView NOTIFY changed)
     Q_PROPERTY(QStringList episodeTitles READ episodeTitles NOTIFY changed)
     Q_PROPERTY(int current READ current NOTIFY changed)
@@ -74,6 +77,7 @@ public:
     PlatformWebViewController *controller() const { return m_controller; }
     QString title() const;
     bool loading() const { return m_loading; }
+    bool addressRefused() const { return m_addressRefused; }
     bool fullView() const { return m_fullView; }
     QStringList episodeTitles() const;
     const QList<VideoEpisode> &episodes() const { return m_episodes; }
@@ -138,6 +142,7 @@ private:
     bool m_closed = false;
     QString m_currentUrl;
     bool m_loading = true;
+    bool m_addressRefused = false;
     bool m_fullView = false;
     QList<VideoEpisode> m_episodes;
     bool m_fromCourseVideos = false;

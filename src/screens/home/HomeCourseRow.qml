@@ -6,8 +6,9 @@ import Brenmoor.Core
 import Brenmoor.Kit
 
 // The course row: a header with the number of courses, then the courses as
-// a horizontally scrolling row of cards (placeholders while the list is
-// empty).
+// a horizontally scrolling row of cards; while the first load runs,
+// placeholders; without courses an empty state, after a failed load the
+// failure with "重试".
 Column {
     id: block
 
@@ -58,10 +59,10 @@ Column {
         }
     }
 
-    // Placeholders for as long as the list is empty.
+    // Placeholders while the list is empty and still loading.
     Row {
         objectName: "homeCourseSkeletons"
-        visible: block.home.courses.length === 0
+        visible: block.home.courses.length === 0 && block.home.coursesLoading
         spacing: 14
 
         Repeater {
@@ -112,6 +113,42 @@ Column {
                     controller: block.home.shimmerController
                     phase: ghost.base + 0.25
                 }
+            }
+        }
+    }
+
+    // No course, or a load that failed: one card in the row's place.
+    Rectangle {
+        objectName: block.home.coursesFailed ? "homeCourseError" : "homeCourseEmpty"
+        visible: block.home.courses.length === 0 && !block.home.coursesLoading
+        width: parent.width
+        height: 155
+        radius: 16
+        color: Theme.withOpacity(Theme.cardColor, 0.6)
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 10
+
+            DsIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: block.home.coursesFailed ? "cloud_off" : "menu_book"
+                size: 28
+                color: Theme.withOpacity(Theme.accentColor, 0.7)
+            }
+            DsText {
+                objectName: "homeCourseStateText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: block.home.coursesFailed ? "课程加载失败" : "还没有课程"
+                size: 13
+                color: Theme.textSecondary
+            }
+            DsButton {
+                objectName: block.home.coursesFailed ? "homeCourseRetry" : "homeCourseAdd"
+                anchors.horizontalCenter: parent.horizontalCenter
+                variant: "secondary"
+                label: block.home.coursesFailed ? "重试" : "去添加课程"
+                onPressed: block.home.coursesFailed ? block.home.retryCourses() : block.home.push("/courses")
             }
         }
     }

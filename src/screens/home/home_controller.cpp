@@ -47,19 +47,6 @@ QCoro::Task<void> fetchTasksDetached(QPointer<TodayTasksNotifier> notifier)
     }
 }
 
-QCoro::Task<void> fetchCoursesDetached(QPointer<CoursesNotifier> notifier, std::function<void()> done)
-{
-    if (!notifier)
-        co_return;
-    try {
-        auto fetching = notifier->fetchCourses();
-        co_await std::move(fetching);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Courses failed: ") + QString::fromUtf8(error.what());
-    }
-    done();
-}
-
 // Whether a holder has failed, keeping a failure while a reload runs (the
 // holder offers its previous outcome until the new one arrives).
 void readPhase(const AsyncHolderBase &holder, bool &loading, bool &failed)
@@ -245,17 +232,41 @@ void HomeController::loadTodayTasks()
     fetchTasksDetached(container->todayTasksProvider().read());
 }
 
-void HomeController::loadCourses()
+QCoro::Task<void> HomeController::loadCourses()
 {
     ProviderContainer *container = ProviderContainer::instance();
     if (!container)
+        co_return;
+    auto alive = guard(this);
+    const quint64 epoch = ++m_coursesEpoch;
+    m_coursesLoading = true;
+    m_coursesSettled = false;
+    syncShimmer();
+    Q_EMIT changed();
+    bool answered = false;
+    try {
+        QPointer<CoursesNotifier> notifier = container->coursesProvider().read();
+        auto fetching = notifier->fetchCourses();
+        answered = co_await std::move(fetching);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("Courses failed: ") + QString::fromUtf8(error.what());
+    }
+    if (!alive || epoch != m_coursesEpoch)
+        co_return;
+    // A list already shown stays; the failure shows only while it is empty.
+    m_coursesLoading = false;
+    m_coursesFailed = !answered;
+    m_coursesSettled = true;
+    syncShimmer();
+    Q_EMIT changed();
+}
+
+void HomeController::retryCourses()
+{
+    if (m_coursesLoading)
         return;
-    fetchCoursesDetached(container->coursesProvider().read(), [alive = QPointer<HomeController>(this)] {
-        if (!alive)
-            return;
-        alive->m_coursesSettled = true;
-        alive->syncShimmer();
-    });
+    m_coursesFailed = false;
+    loadCourses();
 }
 
 void HomeController::syncShimmer()

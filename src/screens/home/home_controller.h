@@ -50,6 +50,10 @@ class HomeController : public QObject
     Q_PROPERTY(bool examsFailed READ examsFailed NOTIFY changed)
     Q_PROPERTY(QVariantList exams READ examList NOTIFY changed)
     Q_PROPERTY(QVariantList courses READ courseList NOTIFY changed)
+    // The course row's load: running, or ended without a list (no answer,
+    // a refusal); with neither and no course the row shows its empty state.
+    Q_PROPERTY(bool coursesLoading READ coursesLoading NOTIFY changed)
+    Q_PROPERTY(bool coursesFailed READ coursesFailed NOTIFY changed)
     Q_PROPERTY(QString courseCountText READ courseCountText NOTIFY changed)
     Q_PROPERTY(int dueCount READ dueCount NOTIFY changed)
     Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
@@ -87,6 +91,8 @@ public:
     QVariantList examList() const { return qmlList(m_exams); }
     QVariantList courseList() const { return qmlList(m_courses); }
     QString courseCountText() const { return QStringLiteral("%1 项").arg(m_courses.size()); }
+    bool coursesLoading() const { return m_coursesLoading; }
+    bool coursesFailed() const { return m_coursesFailed; }
     int dueCount() const { return int(m_dueCount); }
     QString reviewTitle() const;
     bool goalLoading() const { return m_goalLoading; }
@@ -109,6 +115,8 @@ public:
     Q_INVOKABLE void start();
     // Pull to refresh.
     Q_INVOKABLE void refresh();
+    // The course row's "重试" after a failed load.
+    Q_INVOKABLE void retryCourses();
     // A task row (0..3) or the link under the rows.
     Q_INVOKABLE void tapTaskRow(int index);
     Q_INVOKABLE void tapTaskLink();
@@ -146,7 +154,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void loadTodayTasks();
-    void loadCourses();
+    QCoro::Task<void> loadCourses();
     void syncShimmer();
     void toast(const QString &message, bool isError);
 
@@ -181,6 +189,9 @@ private:
     bool m_examsFailed = false;
     QList<HomeExamCard> m_exams;
     QList<HomeCourseCard> m_courses;
+    bool m_coursesLoading = true;
+    bool m_coursesFailed = false;
+    quint64 m_coursesEpoch = 0; // the latest course load
     qint64 m_dueCount = 0;
     bool m_goalLoading = true;
     bool m_goalFailed = false;

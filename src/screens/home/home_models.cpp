@@ -306,7 +306,10 @@ HomeCourseCard HomeCourseCard::of(const CourseModel &course)
     card.name = course.name;
     card.teacher = course.teacher;
     card.progress = progressFraction(course.progress);
-    card.percentText = QStringLiteral("%1%").arg(qint64(std::trunc(card.progress * 100.0)));
+    // In whole numbers: 29 reads "29%" (0.29 * 100 in floating point is
+    // 28.999…). A fraction of 1 or less is 0 or 1 here, the value an integer.
+    const qint64 raw = course.progress.value_or(0);
+    card.percentText = QStringLiteral("%1%").arg(raw > 1 ? raw : raw * 100);
     card.color = parseCourseColor(course.color);
     return card;
 }

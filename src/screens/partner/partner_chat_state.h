@@ -3,6 +3,7 @@
 #include "api/partner_api.h"
 #include "models/partner_message.h"
 #include "screens/partner/partner_message_model.h"
+#include "services/sse_client_io.h"
 
 #include <QObject>
 #include <QPointer>

@@ -24,6 +24,9 @@ Item {
     // that goes with generation requests (none without `hasWorkspaceContext`).
     property var workspaceRoot
     property var workspaceName
+    // The paths of the user's workspace folders: a root recovered from the
+    // history counts only inside one of them (or the default workspace).
+    property var workspaceFolders: []
     property bool hasWorkspaceContext: false
     property workspaceFileContext workspaceContext
     // The colours in force: the app's, or the workbench's dark ones.
@@ -47,6 +50,7 @@ Item {
         selectLatestToken: screen.selectLatestToken
         workspaceRoot: screen.workspaceRoot
         workspaceName: screen.workspaceName
+        workspaceFolders: screen.workspaceFolders
         onScrollToBottomRequested: scrollDelay.restart()
         onReleaseComposerFocus: screen.releaseComposerFocus()
     }

@@ -37,6 +37,7 @@ Rectangle {
         tabMode: false
         selectLatestToken: column.state.reentryCounter
         workspaceRoot: column.state.workspacePath
+        workspaceFolders: column.state.workspaceFolders
         workspaceName: column.state.workspaceName
         hasWorkspaceContext: column.state.hasWorkspaceContext
         workspaceContext: column.state.workspaceContext

@@ -253,6 +253,17 @@ QString AchengWorkbenchState::workspacePath() const
     return m_store ? m_store->activePath() : QString();
 }
 
+QStringList AchengWorkbenchState::workspaceFolders() const
+{
+    QStringList paths;
+    if (!m_store)
+        return paths;
+    for (const WorkspaceFolder &folder : m_store->folders())
+        if (!folder.builtin && !folder.path.isEmpty())
+            paths << folder.path;
+    return paths;
+}
+
 bool AchengWorkbenchState::isEditable(const WorkspaceItem &item)
 {
     if (!item.localPath || !item.content)

@@ -153,6 +153,9 @@ class AchengWorkbenchState : public QObject
     Q_PROPERTY(bool editorDot READ editorDot NOTIFY changed)
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
+    // The paths of the user's local workspace folders (the chat binds a
+    // reply's code only to a root inside one of them).
+    Q_PROPERTY(QStringList workspaceFolders READ workspaceFolders NOTIFY changed)
     Q_PROPERTY(bool hasWorkspaceContext READ hasWorkspaceContext NOTIFY changed)
     // Holds the active editor's text. Typing tells it only when the text
     // turns empty or not (the chip's label): each key would copy the whole
@@ -257,6 +260,7 @@ public:
     bool editorDot() const { return !m_tabs.isEmpty() && !rightVisible(); }
     QString workspaceName() const;
     QString workspacePath() const;
+    QStringList workspaceFolders() const;
     // The file context handed to the chat with its requests (none while
     // the open file is detached or no workspace folder is open).
     std::optional<WorkspaceFileContext> workspaceContext() const;

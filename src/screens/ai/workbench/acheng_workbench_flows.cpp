@@ -5,6 +5,7 @@
 
 #include "providers/run_timeline_provider.h"
 #include "services/local_exec/local_exec.h"
+#include "services/local_exec/local_paths.h"
 #include "services/workbench_approvals.h"
 #include "utils/guard.h"
 
@@ -29,9 +30,19 @@ void runDetached(QCoro::Task<void> task, const char *what)
     }(std::move(task), what);
 }
 
+// A path with every "\" turned into "/" and lower-cased, for ranking pages.
 QString normalisedPath(const QString &path)
 {
     return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+}
+
+// Whether two local paths name the same file: "\" and "/" alike, letter case
+// ignored only where the file system ignores it (Windows).
+bool samePath(const QString &a, const QString &b)
+{
+    const QString x = QString(a).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString y = QString(b).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return x.compare(y, localpath::kCase) == 0;
 }
 
 bool isPagePath(const QString &path)
@@ -282,18 +293,16 @@ void AchengWorkbenchState::askGenerate()
 
 bool AchengWorkbenchState::hasUnsavedEdits(const QString &path) const
 {
-    const QString wanted = normalisedPath(path);
     for (const WorkspaceItem &tab : m_tabs)
-        if (tab.localPath && normalisedPath(*tab.localPath) == wanted && isDirty(tab))
+        if (tab.localPath && samePath(*tab.localPath, path) && isDirty(tab))
             return true;
     return false;
 }
 
 std::optional<QString> AchengWorkbenchState::openEditorText(const QString &path) const
 {
-    const QString wanted = normalisedPath(path);
     for (const WorkspaceItem &tab : m_tabs)
-        if (tab.localPath && normalisedPath(*tab.localPath) == wanted && m_editorTexts.contains(tab.id))
+        if (tab.localPath && samePath(*tab.localPath, path) && m_editorTexts.contains(tab.id))
             return m_editorTexts.value(tab.id);
     return std::nullopt;
 }
@@ -328,9 +337,8 @@ QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFil
         co_return;
     auto alive = guard(this);
     for (const LocalCodeFile &file : std::as_const(files)) {
-        const QString wanted = normalisedPath(file.path);
         const auto tab = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [&](const WorkspaceItem &t) {
-            return t.localPath && normalisedPath(*t.localPath) == wanted;
+            return t.localPath && samePath(*t.localPath, file.path);
         });
         if (tab == m_tabs.cend())
             continue;
@@ -364,9 +372,9 @@ QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFil
         co_return;
     WorkspaceItem chosen = candidates.first();
     for (const WorkspaceItem &candidate : candidates) {
-        const QString wanted = normalisedPath(candidate.localPath.value_or(QString()));
+        const QString wanted = candidate.localPath.value_or(QString());
         const bool open = std::any_of(m_tabs.cbegin(), m_tabs.cend(), [&](const WorkspaceItem &t) {
-            return t.localPath && normalisedPath(*t.localPath) == wanted;
+            return t.localPath && samePath(*t.localPath, wanted);
         });
         if (open) {
             chosen = candidate;

@@ -1,5 +1,7 @@
 #include "screens/ai/workbench/workspace_tree_model.h"
 
+#include "services/local_exec/local_paths.h"
+
 #include <algorithm>
 
 namespace bm {
@@ -15,12 +17,13 @@ bool isCodeExtension(const QString &ext)
 }
 
 // The form in which tree paths and tab paths are compared: every "/" turned
-// into "\" and lower-cased.
+// into "\", and lower-cased where the file system ignores case (Windows);
+// elsewhere "A.py" and "a.py" are two files.
 QString compareForm(const QString &path)
 {
     QString out = path;
     out.replace(u'/', u'\\');
-    return out.toLower();
+    return localpath::kCase == Qt::CaseInsensitive ? out.toLower() : out;
 }
 
 // Whether `path` in its compare form equals `wanted` (already in compare
@@ -39,7 +42,7 @@ bool pathMatches(const QString &path, const QString &wanted)
             return compareForm(path.sliced(i)) == QStringView(wanted).sliced(i);
         if (c == u'/')
             c = u'\\';
-        else if (c >= u'A' && c <= u'Z')
+        else if (localpath::kCase == Qt::CaseInsensitive && c >= u'A' && c <= u'Z')
             c = char16_t(c + (u'a' - u'A'));
         if (c != wanted.at(i).unicode())
             return false;
