@@ -103,7 +103,7 @@ function(bm_add_part target)
   if(sources)
     list(APPEND module_args SOURCES ${sources})
   endif()
-  # Registered as the library loads (whole-archive, below): no plug-in.
+  # Registered as the library loads (whole-archive): no plug-in.
   # qmlcachegen reads the type information of the modules below from the
   # build's module tree, so that bindings using their types compile too; it
   # runs once that information is written, and so writes the same code for
@@ -130,7 +130,20 @@ function(bm_add_part target)
 
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${${target}_INCLUDE_ROOT}>)
   target_compile_options(${target} PRIVATE ${BM_WARNINGS})
-  target_link_libraries(${target} PUBLIC ${PART_DEPENDS} ${PART_LINK})
+  # The parts are not linked to each other: the shipped library takes each
+  # one once, in whole, and a part linked to the parts below would bring
+  # them onto its link line again. What a part takes from those below is
+  # their folders (its include root) and their type information, for the
+  # types its own QML types use.
+  foreach(dep IN LISTS below)
+    get_target_property(dep_link ${dep} BM_PART_LINK)
+    list(APPEND PART_LINK ${dep_link})
+    get_target_property(dep_metatypes ${dep} INTERFACE_QT_META_TYPES_BUILD_FILE)
+    target_sources(${target} PRIVATE ${dep_metatypes})
+  endforeach()
+  list(REMOVE_DUPLICATES PART_LINK)
+  set_target_properties(${target} PROPERTIES BM_PART_LINK "${PART_LINK}")
+  target_link_libraries(${target} PUBLIC ${PART_LINK})
   if(BM_PCH)
     target_precompile_headers(${target} PRIVATE
       <QtCore/QObject> <QtCore/QString> <QtCore/QJsonObject> <QtCore/QJsonArray>

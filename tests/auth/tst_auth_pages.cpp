@@ -9,6 +9,7 @@
 #include "screens/auth/password_reset_screen_state.h"
 #include "screens/auth/register_screen_state.h"
 #include "services/version_check_service.h"
+#include "utils/qml_components.h"
 #include "widgets/ios_helpers.h"
 
 #include <QDir>
@@ -368,4 +369,3 @@ void AuthPagesTest::updateDialogs()
 
 QTEST_MAIN(AuthPagesTest)
 #include "tst_auth_pages.moc"
-#include "utils/qml_components.h"

@@ -10,6 +10,7 @@
 #include "screens/cet/cet_rings.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
+#include "utils/qml_components.h"
 #include "utils/storage_util.h"
 #include "widgets/decorative_motion.h"
 
@@ -372,4 +373,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCetPages)
 #include "tst_pages.moc"
-#include "utils/qml_components.h"

@@ -10,6 +10,7 @@
 #include "screens/course/ocr_preview_screen_state.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
+#include "utils/qml_components.h"
 #include "widgets/ios_helpers.h"
 
 #include <QJsonDocument>
@@ -208,4 +209,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCourseImportView)
 #include "tst_course_import_view.moc"
-#include "utils/qml_components.h"

@@ -7,6 +7,7 @@
 #include "shell/main_scaffold.h"
 #include "shell/page_stack.h"
 #include "shell/routes.h"
+#include "utils/qml_components.h"
 
 #include <QFile>
 #include <QSet>
@@ -139,4 +140,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestRouteTable)
 #include "tst_route_table.moc"
-#include "utils/qml_components.h"

@@ -7,6 +7,7 @@
 #include "screens/course/video_player_state.h"
 #include "study_world.h"
 #include "support/quick_items.h"
+#include "utils/qml_components.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -204,4 +205,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCourseVideosView)
 #include "tst_course_videos_view.moc"
-#include "utils/qml_components.h"

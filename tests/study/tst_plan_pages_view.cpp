@@ -9,6 +9,7 @@
 #include "study_world.h"
 #include "support/quick_items.h"
 #include "support/wait_for.h"
+#include "utils/qml_components.h"
 
 #include <QDate>
 #include <QQmlComponent>
@@ -273,4 +274,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestPlanPagesView)
 #include "tst_plan_pages_view.moc"
-#include "utils/qml_components.h"
