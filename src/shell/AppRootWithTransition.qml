@@ -48,7 +48,7 @@ Item {
             active: false
             // The newest sheet takes the keyboard while one is open.
             focus: SheetHost.count > 0
-            source: "SheetLayer.qml"
+            source: "qrc:/Brenmoor/Kit/SheetLayer.qml"
         }
     }
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brenmoor.Kit
 import Brenmoor.Core
+import Brenmoor.Base
 
 // The card under an assistant message, picked by the card's kind. A card of
 // a kind without a view draws nothing and takes no space. `actions` is what

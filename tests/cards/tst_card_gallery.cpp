@@ -127,7 +127,7 @@ private Q_SLOTS:
         component.setData(kGallery, QUrl(QStringLiteral("qrc:/Brenmoor/GalleryProbe.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(root, qPrintable(component.errorString()));
-        QObject *theme = engine.singletonInstance<QObject *>(qmlTypeId("Brenmoor", 1, 0, "Theme"));
+        QObject *theme = engine.singletonInstance<QObject *>(qmlTypeId("Brenmoor.Core", 1, 0, "Theme"));
         if (theme)
             theme->setProperty("dark", dark);
         QVariantList cards;

@@ -9,6 +9,7 @@
 #include "screens/demo/ui_demo_states.h"
 #include "shell/routes.h"
 #include "support/fake_clock.h"
+#include "utils/qml_components.h"
 #include "widgets/kit_style.h"
 
 #include <QAbstractItemModelTester>
@@ -164,7 +165,7 @@ void UIDemoTest::taskTabOnThePageCountsDown()
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(1000, 720);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brenmoor/%1.qml").arg(entry.page.component)));
+    QQmlComponent component(&engine, QUrl(bm::qmlComponentUrl(entry.page.component)));
     std::unique_ptr<QObject> page(component.create());
     QVERIFY2(page, qPrintable(component.errorString()));
     qobject_cast<QQuickItem *>(page.get())->setParentItem(window.contentItem());

@@ -319,13 +319,13 @@ void FeedbackTest::qmlSingletonsAreTheProcessWideObjects()
         probe.setData("import QtQuick\nimport Brenmoor\nQtObject { property color c: Theme.textPrimary }", QUrl());
         std::unique_ptr<QObject> probed(probe.create());
         QVERIFY2(probed, qPrintable(probe.errorString()));
-        auto single = [&](const char *name) {
-            const int id = qmlTypeId("Brenmoor", 1, 0, name);
+        auto single = [&](const char *module, const char *name) {
+            const int id = qmlTypeId(module, 1, 0, name);
             return engine.singletonInstance<QObject *>(id);
         };
-        QCOMPARE(single("Theme"), static_cast<QObject *>(Theme::instance()));
-        QCOMPARE(single("IOSDialog"), static_cast<QObject *>(DialogStack::instance()));
-        QCOMPARE(single("ThemeReveal"), static_cast<QObject *>(ThemeReveal::instance()));
+        QCOMPARE(single("Brenmoor.Core", "Theme"), static_cast<QObject *>(Theme::instance()));
+        QCOMPARE(single("Brenmoor.Kit", "IOSDialog"), static_cast<QObject *>(DialogStack::instance()));
+        QCOMPARE(single("Brenmoor.Core", "ThemeReveal"), static_cast<QObject *>(ThemeReveal::instance()));
     }
     // The shared objects outlive the engines.
     QVERIFY(Theme::instance()->property("textPrimary").isValid());

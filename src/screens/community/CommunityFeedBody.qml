@@ -3,6 +3,7 @@ import QtQuick
 import Brenmoor.Community
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // The feed body: the skeleton while a first page loads, the load error,
 // the post list, or the empty state.

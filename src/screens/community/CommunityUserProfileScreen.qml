@@ -3,6 +3,7 @@ import QtQuick
 import Brenmoor.Community
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // "/community/user/:id": a member's public profile. Rules are
 // CommunityUserProfileState's; this file draws.

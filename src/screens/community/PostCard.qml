@@ -4,6 +4,7 @@ import QtQuick
 import Brenmoor.Community
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // One post of the feed: author, text with its expand link, pictures or
 // video, and the action row. The actions are the feed state's.

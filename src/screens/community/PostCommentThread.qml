@@ -4,6 +4,7 @@ import QtQuick
 import Brenmoor.Community
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // One top-level comment of the detail with its like and reply controls, and
 // below it, indented behind a thin bar, its listed replies and the link to

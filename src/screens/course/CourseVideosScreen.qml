@@ -3,6 +3,7 @@ import QtQuick
 import Brenmoor.Course
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // "/courses/videos/:id": a course's videos on the outside video site, the
 // two platform cards, the sign-in banner and the resume offer. Rules are

@@ -2,6 +2,7 @@ import QtQuick
 import Brenmoor.Course
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // A video of the course videos page: cover, title (two lines), play count,
 // uploader and length.

@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import Brenmoor.Exam
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // The exam form inside the sheet layer: add an exam, or edit the one given.
 // Every rule is ExamFormState's; this file draws.

@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import Brenmoor.Study
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // "/goal-library": the curriculum of each subject of the study goal, by
 // chapter, with the day's plan; an atom opens its study task. Every rule is

@@ -2,6 +2,7 @@ import QtQuick
 import Brenmoor.Task
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // The study sheet of one task, drawn inside the sheet layer: a drag handle,
 // the header, the scrolling body of the current stage and the action row.

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor.Kit
 import Brenmoor.Core
+import Brenmoor.Base
 
 // The catalogue search sheet of the goal form: a query field, the results
 // of the newest search, the source line and the manual button. Every rule

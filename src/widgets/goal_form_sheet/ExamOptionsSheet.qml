@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor.Kit
 import Brenmoor.Core
+import Brenmoor.Base
 
 // The exam-option sheet of the goal form: one card per option of the
 // school and major, the form's remark, the source line and a manual code.

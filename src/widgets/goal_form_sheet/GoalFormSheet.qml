@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor.Kit
 import Brenmoor.Core
+import Brenmoor.Base
 
 // The study-goal form inside the sheet layer. The title, the kind chips and
 // the save button stay in place; the fields scroll. Every rule is

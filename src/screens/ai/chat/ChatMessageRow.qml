@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Brenmoor.Ai
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // One message of the chat. The user's sits on the right in a bubble with
 // its photo or document chip; the assistant's sits on the left as rendered

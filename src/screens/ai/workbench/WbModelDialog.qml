@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import Brenmoor.Ai
 import Brenmoor.Core
 import Brenmoor.Kit
+import Brenmoor.Base
 
 // The model routing dialog ("模型路由") over WbModelDialogState: the notices,
 // one row per model, the error line and "取消" / "保存为默认". A tap on the

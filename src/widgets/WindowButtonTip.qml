@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Brenmoor.Shell
+import Brenmoor.Kit
 import Brenmoor.Core
 
 // The app's tooltip: a label on a small rounded card of the theme, below
