@@ -18,7 +18,9 @@ import tempfile
 
 # (part, a source of it, a header it may include, headers it must not reach)
 CASES = [
-    ("core", "src/utils/clock.cpp", "services/route_table.h",
+    ("base", "src/utils/clock.cpp", "models/course_model.h",
+     ["services/route_table.h", "widgets/sheet_host.h", "shell/page_stack.h", "screens/focus/focus_screen.h"]),
+    ("core", "src/services/route_table.cpp", "api/api_client.h",
      ["widgets/sheet_host.h", "shell/page_stack.h", "screens/focus/focus_screen.h"]),
     ("kit", "src/widgets/sheet_host.cpp", "design/theme.h",
      ["shell/page_stack.h", "screens/focus/focus_screen.h"]),
