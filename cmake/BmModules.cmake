@@ -108,6 +108,17 @@ function(bm_add_part target)
   # build's module tree, so that bindings using their types compile too; it
   # runs once that information is written, and so writes the same code for
   # the same input in every build.
+  # The modules below are its dependencies (qmldir "depends"), so tools that
+  # read a module's types find the types of its C++ properties too.
+  set(below_uris "")
+  foreach(dep IN LISTS below)
+    get_property(dep_uri GLOBAL PROPERTY BM_PART_URI_${dep})
+    list(APPEND below_uris ${dep_uri})
+  endforeach()
+  set_property(GLOBAL PROPERTY BM_PART_URI_${target} ${PART_URI})
+  if(below_uris)
+    list(APPEND module_args DEPENDENCIES ${below_uris})
+  endif()
   qt_add_qml_module(${target} URI ${PART_URI} VERSION 1.0 NO_PLUGIN
     IMPORT_PATH ${QT_QML_OUTPUT_DIRECTORY} ${module_args})
   foreach(dep IN LISTS below)

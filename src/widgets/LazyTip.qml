@@ -15,7 +15,7 @@ Loader {
     anchors.fill: parent
     active: false
     asynchronous: true
-    source: "WindowButtonTip.qml"
+    source: Qt.resolvedUrl("WindowButtonTip.qml")
     onShownChanged: {
         if (shown)
             active = true
