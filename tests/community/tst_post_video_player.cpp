@@ -8,6 +8,8 @@
 #include "platform/video_backend.h"
 #include "widgets/post_video_player.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -90,6 +92,17 @@ private Q_SLOTS:
     void thePreloadedVideoShowsItsCoverUntilPlayed()
     {
         CommunityWorld world;
+        // The cover is a real picture: a failed one would warn whenever its
+        // answer comes, which is no part of what is checked here.
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"), [](const FakeRequest &, FakeResponder out) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::gray);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            out.send(200, png, "image/png");
+        });
         Backend backend;
         CommunityWindow w(
             QStringLiteral("PostVideoPlayer { width: 480; preload: true; "
