@@ -6,10 +6,9 @@
 
 #include "community_screen.h"
 #include "platform/video_backend.h"
+#include "support/picture_bytes.h"
 #include "widgets/post_video_player.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -95,13 +94,7 @@ private Q_SLOTS:
         // The cover is a real picture: a failed one would warn whenever its
         // answer comes, which is no part of what is checked here.
         world.api().onPrefix("GET", QStringLiteral("/api/files/image/"), [](const FakeRequest &, FakeResponder out) {
-            QImage picture(4, 4, QImage::Format_RGB32);
-            picture.fill(Qt::gray);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-            out.send(200, png, "image/png");
+            out.send(200, pictureBytes(QSize(4, 4), Qt::gray), "image/png");
         });
         Backend backend;
         CommunityWindow w(

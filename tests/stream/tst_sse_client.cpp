@@ -24,6 +24,23 @@ void listen(SseClient &client, Received &into)
     QObject::connect(&client, &SseClient::done, &client, [&into] { ++into.done; });
 }
 
+// One client on one stream the test writes to.
+struct OneStream {
+    OneStream()
+    {
+        server.on("GET", QStringLiteral("/stream"), [this](const FakeRequest &, FakeResponder r) {
+            stream = r;
+            r.startStream();
+        });
+        listen(client, got);
+    }
+    FakeClock clock;
+    FakeServer server;
+    FakeResponder stream;
+    SseClient client;
+    Received got;
+};
+
 } // namespace
 
 class TestSseClient : public QObject
@@ -149,17 +166,9 @@ private Q_SLOTS:
 
     void malformedUtf8EndsTheAttempt()
     {
-        FakeClock clock;
-        FakeServer server;
-        QVERIFY(server.listen());
-        FakeResponder stream;
-        server.on("GET", QStringLiteral("/stream"), [&](const FakeRequest &, FakeResponder r) {
-            stream = r;
-            r.startStream();
-        });
-        SseClient client;
-        Received got;
-        listen(client, got);
+        OneStream one;
+        QVERIFY(one.server.listen());
+        auto &[clock, server, stream, client, got] = one;
         client.connect(server.url(QStringLiteral("/stream")));
         QVERIFY(server.waitForRequests(1));
         stream.writeChunk("data: \xff\xfe\n\n");
@@ -176,17 +185,9 @@ private Q_SLOTS:
     // connects again after the usual pause.
     void endlessEventEndsTheAttempt()
     {
-        FakeClock clock;
-        FakeServer server;
-        QVERIFY(server.listen());
-        FakeResponder stream;
-        server.on("GET", QStringLiteral("/stream"), [&](const FakeRequest &, FakeResponder r) {
-            stream = r;
-            r.startStream();
-        });
-        SseClient client;
-        Received got;
-        listen(client, got);
+        OneStream one;
+        QVERIFY(one.server.listen());
+        auto &[clock, server, stream, client, got] = one;
         client.connect(server.url(QStringLiteral("/stream")));
         QVERIFY(server.waitForRequests(1));
         stream.writeChunk("data: before\n\ndata: ");
@@ -207,17 +208,9 @@ private Q_SLOTS:
 
     void closeEndsTheStreamAndDropsQueuedEvents()
     {
-        FakeClock clock;
-        FakeServer server;
-        QVERIFY(server.listen());
-        FakeResponder stream;
-        server.on("GET", QStringLiteral("/stream"), [&](const FakeRequest &, FakeResponder r) {
-            stream = r;
-            r.startStream();
-        });
-        SseClient client;
-        Received got;
-        listen(client, got);
+        OneStream one;
+        QVERIFY(one.server.listen());
+        auto &[clock, server, stream, client, got] = one;
         // Closing from inside a listener drops the rest of the same chunk.
         QObject::connect(&client, &SseClient::event, &client, [&] { client.close(); });
         client.connect(server.url(QStringLiteral("/stream")));
