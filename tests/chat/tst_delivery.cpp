@@ -47,6 +47,17 @@ struct DeliveryWorld : ChatWorld {
         install(*chat);
         boot();
     }
+    // A second embedded chat on the same world and folder, booted.
+    void openAgain(AIChatScreenState &again, const QString &root)
+    {
+        again.core().setContainer(container.get());
+        again.setPrompter(&prompter);
+        again.setEmbedded(true);
+        again.setWorkspaceRoot(root);
+        install(again);
+        bm::test::waitFor(again.boot());
+        settle();
+    }
     void install(AIChatScreenState &state)
     {
         ChatDelivery::Disk disk;
@@ -223,13 +234,7 @@ private Q_SLOTS:
                  std::optional<QStringList>(QStringList{QStringLiteral("61")}));
         // A chat opened again on the same account does not deliver it again.
         AIChatScreenState again;
-        again.core().setContainer(w.container.get());
-        again.setPrompter(&w.prompter);
-        again.setEmbedded(true);
-        again.setWorkspaceRoot(QStringLiteral("/w/demo"));
-        w.install(again);
-        bm::test::waitFor(again.boot());
-        w.settle();
+        w.openAgain(again, QStringLiteral("/w/demo"));
         QCOMPARE(w.refreshed, QList<int>{2});
         again.dispose();
     }
@@ -250,13 +255,7 @@ private Q_SLOTS:
         bm::test::waitFor(StorageUtil::clear());
         w.env.signIn(1, QStringLiteral("t2"), QStringLiteral("r2"));
         AIChatScreenState again;
-        again.core().setContainer(w.container.get());
-        again.setPrompter(&w.prompter);
-        again.setEmbedded(true);
-        again.setWorkspaceRoot(QStringLiteral("/w/demo"));
-        w.install(again);
-        bm::test::waitFor(again.boot());
-        w.settle();
+        w.openAgain(again, QStringLiteral("/w/demo"));
         QCOMPARE(w.saves.size(), 2);
         QCOMPARE(w.refreshed, QList<int>{2});
         again.dispose();

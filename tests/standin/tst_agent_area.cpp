@@ -113,6 +113,22 @@ qint64 firstChatSession(Area &area)
     return 0;
 }
 
+// Sends `text` in the first chat session with the desktop's tools on; the
+// run's id.
+qint64 startLocalRun(Area &area, const QString &text, const QString &clientMsgId)
+{
+    const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area));
+    return area
+        .call("POST", send,
+              {{QStringLiteral("text"), text},
+               {QStringLiteral("clientMsgId"), clientMsgId},
+               {QStringLiteral("localTools"), true}})
+        .value(QStringLiteral("data"))
+        .toObject()
+        .value(QStringLiteral("runId"))
+        .toInteger();
+}
+
 } // namespace
 
 class TestAgentArea : public QObject
@@ -288,15 +304,7 @@ private Q_SLOTS:
         Area area;
         Stream stream(area, area.token);
         QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
-        const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area));
-        const qint64 runId = area.call("POST", send,
-                                       {{QStringLiteral("text"), QStringLiteral("看看目录里有什么")},
-                                        {QStringLiteral("clientMsgId"), QStringLiteral("r1")},
-                                        {QStringLiteral("localTools"), true}})
-                                 .value(QStringLiteral("data"))
-                                 .toObject()
-                                 .value(QStringLiteral("runId"))
-                                 .toInteger();
+        const qint64 runId = startLocalRun(area, QStringLiteral("看看目录里有什么"), QStringLiteral("r1"));
         const QString results = QStringLiteral("/agent/runs/%1/tool-results").arg(runId);
         const auto answer = [&](const QJsonObject &data) {
             const QJsonObject asked = stream.last(QStringLiteral("agent.tool.request"));
@@ -338,15 +346,7 @@ private Q_SLOTS:
         Area area;
         Stream stream(area, area.token);
         QTRY_COMPARE(stream.names().value(0), QStringLiteral("connected"));
-        const QString send = QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area));
-        const qint64 runId = area.call("POST", send,
-                                       {{QStringLiteral("text"), QStringLiteral("看看项目结构")},
-                                        {QStringLiteral("clientMsgId"), QStringLiteral("t1")},
-                                        {QStringLiteral("localTools"), true}})
-                                 .value(QStringLiteral("data"))
-                                 .toObject()
-                                 .value(QStringLiteral("runId"))
-                                 .toInteger();
+        const qint64 runId = startLocalRun(area, QStringLiteral("看看项目结构"), QStringLiteral("t1"));
         const QString results = QStringLiteral("/agent/runs/%1/tool-results").arg(runId);
         QTRY_VERIFY_WITH_TIMEOUT(stream.names().contains(QStringLiteral("agent.tool.request")), 10000);
         QJsonObject asked = stream.last(QStringLiteral("agent.tool.request"));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QVERIFY2(reply.contains(QStringLiteral("index.html")) && reply.contains(QStringLiteral("user_rejected")),
                  qPrintable(reply));
 
-        area.call("POST", send,
+        area.call("POST", QStringLiteral("/agent/sessions/%1/messages").arg(firstChatSession(area)),
                   {{QStringLiteral("text"), QStringLiteral("帮我做一个打卡页面")},
                    {QStringLiteral("clientMsgId"), QStringLiteral("t2")},
                    {QStringLiteral("knowledgeMode"), QStringLiteral("CODE")}});
