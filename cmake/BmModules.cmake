@@ -84,10 +84,13 @@ function(bm_add_part target)
   set_property(GLOBAL PROPERTY BM_PART_BELOW_${target} ${below})
   bm_part_include_root(${target} "${folders}")
 
-  # Each QML file by its plain name.
+  # Each QML file by its plain name; BM_QML_SOURCES lists where each lands
+  # in the module tree ("<uri as a path>/<name>=<file under src/>").
+  string(REPLACE "." "/" uri_path ${PART_URI})
   foreach(file IN LISTS qml)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${BM_SRC}/${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+    set_property(GLOBAL APPEND PROPERTY BM_QML_SOURCES "${uri_path}/${name}=${file}")
   endforeach()
   list(TRANSFORM sources PREPEND ${BM_SRC}/)
   list(TRANSFORM qml PREPEND ${BM_SRC}/)

@@ -21,25 +21,20 @@ while IFS= read -r -d '' qmldir; do
   echo "depends QtQuick" >> "$qmldir.new"
   mv "$qmldir.new" "$qmldir"
 done < <(find "$tmp/Brenmoor" -name qmldir -print0)
-# Every source file must have its copy in the tree: one missing from a
-# module's file list would go unchecked.
+# Every source file must have its copy in the tree (the build lists where
+# each lands): one missing from a module's file list would go unchecked.
+declare -A copy_of
+while IFS='=' read -r copy rel; do
+  [ -n "$copy" ] && copy_of[$rel]=$copy
+done < "$build/qml_sources.txt"
 mapfile -t files < <(find "$src" -name '*.qml' | sort)
 copies=()
 declare -A source_of
 for f in "${files[@]}"; do
-  name=$(basename "$f")
   rel=${f#"$src"/}
-  case "$rel" in
-    widgets/loading/*) module=Loading ;;
-    widgets/*) module=Kit ;;
-    shell/*) module=Shell ;;
-    screens/*) feature=${rel#screens/}; feature=${feature%%/*}; module=${feature^} ;;
-    */*) module=Core ;;
-    *) module= ;;
-  esac
-  copy="$tmp/Brenmoor${module:+/$module}/$name"
-  if [ ! -f "$copy" ]; then
-    echo "qmllint: $rel has no copy at Brenmoor${module:+/$module}/$name in the build" >&2
+  copy="$tmp/${copy_of[$rel]:-}"
+  if [ -z "${copy_of[$rel]:-}" ] || [ ! -f "$copy" ]; then
+    echo "qmllint: $rel has no copy${copy_of[$rel]:+ at ${copy_of[$rel]}} in the build" >&2
     exit 1
   fi
   copies+=("$copy")
