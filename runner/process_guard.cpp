@@ -75,12 +75,12 @@ pid_t parentOf(const char *pidText)
     if (n <= 0)
         return -1;
     buffer[n] = '\0';
-    const char *close = std::strrchr(buffer, ')');
-    if (!close || close[1] != ' ' || close[2] == '\0' || close[3] != ' ')
+    const char *nameEnd = std::strrchr(buffer, ')');
+    if (!nameEnd || nameEnd[1] != ' ' || nameEnd[2] == '\0' || nameEnd[3] != ' ')
         return -1;
     char *end = nullptr;
-    const long long parent = std::strtoll(close + 4, &end, 10);
-    return end != close + 4 ? pid_t(parent) : -1;
+    const long long parent = std::strtoll(nameEnd + 4, &end, 10);
+    return end != nameEnd + 4 ? pid_t(parent) : -1;
 }
 
 // Every process below this one.
