@@ -2,7 +2,34 @@
 
 #include "platform/qprocess_child.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace bm {
+
+namespace {
+
+QString &guardProgramOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void ChildProcess::setGuardProgram(const QString &path)
+{
+    guardProgramOverride() = path;
+}
+
+QString ChildProcess::guardProgram()
+{
+    if (!guardProgramOverride().isEmpty())
+        return guardProgramOverride();
+    if (!QCoreApplication::instance())
+        return QString();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenmoor-guard"));
+}
 
 ChildProcess *ChildProcess::create(QObject *parent)
 {

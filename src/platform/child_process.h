@@ -37,6 +37,13 @@ public:
     // How long terminateTree() lets the processes end on their own.
     static constexpr qint64 kGraceMs = 2000;
 
+    // On Linux each program starts under a small guard program that ends
+    // whatever the program leaves running when it ends (brenmoor-guard,
+    // beside the app's executable). Another path for it (tests point at the
+    // build's copy); an empty one means the one beside the executable.
+    static void setGuardProgram(const QString &path);
+    static QString guardProgram();
+
 Q_SIGNALS:
     // A piece of output, decoded (UTF-8 on Linux, the system code page on
     // Windows); a character split across reads is kept whole.

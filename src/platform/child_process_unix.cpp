@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -22,10 +25,11 @@ namespace bm {
 namespace {
 
 #ifdef Q_OS_LINUX
-// The processes below `root`, from /proc. The program is the "subreaper"
-// of everything it starts: a process whose parent ends is handed to the
-// program instead of to init, so while the program runs every process it
-// started, also one that left its group with setsid(), is found here.
+// The processes below `root`, from /proc. The guard (or, without it, the
+// program) is the "subreaper" of everything below it: a process whose
+// parent ends is handed to it instead of to init, so while it runs every
+// process the program started, also one that left its group with setsid(),
+// is found here.
 QList<pid_t> descendantsOf(pid_t root)
 {
     QMultiHash<pid_t, pid_t> children;
@@ -76,12 +80,33 @@ void killEscaped(pid_t root, pid_t group)
             return;
     }
 }
+
+// The guard to start programs under, or "" (with a warning, once for each
+// path) when it is not there.
+QString usableGuard()
+{
+    const QString path = ChildProcess::guardProgram();
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isFile() && info.isExecutable())
+        return info.absoluteFilePath();
+    static std::optional<QString> warned;
+    if (warned != path) {
+        warned = path;
+        qWarning("Process guard \"%s\" not found: processes that a program starts in a new session may outlive it",
+                 qUtf8Printable(path));
+    }
+    return QString();
+}
 #endif
 
 // Each program leads a process group of its own; ending the group ends the
 // children it started too, even those that outlive it. On Linux the
-// program also adopts every orphan below it, so the processes that left
-// the group are found and killed too while the program runs.
+// program runs under the guard (runner/process_guard.cpp), which leads the
+// group, adopts every orphan below it, ends them all when the program ends
+// or when it is asked to end (or the app dies), and then ends as the
+// program did. The processes that left the group are also killed from here
+// when the tree is ended. Without the guard the program itself adopts the
+// orphans, which then outlive it only when it ends first.
 class UnixChildProcess final : public QProcessChild
 {
 public:
@@ -89,7 +114,35 @@ public:
         : QProcessChild(parent)
     {
     }
-    ~UnixChildProcess() override { shutdown(); }
+    ~UnixChildProcess() override
+    {
+        shutdown();
+        closeStatus();
+    }
+
+    void start(const QString &program, const QStringList &arguments, const QString &workingDirectory) override
+    {
+        closeStatus();
+#ifdef Q_OS_LINUX
+        // The guard writes the error number through the status pipe when
+        // the program cannot be started.
+        int status[2] = {-1, -1};
+        const QString guard = usableGuard();
+        if (!guard.isEmpty() && ::pipe2(status, O_CLOEXEC | O_NONBLOCK) == 0) {
+            m_statusRead = status[0];
+            m_statusWrite = status[1];
+            QStringList command{QStringLiteral("--status-fd=") + QString::number(status[1]),
+                                QStringLiteral("--grace-ms=") + QString::number(kGraceMs), QStringLiteral("--"),
+                                program};
+            command += arguments;
+            QProcessChild::start(guard, command, workingDirectory);
+            ::close(m_statusWrite);
+            m_statusWrite = -1;
+            return;
+        }
+#endif
+        QProcessChild::start(program, arguments, workingDirectory);
+    }
 
     void terminateTree() override
     {
@@ -121,10 +174,23 @@ protected:
     {
         // Runs in the forked child before the program starts (only system
         // calls: the child may share the parent's memory until then).
-        process.setChildProcessModifier([] {
+        const int statusFd = m_statusWrite;
+        const pid_t app = ::getpid();
+        process.setChildProcessModifier([statusFd, app] {
             ::setpgid(0, 0);
 #ifdef Q_OS_LINUX
             ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+            if (statusFd >= 0) {
+                // The guard keeps the status pipe, and ends its tree when
+                // the app dies, also if that happens before it starts.
+                ::fcntl(statusFd, F_SETFD, 0);
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+                if (::getppid() != app)
+                    ::_exit(127);
+            }
+#else
+            Q_UNUSED(statusFd);
+            Q_UNUSED(app);
 #endif
         });
     }
@@ -156,6 +222,9 @@ protected:
         if (m_grace)
             m_grace->stop();
         m_group = 0;
+        const int startError = readStartError();
+        if (startError > 0)
+            reportFailedToStart(QStringLiteral("execvp: ") + qt_error_string(startError));
     }
 
     int crashExitCode(int signal) const override
@@ -164,6 +233,31 @@ protected:
     }
 
 private:
+    // The error number the guard reported for a program it could not
+    // start, or 0.
+    int readStartError()
+    {
+        if (m_statusRead < 0)
+            return 0;
+        char text[16] = {};
+        const ssize_t n = ::read(m_statusRead, text, sizeof text - 1);
+        closeStatus();
+        if (n <= 0)
+            return 0;
+        bool number = false;
+        const int error = QByteArray(text, n).trimmed().toInt(&number);
+        return number ? error : 0;
+    }
+
+    void closeStatus()
+    {
+        if (m_statusRead >= 0)
+            ::close(m_statusRead);
+        m_statusRead = -1;
+    }
+
+    int m_statusRead = -1;
+    int m_statusWrite = -1;
     pid_t m_group = 0;
     bool m_terminating = false;
     Timer *m_grace = nullptr;

@@ -1,5 +1,7 @@
 #include "local_exec_fixture.h"
 
+#include "platform/child_process.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -106,6 +108,7 @@ LocalExecFixture::LocalExecFixture()
                      + "echo npm output\n[ -n \"$BM_FAKE_NPM_SLEEP\" ] && /bin/sleep \"$BM_FAKE_NPM_SLEEP\"\n"
                        "exit ${BM_FAKE_NPM_EXIT:-0}\n");
     qputenv("PATH", binDir().toUtf8() + ':' + m_oldPath);
+    ChildProcess::setGuardProgram(qEnvironmentVariable("BM_GUARD_PROGRAM"));
 
     m_exec = std::make_unique<LocalExec>();
     const QString data = m_data.path();
@@ -119,6 +122,7 @@ LocalExecFixture::~LocalExecFixture()
 {
     m_exec.reset();
     qputenv("PATH", m_oldPath);
+    ChildProcess::setGuardProgram(QString());
 }
 
 QString LocalExecFixture::pythonEnvRoot() const

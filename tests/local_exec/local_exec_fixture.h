@@ -47,7 +47,8 @@ private:
 // with $BM_FAKE_NPM_EXIT / $BM_FAKE_PIP_EXIT and sleep $BM_FAKE_NPM_SLEEP
 // seconds first when set; "python3 -I -m venv" makes a fake environment
 // (exit $BM_FAKE_VENV_EXIT). A script run through the python3 and node
-// fakes is a shell script.
+// fakes is a shell script. Programs start under the build's guard
+// ($BM_GUARD_PROGRAM, which CTest sets).
 class LocalExecFixture
 {
 public:

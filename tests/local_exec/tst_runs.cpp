@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -196,6 +198,85 @@ private Q_SLOTS:
         QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(exitCode));
         QVERIFY(f.exec().outputs().value(file.path).endsWith(QStringLiteral("\n[超过 120 秒，已终止进程]")));
         QTRY_VERIFY(!processAlive(child));
+    }
+
+    void runEndsAsItsProgramWithEveryProcessItStarted_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("leavesChild"); // writes child.pid
+        QTest::newRow("exit 0") << QByteArray("exit 0") << 0 << false;
+        QTest::newRow("exit 7") << QByteArray("exit 7") << 7 << false;
+        QTest::newRow("exit 255") << QByteArray("exit 255") << 255 << false;
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << 137 << false;
+        QTest::newRow("terminated") << QByteArray("kill -TERM $$") << 143 << false;
+        QTest::newRow("segmentation fault") << QByteArray("kill -SEGV $$") << 139 << false;
+        QTest::newRow("abort") << QByteArray("kill -ABRT $$") << 134 << false;
+        QTest::newRow("child in a new session") << QByteArray("setsid sh -c 'echo $$ > child.pid; exec sleep 60' &\n"
+                                                              "until [ -s child.pid ]; do sleep 0.01; done; echo done")
+                                                << 0 << true;
+        QTest::newRow("child in a new session that ignores the request")
+            << QByteArray("setsid sh -c 'trap \"\" TERM; echo $$ > child.pid; exec sleep 60' &\n"
+                          "until [ -s child.pid ]; do sleep 0.01; done; exit 5")
+            << 5 << true;
+        QTest::newRow("orphan in a new session")
+            << QByteArray("sh -c 'setsid sleep 60 & echo $! > child.pid'; exit 3") << 3 << true;
+        QTest::newRow("child in a new session of a script that crashes")
+            << QByteArray("setsid sleep 60 & echo $! > child.pid; kill -SEGV $$") << 139 << true;
+    }
+    void runEndsAsItsProgramWithEveryProcessItStarted()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, exitCode);
+        QFETCH(bool, leavesChild);
+        LocalExecFixture f;
+        sync(f.exec().grant());
+        const LocalCodeFile file = script(f.at(QStringLiteral("ends.py")), body);
+        sync(f.exec().run(file));
+        QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(exitCode));
+        QVERIFY(f.exec().running().isEmpty());
+        if (leavesChild) {
+            const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
+            QVERIFY(child > 1);
+            QVERIFY2(!processAlive(child), "a process the run started outlived it");
+        }
+    }
+
+    void guardEndsItsProcessesWhenTheAppDies()
+    {
+        LocalExecFixture f;
+        const QString guard = ChildProcess::guardProgram();
+        QVERIFY2(QFileInfo(guard).isExecutable(), qPrintable(guard));
+        // A shell in the app's place: it starts the guard and is killed.
+        QProcess app;
+        app.setWorkingDirectory(f.workspace());
+        app.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("\"$0\" -- sh -c 'setsid sleep 60 & echo $! > child.pid; exec sleep 60' & "
+                                  "echo $! > guard.pid; wait"),
+                   guard});
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY(!readFile(f.at(QStringLiteral("child.pid"))).isEmpty());
+        const qint64 guardPid = readFile(f.at(QStringLiteral("guard.pid"))).trimmed().toLongLong();
+        const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
+        QVERIFY(processAlive(guardPid));
+        QVERIFY(processAlive(child));
+        app.kill();
+        QVERIFY(app.waitForFinished());
+        QTRY_VERIFY(!processAlive(child));
+        QTRY_VERIFY(!processAlive(guardPid));
+    }
+
+    void withoutTheGuardProgramsStillRun()
+    {
+        LocalExecFixture f;
+        ChildProcess::setGuardProgram(f.outside() + QStringLiteral("/brenmoor-guard"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Process guard .* not found")));
+        sync(f.exec().grant());
+        const LocalCodeFile file = script(f.at(QStringLiteral("plain.py")), "echo plain; exit 4");
+        sync(f.exec().run(file));
+        QCOMPARE(f.exec().outputs().value(file.path), QStringLiteral("plain\n"));
+        QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(4));
     }
 
     void clearOutput()
