@@ -98,12 +98,16 @@ for screen in "${screens[@]}"; do
     QT_LOGGING_RULES="bm.startup.debug=true;bm.frames.debug=true" \
     "$app" >/dev/null 2>"$log" &
   app_pid=$!
-  for _ in $(seq 1 1200); do
-    grep -q "first page drawn" "$log" && break
+  # A page of the shell's stack logs its first frame; the workbench, which
+  # fills the window instead, does not: for it, ten seconds of drawn frames.
+  ready=""
+  for i in $(seq 1 1200); do
+    grep -q "first page drawn" "$log" && { ready=1; break; }
+    [ "$i" -ge 200 ] && grep -q "frame drawn" "$log" && { ready=1; break; }
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
   done
-  if ! grep -q "first page drawn" "$log"; then
+  if [ -z "$ready" ]; then
     echo "$screen: no first page" >&2
     kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; app_pid=""
     continue

@@ -28,6 +28,7 @@ Item {
         objectName: "ambientDrift"
         item: blobs
         running: blobs.drifting
+        slow: true
     }
 
     Item {

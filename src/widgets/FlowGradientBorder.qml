@@ -33,6 +33,7 @@ Item {
         objectName: "flowBorderTurn"
         item: root
         period: root.period
+        slow: true
     }
 
     ShaderEffect {

@@ -48,8 +48,8 @@ WbBreathingState::WbBreathingState(QObject *parent)
 {
     m_ctrl.setDuration(2600);
     m_ctrl.setValue(1.0);
-    // Endless decorative motion: drawn at the decorative clock's low rate.
-    m_ctrl.setFrameInterval(DecorativeClock::kFrameMs);
+    // A slow endless breath: drawn at the decorative clock's slow rate.
+    m_ctrl.setFrameInterval(DecorativeClock::kSlowFrameMs);
     connect(&m_ctrl, &AnimationController::valueChanged, this, &WbBreathingState::scaleChanged);
     connect(&m_ctrl, &AnimationController::animatingChanged, this, &WbBreathingState::breathingChanged);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

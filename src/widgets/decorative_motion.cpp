@@ -48,25 +48,47 @@ void DecorativeClock::setActive(DecorativeMotion *motion, bool active)
     } else {
         m_active.removeOne(motion);
     }
-    if (!m_active.isEmpty() && !isTicking()) {
+    schedule();
+}
+
+void DecorativeClock::schedule()
+{
+    if (m_active.isEmpty()) {
+        delete m_timer;
+        m_timer = nullptr;
+        m_interval = 0;
+        return;
+    }
+    const bool quick = std::any_of(m_active.cbegin(), m_active.cend(),
+                                   [](const DecorativeMotion *motion) { return !motion->isSlow(); });
+    const qint64 interval = quick ? kFrameMs : kSlowFrameMs;
+    if (isTicking() && interval == m_interval)
+        return;
+    if (!isTicking()) {
         // A fresh timer of the present clock each time the ticking starts
         // (tests install their own clocks one after another).
         delete m_timer;
         m_timer = Clock::instance().createTimer(this);
         connect(m_timer, &Timer::timeout, this, &DecorativeClock::tick);
-        m_timer->start(kFrameMs);
-    } else if (m_active.isEmpty() && m_timer) {
-        delete m_timer;
-        m_timer = nullptr;
+        m_lastSlowMs = Clock::instance().monotonicMs();
     }
+    m_interval = interval;
+    m_timer->start(interval);
 }
 
 void DecorativeClock::tick()
 {
     const qint64 now = Clock::instance().monotonicMs();
+    // Half a quick tick of slack: a slow step falls on the quick tick
+    // nearest to its time.
+    const bool slowDue = now - m_lastSlowMs >= kSlowFrameMs - kFrameMs / 2;
+    if (slowDue)
+        m_lastSlowMs = now;
     const QList<DecorativeMotion *> active = m_active;
-    for (DecorativeMotion *motion : active)
-        motion->advance(now);
+    for (DecorativeMotion *motion : active) {
+        if (slowDue || !motion->isSlow())
+            motion->advance(now);
+    }
 }
 
 DecorativeMotion::DecorativeMotion(QObject *parent)
@@ -113,6 +135,16 @@ void DecorativeMotion::setPeriod(int ms)
     m_period = ms;
     Q_EMIT periodChanged();
     Q_EMIT timeChanged();
+}
+
+void DecorativeMotion::setSlow(bool slow)
+{
+    if (slow == m_slow)
+        return;
+    m_slow = slow;
+    Q_EMIT slowChanged();
+    if (m_active)
+        DecorativeClock::instance().schedule();
 }
 
 double DecorativeMotion::phase() const

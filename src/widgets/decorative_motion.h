@@ -19,19 +19,26 @@ class DecorativeMotion;
 // turning rings, glows, shimmers). It ticks on bm::Clock at a low rate of its
 // own, and only while at least one motion runs, so that a screen left alone
 // draws a few frames a second instead of one per display refresh, and none
-// while nothing decorative is shown.
+// while nothing decorative is shown. Slow motions (drifts and breaths whose
+// periods last seconds) step on a slower tick still, which falls on every
+// fourth quick tick while quick motions run, so that the two draw together.
 class DecorativeClock final : public QObject
 {
     Q_OBJECT
 public:
     // About 15 frames a second.
     static constexpr qint64 kFrameMs = 66;
+    // About 4 frames a second, for slow motions.
+    static constexpr qint64 kSlowFrameMs = 4 * kFrameMs;
 
     static DecorativeClock &instance();
 
     // Whether the clock's timer runs (some motion is active).
     bool isTicking() const;
     int activeCount() const { return int(m_active.size()); }
+    // The timer's interval while it ticks: the quick one while a quick
+    // motion runs, else the slow one.
+    qint64 interval() const { return m_interval; }
     // Every motion checks its conditions again (after a change of the
     // reduce-motion setting).
     void synchroniseAll();
@@ -42,11 +49,15 @@ private:
     void add(DecorativeMotion *motion);
     void remove(DecorativeMotion *motion);
     void setActive(DecorativeMotion *motion, bool active);
+    // Starts, stops or re-times the timer for the motions that run.
+    void schedule();
     void tick();
 
     QList<DecorativeMotion *> m_all;
     QList<DecorativeMotion *> m_active;
     Timer *m_timer = nullptr;
+    qint64 m_interval = 0;
+    qint64 m_lastSlowMs = 0;
 };
 
 // DecorativeMotion: the time of one endless decorative motion, stepped by the
@@ -55,7 +66,8 @@ private:
 // and active, the app is in the foreground and motion is not reduced (the
 // platform's disable-animations setting, or a test binding); otherwise it
 // stands still and later resumes where it stopped. QML binds positions,
-// angles and phases to `time` or `phase`.
+// angles and phases to `time` or `phase`. A `slow` motion steps on the
+// clock's slow tick: its path and period stay, it is drawn less often.
 class DecorativeMotion : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -64,6 +76,7 @@ class DecorativeMotion : public QObject, public QQmlParserStatus
     Q_PROPERTY(QQuickItem *item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
+    Q_PROPERTY(bool slow READ isSlow WRITE setSlow NOTIFY slowChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(double phase READ phase NOTIFY timeChanged)
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
@@ -77,6 +90,8 @@ public:
     void setRunning(bool running);
     int period() const { return m_period; }
     void setPeriod(int ms);
+    bool isSlow() const { return m_slow; }
+    void setSlow(bool slow);
 
     // Milliseconds of motion so far (only time while active counts).
     double time() const { return m_time; }
@@ -104,6 +119,7 @@ Q_SIGNALS:
     void itemChanged();
     void runningChanged();
     void periodChanged();
+    void slowChanged();
     void timeChanged();
     void activeChanged();
 
@@ -119,6 +135,7 @@ private:
     bool m_built = false;
     bool m_running = true;
     bool m_active = false;
+    bool m_slow = false;
     int m_period = 1000;
     double m_time = 0;
     double m_base = 0;

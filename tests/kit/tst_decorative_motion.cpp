@@ -210,6 +210,61 @@ private Q_SLOTS:
         QCOMPARE(motion->time(), before + double(DecorativeClock::kFrameMs));
     }
 
+    // A slow motion (a drift or a breath of seconds) steps on the slow tick,
+    // about four times a second: alone, the clock's timer itself runs slow;
+    // beside a quick motion each slow step falls on a quick one, so both are
+    // drawn in the same frame. Its time is still the clock's, so its path
+    // and period stay.
+    void slowMotionStepsOnTheSlowTick_data()
+    {
+        QTest::addColumn<bool>("besideQuick");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside a quick motion") << true;
+    }
+    void slowMotionStepsOnTheSlowTick()
+    {
+        QFETCH(bool, besideQuick);
+        FakeClock clock;
+        Scene scene;
+        QVERIFY(scene.showActive());
+        DecorativeMotion *slow = scene.motion();
+        slow->setSlow(true);
+        QQuickItem extra;
+        extra.setParentItem(scene.window().contentItem());
+        DecorativeMotion quick;
+        if (besideQuick) {
+            quick.setItem(&extra);
+            quick.componentComplete();
+        }
+        QTRY_VERIFY(slow->isActive());
+        QCOMPARE(quick.isActive(), besideQuick);
+        const qint64 interval = besideQuick ? DecorativeClock::kFrameMs : DecorativeClock::kSlowFrameMs;
+        QCOMPARE(clock.activeIntervals(), QList<qint64>{interval});
+
+        const qint64 start = clock.monotonicMs();
+        const double before = slow->time();
+        QList<qint64> slowAt;
+        QList<qint64> quickAt;
+        QObject::connect(slow, &DecorativeMotion::timeChanged, slow, [&] { slowAt << clock.monotonicMs(); });
+        QObject::connect(&quick, &DecorativeMotion::timeChanged, &quick, [&] { quickAt << clock.monotonicMs(); });
+        for (int i = 0; i < 30; ++i)
+            clock.advance(DecorativeClock::kFrameMs);
+
+        QCOMPARE(slowAt.size(), 30 / 4);
+        for (int i = 0; i < slowAt.size(); ++i)
+            QCOMPARE(slowAt[i], start + (i + 1) * DecorativeClock::kSlowFrameMs);
+        QCOMPARE(slow->time(), before + double(slowAt.last() - start));
+        if (besideQuick) {
+            QCOMPARE(quickAt.size(), 30);
+            for (qint64 at : std::as_const(slowAt))
+                QVERIFY(quickAt.contains(at));
+        }
+
+        // The quick motion gone, the clock ticks at the slow rate alone.
+        extra.setVisible(false);
+        QCOMPARE(clock.activeIntervals(), QList<qint64>{DecorativeClock::kSlowFrameMs});
+    }
+
     // Two motions share one clock; the clock stops with the last of them.
     void oneSharedClock()
     {

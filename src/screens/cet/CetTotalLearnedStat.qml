@@ -20,8 +20,8 @@ Item {
         dashColor: Theme.withOpacity(stat.base, Theme.dark ? 0.5 : 0.45)
         dotColor: stat.base
 
-        // Painted once and turned as a whole, at the decorative clock's
-        // low rate.
+        // Painted once and turned as a whole, on the decorative clock's
+        // slow tick.
         rotation: 360 * turn.phase
 
         DecorativeMotion {
@@ -29,6 +29,7 @@ Item {
             objectName: "cetRingTurn"
             item: ring
             period: 14000
+            slow: true
         }
     }
 

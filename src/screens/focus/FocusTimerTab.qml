@@ -18,7 +18,7 @@ Flickable {
     readonly property color primary: "#6B7FD7"
     readonly property color red: "#C75B5B"
     // The breath value: 0 to 1 over four seconds and back, for ever (at the
-    // decorative clock's low rate, while the tab is shown).
+    // decorative clock's slow tick, while the tab is shown).
     readonly property real breath: breathing.sweep(breathing.time, 4000)
 
     contentWidth: width
@@ -30,6 +30,7 @@ Flickable {
         id: breathing
         objectName: "focusBreath"
         item: tab
+        slow: true
     }
 
     RowLayout {

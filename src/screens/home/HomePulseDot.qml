@@ -3,7 +3,7 @@ import Brenmoor.Home
 import Brenmoor.Kit
 
 // A 6-px status dot whose opacity breathes between 1 and 0.45, 2400 ms each
-// way, for as long as it is shown, at the decorative clock's low rate. Hidden
+// way, for as long as it is shown, on the decorative clock's slow tick. Hidden
 // (the home under another page) or in an inactive window it rests where it
 // is and takes up the breath again when shown.
 Rectangle {
@@ -20,5 +20,6 @@ Rectangle {
         id: pulse
         objectName: "homePulse"
         item: dot
+        slow: true
     }
 }
