@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Brenmoor
 import Brenmoor.Core
 import Brenmoor.Base
 

@@ -145,7 +145,7 @@ Window {
 QQuickWindow *openMainWindow(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Brenmoor/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Brenmoor/Boot/Main.qml")));
     QQuickWindow *window = mainWindow(engine);
     if (!window)
         throw std::runtime_error("the main window could not be created");

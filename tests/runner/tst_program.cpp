@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -264,6 +265,58 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY2(program.log().contains("main window made"), program.log().constData());
         QVERIFY2(!program.log().contains("font database changed"), program.log().constData());
+    }
+
+    // A QML file imports the module of its own folder, and the boot module's
+    // qmldir imports every module (the tests' `import Brenmoor`): the main
+    // window's file is not in that folder, so a start registers only the
+    // modules its first page's files import, and a feature's module with the
+    // first of its files that is loaded.
+    void firstPageRegistersOnlyItsModules_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QByteArray>("firstPage");
+        QTest::addColumn<QByteArray>("feature");
+        QTest::newRow("sign-in page") << false << QByteArray("LoginScreen") << QByteArray("Auth");
+        QTest::newRow("home") << true << QByteArray("HomeScreen") << QByteArray("Home");
+    }
+    void firstPageRegistersOnlyItsModules()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QByteArray, firstPage);
+        QFETCH(QByteArray, feature);
+        bm::test::FakeServer server;
+        QVERIFY(server.listen());
+        QTemporaryDir root;
+        if (signedIn)
+            QVERIFY(writeSession(root));
+        Program program(root, {}, {},
+                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
+                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()},
+                         {QStringLiteral("QT_LOGGING_RULES"),
+                          QStringLiteral("bm.runner.debug=true;bm.startup.debug=true;qt.qml.import.debug=true")}});
+        QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
+        QVERIFY2(program.log().contains("first page drawn: " + firstPage), program.log().constData());
+        if (signedIn)
+            QVERIFY(server.waitForRequests(1));
+        QTest::qWait(500);
+        // "… loaded \":/Brenmoor/Kit/qmldir\"" for each module whose qmldir is read.
+        static const QRegularExpression qmldir(QStringLiteral("loaded \"?:/Brenmoor/(?:(\\w+)/)?qmldir"));
+        QStringList modules;
+        for (auto it = qmldir.globalMatch(QString::fromUtf8(program.log())); it.hasNext();) {
+            const QString module = it.next().captured(1);
+            modules << (module.isEmpty() ? QStringLiteral("(boot)") : module);
+        }
+        modules.removeDuplicates();
+        QVERIFY2(modules.contains(QString::fromLatin1(feature)), qPrintable(modules.join(QLatin1Char(' '))));
+        const QStringList allowed{QStringLiteral("Base"),    QStringLiteral("Core"),  QStringLiteral("Kit"),
+                                  QStringLiteral("Loading"), QStringLiteral("Shell"), QString::fromLatin1(feature)};
+        QStringList others;
+        for (const QString &module : std::as_const(modules)) {
+            if (!allowed.contains(module))
+                others << module;
+        }
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char(' '))));
     }
 
     void soundFileIsKept()
