@@ -76,6 +76,13 @@ QStringList mappingsOf(qint64 pid, const QByteArrayList &names)
 // Writes a signed-in session into the preference file under `root`. The
 // tokens are kept as an older version kept them: with no protected store
 // here the session store keeps them in memory for the run.
+// The program's service addresses on `server`.
+QList<QPair<QString, QString>> serviceAt(const bm::test::FakeServer &server)
+{
+    return {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
+            {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()}};
+}
+
 bool writeSession(const QTemporaryDir &root)
 {
     const QString prefsDir = root.filePath(QStringLiteral("data/Brenmoor/Brenmoor"));
@@ -219,9 +226,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         QVERIFY(writeSession(root));
 
-        Program program(root, {}, {},
-                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
-                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()}});
+        Program program(root, {}, {}, serviceAt(server));
         QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
         QVERIFY2(program.log().contains("first page drawn: HomeScreen"), program.log().constData());
         const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
@@ -254,9 +259,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         if (signedIn)
             QVERIFY(writeSession(root));
-        Program program(root, {}, {},
-                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
-                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()}});
+        Program program(root, {}, {}, serviceAt(server));
         QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
         QVERIFY2(program.log().contains("first page drawn: " + firstPage), program.log().constData());
         // The page's later parts (the home's sections load after its data).
@@ -291,10 +294,9 @@ private Q_SLOTS:
         if (signedIn)
             QVERIFY(writeSession(root));
         Program program(root, {}, {},
-                        {{QStringLiteral("BM_API_BASE"), server.url(QStringLiteral("/api"))},
-                         {QStringLiteral("BM_USAGE_BASE"), server.baseUrl()},
-                         {QStringLiteral("QT_LOGGING_RULES"),
-                          QStringLiteral("bm.runner.debug=true;bm.startup.debug=true;qt.qml.import.debug=true")}});
+                        serviceAt(server) << QPair<QString, QString>{
+                            QStringLiteral("QT_LOGGING_RULES"),
+                            QStringLiteral("bm.runner.debug=true;bm.startup.debug=true;qt.qml.import.debug=true")});
         QVERIFY2(program.waitForLog("first page drawn"), program.log().constData());
         QVERIFY2(program.log().contains("first page drawn: " + firstPage), program.log().constData());
         if (signedIn)
