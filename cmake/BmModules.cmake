@@ -135,10 +135,7 @@ function(bm_add_part target)
     list(REMOVE_ITEM include_dirs ${CMAKE_CURRENT_SOURCE_DIR})
     set_target_properties(${target} PROPERTIES INCLUDE_DIRECTORIES "${include_dirs}")
   endif()
-  if(BM_SANITIZE)
-    # Bytecode only in the sanitizer build: the same for the same file, a
-    # fraction of compiled bindings to build, and what the engine falls back
-    # to anyway.
+  if(NOT BM_QML_CPP)
     set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   endif()
 
