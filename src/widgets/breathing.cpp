@@ -52,13 +52,20 @@ WbBreathingState::WbBreathingState(QObject *parent)
     m_ctrl.setFrameInterval(DecorativeClock::kSlowFrameMs);
     connect(&m_ctrl, &AnimationController::valueChanged, this, &WbBreathingState::scaleChanged);
     connect(&m_ctrl, &AnimationController::animatingChanged, this, &WbBreathingState::breathingChanged);
+    connect(&DecorativeClock::instance(), &DecorativeClock::restingChanged, this, [this] {
+        if (m_built)
+            synchronise();
+    });
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setAppResumed(state == Qt::ApplicationActive); });
     }
 }
 
-WbBreathingState::~WbBreathingState() = default;
+WbBreathingState::~WbBreathingState()
+{
+    DecorativeClock::instance().holdAmbience(this, false);
+}
 
 double WbBreathingState::scaleAt(double minScale, double controllerValue)
 {
@@ -139,9 +146,13 @@ void WbBreathingState::setWindowFocused(bool focused)
 
 void WbBreathingState::synchronise()
 {
-    const bool allowed = m_resumed && m_focused && (!m_item || m_item->isVisible())
+    const bool shown = m_resumed && m_focused && (!m_item || m_item->isVisible())
         && !MotionSettings::animationsDisabled() && !MotionSettings::underTestBinding();
-    if (allowed) {
+    // A breath is ambience: it rests, at full size, when no one has used
+    // the app for a while.
+    DecorativeClock &clock = DecorativeClock::instance();
+    clock.holdAmbience(this, shown);
+    if (shown && !clock.isResting()) {
         if (!m_ctrl.isAnimating())
             m_ctrl.repeat(true);
         return;

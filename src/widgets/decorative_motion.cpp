@@ -3,6 +3,7 @@
 #include "utils/clock.h"
 #include "widgets/breathing.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -51,12 +52,28 @@ void DecorativeClock::setActive(DecorativeMotion *motion, bool active)
     schedule();
 }
 
+void DecorativeClock::holdAmbience(const QObject *holder, bool on)
+{
+    if (on == m_holders.contains(holder))
+        return;
+    if (on)
+        m_holders.append(holder);
+    else
+        m_holders.removeOne(holder);
+    schedule();
+}
+
 void DecorativeClock::schedule()
 {
-    if (m_active.isEmpty()) {
+    // Held ambience needs the ticks only to count the time without input.
+    if (m_active.isEmpty() && (m_holders.isEmpty() || m_resting)) {
         delete m_timer;
         m_timer = nullptr;
         m_interval = 0;
+        // Away time counts within one stretch of ticking: a page shown
+        // again or a window active again starts it afresh (a resting
+        // ambience still waits for input).
+        m_awayMs = 0;
         return;
     }
     const bool quick = std::any_of(m_active.cbegin(), m_active.cend(),
@@ -71,6 +88,13 @@ void DecorativeClock::schedule()
         m_timer = Clock::instance().createTimer(this);
         connect(m_timer, &Timer::timeout, this, &DecorativeClock::tick);
         m_lastSlowMs = Clock::instance().monotonicMs();
+        m_lastTickMs = m_lastSlowMs;
+        if (!m_watchingInput && QCoreApplication::instance()) {
+            // Filters on the application see the events of the main
+            // thread, where the windows live.
+            QCoreApplication::instance()->installEventFilter(this);
+            m_watchingInput = true;
+        }
     }
     m_interval = interval;
     m_timer->start(interval);
@@ -79,6 +103,16 @@ void DecorativeClock::schedule()
 void DecorativeClock::tick()
 {
     const qint64 now = Clock::instance().monotonicMs();
+    m_awayMs += std::max<qint64>(0, now - m_lastTickMs);
+    m_lastTickMs = now;
+    if (!m_resting && m_awayMs >= kRestAfterMs) {
+        m_resting = true;
+        synchroniseAll();
+        Q_EMIT restingChanged();
+        schedule();
+        if (m_active.isEmpty())
+            return;
+    }
     // Half a quick tick of slack: a slow step falls on the quick tick
     // nearest to its time.
     const bool slowDue = now - m_lastSlowMs >= kSlowFrameMs - kFrameMs / 2;
@@ -89,6 +123,42 @@ void DecorativeClock::tick()
         if (slowDue || !motion->isSlow())
             motion->advance(now);
     }
+}
+
+void DecorativeClock::noteInput()
+{
+    m_awayMs = 0;
+    if (m_resting) {
+        m_resting = false;
+        synchroniseAll();
+        Q_EMIT restingChanged();
+        schedule();
+    }
+}
+
+bool DecorativeClock::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only what the window system delivers: the hover events Qt Quick makes
+    // up after a frame, under a pointer that stands still, must not keep the
+    // ambience awake.
+    if (event->spontaneous()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::WindowActivate:
+            noteInput();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 DecorativeMotion::DecorativeMotion(QObject *parent)
@@ -143,6 +213,7 @@ void DecorativeMotion::setSlow(bool slow)
         return;
     m_slow = slow;
     Q_EMIT slowChanged();
+    synchronise();
     if (m_active)
         DecorativeClock::instance().schedule();
 }
@@ -182,6 +253,8 @@ void DecorativeMotion::componentComplete()
 bool DecorativeMotion::allowed() const
 {
     if (!m_built || !m_running || !m_item || !m_item->isVisible() || !m_window || reduced())
+        return false;
+    if (m_slow && DecorativeClock::instance().isResting())
         return false;
     const QWindow::Visibility visibility = m_window->visibility();
     return visibility != QWindow::Hidden && visibility != QWindow::Minimized && m_window->isActive();

@@ -22,6 +22,13 @@ class DecorativeMotion;
 // while nothing decorative is shown. Slow motions (drifts and breaths whose
 // periods last seconds) step on a slower tick still, which falls on every
 // fourth quick tick while quick motions run, so that the two draw together.
+//
+// The slow motions are the page's ambience: when no one has used the app
+// for a while (no key, button, wheel, touch or pointer movement from the
+// window system, no window activated), they come to rest where they stand
+// and go on from there at the next input, so that a window left alone draws
+// nothing. Quick motions (spinners, shimmers, typing dots) show work going
+// on and keep running.
 class DecorativeClock final : public QObject
 {
     Q_OBJECT
@@ -30,6 +37,8 @@ public:
     static constexpr qint64 kFrameMs = 66;
     // About 4 frames a second, for slow motions.
     static constexpr qint64 kSlowFrameMs = 4 * kFrameMs;
+    // Ticking time without input after which the ambience rests.
+    static constexpr qint64 kRestAfterMs = 20000;
 
     static DecorativeClock &instance();
 
@@ -42,6 +51,18 @@ public:
     // Every motion checks its conditions again (after a change of the
     // reduce-motion setting).
     void synchroniseAll();
+    // Whether the slow motions rest for want of input.
+    bool isResting() const { return m_resting; }
+    // Ambience that steps on a clock of its own (the breathing scale) and
+    // rests with the slow motions: while `on`, the clock keeps counting the
+    // time without input for it.
+    void holdAmbience(const QObject *holder, bool on);
+
+Q_SIGNALS:
+    void restingChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class DecorativeMotion;
@@ -52,12 +73,21 @@ private:
     // Starts, stops or re-times the timer for the motions that run.
     void schedule();
     void tick();
+    // Input from the user: the away time starts again, a resting ambience
+    // goes on.
+    void noteInput();
 
     QList<DecorativeMotion *> m_all;
     QList<DecorativeMotion *> m_active;
+    QList<const QObject *> m_holders;
     Timer *m_timer = nullptr;
     qint64 m_interval = 0;
     qint64 m_lastSlowMs = 0;
+    // Time without input, counted only while the clock ticks.
+    qint64 m_lastTickMs = 0;
+    qint64 m_awayMs = 0;
+    bool m_resting = false;
+    bool m_watchingInput = false;
 };
 
 // DecorativeMotion: the time of one endless decorative motion, stepped by the
@@ -67,7 +97,8 @@ private:
 // platform's disable-animations setting, or a test binding); otherwise it
 // stands still and later resumes where it stopped. QML binds positions,
 // angles and phases to `time` or `phase`. A `slow` motion steps on the
-// clock's slow tick: its path and period stay, it is drawn less often.
+// clock's slow tick: its path and period stay, it is drawn less often; it
+// also rests while the clock's ambience does (no input for a while).
 class DecorativeMotion : public QObject, public QQmlParserStatus
 {
     Q_OBJECT

@@ -265,6 +265,79 @@ private Q_SLOTS:
         QCOMPARE(clock.activeIntervals(), QList<qint64>{DecorativeClock::kSlowFrameMs});
     }
 
+    // The ambience (slow motions) comes to rest after a while without input
+    // and goes on where it stood at the next input from the window system;
+    // quick motions keep running, and events the app sends itself wake
+    // nothing.
+    void ambienceRestsWithoutInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("pointer moved") << QStringLiteral("move");
+        QTest::newRow("key pressed") << QStringLiteral("key");
+        QTest::newRow("button pressed") << QStringLiteral("press");
+    }
+    void ambienceRestsWithoutInput()
+    {
+        QFETCH(QString, input);
+        FakeClock clock;
+        Scene scene;
+        QVERIFY(scene.showActive());
+        DecorativeMotion *slow = scene.motion();
+        slow->setSlow(true);
+        QQuickItem extra;
+        extra.setParentItem(scene.window().contentItem());
+        DecorativeMotion quick;
+        quick.setItem(&extra);
+        quick.componentComplete();
+        // A breath steps on a clock of its own and rests with the rest.
+        WbBreathingState breath;
+        breath.setItem(&extra);
+        breath.componentComplete();
+        QTRY_VERIFY(slow->isActive());
+        QVERIFY(quick.isActive());
+        QVERIFY(breath.breathing());
+        QVERIFY(!DecorativeClock::instance().isResting());
+
+        const auto advanceBy = [&](qint64 ms) {
+            for (qint64 t = 0; t < ms; t += DecorativeClock::kFrameMs)
+                clock.advance(DecorativeClock::kFrameMs);
+        };
+        advanceBy(DecorativeClock::kRestAfterMs - 2 * DecorativeClock::kSlowFrameMs);
+        QVERIFY(slow->isActive());
+        advanceBy(3 * DecorativeClock::kSlowFrameMs);
+        QVERIFY(DecorativeClock::instance().isResting());
+        QVERIFY(!slow->isActive());
+        QVERIFY(quick.isActive());
+        QVERIFY(!breath.breathing());
+        QCOMPARE(breath.scale(), 1.0);
+        const double restingAt = slow->time();
+        const double quickBefore = quick.time();
+        advanceBy(2000);
+        QCOMPARE(slow->time(), restingAt);
+        QVERIFY(quick.time() > quickBefore);
+
+        // A move the app makes up (as Qt Quick does for hover after a frame).
+        QMouseEvent made(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&scene.window(), &made);
+        QVERIFY(DecorativeClock::instance().isResting());
+
+        if (input == QLatin1String("move")) {
+            QTest::mouseMove(&scene.window(), QPoint(30, 30));
+        } else if (input == QLatin1String("key")) {
+            QTest::keyClick(&scene.window(), Qt::Key_Shift);
+        } else {
+            QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 180));
+        }
+        QTRY_VERIFY(!DecorativeClock::instance().isResting());
+        QVERIFY(slow->isActive());
+        QVERIFY(breath.breathing());
+        // It goes on from where it stood, at the next slow tick.
+        advanceBy(DecorativeClock::kSlowFrameMs);
+        QVERIFY(slow->time() > restingAt);
+        QVERIFY(slow->time() <= restingAt + double(DecorativeClock::kSlowFrameMs));
+    }
+
     // Two motions share one clock; the clock stops with the last of them.
     void oneSharedClock()
     {
