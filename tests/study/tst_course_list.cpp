@@ -125,14 +125,19 @@ private Q_SLOTS:
         world.api().dropOn("GET", QStringLiteral("/api/courses"));
         ProviderContainer::instance()->coursesNotifier()->clearForAccount();
         CourseListScreenState state;
+        // The placeholders shimmer only while the list loads.
+        QVERIFY(state.shimmer()->isAnimating());
         bm::test::waitFor(state.firstLoad());
         QVERIFY(!state.loading());
         QVERIFY(!state.loadError().isEmpty());
+        QVERIFY(!state.shimmer()->isAnimating());
         world.serveCourses(threeCourses());
         state.retry();
+        QVERIFY(state.shimmer()->isAnimating());
         QTRY_VERIFY(!state.loading());
         QVERIFY(state.loadError().isEmpty());
         QCOMPARE(state.courses()->count(), 3);
+        QVERIFY(!state.shimmer()->isAnimating());
     }
 
     void cardsShowTheirFields()

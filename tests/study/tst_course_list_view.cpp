@@ -81,9 +81,8 @@ private Q_SLOTS:
         QTRY_COMPARE(world.router.location(), QStringLiteral("/courses/3"));
     }
 
-    // Once the list has loaded, the page's shimmer goes on ticking for the
-    // page's life; the hidden placeholders must not follow it, or the window
-    // draws a new frame at every tick with nothing on screen changing.
+    // Once the list has loaded, the placeholders' shimmer stops, and the
+    // window draws nothing while nothing on screen changes.
     void loadedListDrawsNoFramesAtRest()
     {
         StudyWorld world;
@@ -91,7 +90,7 @@ private Q_SLOTS:
         ListPage list;
         QVERIFY(QTest::qWaitForWindowExposed(&list.window));
         QTRY_VERIFY(!list.state()->loading());
-        QVERIFY(list.state()->shimmer()->isAnimating());
+        QVERIFY(!list.state()->shimmer()->isAnimating());
         world.clock.advance(1000); // the cards' entrance runs out
         QTest::qWait(200);
 

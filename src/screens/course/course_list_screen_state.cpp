@@ -7,6 +7,7 @@
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "widgets/animation_controller.h"
+#include "widgets/decorative_motion.h"
 #include "widgets/flying_card.h"
 #include "widgets/ios_helpers.h"
 
@@ -41,7 +42,19 @@ CourseListScreenState::CourseListScreenState(QObject *parent)
         connect(m_notifier, &CoursesNotifier::changed, this, &CourseListScreenState::syncCourses);
     }
     syncCourses();
-    m_shimmer->repeat();
+    // The placeholders shimmer while the list loads, and stop with its
+    // answer or failure (a shimmer left running wakes the app 60 times a
+    // second for nothing).
+    connect(this, &CourseListScreenState::loadingChanged, this, &CourseListScreenState::syncShimmer);
+    syncShimmer();
+}
+
+void CourseListScreenState::syncShimmer()
+{
+    if (!m_loading || DecorativeMotion::reduced())
+        m_shimmer->stop();
+    else if (!m_shimmer->isAnimating())
+        m_shimmer->repeat();
 }
 
 CourseListScreenState::~CourseListScreenState() = default;

@@ -118,6 +118,7 @@ Q_SIGNALS:
 private:
     CoursesNotifier *notifier() const;
     void syncCourses();
+    void syncShimmer();
     void toast(const QString &message, bool isError = false);
     QCoro::Task<void> deleteAfterFlight(qint64 courseId);
     QCoro::Task<void> runRefresh();
