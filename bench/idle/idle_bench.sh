@@ -2,7 +2,9 @@
 # Idle cost of the main screens: for each screen the app is started signed in
 # against the local stand-in service, on that screen, and left alone; then,
 # over 10 s, the process's CPU time (user + system, as % of one core), the
-# frames it drew and the load average are taken; then the same with the
+# frames it drew and the load average are taken; then, once the app has
+# gone without input for longer than its ambience waits before it rests
+# (20 s of ticking), the same again ("alone"); then the same with the
 # window minimised (or, with no window manager on the display, unmapped).
 #
 #   bench/idle/idle_bench.sh [build dir] [screens...]
@@ -10,7 +12,8 @@
 #     screens    default: /home /focus /cet /ai-chat /acheng /statistics
 #                /community /courses
 #   Needs a display (DISPLAY, e.g. an Xvfb server) and xdotool, curl, python3.
-#   IDLE_SETTLE (s, default 8) and IDLE_SPAN (s, default 10) change the waits.
+#   IDLE_SETTLE (s, default 8), IDLE_SPAN (s, default 10) and IDLE_ALONE
+#   (s from the first page to the "alone" span, default 30) change the waits.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,6 +26,7 @@ screens=("$@")
 [ ${#screens[@]} -gt 0 ] || screens=(/home /focus /cet /ai-chat /acheng /statistics /community /courses)
 settle="${IDLE_SETTLE:-8}"
 span="${IDLE_SPAN:-10}"
+alone_after="${IDLE_ALONE:-30}"
 app="$build/runner/brenmoor"
 standin="$build/tools/standin/brenmoor-standin"
 [ -x "$app" ] && [ -x "$standin" ] || { echo "idle_bench: no $app or $standin" >&2; exit 1; }
@@ -82,7 +86,8 @@ measure() {
 
 echo "idle bench: $app, $(nproc) cores, load before $(load), $(date -u '+%Y-%m-%d %H:%M UTC')"
 if have_wm; then hide_how="minimised"; else hide_how="unmapped (no window manager)"; fi
-printf '%-12s %10s %8s   %12s %8s   %s\n' screen "cpu% idle" frames "cpu% hidden" frames "load (1 5 15)"
+printf '%-12s %10s %8s   %11s %8s   %12s %8s   %s\n' screen "cpu% idle" frames "cpu% alone" frames \
+  "cpu% hidden" frames "load (1 5 15)"
 for screen in "${screens[@]}"; do
   root="$work/run"
   rm -rf "$root"
@@ -112,8 +117,12 @@ for screen in "${screens[@]}"; do
     kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; app_pid=""
     continue
   fi
+  first_page=$SECONDS
   sleep "$settle"
   mapfile -t shown < <(measure "$app_pid" "$log")
+  left=$((alone_after - (SECONDS - first_page)))
+  [ "$left" -gt 0 ] && sleep "$left"
+  mapfile -t alone < <(measure "$app_pid" "$log")
   window="$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n1 || true)"
   hidden=("-" "-")
   if [ -n "$window" ]; then
@@ -121,7 +130,8 @@ for screen in "${screens[@]}"; do
     sleep 2
     mapfile -t hidden < <(measure "$app_pid" "$log")
   fi
-  printf '%-12s %10s %8s   %12s %8s   %s\n' "$screen" "${shown[0]}" "${shown[1]}" "${hidden[0]}" "${hidden[1]}" "$(load)"
+  printf '%-12s %10s %8s   %11s %8s   %12s %8s   %s\n' "$screen" "${shown[0]}" "${shown[1]}" "${alone[0]}" \
+    "${alone[1]}" "${hidden[0]}" "${hidden[1]}" "$(load)"
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
