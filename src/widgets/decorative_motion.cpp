@@ -67,7 +67,12 @@ void DecorativeClock::schedule()
 {
     // Held ambience needs the ticks only to count the time without input.
     if (m_active.isEmpty() && (m_holders.isEmpty() || m_resting)) {
-        delete m_timer;
+        // Later, not now: this runs inside the timer's own tick when the
+        // ambience comes to rest.
+        if (m_timer) {
+            m_timer->stop();
+            m_timer->deleteLater();
+        }
         m_timer = nullptr;
         m_interval = 0;
         // Away time counts within one stretch of ticking: a page shown
