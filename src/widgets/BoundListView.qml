@@ -29,6 +29,10 @@ ListView {
     // What the section headings read (the page's state), for their own
     // cast: `(ListView.view as BoundListView)?.sectionSource as …`.
     property QtObject sectionSource
+    // Whether some of the footer lies within the view: what turns there (a
+    // spinner under the last row) turns only while it can be seen.
+    readonly property bool footerInView: footerItem !== null && footerItem.visible
+        && footerItem.y < contentY + height && footerItem.y + footerItem.height > contentY
 
     // Each part's component has the list as its parent: the list keeps only a
     // plain pointer to its header, footer and section components, and one

@@ -1,13 +1,15 @@
 // The community feed against a fake server: paging ends on an empty page,
 // the search waits for typing to stop, late answers of another list are
 // dropped, likes and bookmarks roll back their own tap, delete keeps a
-// refused post, and what a detail reports is applied to its card.
+// refused post, what a detail reports is applied to its card, and the
+// spinner under the list turns only while it is in view.
 
 #include "community_screen.h"
 #include "platform/video_backend.h"
 #include "screens/community/community_screen_state.h"
 #include "support/wait_for.h"
 #include "utils/preference_store.h"
+#include "widgets/decorative_motion.h"
 #include "widgets/ios_helpers.h"
 
 #include <QAbstractItemModelTester>
@@ -105,6 +107,42 @@ private Q_SLOTS:
         QVERIFY(!state->showFooter());
         // Names are drawn as plain text.
         QVERIFY(w.withText(QStringLiteral("<b>作者1</b>")));
+    }
+
+    // The spinner under the last post turns only while the foot of the
+    // list is in view: a feed read at its top draws nothing at rest.
+    void theFooterSpinnerTurnsOnlyInView()
+    {
+        CommunityWorld world;
+        FakeResponder nextPage;
+        world.api().on("GET", kPosts, [&nextPage](const FakeRequest &rq, FakeResponder r) {
+            if (pageOf(rq) == u"1")
+                r.sendEnvelope(page(20));
+            else
+                nextPage = r;
+        });
+        CommunityWindow w(QString::fromUtf8(kScreen));
+        auto *state = loaded(w);
+        QVERIFY(state && state->showFooter());
+        QQuickItem *list = w.named(QStringLiteral("feedList"));
+        QVERIFY(list);
+        w.settle();
+        QQuickItem *spinner = inside(list, QStringLiteral("feedFooterSpinner"));
+        QVERIFY(spinner);
+        auto *turn = spinner->findChild<DecorativeMotion *>(QStringLiteral("spinnerTurn"));
+        QVERIFY(turn);
+        QVERIFY(!turn->isActive());
+
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+        QTRY_VERIFY(state->loadingMore());
+        QTRY_VERIFY(turn->isActive());
+
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        QTRY_VERIFY(!turn->isActive());
+        QTRY_COMPARE(world.api().countTo(kPosts), 2);
+        nextPage.sendEnvelope(page(0));
+        QTRY_VERIFY(!state->loadingMore());
+        QVERIFY(!state->showFooter());
     }
 
     void aShortPageEndsPagingAtOnce()

@@ -246,7 +246,7 @@ Item {
                 objectName: "feedFooterSpinner"
                 anchors.centerIn: parent
                 visible: !body.feedState.loadMoreFailed
-                running: visible && parent.visible
+                running: visible && parent.visible && list.footerInView
                 size: 20
             }
             DsPress {
