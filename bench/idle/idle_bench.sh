@@ -4,7 +4,7 @@
 # over 10 s, the process's CPU time (user + system, as % of one core), the
 # frames it drew and the load average are taken; then, once the app has
 # gone without input for longer than its ambience waits before it rests
-# (20 s of ticking), the same again ("alone"); then the same with the
+# (6 s of ticking), the same again ("alone"); then the same with the
 # window minimised (or, with no window manager on the display, unmapped).
 #
 #   bench/idle/idle_bench.sh [build dir] [screens...]

@@ -37,8 +37,12 @@ public:
     static constexpr qint64 kFrameMs = 66;
     // About 4 frames a second, for slow motions.
     static constexpr qint64 kSlowFrameMs = 4 * kFrameMs;
-    // Ticking time without input after which the ambience rests.
-    static constexpr qint64 kRestAfterMs = 20000;
+    // Ticking time without input after which the ambience rests. Short on
+    // purpose: with a software GL driver every frame redraws the whole
+    // window (about 10 ms of CPU for an empty one, three times that for a
+    // page), so even a few frames a second cost a tenth of a core; a page
+    // read without touching it settles within seconds.
+    static constexpr qint64 kRestAfterMs = 6000;
 
     static DecorativeClock &instance();
 

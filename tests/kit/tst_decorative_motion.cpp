@@ -59,6 +59,13 @@ public:
     }
 
     QQuickWindow &window() { return m_window; }
+    // Runs `motion` on an item of its own beside the square.
+    void addMotion(QQuickItem &item, DecorativeMotion &motion)
+    {
+        item.setParentItem(m_window.contentItem());
+        motion.setItem(&item);
+        motion.componentComplete();
+    }
     QQuickItem *square() const { return m_root->findChild<QQuickItem *>(QStringLiteral("square")); }
     DecorativeMotion *motion() const { return m_root->findChild<DecorativeMotion *>(QStringLiteral("drift")); }
     int frames() const { return m_frames.loadRelaxed(); }
@@ -230,12 +237,9 @@ private Q_SLOTS:
         DecorativeMotion *slow = scene.motion();
         slow->setSlow(true);
         QQuickItem extra;
-        extra.setParentItem(scene.window().contentItem());
         DecorativeMotion quick;
-        if (besideQuick) {
-            quick.setItem(&extra);
-            quick.componentComplete();
-        }
+        if (besideQuick)
+            scene.addMotion(extra, quick);
         QTRY_VERIFY(slow->isActive());
         QCOMPARE(quick.isActive(), besideQuick);
         const qint64 interval = besideQuick ? DecorativeClock::kFrameMs : DecorativeClock::kSlowFrameMs;
@@ -285,10 +289,8 @@ private Q_SLOTS:
         DecorativeMotion *slow = scene.motion();
         slow->setSlow(true);
         QQuickItem extra;
-        extra.setParentItem(scene.window().contentItem());
         DecorativeMotion quick;
-        quick.setItem(&extra);
-        quick.componentComplete();
+        scene.addMotion(extra, quick);
         // A breath steps on a clock of its own and rests with the rest.
         WbBreathingState breath;
         breath.setItem(&extra);
@@ -345,10 +347,8 @@ private Q_SLOTS:
         Scene first;
         QVERIFY(first.showActive());
         QQuickItem extra;
-        extra.setParentItem(first.window().contentItem());
         DecorativeMotion second;
-        second.setItem(&extra);
-        second.componentComplete();
+        first.addMotion(extra, second);
         QTRY_VERIFY(first.motion()->isActive());
         QVERIFY(second.isActive());
         QCOMPARE(DecorativeClock::instance().activeCount(), 2);
