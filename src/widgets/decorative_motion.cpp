@@ -223,6 +223,15 @@ void DecorativeMotion::setSlow(bool slow)
         DecorativeClock::instance().schedule();
 }
 
+void DecorativeMotion::setAmbient(bool ambient)
+{
+    if (ambient == m_ambient)
+        return;
+    m_ambient = ambient;
+    Q_EMIT ambientChanged();
+    synchronise();
+}
+
 double DecorativeMotion::phase() const
 {
     return cycle(m_time, m_period);
@@ -259,7 +268,7 @@ bool DecorativeMotion::allowed() const
 {
     if (!m_built || !m_running || !m_item || !m_item->isVisible() || !m_window || reduced())
         return false;
-    if (m_slow && DecorativeClock::instance().isResting())
+    if (isAmbient() && DecorativeClock::instance().isResting())
         return false;
     const QWindow::Visibility visibility = m_window->visibility();
     return visibility != QWindow::Hidden && visibility != QWindow::Minimized && m_window->isActive();

@@ -23,12 +23,13 @@ class DecorativeMotion;
 // periods last seconds) step on a slower tick still, which falls on every
 // fourth quick tick while quick motions run, so that the two draw together.
 //
-// The slow motions are the page's ambience: when no one has used the app
-// for a while (no key, button, wheel, touch or pointer movement from the
-// window system, no window activated), they come to rest where they stand
-// and go on from there at the next input, so that a window left alone draws
-// nothing. Quick motions (spinners, shimmers, typing dots) show work going
-// on and keep running.
+// The slow motions (and the quick ones marked ambient) are the page's
+// ambience: when no one has used the app for a while (no key, button,
+// wheel, touch or pointer movement from the window system, no window
+// activated), they come to rest where they stand and go on from there at
+// the next input, so that a window left alone draws nothing. Other quick
+// motions (spinners, shimmers, typing dots) show work going on and keep
+// running.
 class DecorativeClock final : public QObject
 {
     Q_OBJECT
@@ -102,7 +103,9 @@ private:
 // stands still and later resumes where it stopped. QML binds positions,
 // angles and phases to `time` or `phase`. A `slow` motion steps on the
 // clock's slow tick: its path and period stay, it is drawn less often; it
-// also rests while the clock's ambience does (no input for a while).
+// also rests while the clock's ambience does (no input for a while). An
+// `ambient` motion rests with the ambience too but keeps its own rate (a
+// spinner that shows a state last loaded, not work of the app's).
 class DecorativeMotion : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -112,6 +115,7 @@ class DecorativeMotion : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
     Q_PROPERTY(bool slow READ isSlow WRITE setSlow NOTIFY slowChanged)
+    Q_PROPERTY(bool ambient READ isAmbient WRITE setAmbient NOTIFY ambientChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(double phase READ phase NOTIFY timeChanged)
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
@@ -127,6 +131,9 @@ public:
     void setPeriod(int ms);
     bool isSlow() const { return m_slow; }
     void setSlow(bool slow);
+    // Whether the motion rests with the ambience (every slow one does).
+    bool isAmbient() const { return m_slow || m_ambient; }
+    void setAmbient(bool ambient);
 
     // Milliseconds of motion so far (only time while active counts).
     double time() const { return m_time; }
@@ -155,6 +162,7 @@ Q_SIGNALS:
     void runningChanged();
     void periodChanged();
     void slowChanged();
+    void ambientChanged();
     void timeChanged();
     void activeChanged();
 
@@ -171,6 +179,7 @@ private:
     bool m_running = true;
     bool m_active = false;
     bool m_slow = false;
+    bool m_ambient = false;
     int m_period = 1000;
     double m_time = 0;
     double m_base = 0;

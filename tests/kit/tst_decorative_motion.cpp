@@ -291,6 +291,10 @@ private Q_SLOTS:
         QQuickItem extra;
         DecorativeMotion quick;
         scene.addMotion(extra, quick);
+        // A quick motion marked ambient keeps its rate but rests.
+        DecorativeMotion ambientQuick;
+        ambientQuick.setAmbient(true);
+        scene.addMotion(extra, ambientQuick);
         // A breath steps on a clock of its own and rests with the rest.
         WbBreathingState breath;
         breath.setItem(&extra);
@@ -298,7 +302,12 @@ private Q_SLOTS:
         QTRY_VERIFY(slow->isActive());
         QVERIFY(quick.isActive());
         QVERIFY(breath.breathing());
+        QVERIFY(ambientQuick.isActive());
         QVERIFY(!DecorativeClock::instance().isResting());
+        // Until it rests, the ambient quick motion steps on every quick tick.
+        const double ambientBefore = ambientQuick.time();
+        clock.advance(DecorativeClock::kFrameMs);
+        QCOMPARE(ambientQuick.time(), ambientBefore + double(DecorativeClock::kFrameMs));
 
         const auto advanceBy = [&](qint64 ms) {
             for (qint64 t = 0; t < ms; t += DecorativeClock::kFrameMs)
@@ -310,6 +319,7 @@ private Q_SLOTS:
         QVERIFY(DecorativeClock::instance().isResting());
         QVERIFY(!slow->isActive());
         QVERIFY(quick.isActive());
+        QVERIFY(!ambientQuick.isActive());
         QVERIFY(!breath.breathing());
         QCOMPARE(breath.scale(), 1.0);
         const double restingAt = slow->time();
@@ -333,6 +343,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!DecorativeClock::instance().isResting());
         QVERIFY(slow->isActive());
+        QVERIFY(ambientQuick.isActive());
         QVERIFY(breath.breathing());
         // It goes on from where it stood, at the next slow tick.
         advanceBy(DecorativeClock::kSlowFrameMs);

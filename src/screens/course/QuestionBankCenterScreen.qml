@@ -186,7 +186,9 @@ Item {
                 anchors.verticalCenter: icon.verticalCenter
                 width: 32
                 height: 32
-                DsSpinner { visible: card.generating; anchors.centerIn: parent; size: 18 }
+                // The bank is made on the server and the list shows what it
+                // last loaded, so the spinner rests with the page's ambience.
+                DsSpinner { visible: card.generating; ambient: true; anchors.centerIn: parent; size: 18 }
                 Item {
                     objectName: "bankMore_" + card.bankId
                     visible: !card.generating

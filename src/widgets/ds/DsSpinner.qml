@@ -11,6 +11,9 @@ Item {
     property color color: Theme.textSecondary
     property real size: 20
     property bool running: true
+    // Rests with the page's ambience when no one uses the app: for a spinner
+    // that shows a state loaded earlier, not work the app is doing.
+    property bool ambient: false
     readonly property int step: Math.floor(turn.phase * 12)
 
     implicitWidth: size
@@ -21,6 +24,7 @@ Item {
         objectName: "spinnerTurn"
         item: spinner
         running: spinner.running
+        ambient: spinner.ambient
         period: 1000
     }
 
