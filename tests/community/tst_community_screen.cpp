@@ -110,20 +110,16 @@ private Q_SLOTS:
     }
 
     // The spinner under the last post turns only while the foot of the
-    // list is in view: a feed read at its top draws nothing at rest.
+    // list is in view: a feed read at its top draws nothing at rest. The
+    // list is scrolled with the mouse.
     void theFooterSpinnerTurnsOnlyInView()
     {
         CommunityWorld world;
-        FakeResponder nextPage;
-        world.api().on("GET", kPosts, [&nextPage](const FakeRequest &rq, FakeResponder r) {
-            if (pageOf(rq) == u"1")
-                r.sendEnvelope(page(20));
-            else
-                nextPage = r;
-        });
+        world.api().replyEnvelope("GET", kPosts, page(20));
         CommunityWindow w(QString::fromUtf8(kScreen));
         auto *state = loaded(w);
         QVERIFY(state && state->showFooter());
+        world.api().stall("GET", kPosts);
         QQuickItem *list = w.named(QStringLiteral("feedList"));
         QVERIFY(list);
         w.settle();
@@ -133,14 +129,25 @@ private Q_SLOTS:
         QVERIFY(turn);
         QVERIFY(!turn->isActive());
 
-        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
-        QTRY_VERIFY(state->loadingMore());
+        // Drags the list by `dy` pixels (up is negative).
+        const auto drag = [&](int dy) {
+            const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
+            QTest::mousePress(&w.window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 20; ++i)
+                QTest::mouseMove(&w.window, from + QPoint(0, dy * i / 20), 10);
+            QTest::mouseRelease(&w.window, Qt::LeftButton, {}, from + QPoint(0, dy), 10);
+        };
+        for (int i = 0; i < 40 && !turn->isActive(); ++i) {
+            drag(-300);
+            QTest::qWait(50);
+        }
         QTRY_VERIFY(turn->isActive());
+        QTRY_COMPARE(world.api().held().size(), 1);
+        QVERIFY(state->loadingMore());
 
-        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        drag(300);
         QTRY_VERIFY(!turn->isActive());
-        QTRY_COMPARE(world.api().countTo(kPosts), 2);
-        nextPage.sendEnvelope(page(0));
+        world.api().held().first().sendEnvelope(page(0));
         QTRY_VERIFY(!state->loadingMore());
         QVERIFY(!state->showFooter());
     }
