@@ -2,13 +2,15 @@
 // bank's card opens the practice page over the centre, options are picked
 // and checked, the pass is paged through and submitted, the result ring
 // shows the server's grading and "完成" closes the page. The wrong-question
-// book's "+" button, floating over a card, opens the add sheet alone.
+// book's "+" button, floating over a card, opens the add sheet alone. A
+// generating bank's spinner rests when no one uses the app.
 
 #include "bank_world.h"
 #include "screens/course/question_bank_center_state.h"
 #include "screens/knowledge/wrong_questions_state.h"
 #include "support/list_rows.h"
 #include "support/screen_window.h"
+#include "widgets/decorative_motion.h"
 #include "widgets/question_practice.h"
 #include "widgets/sheet_host.h"
 
@@ -181,6 +183,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->practice());
         QTRY_COMPARE(world.paths("GET").size(), loads + 1);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A bank still generating shows a turning spinner in place of its "more"
+    // button. The list shows what it last loaded, so the spinner rests with
+    // the page's ambience when no one uses the app, and turns again when the
+    // mouse moves.
+    void generatingSpinnerRestsWithTheAmbience()
+    {
+        BankWorld world;
+        world.api().replyEnvelope("GET", "/api/question-banks/all",
+                                  QJsonArray{BankWorld::bank(1, "高数 AI 题库", "GENERATING")});
+        ScreenWindow w("QuestionBankCenterScreen { anchors.fill: parent }\n", QSize(900, 800));
+        QVERIFY2(w.root, qPrintable(w.warnings.join('\n')));
+        QQuickWindow &window = w.window;
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseMove(&window, QPoint(450, 400));
+        QQuickItem *spinner = nullptr;
+        QTRY_VERIFY((spinner = findItem(window.contentItem(), "bankGenerating_1", Visibility::VisibleOnly)) != nullptr);
+        QVERIFY(!findItem(window.contentItem(), "bankMore_1", Visibility::VisibleOnly));
+        auto *turn = spinner->findChild<DecorativeMotion *>(QStringLiteral("spinnerTurn"));
+        QVERIFY(turn);
+        QTRY_VERIFY(turn->isActive());
+
+        for (qint64 t = 0; t <= DecorativeClock::kRestAfterMs; t += DecorativeClock::kFrameMs)
+            world.clock.advance(DecorativeClock::kFrameMs);
+        QVERIFY(!turn->isActive());
+        const double restingAt = turn->time();
+        world.clock.advance(1000);
+        QCOMPARE(turn->time(), restingAt);
+
+        QTest::mouseMove(&window, QPoint(460, 420));
+        QTRY_VERIFY(turn->isActive());
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 
     void addButtonOverACardOpensOnlyTheAddSheet()

@@ -188,7 +188,13 @@ Item {
                 height: 32
                 // The bank is made on the server and the list shows what it
                 // last loaded, so the spinner rests with the page's ambience.
-                DsSpinner { visible: card.generating; ambient: true; anchors.centerIn: parent; size: 18 }
+                DsSpinner {
+                    objectName: "bankGenerating_" + card.bankId
+                    visible: card.generating
+                    ambient: true
+                    anchors.centerIn: parent
+                    size: 18
+                }
                 Item {
                     objectName: "bankMore_" + card.bankId
                     visible: !card.generating
