@@ -4,10 +4,9 @@
 // may hold the UI thread.
 
 #include "demo_picture.h"
+#include "held_video_server.h"
 #include "platform/video_backend.h"
-#include "support/fake_server.h"
 
-#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -35,61 +34,6 @@ QByteArray demoClipBytes()
     return clip;
 }
 
-// A fake server on a thread of its own, so that it keeps serving (and keeps
-// stalling) while the UI thread is busy.
-class StalledVideoServer
-{
-public:
-    StalledVideoServer()
-    {
-        m_home = new QObject;
-        m_home->moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            m_home,
-            [this] {
-                m_server = new FakeServer;
-                m_server->listen();
-                m_url = m_server->baseUrl();
-                m_server->onPrefix("GET", u"/files/video/"_s, [this](const FakeRequest &, FakeResponder responder) {
-                    m_requests.fetchAndAddOrdered(1);
-                    responder.startStream(200, "video/x-msvideo");
-                    responder.writeChunk(demoClipBytes());
-                    m_held.append(responder);
-                    QTimer::singleShot(kStallMs, m_home, [responder]() mutable { responder.drop(); });
-                });
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    ~StalledVideoServer()
-    {
-        QMetaObject::invokeMethod(
-            m_home,
-            [this] {
-                for (FakeResponder &r : m_held)
-                    r.drop();
-                m_held.clear();
-                delete m_server;
-                delete m_home;
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QString url(const QString &path) const { return m_url + path; }
-    int requests() const { return m_requests.loadAcquire(); }
-
-private:
-    QThread m_thread;
-    QObject *m_home = nullptr;
-    FakeServer *m_server = nullptr;
-    QString m_url;
-    QList<FakeResponder> m_held;
-    QAtomicInt m_requests;
-};
-
 } // namespace
 
 class TestVideoStall : public QObject
@@ -102,7 +46,7 @@ private Q_SLOTS:
         std::unique_ptr<VideoBackend> backend = makeQtVideoBackend();
         QVERIFY(backend);
         {
-            StalledVideoServer server;
+            HeldVideoServer server(demoClipBytes(), HeldVideoServer::Sends::TheWholeClip, kStallMs);
             std::unique_ptr<VideoController> controller =
                 backend->createController(QUrl(server.url(u"/files/video/clip.avi"_s)));
             QElapsedTimer timer;

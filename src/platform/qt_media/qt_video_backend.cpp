@@ -1,6 +1,7 @@
-// Video through Qt Multimedia: a QMediaPlayer with its own audio output, on
-// a thread of its own, drawing into the QML VideoOutput it is given. Part of
-// the media module, loaded with the first player.
+// Video through Qt Multimedia: a QMediaPlayer with its own audio output and
+// its own video sink, on a thread of its own; its frames are handed to the
+// QML VideoOutput on the UI thread. Part of the media module, loaded with the
+// first player.
 
 #include "platform/video_backend.h"
 
@@ -13,6 +14,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <memory>
@@ -44,9 +46,14 @@ PendingTeardowns &pendingTeardowns()
 
 // Each video plays on a thread of its own: the media backend may block in
 // its calls (opening, stopping and releasing wait on the network), and the
-// UI thread never waits on it. The player lives on that thread and is only
-// ever called there; what the screen reads is a copy kept here, updated by
-// the player's signals (queued to this object's thread).
+// UI thread never waits on it. The player, its audio output and its video
+// sink are made on that thread, only ever called there, and released there
+// in one order. No object of the UI thread is handed to the player: the
+// VideoOutput's own sink belongs to the UI thread (its destructor detaches
+// it from whatever player it was given, from the UI thread), so the picture
+// reaches it as frames, the newest one at a time, set on the UI thread.
+// What the screen reads is a copy kept here, updated by the player's signals
+// (queued to this object's thread).
 class QtVideoController final : public VideoController
 {
 public:
@@ -69,24 +76,32 @@ public:
         {
             const QMutexLocker lock(&m_owner->mutex);
             m_owner->controller = nullptr;
+            m_owner->frame = QVideoFrame();
         }
+        // The VideoOutput lets go of this player's last picture now, here.
+        if (m_output)
+            m_output->setVideoFrame(QVideoFrame());
         disconnect(m_player, nullptr, this, nullptr);
         disconnect(m_audio, nullptr, this, nullptr);
         QMediaPlayer *player = m_player;
         QAudioOutput *audio = m_audio;
+        QVideoSink *sink = m_sink;
         QObject *home = m_home;
         QThread *thread = m_thread;
         // Stopping and releasing may wait for the network as long as the
         // server keeps the connection idle: done on the player's thread, which
-        // then ends and is deleted here. Nothing of this object is used there.
+        // then ends and is deleted here. Nothing of this object is used there,
+        // and nothing there is used from here any more.
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         pendingTeardowns().add(thread);
         QMetaObject::invokeMethod(
             home,
-            [player, audio, home, thread] {
-                player->setVideoSink(nullptr);
+            [player, audio, sink, home, thread] {
+                QObject::disconnect(sink, nullptr, nullptr, nullptr);
                 player->stop();
+                player->setVideoSink(nullptr);
                 delete player;
+                delete sink;
                 delete audio;
                 home->deleteLater();
                 thread->quit();
@@ -136,13 +151,21 @@ public:
     }
     void setVideoOutput(QObject *output) override
     {
-        // A QML VideoOutput draws what its sink receives; the sink takes
-        // frames from any thread.
+        // A QML VideoOutput draws what its sink receives. That sink stays on
+        // the UI thread: it only ever gets frames, set here.
         QVideoSink *sink = qobject_cast<QVideoSink *>(output);
         if (!sink && output)
             sink = output->property("videoSink").value<QVideoSink *>();
-        onPlayer(
-            [target = QPointer<QVideoSink>(sink)](QMediaPlayer *p, QAudioOutput *) { p->setVideoSink(target.data()); });
+        if (m_output == sink)
+            return;
+        m_output = sink;
+        QVideoFrame frame;
+        {
+            const QMutexLocker lock(&m_owner->mutex);
+            frame = m_owner->frame;
+        }
+        if (m_output && frame.isValid())
+            m_output->setVideoFrame(frame);
     }
 
 private:
@@ -151,8 +174,27 @@ private:
     {
         m_player = new QMediaPlayer;
         m_audio = new QAudioOutput;
+        m_sink = new QVideoSink;
         m_player->setAudioOutput(m_audio);
+        m_player->setVideoSink(m_sink);
         m_audio->setVolume(1.0f);
+        // The media plug-in may set frames from a thread of its own: the
+        // newest is kept, and one call at a time shows it on the UI thread.
+        connect(
+            m_sink, &QVideoSink::videoFrameChanged, m_sink,
+            [owner = m_owner](const QVideoFrame &frame) {
+                const QMutexLocker lock(&owner->mutex);
+                QtVideoController *controller = owner->controller;
+                if (!controller)
+                    return;
+                owner->frame = frame;
+                if (owner->framePosted)
+                    return;
+                owner->framePosted = true;
+                QMetaObject::invokeMethod(
+                    controller, [controller] { controller->showFrame(); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
         // Each signal is queued to this object, on the UI thread.
         connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
             m_position = position;
@@ -212,16 +254,32 @@ private:
             m_home, [player = m_player, audio = m_audio, call] { call(player, audio); }, Qt::QueuedConnection);
     }
 
+    // On the UI thread: the newest frame into the VideoOutput's sink.
+    void showFrame()
+    {
+        QVideoFrame frame;
+        {
+            const QMutexLocker lock(&m_owner->mutex);
+            m_owner->framePosted = false;
+            frame = m_owner->frame;
+        }
+        if (m_output)
+            m_output->setVideoFrame(frame);
+    }
+
     void finish(bool ok)
     {
         m_finished = true;
         Q_EMIT initializeFinished(ok);
     }
 
-    // What the player's thread may call back into, while it exists.
+    // What the player's threads may call back into, while it exists, and
+    // the newest frame on its way to the UI thread.
     struct Owner {
         QMutex mutex;
         QtVideoController *controller = nullptr;
+        QVideoFrame frame;
+        bool framePosted = false;
     };
 
     QUrl m_url;
@@ -230,6 +288,8 @@ private:
     QObject *m_home; // lives on m_thread: the context of every call to the player
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
+    QVideoSink *m_sink = nullptr;  // the player's, on m_thread
+    QPointer<QVideoSink> m_output; // the VideoOutput's, on the UI thread
     QMediaPlayer::PlaybackState m_state = QMediaPlayer::StoppedState;
     QMediaPlayer::MediaStatus m_status = QMediaPlayer::NoMedia;
     qint64 m_duration = 0;
