@@ -152,6 +152,34 @@ private Q_SLOTS:
         QVERIFY(!findItem(page.window.contentItem(), QStringLiteral("videoRow_0")));
     }
 
+    // The view cannot start: its hint shows alone, with no spinner over it,
+    // also after another episode is chosen.
+    void theUnavailableHintShowsWithoutASpinner()
+    {
+        StudyWorld world;
+        QVariantList videos;
+        for (const char *id : {"BV1Aa411a7aa", "BV1Bb411b7bb"})
+            videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1)
+                          .toVariantMap();
+        Page page;
+        QVERIFY(page.load(QStringLiteral("BilibiliPlayerScreen.qml"),
+                          {{QStringLiteral("url"), videos.at(0).toMap().value(QStringLiteral("url"))},
+                           {QStringLiteral("title"), QStringLiteral("视频播放")},
+                           {QStringLiteral("videos"), videos},
+                           {QStringLiteral("index"), 0},
+                           {QStringLiteral("courseId"), 0}}));
+        auto *player = page.root->property("playerState").value<VideoPlayerState *>();
+        QVERIFY(player);
+        QTRY_VERIFY(page.item(QStringLiteral("unavailableHint")));
+        QTRY_COMPARE(player->episodes().size(), 2);
+        QVERIFY(!player->loading());
+        QVERIFY2(!page.item(QStringLiteral("playerSpinner")), "a spinner is drawn over the hint");
+        QVERIFY(clickItem(page.window, page.item(QStringLiteral("nextButton"))));
+        QTRY_COMPARE(player->current(), 1);
+        QVERIFY(page.item(QStringLiteral("unavailableHint")));
+        QVERIFY2(!page.item(QStringLiteral("playerSpinner")), "a spinner is drawn over the hint");
+    }
+
     void playerControlsSheetAndFullView()
     {
         StudyWorld world;

@@ -57,6 +57,8 @@ VideoPlayerState::VideoPlayerState(PlatformWebViewController *controller, QObjec
 {
     m_controller->setParent(this);
     connect(m_controller, &PlatformWebViewController::pageFinished, this, &VideoPlayerState::onPageFinished);
+    // A view that cannot start loads nothing: no spinner over its hint.
+    connect(m_controller, &PlatformWebViewController::stateChanged, this, &VideoPlayerState::changed);
 }
 
 VideoPlayerState::~VideoPlayerState()

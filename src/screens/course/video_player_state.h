@@ -76,7 +76,9 @@ public:
 
     PlatformWebViewController *controller() const { return m_controller; }
     QString title() const;
-    bool loading() const { return m_loading; }
+    // A page is on its way into the view; never while the view cannot
+    // start (its hint shows alone).
+    bool loading() const { return m_loading && !m_controller->unavailable(); }
     bool addressRefused() const { return m_addressRefused; }
     bool fullView() const { return m_fullView; }
     QStringList episodeTitles() const;
