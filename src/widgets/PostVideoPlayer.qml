@@ -86,22 +86,12 @@ Column {
             }
         }
 
-        Column {
-            objectName: "videoFailed"
-            anchors.centerIn: parent
+        // A failed video keeps its cover, dimmed under the failure.
+        Rectangle {
+            anchors.fill: parent
+            radius: root.radius
             visible: playerState.failed
-            spacing: 8
-            DsIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "warning_amber"
-                size: 30
-                color: "white"
-            }
-            DsText {
-                text: "视频加载失败，请重试"
-                size: 13
-                color: "white"
-            }
+            color: Qt.rgba(0, 0, 0, 0.45)
         }
 
         MouseArea {
@@ -153,15 +143,42 @@ Column {
             }
         }
 
-        VideoRoundButton {
-            objectName: "videoCentre"
+        // The centre: the play or restart button; when failed, the warning
+        // and its text above it, one under the other.
+        Column {
             anchors.centerIn: parent
-            visible: playerState.showsCentreButton
-            diameter: 56
-            iconSize: 32
-            icon: playerState.centreIcon
-            label: "播放"
-            onTap: playerState.startPlay()
+            spacing: 8
+            DsIcon {
+                objectName: "videoFailedIcon"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: playerState.failed
+                name: "warning_amber"
+                size: 30
+                color: "white"
+            }
+            DsText {
+                objectName: "videoFailed"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: playerState.failed
+                text: "视频加载失败，请重试"
+                size: 13
+                color: "white"
+            }
+            Item {
+                width: 1
+                height: 4
+                visible: playerState.failed
+            }
+            VideoRoundButton {
+                objectName: "videoCentre"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: playerState.showsCentreButton
+                diameter: playerState.failed ? 44 : 56
+                iconSize: playerState.failed ? 26 : 32
+                icon: playerState.centreIcon
+                label: playerState.failed ? "重试" : "播放"
+                onTap: playerState.startPlay()
+            }
         }
     }
 

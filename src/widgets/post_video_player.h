@@ -78,8 +78,9 @@ public:
     bool showsLoading() const { return m_controller && !m_ready && !m_failed; }
     // The cover stands in for the picture until the video has shown a frame
     // of its own: a preloaded video is ready long before it is played, and
-    // its output stays black until then.
-    bool showsCover() const { return !m_failed && (!initialized() || !m_started); }
+    // its output stays black until then. A failed video keeps it too, dimmed
+    // under the failure.
+    bool showsCover() const { return !initialized() || !m_started; }
     bool showsCentreButton() const;
     QString centreIcon() const;
     QString statusText() const;

@@ -116,6 +116,47 @@ private Q_SLOTS:
         QVERIFY(!cover->isVisible());
     }
 
+    // A failed video: its cover stays, and the warning, its text and the
+    // retry button are laid out one under the other, none over another;
+    // the button retries.
+    void aFailedVideoKeepsItsCoverUnderTheFailure()
+    {
+        CommunityWorld world;
+        world.api().onPrefix("GET", QStringLiteral("/api/files/image/"), [](const FakeRequest &, FakeResponder out) {
+            out.send(200, pictureBytes(QSize(4, 4), Qt::gray), "image/png");
+        });
+        Backend backend;
+        CommunityWindow w(QStringLiteral("PostVideoPlayer { width: 360; videoUrl: \"/api/files/video/v.mp4\"; "
+                                         "coverUrl: \"/api/files/image/c.png\" }"));
+        auto *state = w.state<PostVideoPlayerState>();
+        QVERIFY(state);
+        QVERIFY(w.click(QStringLiteral("videoCentre")));
+        QTRY_COMPARE(backend.fake.made.size(), 1);
+        backend.fake.last()->finishInitialize(false);
+        QVERIFY(state->failed());
+        w.settle();
+        QQuickItem *cover = w.item(QStringLiteral("videoCover"));
+        QVERIFY(cover);
+        QVERIFY2(cover->isVisible(), "the failed video lost its cover");
+        QList<QRectF> shapes;
+        for (const char *name : {"videoFailedIcon", "videoFailed", "videoCentre"}) {
+            QQuickItem *item = w.named(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            shapes << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        }
+        QQuickItem *box = w.item(QStringLiteral("videoBox"));
+        const QRectF boxShape = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            QVERIFY2(boxShape.contains(shapes.at(i)), "the failure does not fit its box");
+            for (qsizetype j = i + 1; j < shapes.size(); ++j)
+                QVERIFY2(!shapes.at(i).intersects(shapes.at(j)), "the failure is drawn one part over another");
+        }
+        QVERIFY(w.click(QStringLiteral("videoCentre")));
+        QTRY_COMPARE(backend.fake.made.size(), 2);
+        QVERIFY(!state->failed());
+        QVERIFY(w.picturesSettled());
+    }
+
     void anInitialisationErrorFailsAtOnce()
     {
         FakeClock clock;
