@@ -127,6 +127,17 @@ class TestPostComposeScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Opened as the first page, the back arrow has nothing to pop: it goes
+    // home.
+    void aFirstPageGoesHome()
+    {
+        CommunityWorld world(QStringLiteral("/community/compose"));
+        QVERIFY(!world.router.canPop());
+        CommunityWindow w(QString::fromUtf8(kNewPage));
+        QVERIFY(w.click(QStringLiteral("composeBack")));
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
+    }
+
     // While a picture uploads "发布" cannot be pressed; once it is up the
     // post goes out with it and the page pops with the created post.
     void publishWaitsForTheImageUploadThenPostsAndPops()

@@ -567,17 +567,24 @@ private Q_SLOTS:
         shown(w);
         QVERIFY(w.click(QStringLiteral("detailLike")));
         QTRY_COMPARE(world.api().countTo(QStringLiteral("/api/community/posts/7/like")), 1);
+        // The counts are reported as they change (so the feed's card follows),
+        // and once more when the detail is left.
+        QTRY_VERIFY(!results.isEmpty());
+        QCOMPARE(results.last().at(0).toMap().value(QStringLiteral("likes")).toInt(), 6);
+        QCOMPARE(closes.size(), 0);
+        const qsizetype beforeLeaving = results.size();
         QVERIFY(w.click(QStringLiteral("detailBack")));
         QTRY_COMPARE(closes.size(), 1);
-        QCOMPARE(results.size(), 1);
-        const QVariantMap reported = results.at(0).at(0).toMap();
+        QCOMPARE(results.size(), beforeLeaving + 1);
+        const QVariantMap reported = results.last().at(0).toMap();
         QCOMPARE(reported.value(QStringLiteral("liked")).toBool(), true);
         QCOMPARE(reported.value(QStringLiteral("likes")).toInt(), 6);
         QCOMPARE(reported.value(QStringLiteral("comments")).toInt(), 3);
         QCOMPARE(reported.value(QStringLiteral("post")).toMap().value(QStringLiteral("tag")).toString(),
                  QStringLiteral("学习"));
         QVERIFY(!reported.contains(QStringLiteral("deleted")));
-        QCOMPARE(order.seen, (QStringList{QStringLiteral("result"), QStringLiteral("close")}));
+        QCOMPARE(order.seen.mid(order.seen.size() - 2),
+                 (QStringList{QStringLiteral("result"), QStringLiteral("close")}));
     }
 
     void aRoutedDetailPopsWithItsResult()
@@ -598,6 +605,88 @@ private Q_SLOTS:
         QCOMPARE(result.toMap().value(QStringLiteral("bookmarked")).toBool(), true);
         QCOMPARE(result.toMap().value(QStringLiteral("post")).toMap().value(QStringLiteral("id")).toInt(), 7);
         QCOMPARE(world.router.location(), QStringLiteral("/home"));
+    }
+
+    // Opened as the first page (the start page, or the one after sign-in),
+    // the detail has nothing to go back to: the arrow and Escape go home.
+    void aFirstPageDetailGoesHome_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("arrow") << false;
+        QTest::newRow("escape") << true;
+    }
+    void aFirstPageDetailGoesHome()
+    {
+        QFETCH(bool, byKey);
+        CommunityWorld world(QStringLiteral("/community/post/7"));
+        serve(world);
+        QVERIFY(!world.router.canPop());
+        CommunityWindow w(detailBody(false));
+        QVERIFY(shown(w)->loaded());
+        if (byKey) {
+            w.named(QStringLiteral("page"))->forceActiveFocus();
+            QTest::keyClick(&w.window, Qt::Key_Escape);
+        } else {
+            QVERIFY(w.click(QStringLiteral("detailBack")));
+        }
+        QTRY_COMPARE(world.router.location(), QStringLiteral("/home"));
+    }
+
+    // A like and a comment in the pane reach the card beside it at once,
+    // and stay when another post is opened in the pane.
+    void theCardFollowsThePaneAtOnce()
+    {
+        CommunityWorld world;
+        const QJsonObject seven = postJson(20001, 0, 0);
+        QJsonObject eight = postJson(20001, 0, 0);
+        eight.insert(QStringLiteral("id"), 8);
+        world.api().replyEnvelope("GET", QStringLiteral("/api/community/posts"),
+                                  QJsonObject{{QStringLiteral("items"), QJsonArray{seven, eight}}});
+        serve(world, seven, QJsonObject{{QStringLiteral("items"), QJsonArray()}});
+        world.api().replyEnvelope("GET", QStringLiteral("/api/community/posts/8"), eight);
+        world.api().replyEnvelope("GET", QStringLiteral("/api/community/posts/8/comments/nested"),
+                                  QJsonObject{{QStringLiteral("items"), QJsonArray()}});
+        world.api().replyEnvelope("POST", QStringLiteral("/api/community/posts/7/like"), QJsonObject{});
+        world.api().replyEnvelope("POST", kComments, comment(900, QStringLiteral("我")));
+        CommunityWindow w(QStringLiteral("CommunityScreen { anchors.fill: parent }"));
+        auto *feed = w.state<CommunityScreenState>();
+        QTRY_VERIFY(w.named(QStringLiteral("postCard_7")));
+        const auto cardText = [&w](const QString &name) {
+            QQuickItem *card = w.named(QStringLiteral("postCard_7"));
+            QQuickItem *text = card ? inside(card, name) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        QCOMPARE(cardText(QStringLiteral("postLikeCount")), QStringLiteral("0"));
+        QCOMPARE(cardText(QStringLiteral("postCommentCount")), QStringLiteral("0"));
+        w.clickItem(inside(w.named(QStringLiteral("postCard_7")), QStringLiteral("postTitle")));
+        QTRY_VERIFY(w.named(QStringLiteral("postDetailScreen")));
+        auto *state = w.state<PostDetailState>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->loaded());
+
+        QVERIFY(w.click(QStringLiteral("detailLike")));
+        QTRY_COMPARE(cardText(QStringLiteral("postLikeCount")), QStringLiteral("1"));
+        QVERIFY(feed->posts()->find(QStringLiteral("7"))->isLiked);
+        auto *field = w.named(QStringLiteral("commentField"));
+        QVERIFY(field);
+        w.clickItem(field);
+        QTest::keyClick(&w.window, Qt::Key_O);
+        QTest::keyClick(&w.window, Qt::Key_K);
+        QTRY_COMPARE(state->input(), QStringLiteral("ok"));
+        QVERIFY(w.click(QStringLiteral("sendComment")));
+        QTRY_VERIFY(w.named(QStringLiteral("comment_900")));
+        QTRY_COMPARE(cardText(QStringLiteral("postCommentCount")), QStringLiteral("1"));
+        // The pane is still open on the post.
+        QCOMPARE(feed->selectedPostId(), QStringLiteral("7"));
+
+        // Another post in the pane: the first card keeps what was done.
+        w.clickItem(inside(w.named(QStringLiteral("postCard_8")), QStringLiteral("postTitle")));
+        QTRY_COMPARE(feed->selectedPostId(), QStringLiteral("8"));
+        QTRY_VERIFY(w.state<PostDetailState>() && w.state<PostDetailState>()->postId() == 8);
+        QTRY_VERIFY(w.state<PostDetailState>()->loaded());
+        QCOMPARE(cardText(QStringLiteral("postLikeCount")), QStringLiteral("1"));
+        QCOMPARE(cardText(QStringLiteral("postCommentCount")), QStringLiteral("1"));
+        QCOMPARE(feed->posts()->find(QStringLiteral("8"))->likesCount, 0);
     }
 
     void theFeedsPaneShowsTheDetail()

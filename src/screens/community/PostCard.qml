@@ -217,6 +217,7 @@ Item {
                                 color: Theme.textSecondary
                             }
                             DsText {
+                                objectName: "postCommentCount"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.post.commentsText
                                 size: 13

@@ -17,7 +17,8 @@ Item {
     readonly property PostDetailState detailState: detailState
     readonly property color likedColor: Theme.isDark ? "#E08A8A" : "#C75B5B"
 
-    // Embedded: what changed, then the pane closes.
+    // Embedded: what changed (at every change of a count, and when left),
+    // then, when left, the pane closes.
     signal result(var map)
     signal close()
 
@@ -38,6 +39,7 @@ Item {
         id: detailState
         postId: page.postId
         embedded: page.embedded
+        onReported: map => page.result(map)
         onFinished: map => {
             page.result(map)
             page.close()

@@ -150,8 +150,9 @@ void PostComposeState::fail(const QString &message)
 void PostComposeState::goBack()
 {
     Haptics::instance().selectionClick();
+    // Opened as the first page there is nothing to go back to: home.
     if (AppRouter *router = AppRouter::instance())
-        router->pop();
+        router->popOrGo(u"/home"_s);
 }
 
 // ---- publishing -------------------------------------------------------------------------
@@ -190,8 +191,11 @@ QCoro::Task<> PostComposeState::runPublish(QString content)
             if (!alive)
                 co_return;
             if (answer.data) {
-                if (AppRouter *router = AppRouter::instance())
-                    router->pop(postCreatedResult(*answer.data));
+                // Opened as the first page, the feed shows the new post.
+                if (AppRouter *router = AppRouter::instance()) {
+                    if (!router->pop(postCreatedResult(*answer.data)))
+                        router->go(u"/community"_s);
+                }
                 co_return;
             }
         } else {
@@ -206,8 +210,10 @@ QCoro::Task<> PostComposeState::runPublish(QString content)
             if (!alive)
                 co_return;
             if (answer.data) {
-                if (AppRouter *router = AppRouter::instance())
-                    router->pop(postUpdatedResult(*answer.data, content, m_input.tag));
+                if (AppRouter *router = AppRouter::instance()) {
+                    if (!router->pop(postUpdatedResult(*answer.data, content, m_input.tag)))
+                        router->go(u"/community"_s);
+                }
                 co_return;
             }
         }

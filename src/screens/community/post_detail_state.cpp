@@ -105,6 +105,10 @@ PostDetailState::PostDetailState(QObject *parent)
 {
     connect(&m_thread, &QAbstractItemModel::modelReset, this, &PostDetailState::threadChanged);
     connect(&m_thread, &QAbstractItemModel::rowsInserted, this, &PostDetailState::threadChanged);
+    connect(this, &PostDetailState::countsChanged, this, [this] {
+        if (m_embedded && m_countsLoaded && !m_left)
+            Q_EMIT reported(buildResult());
+    });
 }
 
 PostDetailState::~PostDetailState() = default;
@@ -199,6 +203,8 @@ QCoro::Task<> PostDetailState::load()
     m_commentCount = m_post->view.commentsCount;
     Q_EMIT changed();
     Q_EMIT countsChanged();
+    // From here on each change of a count is the user's (or its undoing).
+    m_countsLoaded = true;
 
     std::optional<QList<CommunityComment>> thread;
     try {
@@ -237,8 +243,11 @@ void PostDetailState::leave(bool deleted)
         Q_EMIT finished(result);
         return;
     }
-    if (AppRouter *router = AppRouter::instance())
-        router->pop(result);
+    // Opened as the first page there is nothing to go back to: home.
+    if (AppRouter *router = AppRouter::instance()) {
+        if (!router->pop(result))
+            router->go(u"/home"_s);
+    }
 }
 
 // ---- post actions -------------------------------------------------------------------

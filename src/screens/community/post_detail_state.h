@@ -132,6 +132,10 @@ Q_SIGNALS:
     void inputChanged();
     // An embedded detail is left: the pane takes the result, then closes.
     void finished(const QVariantMap &result);
+    // Embedded: the result as it is now, whenever the user changes a count
+    // (or a failure undoes it), so that the feed's card beside the pane
+    // follows at once.
+    void reported(const QVariantMap &result);
 
 private:
     QCoro::Task<> load();
@@ -148,6 +152,7 @@ private:
     bool m_embedded = false;
     bool m_started = false;
     bool m_left = false;
+    bool m_countsLoaded = false;
     bool m_loading = true;
     bool m_failed = false;
     std::optional<PostDetail> m_post;
