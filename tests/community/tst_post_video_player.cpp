@@ -151,6 +151,8 @@ private Q_SLOTS:
             for (qsizetype j = i + 1; j < shapes.size(); ++j)
                 QVERIFY2(!shapes.at(i).intersects(shapes.at(j)), "the failure is drawn one part over another");
         }
+        QVERIFY(w.picturesSettled());
+        w.shot(QStringLiteral("post-video-failed"));
         QVERIFY(w.click(QStringLiteral("videoCentre")));
         QTRY_COMPARE(backend.fake.made.size(), 2);
         QVERIFY(!state->failed());
