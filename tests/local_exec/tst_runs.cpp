@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace bm;
 using namespace bm::test;
@@ -399,6 +402,61 @@ private Q_SLOTS:
         QVERIFY(app.waitForFinished());
         QTRY_VERIFY(!processAlive(child));
         QTRY_VERIFY(!processAlive(guardPid));
+    }
+
+    // Without privilege the guard makes the run's namespace inside a user
+    // namespace of its own: a script that kills its guard there leaves
+    // nothing behind either, and sees its own process ids. (As root the test
+    // runs the guard as the user "nobody".)
+    void guardIsolatesUnprivilegedRuns()
+    {
+        LocalExecFixture f; // the build's guard
+        QStringList asUser;
+        if (::geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                QSKIP("no setpriv to run the guard without privilege");
+            asUser = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                      QStringLiteral("--clear-groups")};
+        }
+        // The program and arguments of a command, run as that user.
+        const auto start = [&](QProcess &process, const QStringList &command) {
+            const QStringList all = asUser + command;
+            process.start(all.first(), all.mid(1));
+        };
+        QProcess probe;
+        start(probe,
+              {QStringLiteral("unshare"), QStringLiteral("-U"), QStringLiteral("-p"), QStringLiteral("-f"),
+               QStringLiteral("true")});
+        if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("the system makes no user namespaces here");
+
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        writeFile(dir.filePath(QStringLiteral("child.sh")), kRecordSelf + "exec \"$@\"\n");
+        writeFile(dir.filePath(QStringLiteral("pids")), "");
+        QFile::setPermissions(dir.filePath(QStringLiteral("pids")), QFileDevice::Permissions(0x6666));
+        writeFile(dir.filePath(QStringLiteral("attack.sh")),
+                  "echo $$ > ownid\nsh child.sh sleep 60 & setsid sh child.sh sleep 60 &\n" + kRecordSelf
+                      + "until [ $(wc -l < pids) -ge 3 ]; do sleep 0.01; done\n" + kFindGuards
+                      + "kill -KILL $PPID $guards 2>/dev/null\nexit 0\n");
+        QProcess guard;
+        guard.setProcessChannelMode(QProcess::MergedChannels);
+        guard.setWorkingDirectory(dir.path());
+        start(guard,
+              {ChildProcess::guardProgram(), QStringLiteral("--grace-ms=500"), QStringLiteral("--"),
+               QStringLiteral("/bin/sh"), QStringLiteral("attack.sh")});
+        QVERIFY(guard.waitForFinished(30000));
+        QCOMPARE(guard.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(guard.exitCode() == 0, guard.readAll().constData());
+        QList<qint64> pids;
+        for (const QByteArray &line : readFile(dir.filePath(QStringLiteral("pids"))).split('\n'))
+            if (!line.trimmed().isEmpty())
+                pids << line.trimmed().toLongLong();
+        QCOMPARE(pids.size(), 3);
+        // The script's own id in its namespace is not the system's.
+        QVERIFY(!pids.contains(readFile(dir.filePath(QStringLiteral("ownid"))).trimmed().toLongLong()));
+        for (const qint64 pid : pids)
+            QTRY_VERIFY2(!processAlive(pid), "a process of the run outlived it");
     }
 
     // The guard starts only what the app looked up.
