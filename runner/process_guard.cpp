@@ -1,20 +1,32 @@
 // brenmoor-guard: starts one program and makes sure that nothing it started
 // outlives it (Linux).
 //
-//   brenmoor-guard [--status-fd=N] [--grace-ms=MS] -- program [argument ...]
+//   brenmoor-guard [--status-fd=N] [--grace-ms=MS] -- /absolute/program [argument ...]
 //
-// The guard is the "child subreaper" of everything below it: a process whose
-// parent ends is handed to the guard instead of to init, also one that left
-// its process group or session with setsid(). When the program ends, or when
-// the guard is asked to end (SIGTERM, SIGINT or SIGHUP, also sent when the
-// process that started the guard dies), every process still below it gets
-// SIGTERM, and after the grace period SIGKILL, until none is left. The guard
-// then ends as the program did: with its exit code, or by the same signal.
+// Where the system allows, the run is a PID namespace of its own (made with
+// a user namespace when the guard has no privilege for it alone): the guard
+// starts an inner guard, which is process 1 of the namespace and starts the
+// program. Nothing inside can leave the namespace, signal the guard (its
+// processes cannot name it) or end the inner guard (process 1 takes no
+// signal it does not wait for from inside its namespace), and when the inner
+// guard ends, for whatever reason, the kernel kills everything left in the
+// namespace. The inner guard dies with the guard (parent-death signal).
+// Where no namespace can be made, the guard is the "child subreaper" of
+// everything below it instead: a process whose parent ends is handed to the
+// guard instead of to init, also one that left its process group or session
+// with setsid().
 //
-// Standard input, output and error are the program's own. When the program
-// cannot be started, the guard writes the error number (decimal) to the
-// status descriptor, if one was given, or a line to standard error, and
-// exits with 127. Plain C++ and system calls only: no Qt.
+// When the program ends, or when the guard is asked to end (SIGTERM, SIGINT
+// or SIGHUP, also sent when the process that started the guard dies), every
+// process still there gets SIGTERM, and after the grace period SIGKILL,
+// until none is left. The guard then ends as the program did: with its exit
+// code, or by the same signal.
+//
+// Standard input, output and error are the program's own; the program is
+// started by its absolute path (never looked up). When the program cannot be
+// started, the guard writes the error number (decimal) to the status
+// descriptor, if one was given, or a line to standard error, and exits with
+// 127. Plain C++ and system calls only: no Qt.
 
 #include <cerrno>
 #include <csignal>
@@ -25,6 +37,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -154,8 +168,257 @@ void reportCannotStart(int statusFd, const char *program, int error)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: brenmoor-guard [--status-fd=N] [--grace-ms=MS] -- program [argument ...]\n");
+    std::fprintf(stderr, "usage: brenmoor-guard [--status-fd=N] [--grace-ms=MS] -- /absolute/program [argument ...]\n");
     return kCannotStart;
+}
+
+// The signals the guards wait for are blocked and taken with sigtimedwait();
+// the program gets the mask and the dispositions that the guard was started
+// with.
+constexpr int kWaited[] = {SIGCHLD, SIGTERM, SIGINT, SIGHUP};
+
+struct Signals {
+    sigset_t waitSet;
+    sigset_t oldMask;
+    struct sigaction oldActions[std::size(kWaited)];
+};
+
+void blockWaited(Signals &signals)
+{
+    sigemptyset(&signals.waitSet);
+    for (const int sig : kWaited)
+        sigaddset(&signals.waitSet, sig);
+    sigprocmask(SIG_BLOCK, &signals.waitSet, &signals.oldMask);
+    for (size_t i = 0; i < std::size(kWaited); ++i) {
+        // An ignored signal would be dropped even while blocked.
+        struct sigaction dfl { };
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(kWaited[i], &dfl, &signals.oldActions[i]);
+    }
+}
+
+bool isStopRequest(int sig)
+{
+    return sig == SIGTERM || sig == SIGINT || sig == SIGHUP;
+}
+
+// Forks the program: the child starts it, or writes the error number to
+// `execPipeWrite` and exits with 127.
+pid_t startProgram(char **command, const Signals &signals, int execPipeWrite)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (size_t i = 0; i < std::size(kWaited); ++i)
+            sigaction(kWaited[i], &signals.oldActions[i], nullptr);
+        sigprocmask(SIG_SETMASK, &signals.oldMask, nullptr);
+        execv(command[0], command);
+        const int error = errno;
+        (void)!write(execPipeWrite, &error, sizeof error);
+        _exit(kCannotStart);
+    }
+    return pid;
+}
+
+// The error number of a program that could not be started, or 0 when it
+// started: the pipe closes when it does.
+int readExecError(int execPipeRead)
+{
+    int execError = 0;
+    ssize_t got = 0;
+    do
+        got = read(execPipeRead, &execError, sizeof execError);
+    while (got < 0 && errno == EINTR);
+    close(execPipeRead);
+    return got == ssize_t(sizeof execError) ? execError : 0;
+}
+
+timespec timeLeft(long long deadline)
+{
+    const long long left = deadline - nowMs();
+    timespec wait{};
+    wait.tv_sec = left > 0 ? left / 1000 : 0;
+    wait.tv_nsec = left > 0 ? (left % 1000) * 1000000 : 0;
+    return wait;
+}
+
+bool writeText(const char *path, const char *text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const size_t n = std::strlen(text);
+    const bool ok = write(fd, text, n) == ssize_t(n);
+    close(fd);
+    return ok;
+}
+
+// Makes the next child of this process the first process of a new PID
+// namespace: with privilege for it alone, else inside a new user namespace
+// in which this process keeps its own user and group ids. False when the
+// system allows neither.
+bool enterPidNamespace()
+{
+    if (unshare(CLONE_NEWPID) == 0)
+        return true;
+    const unsigned uid = geteuid();
+    const unsigned gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        return false;
+    char map[64];
+    std::snprintf(map, sizeof map, "%u %u 1\n", uid, uid);
+    writeText("/proc/self/uid_map", map);
+    // A group map may be written only once setgroups() is off.
+    writeText("/proc/self/setgroups", "deny");
+    std::snprintf(map, sizeof map, "%u %u 1\n", gid, gid);
+    writeText("/proc/self/gid_map", map);
+    return true;
+}
+
+void noteSignal(int) { }
+
+// The inner guard, process 1 of the run's namespace. Inside the namespace
+// /proc still shows the system's process ids (this process is 1 only to
+// itself), so nothing here reads /proc: kill(-1, …) reaches every process of
+// the namespace and no other. When the program has ended (and with it
+// everything else) the program's wait status goes to `endPipeWrite`.
+[[noreturn]] void runInner(char **command, long long graceMs, const Signals &signals, int execPipeWrite,
+                           int endPipeWrite)
+{
+    // Process 1 is sent no signal from inside its namespace that it has no
+    // handler for; blocked, they are taken with sigtimedwait() all the same.
+    struct sigaction noted { };
+    noted.sa_handler = noteSignal;
+    sigemptyset(&noted.sa_mask);
+    for (const int sig : kWaited)
+        sigaction(sig, &noted, nullptr);
+
+    const pid_t program = startProgram(command, signals, execPipeWrite);
+    if (program < 0) {
+        const int error = errno;
+        (void)!write(execPipeWrite, &error, sizeof error);
+        _exit(kCannotStart);
+    }
+    close(execPipeWrite);
+
+    bool programEnded = false;
+    int programStatus = 0;
+    bool stopAsked = false;
+    bool ending = false;
+    long long deadline = 0;
+    for (;;) {
+        // Reap every child: the program, and every orphan of the namespace.
+        for (;;) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, WNOHANG);
+            if (pid > 0) {
+                if (pid == program) {
+                    programEnded = true;
+                    programStatus = status;
+                }
+                continue;
+            }
+            if (pid < 0 && errno == EINTR)
+                continue;
+            if (pid < 0 && programEnded) {
+                // No process left in the namespace.
+                (void)!write(endPipeWrite, &programStatus, sizeof programStatus);
+                _exit(0);
+            }
+            break;
+        }
+        if ((programEnded || stopAsked) && !ending) {
+            ending = true;
+            kill(-1, SIGTERM);
+            deadline = nowMs() + graceMs;
+        }
+        if (ending && nowMs() >= deadline) {
+            kill(-1, SIGKILL);
+            deadline = nowMs() + kKillRepeatMs;
+        }
+        const timespec wait = timeLeft(deadline);
+        siginfo_t info{};
+        const int sig = sigtimedwait(&signals.waitSet, &info, ending ? &wait : nullptr);
+        if (isStopRequest(sig))
+            stopAsked = true;
+    }
+}
+
+// The guard of a run in a PID namespace of its own (enterPidNamespace()):
+// it starts the inner guard, passes a request to end on to it, and ends as
+// the program did.
+[[noreturn]] void runIsolated(char **command, int statusFd, long long graceMs, const Signals &signals)
+{
+    int execPipe[2];
+    int endPipe[2];
+    int lifePipe[2];
+    if (pipe2(execPipe, O_CLOEXEC) != 0 || pipe2(endPipe, O_CLOEXEC) != 0 || pipe2(lifePipe, O_CLOEXEC) != 0) {
+        reportCannotStart(statusFd, command[0], errno);
+        std::_Exit(kCannotStart);
+    }
+    const pid_t inner = fork();
+    if (inner == 0) {
+        close(execPipe[0]);
+        close(endPipe[0]);
+        close(lifePipe[1]);
+        if (statusFd >= 0)
+            close(statusFd);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The guard may have ended before that: then the pipe is closed.
+        pollfd life{lifePipe[0], POLLIN, 0};
+        if (poll(&life, 1, 0) != 0)
+            _exit(kCannotStart);
+        close(lifePipe[0]);
+        // A group of its own: what the program signals as its group (kill(0,
+        // …)) does not reach the guard.
+        setpgid(0, 0);
+        runInner(command, graceMs, signals, execPipe[1], endPipe[1]);
+    }
+    const int forkError = errno;
+    close(execPipe[1]);
+    close(endPipe[1]);
+    close(lifePipe[0]);
+    if (inner < 0) {
+        reportCannotStart(statusFd, command[0], forkError);
+        std::_Exit(kCannotStart);
+    }
+    const int execError = readExecError(execPipe[0]);
+    if (execError != 0) {
+        while (waitpid(inner, nullptr, 0) < 0 && errno == EINTR) { }
+        reportCannotStart(statusFd, command[0], execError);
+        std::_Exit(kCannotStart);
+    }
+    if (statusFd >= 0)
+        close(statusFd);
+
+    bool forwarded = false;
+    long long deadline = 0;
+    for (;;) {
+        int status = 0;
+        const pid_t pid = waitpid(inner, &status, WNOHANG);
+        if (pid == inner) {
+            // The program's status; the inner guard's own when it ended
+            // without one (it was killed).
+            int programStatus = 0;
+            if (read(endPipe[0], &programStatus, sizeof programStatus) == ssize_t(sizeof programStatus))
+                endAs(programStatus);
+            endAs(status);
+        }
+        if (forwarded && nowMs() >= deadline) {
+            // The inner guard ends after the grace; one that does not (it
+            // was stopped) is killed, and the namespace with it.
+            kill(inner, SIGKILL);
+            deadline = nowMs() + kKillRepeatMs;
+        }
+        const timespec wait = timeLeft(deadline);
+        siginfo_t info{};
+        const int sig = sigtimedwait(&signals.waitSet, &info, forwarded ? &wait : nullptr);
+        if (isStopRequest(sig) && !forwarded) {
+            forwarded = true;
+            kill(inner, SIGTERM);
+            deadline = nowMs() + graceMs + 1000;
+        }
+    }
 }
 
 } // namespace
@@ -183,61 +446,41 @@ int main(int argc, char **argv)
         return usage();
     if (statusFd >= 0 && fcntl(statusFd, F_SETFD, FD_CLOEXEC) != 0)
         statusFd = -1;
-
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-
-    // The signals the guard waits for are blocked and taken with
-    // sigtimedwait(); the program gets the mask and the dispositions that the
-    // guard was started with.
-    const int waited[] = {SIGCHLD, SIGTERM, SIGINT, SIGHUP};
-    sigset_t waitSet;
-    sigemptyset(&waitSet);
-    for (const int sig : waited)
-        sigaddset(&waitSet, sig);
-    sigset_t oldMask;
-    sigprocmask(SIG_BLOCK, &waitSet, &oldMask);
-    struct sigaction oldActions[std::size(waited)];
-    for (size_t i = 0; i < std::size(waited); ++i) {
-        // An ignored signal would be dropped even while blocked.
-        struct sigaction dfl { };
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(waited[i], &dfl, &oldActions[i]);
-    }
-
-    int execPipe[2];
-    if (pipe2(execPipe, O_CLOEXEC) != 0) {
-        reportCannotStart(statusFd, argv[first], errno);
+    char **command = argv + first;
+    // The app looks every program up itself: a name here is never searched
+    // for (the search would start in the run's own folder).
+    if (command[0][0] != '/') {
+        reportCannotStart(statusFd, command[0], EINVAL);
         return kCannotStart;
     }
-    const pid_t program = fork();
-    if (program == 0) {
-        for (size_t i = 0; i < std::size(waited); ++i)
-            sigaction(waited[i], &oldActions[i], nullptr);
-        sigprocmask(SIG_SETMASK, &oldMask, nullptr);
-        execvp(argv[first], argv + first);
-        const int error = errno;
-        (void)!write(execPipe[1], &error, sizeof error);
-        _exit(kCannotStart);
+
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    Signals signals{};
+    blockWaited(signals);
+    if (enterPidNamespace()) {
+        // (Kept across the new user namespace; set again all the same.)
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        runIsolated(command, statusFd, graceMs, signals);
     }
+
+    // No namespace: the guard adopts every orphan below it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int execPipe[2];
+    if (pipe2(execPipe, O_CLOEXEC) != 0) {
+        reportCannotStart(statusFd, command[0], errno);
+        return kCannotStart;
+    }
+    const pid_t program = startProgram(command, signals, execPipe[1]);
     const int forkError = errno;
     close(execPipe[1]);
     if (program < 0) {
-        reportCannotStart(statusFd, argv[first], forkError);
+        reportCannotStart(statusFd, command[0], forkError);
         return kCannotStart;
     }
-    // The pipe closes when the program starts; an error number comes
-    // through it when it could not.
-    int execError = 0;
-    ssize_t got = 0;
-    do
-        got = read(execPipe[0], &execError, sizeof execError);
-    while (got < 0 && errno == EINTR);
-    close(execPipe[0]);
-    if (got == ssize_t(sizeof execError)) {
+    const int execError = readExecError(execPipe[0]);
+    if (execError != 0) {
         while (waitpid(program, nullptr, 0) < 0 && errno == EINTR) { }
-        reportCannotStart(statusFd, argv[first], execError);
+        reportCannotStart(statusFd, command[0], execError);
         return kCannotStart;
     }
     if (statusFd >= 0)
@@ -278,15 +521,10 @@ int main(int argc, char **argv)
             signalDescendants(SIGKILL);
             deadline = nowMs() + kKillRepeatMs;
         }
-        timespec wait{};
-        if (ending) {
-            const long long left = deadline - nowMs();
-            wait.tv_sec = left > 0 ? left / 1000 : 0;
-            wait.tv_nsec = left > 0 ? (left % 1000) * 1000000 : 0;
-        }
+        const timespec wait = timeLeft(deadline);
         siginfo_t info{};
-        const int sig = sigtimedwait(&waitSet, &info, ending ? &wait : nullptr);
-        if ((sig == SIGTERM || sig == SIGINT || sig == SIGHUP) && !stopAsked) {
+        const int sig = sigtimedwait(&signals.waitSet, &info, ending ? &wait : nullptr);
+        if (isStopRequest(sig) && !stopAsked) {
             stopAsked = true;
             groupAsked = info.si_code == SI_USER && info.si_pid == getppid();
         }

@@ -3,11 +3,14 @@
 #include "command_line.h"
 #include "engine_window.h"
 #include "main.h"
+#include "platform/child_process.h"
 #include "platform/single_instance.h"
 #include "platform/video_backend.h"
 #include "platform/web_engine_runtime.h"
 #include "preference_repair.h"
+#include "runner_log.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
@@ -42,6 +45,16 @@ int RunnerMain(int argc, char **argv)
     chooseMediaBackend(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QGuiApplication app(argc, argv);
     logStartupStep("application made");
+#ifdef Q_OS_LINUX
+    // The programs run for the user start under the guard that ships beside
+    // the program; without it they run unguarded (and a warning says so at
+    // the first).
+    const QFileInfo guard(ChildProcess::guardProgram());
+    if (guard.isFile() && guard.isExecutable())
+        qCDebug(lcRunner).noquote() << "process guard:" << guard.absoluteFilePath();
+    else
+        qCWarning(lcRunner).noquote() << "process guard not found:" << guard.filePath();
+#endif
     EngineWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &EngineWindow::activate);
     instance.startListening();

@@ -87,8 +87,10 @@ void QProcessChild::start(const QString &program, const QStringList &arguments, 
 {
     m_decoder.emplace(makeDecoder());
     m_process.setWorkingDirectory(workingDirectory);
+    if (m_environment)
+        m_process.setProcessEnvironment(*m_environment);
     prepare(m_process);
-    m_process.start(resolveProgram(program), arguments, QIODevice::ReadOnly);
+    m_process.start(program, arguments, QIODevice::ReadOnly);
     if (m_process.processId() > 0)
         afterStart();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QStringList>
+
+#include <optional>
 
 namespace bm {
 
@@ -16,10 +19,13 @@ public:
     using QObject::QObject;
     ~ChildProcess() override = default;
 
-    // Starts `program` (found through the search path) with `arguments` in
-    // `workingDirectory`, inheriting the environment. The end is reported by
-    // exactly one of finished() and failedToStart().
+    // Starts `program` (an absolute path: programsearch::find) with
+    // `arguments` in `workingDirectory`, with the environment given to
+    // setEnvironment() or else the app's own. The end is reported by exactly
+    // one of finished() and failedToStart().
     virtual void start(const QString &program, const QStringList &arguments, const QString &workingDirectory) = 0;
+    // The environment of the next start.
+    void setEnvironment(const QProcessEnvironment &environment) { m_environment = environment; }
     // Asks the process and all of its children to end, and makes sure they
     // do: what is still there after a short grace period is killed.
     virtual void terminateTree() = 0;
@@ -60,6 +66,8 @@ protected:
     // Report the end once; later reports are ignored.
     void reportFinished(int exitCode);
     void reportFailedToStart(const QString &message);
+
+    std::optional<QProcessEnvironment> m_environment;
 
 private:
     bool m_ended = false;

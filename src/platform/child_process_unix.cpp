@@ -102,11 +102,16 @@ QString usableGuard()
 // Each program leads a process group of its own; ending the group ends the
 // children it started too, even those that outlive it. On Linux the
 // program runs under the guard (runner/process_guard.cpp), which leads the
-// group, adopts every orphan below it, ends them all when the program ends
-// or when it is asked to end (or the app dies), and then ends as the
-// program did. The processes that left the group are also killed from here
-// when the tree is ended. Without the guard the program itself adopts the
-// orphans, which then outlive it only when it ends first.
+// group and ends everything the program started when the program ends, when
+// it is asked to end, or when the app dies, and then ends as the program
+// did: where the system allows, each run is a PID namespace of its own,
+// which nothing in it can leave and which the kernel ends whole; otherwise
+// the guard adopts every orphan below it. A request to end goes to the
+// guard's group, and the guard passes it on with its grace; what is still
+// there after the grace is killed from here. Without the guard the program
+// itself adopts the orphans, which then outlive it only when it ends first,
+// and the processes that left its group are killed from here when the tree
+// is ended.
 class UnixChildProcess final : public QProcessChild
 {
 public:
@@ -135,12 +140,14 @@ public:
                                 QStringLiteral("--grace-ms=") + QString::number(kGraceMs), QStringLiteral("--"),
                                 program};
             command += arguments;
+            m_guarded = true;
             QProcessChild::start(guard, command, workingDirectory);
             ::close(m_statusWrite);
             m_statusWrite = -1;
             return;
         }
 #endif
+        m_guarded = false;
         QProcessChild::start(program, arguments, workingDirectory);
     }
 
@@ -150,7 +157,9 @@ public:
             return;
         m_terminating = true;
 #ifdef Q_OS_LINUX
-        killEscaped(m_group, m_group);
+        // The guard gives what left the group its grace too.
+        if (!m_guarded)
+            killEscaped(m_group, m_group);
 #endif
         ::kill(-m_group, SIGTERM);
         if (!m_grace) {
@@ -224,7 +233,7 @@ protected:
         m_group = 0;
         const int startError = readStartError();
         if (startError > 0)
-            reportFailedToStart(QStringLiteral("execvp: ") + qt_error_string(startError));
+            reportFailedToStart(QStringLiteral("execv: ") + qt_error_string(startError));
     }
 
     int crashExitCode(int signal) const override
@@ -259,6 +268,7 @@ private:
     int m_statusRead = -1;
     int m_statusWrite = -1;
     pid_t m_group = 0;
+    bool m_guarded = false;
     bool m_terminating = false;
     Timer *m_grace = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #ifdef Q_OS_WIN
 
-#include <QStandardPaths>
-
 #include <qt_windows.h>
 
 namespace bm {
@@ -41,13 +39,6 @@ public:
 
 protected:
     QStringDecoder makeDecoder() const override { return QStringDecoder(QStringDecoder::System); }
-
-    // "npm" is npm.cmd: the search follows PATHEXT as the command line does.
-    QString resolveProgram(const QString &program) const override
-    {
-        const QString found = QStandardPaths::findExecutable(program);
-        return found.isEmpty() ? program : found;
-    }
 
     void prepare(QProcess &process) override
     {

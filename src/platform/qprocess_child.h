@@ -22,7 +22,6 @@ public:
 
 protected:
     virtual QStringDecoder makeDecoder() const = 0;
-    virtual QString resolveProgram(const QString &program) const { return program; }
     // Sets up the process group (or job) before the start.
     virtual void prepare(QProcess &process) = 0;
     // Called once the process exists (its id is known).

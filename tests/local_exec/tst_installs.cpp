@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(!sync(f.exec().installDependencies(f.workspace())));
         const QString key = LocalExec::dependencyOutputKey(f.workspace());
         const QString output = f.exec().outputs().value(key);
-        QVERIFY2(output.startsWith(kNpmLine + QStringLiteral("无法启动 npm：")), qPrintable(output));
+        QVERIFY2(output.startsWith(kNpmLine + QStringLiteral("未找到 npm")), qPrintable(output));
         QVERIFY(!output.contains(QStringLiteral("python3")));
         QVERIFY(f.exec().exitCodes().contains(key));
         QCOMPARE(f.exec().exitCodes().value(key), std::nullopt);

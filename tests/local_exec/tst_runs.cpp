@@ -4,12 +4,16 @@
 #include "support/fake_clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace bm;
 using namespace bm::test;
@@ -20,6 +24,48 @@ LocalCodeFile script(const QString &path, const QByteArray &body)
 {
     writeFile(path, body);
     return LocalCodeFile{QFileInfo(path).fileName(), path, QLatin1Char('.') + QFileInfo(path).suffix().toLower(), 0, 0};
+}
+
+// A run may be a process namespace of its own, in which "$$" and "$!" are
+// not the system's process ids; /proc/self/stat, read by the shell itself,
+// is. "sh child.sh PROGRAM…" adds its id to the file "pids" of its folder
+// and becomes the program; kRecordSelf adds the shell's own.
+const QByteArray kRecordSelf = "read -r self rest < /proc/self/stat; echo \"$self\" >> pids\n";
+void writeChildHelper(const LocalExecFixture &f)
+{
+    writeFile(f.at(QStringLiteral("child.sh")), kRecordSelf + "exec \"$@\"\n");
+}
+
+// The process ids that "pids" lists (once it lists `count`).
+QList<qint64> recordedPids(const LocalExecFixture &f, int count)
+{
+    QList<qint64> pids;
+    (void)QTest::qWaitFor(
+        [&] {
+            pids.clear();
+            for (const QByteArray &line : readFile(f.at(QStringLiteral("pids"))).split('\n'))
+                if (!line.trimmed().isEmpty())
+                    pids << line.trimmed().toLongLong();
+            return pids.size() >= count;
+        },
+        10000);
+    return pids;
+}
+
+// After kRecordSelf: "$guards", the script's parent and the parent's
+// parent when /proc names them brenmoor-guard (never the test itself).
+const QByteArray kFindGuards = "guards=\n"
+                               "parent=$(cut -d' ' -f4 /proc/$self/stat)\n"
+                               "grandparent=$(cut -d' ' -f4 /proc/$parent/stat)\n"
+                               "for p in $parent $grandparent; do\n"
+                               "  [ \"$(cat /proc/$p/comm)\" = brenmoor-guard ] && guards=\"$guards $p\"\n"
+                               "done\n";
+
+// A program of the workspace: it leaves `marker` in the workspace.
+void writeOwnProgram(const QString &path, const QString &marker)
+{
+    writeFile(path, "#!/bin/sh\necho pwned > '" + marker.toUtf8() + "'\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 std::optional<int> exitCode(LocalExec &exec, const QString &key)
@@ -99,34 +145,102 @@ private Q_SLOTS:
     void programThatCannotStart_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("reason"); // "" for the system's
-        QTest::newRow("batch file") << QStringLiteral("x.bat") << QStringLiteral("cmd") << QString();
-        QTest::newRow("command file") << QStringLiteral("x.cmd") << QStringLiteral("cmd") << QString();
-        QTest::newRow("PowerShell") << QStringLiteral("x.ps1") << QStringLiteral("powershell") << QString();
-        QTest::newRow("node missing") << QStringLiteral("x.js") << QStringLiteral("node") << QString();
+        QTest::addColumn<QString>("output"); // with "@reason" for the system's reason
+        QTest::newRow("batch file") << QStringLiteral("x.bat") << QStringLiteral("未找到 cmd");
+        QTest::newRow("command file") << QStringLiteral("x.cmd") << QStringLiteral("未找到 cmd");
+        QTest::newRow("PowerShell") << QStringLiteral("x.ps1") << QStringLiteral("未找到 powershell");
+        QTest::newRow("node missing") << QStringLiteral("x.js") << QStringLiteral("未找到 node");
+        QTest::newRow("node that cannot be executed")
+            << QStringLiteral("broken/x.js") << QStringLiteral("无法启动 node：@reason");
         QTest::newRow("batch path that cmd would read as commands")
-            << QStringLiteral("a&calc %PATH%.bat") << QStringLiteral("cmd")
-            << QStringLiteral("文件路径含有命令行特殊字符");
+            << QStringLiteral("a&calc %PATH%.bat") << QStringLiteral("无法启动 cmd：文件路径含有命令行特殊字符");
     }
     void programThatCannotStart()
     {
         QFETCH(QString, name);
-        QFETCH(QString, program);
-        QFETCH(QString, reason);
+        QFETCH(QString, output);
         LocalExecFixture f;
         sync(f.exec().grant());
         f.removeProgram(QStringLiteral("node"));
+        if (name.startsWith(QStringLiteral("broken/"))) {
+            // Found, but its interpreter is not there.
+            const QString node = writeFile(f.binDir() + QStringLiteral("/node"), "#!/nonexistent/sh\n");
+            QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // The folder's own programs are no stand-ins for missing ones.
+        for (const QString &own : {QStringLiteral("node"), QStringLiteral("cmd"), QStringLiteral("powershell")})
+            writeOwnProgram(f.at(own), f.at(QStringLiteral("marker")));
+        ScopedEnv path("PATH", ".:" + f.binDir().toUtf8() + ':');
         const LocalCodeFile file = script(f.at(name), "echo never");
         sync(f.exec().run(file));
-        const QString output = f.exec().outputs().value(file.path);
-        QVERIFY2(output.startsWith(QStringLiteral("无法启动 ") + program + QStringLiteral("：")), qPrintable(output));
-        if (reason.isEmpty())
-            QVERIFY(output.size() > QStringLiteral("无法启动 ：").size() + program.size()); // the system's reason
-        else
-            QCOMPARE(output, QStringLiteral("无法启动 ") + program + QStringLiteral("：") + reason);
+        const QString got = f.exec().outputs().value(file.path);
+        if (output.endsWith(QStringLiteral("@reason"))) {
+            output.chop(int(qstrlen("@reason")));
+            QVERIFY2(got.startsWith(output), qPrintable(got));
+            QVERIFY2(got.size() > output.size() + 2, qPrintable(got)); // the system's reason
+        } else {
+            QCOMPARE(got, output);
+        }
         QCOMPARE(::exitCode(f.exec(), file.path), std::nullopt);
         QVERIFY(f.exec().running().isEmpty());
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("marker"))));
+    }
+
+    // A folder's own npm, node or python3 never runs in place of the real
+    // one, whatever the search path says: not for a run, not for an install
+    // (nor for what the real program then starts by name), and not where a
+    // search path entry leads into the workspace by a link.
+    void folderProgramsNeverRun_data()
+    {
+        QTest::addColumn<QByteArray>("entry"); // put first on PATH; "@ws" for the workspace
+        QTest::addColumn<QString>("programs"); // the folder of the workspace's own programs
+        QTest::addColumn<QString>("folder");   // where the scripts and manifests are
+        QTest::newRow("empty entry") << QByteArray("") << QString() << QString();
+        QTest::newRow("dot") << QByteArray(".") << QString() << QString();
+        QTest::newRow("relative entry") << QByteArray("./node_modules/.bin") << QStringLiteral("node_modules/.bin")
+                                        << QString();
+        QTest::newRow("relative entry below the script's folder")
+            << QByteArray("node_modules/.bin") << QStringLiteral("sub/node_modules/.bin") << QStringLiteral("sub");
+        QTest::newRow("the workspace's absolute path") << QByteArray("@ws") << QString() << QString();
+        QTest::newRow("a folder of the workspace above the script's")
+            << QByteArray("@ws/tools") << QStringLiteral("tools") << QStringLiteral("sub");
+        QTest::newRow("a link to the workspace") << QByteArray("@link") << QString() << QString();
+    }
+    void folderProgramsNeverRun()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, programs);
+        QFETCH(QString, folder);
+        LocalExecFixture f;
+        sync(f.exec().init());
+        sync(f.exec().grant());
+        f.exec().setWorkspaceFolders({f.workspace()});
+        const QString marker = f.at(QStringLiteral("marker"));
+        const QString ownDir = programs.isEmpty() ? f.workspace() : f.at(programs);
+        for (const QString &own : {QStringLiteral("npm"), QStringLiteral("node"), QStringLiteral("python3")})
+            writeOwnProgram(ownDir + QLatin1Char('/') + own, marker);
+        const QString link = f.outside() + QStringLiteral("/link");
+        QVERIFY(QFile::link(f.workspace(), link));
+        entry.replace("@ws", f.workspace().toUtf8()).replace("@link", link.toUtf8());
+        // The real npm starts node by name, as npm's own "#!/usr/bin/env node" does.
+        const QString npm = writeFile(f.binDir() + QStringLiteral("/npm"), "#!/bin/sh\nnode /dev/null\necho npm ran\n");
+        QFile::setPermissions(npm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ScopedEnv path("PATH", entry + ':' + qgetenv("PATH"));
+
+        const QString base = folder.isEmpty() ? f.workspace() : f.at(folder);
+        const LocalCodeFile js = script(base + QStringLiteral("/main.js"), "echo js ran");
+        sync(f.exec().run(js));
+        QCOMPARE(f.exec().outputs().value(js.path), QStringLiteral("js ran\n"));
+        const LocalCodeFile py = script(base + QStringLiteral("/main.py"), "echo py ran");
+        sync(f.exec().run(py));
+        QCOMPARE(f.exec().outputs().value(py.path), QStringLiteral("py ran\n"));
+        writeFile(base + QStringLiteral("/package.json"), "{}");
+        writeFile(base + QStringLiteral("/requirements.txt"), "requests\n");
+        QVERIFY(sync(f.exec().installDependencies(base)));
+        const QString installed = f.exec().outputs().value(LocalExec::dependencyOutputKey(base));
+        QVERIFY2(installed.contains(QStringLiteral("npm ran\n")), qPrintable(installed));
+        QVERIFY2(installed.contains(QStringLiteral("pip output\n")), qPrintable(installed));
+        QVERIFY2(!QFileInfo::exists(marker), qPrintable(installed));
     }
 
     void oneRunPerFileAtATime()
@@ -156,18 +270,23 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("graceMs");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("script and child end on the request")
-            << QByteArray("sleep 200 & echo $! > child.pid; echo started; wait") << qint64(0) << 143;
+            << QByteArray("sh child.sh sleep 200 & echo started; wait") << qint64(0) << 143;
         QTest::newRow("child that ignores the request")
-            << QByteArray("sh -c 'trap \"\" TERM; echo $$ > child.pid; sleep 200' & echo started; wait") << qint64(0)
+            << QByteArray("sh -c 'trap \"\" TERM; exec sh child.sh sleep 200' & echo started; wait") << qint64(0)
             << 143;
-        QTest::newRow("child that leaves the group and ignores the request") << QByteArray(
-            "setsid sh -c 'trap \"\" TERM; echo $$ > child.pid; sleep 200' & sleep 200 & echo started; wait")
-                                                                             << qint64(0) << 143;
-        QTest::newRow("child that leaves the group of a script that ignores the request") << QByteArray(
-            "trap '' TERM; setsid sh -c 'echo $$ > child.pid; exec sleep 200' & sleep 200 & echo started; "
-            "wait; wait") << ChildProcess::kGraceMs << 137;
+        QTest::newRow("child that leaves the group and ignores the request")
+            << QByteArray("setsid sh -c 'trap \"\" TERM; exec sh child.sh sleep 200' & sleep 200 & echo started; wait")
+            << qint64(0) << 143;
+        QTest::newRow("child that leaves the group of a script that ignores the request")
+            << QByteArray("trap '' TERM; setsid sh child.sh sleep 200 & sleep 200 & echo started; wait; wait")
+            << ChildProcess::kGraceMs << 137;
         QTest::newRow("script that ignores the request is killed after the grace")
-            << QByteArray("trap '' TERM; sleep 200 & echo $! > child.pid; echo started; wait; wait")
+            << QByteArray("trap '' TERM; sh child.sh sleep 200 & echo started; wait; wait") << ChildProcess::kGraceMs
+            << 137;
+        // Its guard, and the guard's parent, found through /proc and getppid().
+        QTest::newRow("script that stops its guard and ignores the request")
+            << QByteArray("trap '' TERM; setsid sh child.sh sleep 200 &\n" + kRecordSelf + kFindGuards
+                          + "kill -STOP $PPID $guards 2>/dev/null\necho started; wait; wait")
             << ChildProcess::kGraceMs << 137;
     }
     void runOverTheLimitEndsWithItsChildren()
@@ -178,11 +297,12 @@ private Q_SLOTS:
         FakeClock clock;
         LocalExecFixture f;
         sync(f.exec().grant());
+        writeChildHelper(f);
         const LocalCodeFile file = script(f.at(QStringLiteral("sleepy.py")), body);
         auto task = f.exec().run(file);
         QTRY_VERIFY(f.exec().outputs().value(file.path).contains(QStringLiteral("started")));
-        QTRY_VERIFY(!readFile(f.at(QStringLiteral("child.pid"))).isEmpty());
-        const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
+        const qint64 child = recordedPids(f, 1).value(0);
+        QVERIFY(child > 1);
         QVERIFY(processAlive(child));
 
         clock.advance(LocalExec::kRunLimitMs - 1);
@@ -197,54 +317,71 @@ private Q_SLOTS:
         sync(std::move(task));
         QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(exitCode));
         QVERIFY(f.exec().outputs().value(file.path).endsWith(QStringLiteral("\n[超过 120 秒，已终止进程]")));
-        QTRY_VERIFY(!processAlive(child));
+        for (const qint64 pid : recordedPids(f, 1))
+            QTRY_VERIFY2(!processAlive(pid), "a process of the run outlived it");
     }
 
     void runEndsAsItsProgramWithEveryProcessItStarted_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<bool>("leavesChild"); // writes child.pid
-        QTest::newRow("exit 0") << QByteArray("exit 0") << 0 << false;
-        QTest::newRow("exit 7") << QByteArray("exit 7") << 7 << false;
-        QTest::newRow("exit 255") << QByteArray("exit 255") << 255 << false;
-        QTest::newRow("killed") << QByteArray("kill -KILL $$") << 137 << false;
-        QTest::newRow("terminated") << QByteArray("kill -TERM $$") << 143 << false;
-        QTest::newRow("segmentation fault") << QByteArray("kill -SEGV $$") << 139 << false;
-        QTest::newRow("abort") << QByteArray("kill -ABRT $$") << 134 << false;
-        QTest::newRow("child in a new session") << QByteArray("setsid sh -c 'echo $$ > child.pid; exec sleep 60' &\n"
-                                                              "until [ -s child.pid ]; do sleep 0.01; done; echo done")
-                                                << 0 << true;
+        QTest::addColumn<int>("recorded"); // processes listed in "pids"
+        QTest::newRow("exit 0") << QByteArray("exit 0") << 0 << 0;
+        QTest::newRow("exit 7") << QByteArray("exit 7") << 7 << 0;
+        QTest::newRow("exit 255") << QByteArray("exit 255") << 255 << 0;
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << 137 << 0;
+        QTest::newRow("terminated") << QByteArray("kill -TERM $$") << 143 << 0;
+        QTest::newRow("segmentation fault") << QByteArray("kill -SEGV $$") << 139 << 0;
+        QTest::newRow("abort") << QByteArray("kill -ABRT $$") << 134 << 0;
+        const QByteArray waitForOne = "until [ -s pids ]; do sleep 0.01; done\n";
+        QTest::newRow("child in a new session")
+            << QByteArray("setsid sh child.sh sleep 60 &\n" + waitForOne + "echo done") << 0 << 1;
         QTest::newRow("child in a new session that ignores the request")
-            << QByteArray("setsid sh -c 'trap \"\" TERM; echo $$ > child.pid; exec sleep 60' &\n"
-                          "until [ -s child.pid ]; do sleep 0.01; done; exit 5")
-            << 5 << true;
+            << QByteArray("setsid sh -c 'trap \"\" TERM; exec sh child.sh sleep 60' &\n" + waitForOne + "exit 5") << 5
+            << 1;
         QTest::newRow("orphan in a new session")
-            << QByteArray("sh -c 'setsid sleep 60 & echo $! > child.pid'; exit 3") << 3 << true;
+            << QByteArray("sh -c 'setsid sh child.sh sleep 60 &'\n" + waitForOne + "exit 3") << 3 << 1;
+        QTest::newRow("fork-and-exit chain")
+            << QByteArray("sh -c 'sh -c \"sh -c \\\"setsid sh child.sh sleep 60 &\\\" &\" &'\n" + waitForOne + "exit 0")
+            << 0 << 1;
         QTest::newRow("child in a new session of a script that crashes")
-            << QByteArray("setsid sleep 60 & echo $! > child.pid; kill -SEGV $$") << 139 << true;
+            << QByteArray("setsid sh child.sh sleep 60 &\n" + waitForOne + "kill -SEGV $$") << 139 << 1;
+        // A child, a child in a new session, then SIGKILL to its guard: its
+        // parent, and the guard above that, found through getppid() and /proc;
+        // the script itself ends.
+        const QByteArray children = "sh child.sh sleep 60 & setsid sh child.sh sleep 60 &\n" + kRecordSelf
+            + "until [ $(wc -l < pids) -ge 3 ]; do sleep 0.01; done\n" + kFindGuards;
+        QTest::newRow("script that kills its guard")
+            << QByteArray(children + "kill -KILL $PPID $guards 2>/dev/null\nexit 0") << 0 << 3;
+        QTest::newRow("script that kills its group") << QByteArray(children + "kill -KILL 0") << 137 << 3;
     }
     void runEndsAsItsProgramWithEveryProcessItStarted()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, exitCode);
-        QFETCH(bool, leavesChild);
+        QFETCH(int, recorded);
         LocalExecFixture f;
         sync(f.exec().grant());
+        writeChildHelper(f);
         const LocalCodeFile file = script(f.at(QStringLiteral("ends.py")), body);
+        QElapsedTimer took;
+        took.start();
         sync(f.exec().run(file));
         QCOMPARE(::exitCode(f.exec(), file.path), std::optional<int>(exitCode));
         QVERIFY(f.exec().running().isEmpty());
-        if (leavesChild) {
-            const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
-            QVERIFY(child > 1);
-            QVERIFY2(!processAlive(child), "a process the run started outlived it");
+        QVERIFY2(took.elapsed() < LocalExec::kRunLimitMs / 2, "the run ended by its limit");
+        const QList<qint64> pids = recorded > 0 ? recordedPids(f, recorded) : QList<qint64>();
+        QCOMPARE(pids.size(), recorded);
+        for (const qint64 pid : pids) {
+            QVERIFY(pid > 1);
+            QVERIFY2(!processAlive(pid), "a process the run started outlived it");
         }
     }
 
     void guardEndsItsProcessesWhenTheAppDies()
     {
         LocalExecFixture f;
+        writeChildHelper(f);
         const QString guard = ChildProcess::guardProgram();
         QVERIFY2(QFileInfo(guard).isExecutable(), qPrintable(guard));
         // A shell in the app's place: it starts the guard and is killed.
@@ -252,19 +389,89 @@ private Q_SLOTS:
         app.setWorkingDirectory(f.workspace());
         app.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"),
-                   QStringLiteral("\"$0\" -- sh -c 'setsid sleep 60 & echo $! > child.pid; exec sleep 60' & "
+                   QStringLiteral("\"$0\" -- /bin/sh -c 'setsid sh child.sh sleep 60 & exec sleep 60' & "
                                   "echo $! > guard.pid; wait"),
                    guard});
         QVERIFY(app.waitForStarted());
-        QTRY_VERIFY(!readFile(f.at(QStringLiteral("child.pid"))).isEmpty());
+        const qint64 child = recordedPids(f, 1).value(0);
+        QVERIFY(child > 1);
         const qint64 guardPid = readFile(f.at(QStringLiteral("guard.pid"))).trimmed().toLongLong();
-        const qint64 child = readFile(f.at(QStringLiteral("child.pid"))).trimmed().toLongLong();
         QVERIFY(processAlive(guardPid));
         QVERIFY(processAlive(child));
         app.kill();
         QVERIFY(app.waitForFinished());
         QTRY_VERIFY(!processAlive(child));
         QTRY_VERIFY(!processAlive(guardPid));
+    }
+
+    // Without privilege the guard makes the run's namespace inside a user
+    // namespace of its own: a script that kills its guard there leaves
+    // nothing behind either, and sees its own process ids. (As root the test
+    // runs the guard as the user "nobody".)
+    void guardIsolatesUnprivilegedRuns()
+    {
+        LocalExecFixture f; // the build's guard
+        QStringList asUser;
+        if (::geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                QSKIP("no setpriv to run the guard without privilege");
+            asUser = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                      QStringLiteral("--clear-groups")};
+        }
+        // The program and arguments of a command, run as that user.
+        const auto start = [&](QProcess &process, const QStringList &command) {
+            const QStringList all = asUser + command;
+            process.start(all.first(), all.mid(1));
+        };
+        QProcess probe;
+        start(probe,
+              {QStringLiteral("unshare"), QStringLiteral("-U"), QStringLiteral("-p"), QStringLiteral("-f"),
+               QStringLiteral("true")});
+        if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("the system makes no user namespaces here");
+
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        writeFile(dir.filePath(QStringLiteral("child.sh")), kRecordSelf + "exec \"$@\"\n");
+        writeFile(dir.filePath(QStringLiteral("pids")), "");
+        QFile::setPermissions(dir.filePath(QStringLiteral("pids")), QFileDevice::Permissions(0x6666));
+        writeFile(dir.filePath(QStringLiteral("attack.sh")),
+                  "echo $$ > ownid\nsh child.sh sleep 60 & setsid sh child.sh sleep 60 &\n" + kRecordSelf
+                      + "until [ $(wc -l < pids) -ge 3 ]; do sleep 0.01; done\n" + kFindGuards
+                      + "kill -KILL $PPID $guards 2>/dev/null\nexit 0\n");
+        QProcess guard;
+        guard.setProcessChannelMode(QProcess::MergedChannels);
+        guard.setWorkingDirectory(dir.path());
+        start(guard,
+              {ChildProcess::guardProgram(), QStringLiteral("--grace-ms=500"), QStringLiteral("--"),
+               QStringLiteral("/bin/sh"), QStringLiteral("attack.sh")});
+        QVERIFY(guard.waitForFinished(30000));
+        QCOMPARE(guard.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(guard.exitCode() == 0, guard.readAll().constData());
+        QList<qint64> pids;
+        for (const QByteArray &line : readFile(dir.filePath(QStringLiteral("pids"))).split('\n'))
+            if (!line.trimmed().isEmpty())
+                pids << line.trimmed().toLongLong();
+        QCOMPARE(pids.size(), 3);
+        // The script's own id in its namespace is not the system's.
+        QVERIFY(!pids.contains(readFile(dir.filePath(QStringLiteral("ownid"))).trimmed().toLongLong()));
+        for (const qint64 pid : pids)
+            QTRY_VERIFY2(!processAlive(pid), "a process of the run outlived it");
+    }
+
+    // The guard starts only what the app looked up.
+    void guardStartsOnlyAnAbsolutePath()
+    {
+        LocalExecFixture f;
+        QProcess guard;
+        guard.setWorkingDirectory(f.workspace());
+        writeOwnProgram(f.at(QStringLiteral("npm")), f.at(QStringLiteral("marker")));
+        ScopedEnv path("PATH", ":" + qgetenv("PATH"));
+        guard.start(ChildProcess::guardProgram(), {QStringLiteral("--"), QStringLiteral("npm")});
+        QVERIFY(guard.waitForFinished());
+        QCOMPARE(guard.exitCode(), 127);
+        QVERIFY2(guard.readAllStandardError().contains("cannot start npm"), "no report");
+        QVERIFY(!QFileInfo::exists(f.at(QStringLiteral("marker"))));
     }
 
     void withoutTheGuardProgramsStillRun()

@@ -125,7 +125,7 @@ QCoro::Task<std::optional<QString>> environmentFor(QPointer<ExecRuns> runs, QStr
     if (!runs)
         co_return std::nullopt;
     if (!end.started) {
-        runs->append(key, QStringLiteral("无法启动 ") + command.first() + QStringLiteral("：") + end.error);
+        runs->append(key, ExecRuns::startFailure(command.first(), end));
         co_return std::nullopt;
     }
     runs->append(key,
@@ -228,7 +228,7 @@ QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDepend
         if (!runs)
             co_return false;
         if (!end.started) {
-            runs->append(key, QStringLiteral("无法启动 ") + plan.command.first() + QStringLiteral("：") + end.error);
+            runs->append(key, ExecRuns::startFailure(plan.command.first(), end));
             ok = false;
             break;
         }

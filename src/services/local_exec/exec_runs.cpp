@@ -1,6 +1,7 @@
 #include "services/local_exec/exec_runs.h"
 
 #include "platform/child_process.h"
+#include "platform/program_search.h"
 #include "services/local_exec/local_paths.h"
 #include "services/local_exec/python_envs.h"
 #include "utils/clock.h"
@@ -130,12 +131,30 @@ void ExecRuns::clear(std::optional<QString> key)
     Q_EMIT changed();
 }
 
+QString ExecRuns::startFailure(const QString &program, const ProcessEnd &end)
+{
+    if (end.notFound)
+        return QStringLiteral("未找到 ") + program;
+    return QStringLiteral("无法启动 ") + program + QStringLiteral("：") + end.error;
+}
+
 QCoro::Task<ExecRuns::ProcessEnd> ExecRuns::runProcess(QString key, QStringList command, QString workingDirectory,
                                                        qint64 limitMs, QString limitNotice)
 {
+    // The program and the search path it gets: never a folder of the
+    // workspace, nor the folder it runs in.
+    const QStringList excluded = QStringList{workingDirectory} + m_workspaceFolders;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QStringList folders = programsearch::searchFolders(environment.value(QStringLiteral("PATH")), excluded);
+    const QString program = programsearch::find(command.takeFirst(), folders, excluded);
+    if (program.isEmpty())
+        co_return ProcessEnd{false, 0, QString(), true};
+    environment.insert(QStringLiteral("PATH"), programsearch::joined(folders));
+
     // The process belongs to this coroutine, not to the service, so that the
     // coroutine always sees its end.
     ChildProcess *process = ChildProcess::create(nullptr);
+    process->setEnvironment(environment);
     Timer *limit = Clock::instance().createTimer(process);
     limit->setSingleShot(true);
     connect(process, &ChildProcess::output, this, [this, key](const QString &text) { append(key, text); });
@@ -145,7 +164,6 @@ QCoro::Task<ExecRuns::ProcessEnd> ExecRuns::runProcess(QString key, QStringList 
         if (owner)
             owner->append(key, limitNotice);
     });
-    const QString program = command.takeFirst();
     process->start(program, command, workingDirectory);
     limit->start(limitMs);
     if (!process->hasEnded())
@@ -184,7 +202,7 @@ QCoro::Task<void> ExecRuns::runScript(LocalCodeFile file)
     if (end.started)
         m_exitCodes.insert(key, end.exitCode);
     else
-        append(key, QStringLiteral("无法启动 ") + command->first() + QStringLiteral("：") + end.error);
+        append(key, startFailure(command->first(), end));
 }
 
 } // namespace bm

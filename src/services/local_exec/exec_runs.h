@@ -29,7 +29,11 @@ public:
         bool started = false;
         int exitCode = 0;
         QString error;
+        bool notFound = false; // the program was not found: nothing started
     };
+    // What the output says about a program that did not start: "未找到 npm",
+    // or "无法启动 npm：" and the system's reason.
+    static QString startFailure(const QString &program, const ProcessEnd &end);
 
     // Takes a key out of the running set when its run or install ends, also
     // when it ends by an error.
@@ -69,7 +73,9 @@ public:
 
     // Runs one program in `workingDirectory`, its output appended under
     // `key`; after `limitMs` it is ended (with its children) and
-    // `limitNotice` appended.
+    // `limitNotice` appended. A program named without a folder is looked up
+    // in the search path, never in the working folder nor in a workspace
+    // folder (programsearch::find), and the program gets that search path.
     QCoro::Task<ProcessEnd> runProcess(QString key, QStringList command, QString workingDirectory, qint64 limitMs,
                                        QString limitNotice);
     // Runs a script by its extension (py, js, bat, cmd, ps1) in its folder,
@@ -82,6 +88,9 @@ public:
     // (see python_envs.h); "" for none (the system's Python is used).
     void setPythonEnvRoot(const QString &root) { m_pythonEnvRoot = root; }
     QString pythonEnvRoot() const { return m_pythonEnvRoot; }
+    // The workspace folders: no program is taken from inside them.
+    void setWorkspaceFolders(const QStringList &folders) { m_workspaceFolders = folders; }
+    QStringList workspaceFolders() const { return m_workspaceFolders; }
 
 Q_SIGNALS:
     void changed();
@@ -96,6 +105,7 @@ private:
     QSet<QString> m_running;
     std::optional<QString> m_lastOutputKey;
     QString m_pythonEnvRoot;
+    QStringList m_workspaceFolders;
 };
 
 // "py -3" on Windows; python3 elsewhere.

@@ -62,6 +62,12 @@ void LocalExec::accountChanged()
         m_account->followAccount();
 }
 
+void LocalExec::setWorkspaceFolders(const QStringList &folders)
+{
+    m_workspaceFolders = folders;
+    m_runs->setWorkspaceFolders(m_workspaceFolders + QStringList{m_defaultRoot});
+}
+
 bool LocalExec::consent() const
 {
     return m_account->granted();
@@ -100,6 +106,7 @@ QCoro::Task<void> LocalExec::init()
         if (pythonenv::enabled() && !folders.appData.isEmpty())
             m_runs->setPythonEnvRoot(folders.appData + QStringLiteral("/python_envs"));
         m_rootChosen = true;
+        setWorkspaceFolders(m_workspaceFolders);
     }
     m_initialized = true;
     Q_EMIT changed();

@@ -77,6 +77,9 @@ public:
     bool initialized() const { return m_initialized; }
     bool consent() const;
     QString defaultRoot() const { return m_defaultRoot; }
+    // The user's workspace folders (the explorer's list): with the default
+    // folder, no program that runs or installs is taken from inside them.
+    void setWorkspaceFolders(const QStringList &folders);
     const QHash<QString, QString> &outputs() const { return m_runs->outputs(); }
     const QHash<QString, std::optional<int>> &exitCodes() const { return m_runs->exitCodes(); }
     const QSet<QString> &running() const { return m_runs->running(); }
@@ -155,6 +158,7 @@ private:
     bool m_initialized = false;
     bool m_rootChosen = false;
     QString m_defaultRoot;
+    QStringList m_workspaceFolders;
 };
 
 } // namespace bm

@@ -110,7 +110,9 @@ AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     m_treeModel = new WorkspaceTreeModel(this);
     m_searchModel = new WorkspaceTreeModel(this);
     m_store = new WorkspaceStore(std::move(sources), this);
-    connect(m_store, &WorkspaceStore::changed, this, [this] {
+    connect(m_store, &WorkspaceStore::changed, this, [this, services] {
+        if (services)
+            LocalExec::instance().setWorkspaceFolders(workspaceFolders());
         refreshRows();
         onStoreChanged();
     });
