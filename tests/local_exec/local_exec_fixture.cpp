@@ -101,6 +101,10 @@ LocalExecFixture::LocalExecFixture()
                        "if [ \"$1\" = -I ] && [ \"$2\" = -m ] && [ \"$3\" = pip ]; then\n"
                      + log
                      + "  echo pip output\n  exit ${BM_FAKE_PIP_EXIT:-0}\nfi\n"
+                       // pip for an environment: the program given with -c is logged as "<pip>"
+                       "if [ \"$1\" = -I ] && [ \"$2\" = -S ] && [ \"$3\" = -c ]; then\n  shift 4\n"
+                     + QByteArray(log).replace("$*", "-I -S -c <pip> $*")
+                     + "  echo pip output\n  exit ${BM_FAKE_PIP_EXIT:-0}\nfi\n"
                        "export BM_FAKE_PYTHON=\"$0\"\nexec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("node"), "exec /bin/sh \"$@\"\n");
     writeProgram(binDir(), QStringLiteral("npm"),

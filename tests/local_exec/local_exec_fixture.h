@@ -43,10 +43,11 @@ private:
 
 // A fresh LocalExec with its own preference file, a workspace folder, a
 // folder outside it, and small fake programs (python3, node, npm) first on
-// PATH. The fakes log their arguments to `programLog()`; npm and pip exit
-// with $BM_FAKE_NPM_EXIT / $BM_FAKE_PIP_EXIT and sleep $BM_FAKE_NPM_SLEEP
-// seconds first when set; "python3 -I -m venv" makes a fake environment
-// (exit $BM_FAKE_VENV_EXIT). A script run through the python3 and node
+// PATH. The fakes log their arguments to `programLog()` (pip for an
+// environment, "python3 -I -S -c PROGRAM ENV …", with PROGRAM as "<pip>");
+// npm and pip exit with $BM_FAKE_NPM_EXIT / $BM_FAKE_PIP_EXIT and sleep
+// $BM_FAKE_NPM_SLEEP seconds first when set; "python3 -I -m venv" makes a
+// fake environment (exit $BM_FAKE_VENV_EXIT). A script run through the python3 and node
 // fakes is a shell script. Programs start under the build's guard
 // ($BM_GUARD_PROGRAM, which CTest sets).
 class LocalExecFixture

@@ -21,10 +21,13 @@ const QString kPipArgs = QStringLiteral("-I -m pip install --disable-pip-version
 const QString kMadeEnv = QStringLiteral("[为此文件夹创建 Python 虚拟环境：ENV]\n$ python3 -I -m venv --clear ENV\n"
                                         "[Python 虚拟环境 退出码 0]\n");
 const QString kUsedEnv = QStringLiteral("[使用此文件夹的 Python 虚拟环境：ENV]\n");
-const QString kPipLine = QStringLiteral("$ ENV/bin/python3 -I -m pip install --disable-pip-version-check -r "
+// pip for the environment: the system's python3 without "site" (-I -S),
+// running the program that starts pip for ENV.
+const QString kPipLine = QStringLiteral("$ python3 -I -S -c <pip 启动代码> ENV install --disable-pip-version-check -r "
                                         "requirements.txt\n");
 const QString kVenvCall = QStringLiteral("python3 -I -m venv --clear ENV");
-const QString kPipCall = QStringLiteral("python3 -I -m pip install --disable-pip-version-check -r requirements.txt");
+const QString kPipCall =
+    QStringLiteral("python3 -I -S -c <pip> ENV install --disable-pip-version-check -r requirements.txt");
 
 QString withEnv(QString text, const LocalExecFixture &f, const QString &folder)
 {
@@ -73,9 +76,12 @@ private Q_SLOTS:
         QCOMPARE(plans[0].manifestPath, f.workspace() + QStringLiteral("/package.json"));
         QCOMPARE(plans[1].label, QStringLiteral("Python 依赖"));
         QCOMPARE(plans[1].manifestPath, f.workspace() + QStringLiteral("/requirements.txt"));
+        // The commands as they will run: the environment is made first.
         QCOMPARE(f.exec().dependencyInstallSummary(f.workspace()),
-                 QStringLiteral("package.json：npm install --no-audit --no-fund；requirements.txt：python3 -I -m pip "
-                                "install --disable-pip-version-check -r requirements.txt"));
+                 withEnv(QStringLiteral("package.json：npm install --no-audit --no-fund；requirements.txt：先创建 "
+                                        "Python 虚拟环境（python3 -I -m venv --clear ENV），再运行 python3 -I -S -c "
+                                        "<pip 启动代码> ENV install --disable-pip-version-check -r requirements.txt"),
+                         f, f.workspace()));
         QCOMPARE(LocalExec::dependencyOutputKey(f.workspace() + QStringLiteral("/")),
                  QStringLiteral("__dependencies__") + f.workspace());
     }
@@ -181,7 +187,7 @@ private Q_SLOTS:
         // Package scripts stay off when nobody asked for the install.
         QCOMPARE(f.loggedCalls(),
                  withEnv(QStringList{QStringLiteral("npm install --no-audit --no-fund --ignore-scripts"), kVenvCall,
-                                     QStringLiteral("python3 -I -m pip install --disable-pip-version-check "
+                                     QStringLiteral("python3 -I -S -c <pip> ENV install --disable-pip-version-check "
                                                     "--only-binary=:all: -- requests")},
                          f, f.workspace()));
         QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("skipped"));
@@ -236,7 +242,7 @@ private Q_SLOTS:
         // Not tried again automatically; the manual install runs the file.
         QCOMPARE(sync(f.exec().autoInstallDependencies(f.workspace())), QStringLiteral("skipped"));
         QVERIFY(sync(f.exec().installDependencies(f.workspace())));
-        QCOMPARE(f.loggedCalls().last(), kPipCall);
+        QCOMPARE(f.loggedCalls().last(), withEnv(kPipCall, f, f.workspace()));
     }
 
     void automaticCallDuringAnInstallIsSkipped()
@@ -351,7 +357,7 @@ private Q_SLOTS:
         const QString output = f.exec().outputs().value(LocalExec::dependencyOutputKey(f.workspace()));
         QStringList pipCalls;
         for (const QString &call : f.loggedCalls()) {
-            if (call.contains(QStringLiteral(" -m pip ")))
+            if (call.contains(QStringLiteral(" -c <pip> ")))
                 pipCalls << call;
         }
         if (pipArgs.isEmpty()) {
@@ -362,10 +368,12 @@ private Q_SLOTS:
         } else {
             QCOMPARE(result, QStringLiteral("installed"));
             // One argument per name (the fake logs them joined by blanks).
-            QCOMPARE(pipCalls,
-                     QStringList{QStringLiteral("python3 -I -m pip install --disable-pip-version-check "
-                                                "--only-binary=:all: -- ")
-                                 + pipArgs});
+            QCOMPARE(
+                pipCalls,
+                withEnv(QStringList{QStringLiteral("python3 -I -S -c <pip> ENV install --disable-pip-version-check "
+                                                   "--only-binary=:all: -- ")
+                                    + pipArgs},
+                        f, f.workspace()));
         }
         QVERIFY(!output.contains(QStringLiteral(" -r requirements.txt")));
     }
@@ -442,6 +450,10 @@ private Q_SLOTS:
             f.exec().outputs().value(key),
             withEnv(kUsedEnv + kPipLine + QStringLiteral("pip output\n[Python 依赖 退出码 0]\n"), f, f.workspace()));
         QCOMPARE(f.loggedCalls(), withEnv(QStringList{kVenvCall, kPipCall, kPipCall}, f, f.workspace()));
+        QCOMPARE(f.exec().dependencyInstallSummary(f.workspace()),
+                 withEnv(QStringLiteral("requirements.txt：python3 -I -S -c <pip 启动代码> ENV install "
+                                        "--disable-pip-version-check -r requirements.txt"),
+                         f, f.workspace()));
 
         // A script of the folder, or of a folder below it, runs in it; one
         // elsewhere runs with the system's.

@@ -314,20 +314,59 @@ private Q_SLOTS:
             kIndex);
     }
 
-    // A connection that sends nothing is closed after 30 seconds.
+    // A connection that sends nothing, or only part of its request, is
+    // closed after five seconds.
+    void idleConnectionsClose_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("part of a request") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
     void idleConnectionsClose()
     {
+        QFETCH(QByteArray, sent);
         bm::test::FakeClock clock;
         const QUrl url = previewOf("site/index.html");
         QVERIFY(url.isValid());
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
         QVERIFY(socket.waitForConnected(5000));
+        if (!sent.isEmpty()) {
+            socket.write(sent);
+            QVERIFY(socket.waitForBytesWritten(5000));
+        }
+        QTRY_COMPARE(m_server.connectionCount(), 1);
         QTest::qWait(50);
-        clock.advance(29000);
+        clock.advance(PreviewServer::kRequestMs - 100);
         QVERIFY(!socket.waitForDisconnected(200));
-        clock.advance(1000);
+        clock.advance(100);
         QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(m_server.connectionCount(), 0);
+    }
+
+    // Connections held open without a request (a local program opening as
+    // many as are served, again and again) keep the user's page out only
+    // until their time to send a request is up.
+    void heldConnectionsGiveWay()
+    {
+        bm::test::FakeClock clock;
+        const QUrl url = previewOf("site/index.html");
+        QVERIFY(url.isValid());
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < PreviewServer::kMaxConnections; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(QHostAddress::LocalHost, m_server.port());
+        }
+        QTRY_COMPARE(m_server.connectionCount(), PreviewServer::kMaxConnections);
+        const QByteArray request = httpRequest("GET", url.path(QUrl::FullyEncoded).toUtf8(), url.authority().toUtf8());
+        QCOMPARE(rawRequest(m_server.port(), request).status, 503);
+        clock.advance(PreviewServer::kRequestMs);
+        QTRY_COMPARE(m_server.connectionCount(), 0);
+        QTRY_VERIFY(std::all_of(held.begin(), held.end(),
+                                [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; }));
+        const RawReply served = rawRequest(m_server.port(), request);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, kIndex);
     }
 
     // Connections beyond the cap are told 503 at once instead of piling

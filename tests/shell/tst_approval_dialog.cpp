@@ -36,7 +36,9 @@ ApprovalRequest makeRequest(ApprovalKind kind, const QString &title, std::option
     if (kind == ApprovalKind::install) {
         r.target =
             QStringLiteral("package.json：npm install --no-audit --no-fund；"
-                           "requirements.txt：python3 -m pip install --disable-pip-version-check -r requirements.txt");
+                           "requirements.txt：python3 -I -S -c <pip 启动代码> "
+                           "/home/student/.local/share/Brenmoor/Brenmoor/python_envs/3f2a9c0d4e5b6a7f8091a2b3c4d5e6f7 "
+                           "install --disable-pip-version-check -r requirements.txt");
         r.confirmLabel = QStringLiteral("允许安装");
         r.scope = QStringLiteral("/home/student/Brenmoor/landing-page");
         r.detail = QStringLiteral("将访问网络，并可能执行依赖包中的安装脚本；超过 10 分钟自动终止。");
@@ -351,6 +353,13 @@ private Q_SLOTS:
                                   << false;
         QTest::newRow("manifest summary")
             << "package.json、requirements.txt（共 2 个清单，将运行 npm 与 pip 安装）" << false;
+        QTest::newRow("install commands with the environment to make")
+            << "requirements.txt：先创建 Python 虚拟环境（python3 -I -m venv --clear "
+               "/home/student/.local/share/Brenmoor/Brenmoor/python_envs/3f2a9c0d4e5b6a7f8091a2b3c4d5e6f7），再运行 "
+               "python3 -I -S -c <pip 启动代码> "
+               "/home/student/.local/share/Brenmoor/Brenmoor/python_envs/3f2a9c0d4e5b6a7f8091a2b3c4d5e6f7 install "
+               "--disable-pip-version-check -r requirements.txt"
+            << false;
         QTest::newRow("drive without backslash")
             << "D:demo/a/very/long/relative/path/that/is/long/enough.html" << false;
     }

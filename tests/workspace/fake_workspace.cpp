@@ -45,6 +45,10 @@ WorkspaceSources FakeWorkspace::sources()
         co_return f->files.value(path);
     };
     s.isDirectory = [f](QString path) -> QCoro::Task<bool> { co_return f->directories.contains(path); };
+    s.folderRemoved = [f](QString path) -> QCoro::Task<void> {
+        f->removed << path;
+        co_return;
+    };
     s.createDir = [f](QString path) -> QCoro::Task<bool> {
         if (f->createDirFails)
             co_return false;

@@ -39,6 +39,7 @@ struct FakeWorkspace {
     QStringList read;
     QStringList readFolders; // the folder each read was confined to
     QStringList created;
+    QStringList removed; // folders taken off the list
 
     WorkspaceSources sources();
 

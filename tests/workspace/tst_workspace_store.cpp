@@ -279,6 +279,23 @@ private Q_SLOTS:
         QVERIFY(saved(key).startsWith(R"({"activeFolderId":"code","folders":[{)"));
     }
 
+    // A folder taken off the list is forgotten (its Python environment
+    // goes), once it is saved; an unknown id forgets nothing.
+    void removedFoldersAreForgotten()
+    {
+        m_fake->directories = {QStringLiteral("/data/a"), QStringLiteral("/data/b")};
+        load();
+        QVERIFY(QCoro::waitFor(store().addFolder(QStringLiteral("/data/a"))));
+        const QString a = store().activeFolderId();
+        m_clock->advance(1000);
+        QVERIFY(QCoro::waitFor(store().addFolder(QStringLiteral("/data/b"))));
+        QCoro::waitFor(store().removeFolder(QStringLiteral("nope")));
+        QVERIFY(m_fake->removed.isEmpty());
+        QCoro::waitFor(store().removeFolder(a));
+        QCOMPARE(m_fake->removed, QStringList{QStringLiteral("/data/a")});
+        QVERIFY(!folderIds(store().folders()).contains(a));
+    }
+
     void folderNames_data()
     {
         QTest::addColumn<QString>("path");

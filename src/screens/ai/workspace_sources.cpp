@@ -113,6 +113,12 @@ QCoro::Task<bool> createDir(QPointer<LocalExec> exec, QString path)
     co_return made;
 }
 
+QCoro::Task<void> forgetFolder(QPointer<LocalExec> exec, QString path)
+{
+    if (exec)
+        co_await exec->forgetFolder(path);
+}
+
 } // namespace
 
 WorkspaceSources workspaceSources(CourseFileApi courseFiles, NoteApi notes, WrongQuestionApi wrongQuestions,
@@ -127,6 +133,7 @@ WorkspaceSources workspaceSources(CourseFileApi courseFiles, NoteApi notes, Wron
     s.findFile = [local](QString path) { return findFile(local, std::move(path)); };
     s.isDirectory = [local](QString path) { return isDirectory(local, std::move(path)); };
     s.createDir = [local](QString path) { return createDir(local, std::move(path)); };
+    s.folderRemoved = [local](QString path) { return forgetFolder(local, std::move(path)); };
     s.resolvePath = &localpath::resolved;
     s.getNotes = [notes] { return loadNotes(notes); };
     s.getWrongQuestions = [wrongQuestions] { return loadWrongQuestions(wrongQuestions); };

@@ -534,6 +534,11 @@ QCoro::Task<void> WorkspaceStore::removeFolder(QString id)
 {
     auto alive = guard(this);
     const QString before = m_activeFolderId;
+    QString removedPath;
+    for (const WorkspaceFolder &f : std::as_const(m_folders)) {
+        if (f.id == id && !f.builtin)
+            removedPath = f.path;
+    }
     m_folders.removeIf([&](const WorkspaceFolder &f) { return f.id == id; });
     if (m_activeFolderId == id)
         m_activeFolderId = kCode;
@@ -544,6 +549,20 @@ QCoro::Task<void> WorkspaceStore::removeFolder(QString id)
         co_await load();
     else
         Q_EMIT changed();
+    if (!alive || removedPath.isEmpty())
+        co_return;
+    // What belongs to the folder goes only when it is not listed any more.
+    for (const WorkspaceFolder &f : std::as_const(m_folders)) {
+        if (!f.builtin && _norm(f.path) == _norm(removedPath))
+            co_return;
+    }
+    const std::function<QCoro::Task<void>(QString)> removed = m_sources.folderRemoved;
+    if (!removed)
+        co_return;
+    try {
+        co_await removed(removedPath);
+    } catch (...) {
+    }
 }
 
 // ---- the tree

@@ -120,6 +120,9 @@ struct WorkspaceSources {
     std::function<QCoro::Task<std::optional<WorkspaceFileFacts>>(QString path)> findFile;
     std::function<QCoro::Task<bool>(QString path)> isDirectory;
     std::function<QCoro::Task<bool>(QString path)> createDir;
+    // The folder at `path` was taken off the list (its Python environment
+    // goes with it).
+    std::function<QCoro::Task<void>(QString path)> folderRemoved;
     // The path with every link resolved; "" when it does not exist or
     // cannot be resolved. Without it no local file opens.
     std::function<QString(const QString &path)> resolvePath;

@@ -210,7 +210,7 @@ private:
 } // namespace
 
 QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode block, std::optional<QString> folder,
-                                           std::optional<QString> overwriteName)
+                                           std::optional<QString> overwriteName, appfolders::WriteGuard guard)
 {
     const QString ext = block.ext;
     QString root = folder.value_or(defaultRoot);
@@ -248,6 +248,10 @@ QCoro::Task<LocalCodeFile> CodeSaver::save(QString defaultRoot, ExtractedCode bl
     } else {
         relative = QStringLiteral("acheng_generated") + ext;
     }
+    // Never into the app's own folders (with the links of the root and the
+    // ".." of its path resolved; below the root no link is followed).
+    if (guard.refuses(localpath::join(root, relative)))
+        throw LocalExecError(unsafePath());
 
     const Written written =
         co_await QtConcurrent::run(&writeBlock, root, relative, overwrite.has_value(), ext, block.code.toUtf8());

@@ -97,6 +97,86 @@ AutomaticPlan automaticPip(LocalDependencyInstall plan)
     return {plan, {}, false};
 }
 
+// pip for a folder's environment runs from outside it: the system's
+// interpreter, isolated and without "site" (-I -S), so no ".pth" file and no
+// "sitecustomize" of the environment is ever processed, and pip itself is
+// imported from the pip wheel that came with Python (the one "venv" puts
+// into every environment), which no package can overwrite. The program
+// below then makes the interpreter stand for the environment (as "site"
+// would: prefix and interpreter path), puts the environment's
+// site-packages at the end of the search path only so that pip sees what is
+// installed, and refuses every import from inside the environment, so no
+// module that came with a package (a "keyring", a "_manylinux") is ever
+// imported in place of one that pip asks for. The environment's own pip.conf
+// is not read (a package can install files at the environment's top).
+// Arguments: the environment's folder, then pip's own.
+const QString kPipProgram = QStringLiteral(R"py(import os, sys
+env = sys.argv.pop(1)
+sys.argv[0] = 'pip'
+sys.prefix = sys.exec_prefix = env
+sys.executable = os.path.join(env, 'bin', 'python3')
+import glob, re, sysconfig
+from importlib.machinery import PathFinder
+dirs = [sysconfig.get_config_var('WHEEL_PKG_DIR'), '/usr/share/python-wheels',
+        os.path.join(os.path.dirname(os.__file__), 'ensurepip', '_bundled')]
+wheels = [w for d in dirs if d for w in glob.glob(os.path.join(d, 'pip-*.whl'))]
+if not wheels:
+    sys.exit('未找到 pip 的安装包（pip-*.whl）')
+sys.path.insert(0, max(wheels, key=lambda w: [int(n) for n in re.findall(r'\d+', os.path.basename(w).split('-')[1])]))
+inner = os.path.realpath(env) + os.sep
+seen = {}
+def allowed(p):
+    if p not in seen:
+        seen[p] = not (os.path.realpath(p or '.') + os.sep).startswith(inner)
+    return seen[p]
+class EnvImportsBlocked:
+    @staticmethod
+    def find_spec(name, path=None, target=None):
+        return PathFinder.find_spec(name, [p for p in (sys.path if path is None else path) if allowed(p)], target)
+    @staticmethod
+    def invalidate_caches():
+        PathFinder.invalidate_caches()
+    find_distributions = PathFinder.find_distributions
+sys.meta_path[sys.meta_path.index(PathFinder)] = EnvImportsBlocked
+for scheme in ('purelib', 'platlib'):
+    p = sysconfig.get_path(scheme)
+    if p not in sys.path:
+        sys.path.append(p)
+from pip._internal import configuration
+files = configuration.get_configuration_files
+configuration.get_configuration_files = lambda: {k: [] if k == configuration.kinds.SITE else v for k, v in files().items()}
+from pip._internal.cli.main import main
+sys.exit(main()))py");
+
+// How kPipProgram is shown in the output and in the approval dialog.
+const QString kPipProgramShown = QStringLiteral("<pip 启动代码>");
+
+// `command` ("python3 -I -m pip …" from plansFor) as it runs for the
+// environment at `env`.
+QStringList pipInEnvironment(const QStringList &command, const QString &env)
+{
+    const qsizetype pip = command.indexOf(QStringLiteral("pip"));
+    return pythonCommand()
+        + QStringList{QStringLiteral("-I"), QStringLiteral("-S"), QStringLiteral("-c"), kPipProgram, env}
+    + command.mid(pip + 1);
+}
+
+QString shownCommand(QStringList command)
+{
+    for (QString &part : command) {
+        if (part == kPipProgram)
+            part = kPipProgramShown;
+    }
+    return command.join(QLatin1Char(' '));
+}
+
+QStringList venvCommand(const QString &env)
+{
+    return pythonCommand()
+        + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--clear"),
+                      env};
+}
+
 const QString kLimitNotice = QStringLiteral("\n[超过 10 分钟，已终止安装]");
 
 // The interpreter of the folder's Python environment, made on its first
@@ -116,9 +196,7 @@ QCoro::Task<std::optional<QString>> environmentFor(QPointer<ExecRuns> runs, QStr
         co_return std::nullopt;
     }
     pythonenv::clearNonDirectory(env);
-    const QStringList command = pythonCommand()
-        + QStringList{QStringLiteral("-I"), QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--clear"),
-                      env};
+    const QStringList command = venvCommand(env);
     runs->append(key, QStringLiteral("$ ") + command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
     const ExecRuns::ProcessEnd end =
         co_await runs->runProcess(key, command, root, DependencyInstalls::kInstallLimitMs, kLimitNotice);
@@ -180,11 +258,24 @@ QList<LocalDependencyInstall> DependencyInstalls::plansFor(const QString &folder
     return plans;
 }
 
-QString DependencyInstalls::summary(const QString &folder)
+QString DependencyInstalls::summary(const QString &folder, const QString &envRoot)
 {
     QStringList parts;
-    for (const LocalDependencyInstall &plan : plansFor(folder))
-        parts << localpath::lastPart(plan.manifestPath) + QStringLiteral("：") + plan.command.join(QLatin1Char(' '));
+    for (const LocalDependencyInstall &plan : plansFor(folder)) {
+        QString text = localpath::lastPart(plan.manifestPath) + QStringLiteral("：");
+        if (isPythonPlan(plan) && pythonenv::enabled() && !envRoot.isEmpty()) {
+            // The commands that will run: pip for the folder's environment,
+            // after making the environment when it is not there yet.
+            const QString env = pythonenv::envFolder(envRoot, folder);
+            if (pythonenv::readyInterpreter(env).isEmpty())
+                text += QStringLiteral("先创建 Python 虚拟环境（") + shownCommand(venvCommand(env))
+                    + QStringLiteral("），再运行 ");
+            text += shownCommand(pipInEnvironment(plan.command, env));
+        } else {
+            text += shownCommand(plan.command);
+        }
+        parts << text;
+    }
     return parts.join(QStringLiteral("；"));
 }
 
@@ -220,9 +311,9 @@ QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDepend
                 ok = false;
                 break;
             }
-            plan.command[0] = *python;
+            plan.command = pipInEnvironment(plan.command, pythonenv::envFolder(runs->pythonEnvRoot(), folder));
         }
-        runs->append(key, QStringLiteral("$ ") + plan.command.join(QLatin1Char(' ')) + QLatin1Char('\n'));
+        runs->append(key, QStringLiteral("$ ") + shownCommand(plan.command) + QLatin1Char('\n'));
         const ExecRuns::ProcessEnd end =
             co_await runs->runProcess(key, plan.command, folder, kInstallLimitMs, kLimitNotice);
         if (!runs)

@@ -15,9 +15,9 @@ class ExecRuns;
 // Dependency installs of a workspace folder ("npm install" for a
 // package.json, "pip install -r" for a requirements.txt), run through the
 // runs' output under the folder's dependency key, each step for at most 600
-// seconds. pip always runs isolated ("python3 -I"), outside Windows in the
+// seconds. pip always runs isolated ("python3 -I"), outside Windows for the
 // folder's own Python environment (python_envs.h), made on its first
-// install. The signature of the manifests installed last is kept per
+// install, without running anything that came with the installed packages. The signature of the manifests installed last is kept per
 // account, so an automatic install runs once per change of the manifests.
 // The caller checks the consent.
 class DependencyInstalls
@@ -31,8 +31,10 @@ public:
     static QList<LocalDependencyInstall> plansFor(const QString &folder);
     // "__dependencies__" and the folder's absolute path.
     static QString outputKey(const QString &folder);
-    // "package.json：npm install …；requirements.txt：…", or "" for none.
-    static QString summary(const QString &folder);
+    // "package.json：npm install …；requirements.txt：…", or "" for none: the
+    // commands as they will run, pip for the folder's environment under
+    // `envRoot` (after making it when it is not there yet).
+    static QString summary(const QString &folder, const QString &envRoot = {});
     // Each manifest's path, modification time and size.
     static QString manifestSignature(const QString &folder);
 

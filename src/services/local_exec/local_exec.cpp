@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace bm {
 
@@ -93,6 +95,32 @@ QList<std::pair<QString, QString>> LocalExec::installSignatures() const
 
 // ---- set-up and consent ----
 
+namespace {
+
+// Where the workspace folders' Python environments live: the app's data
+// folder's "python_envs"; "" where there are none.
+QString pythonEnvRootIn(const LocalExec::StandardFolders &folders)
+{
+    if (!pythonenv::enabled() || folders.appData.isEmpty())
+        return {};
+    return folders.appData + QStringLiteral("/python_envs");
+}
+
+} // namespace
+
+QString LocalExec::pythonEnvRoot() const
+{
+    return m_rootChosen ? m_runs->pythonEnvRoot() : pythonEnvRootIn(m_folders());
+}
+
+appfolders::WriteGuard LocalExec::writeGuard() const
+{
+    // The app's own folders, the data folder it was given and the
+    // environments' folder; the default workspace folder stays writable
+    // when it was made inside the data folder.
+    return appfolders::WriteGuard(appfolders::systemFolders() << m_folders().appData << pythonEnvRoot(), m_defaultRoot);
+}
+
 QCoro::Task<void> LocalExec::init()
 {
     if (m_initialized) {
@@ -103,10 +131,13 @@ QCoro::Task<void> LocalExec::init()
     if (!m_rootChosen) {
         const StandardFolders folders = m_folders();
         m_defaultRoot = workspaceroot::choose(folders);
-        if (pythonenv::enabled() && !folders.appData.isEmpty())
-            m_runs->setPythonEnvRoot(folders.appData + QStringLiteral("/python_envs"));
+        m_runs->setPythonEnvRoot(pythonEnvRootIn(folders));
         m_rootChosen = true;
         setWorkspaceFolders(m_workspaceFolders);
+        // Environments of folders that are gone, and what an earlier removal
+        // left, go on a worker thread.
+        if (!m_runs->pythonEnvRoot().isEmpty())
+            m_envSweep = QtConcurrent::run(&pythonenv::removeUnused, m_runs->pythonEnvRoot());
     }
     m_initialized = true;
     Q_EMIT changed();
@@ -131,7 +162,11 @@ QCoro::Task<std::optional<QString>> LocalExec::readText(QString path, QString in
 
 QCoro::Task<bool> LocalExec::writeText(QString path, QString newText, QString expectedText)
 {
-    return LocalFiles::writeText(std::move(path), std::move(newText), std::move(expectedText));
+    auto alive = QPointer<LocalExec>(this);
+    co_await init();
+    if (!alive || writeGuard().refuses(path))
+        co_return false;
+    co_return co_await LocalFiles::writeText(std::move(path), std::move(newText), std::move(expectedText));
 }
 
 QCoro::Task<std::optional<LocalCodeFile>> LocalExec::findFile(QString path)
@@ -154,7 +189,7 @@ QCoro::Task<std::optional<LocalCodeFile>> LocalExec::createTextFile(QString name
 {
     auto alive = QPointer<LocalExec>(this);
     co_await init();
-    if (!alive)
+    if (!alive || writeGuard().refuses(folder + QLatin1Char('/') + name.trimmed()))
         co_return std::nullopt;
     co_return co_await LocalFiles::createTextFile(std::move(name), std::move(folder), std::move(content));
 }
@@ -166,7 +201,11 @@ QCoro::Task<bool> LocalExec::isDirectory(QString path)
 
 QCoro::Task<bool> LocalExec::createDir(QString path)
 {
-    return LocalFiles::createDir(std::move(path));
+    auto alive = QPointer<LocalExec>(this);
+    co_await init();
+    if (!alive || writeGuard().refuses(path))
+        co_return false;
+    co_return co_await LocalFiles::createDir(std::move(path));
 }
 
 QStringList LocalExec::drives() const
@@ -189,7 +228,8 @@ QCoro::Task<LocalCodeFile> LocalExec::saveCode(ExtractedCode block, std::optiona
     if (!alive)
         throw LocalExecError(QStringLiteral("本机工作区不可写"));
     const QString root = m_defaultRoot;
-    co_return co_await CodeSaver::save(root, std::move(block), std::move(folder), std::move(overwriteName));
+    co_return co_await CodeSaver::save(root, std::move(block), std::move(folder), std::move(overwriteName),
+                                       writeGuard());
 }
 
 // ---- runs and installs ----
@@ -220,7 +260,7 @@ QString LocalExec::dependencyOutputKey(const QString &folder)
 
 QString LocalExec::dependencyInstallSummary(const QString &folder) const
 {
-    return DependencyInstalls::summary(folder);
+    return DependencyInstalls::summary(folder, pythonEnvRoot());
 }
 
 QCoro::Task<bool> LocalExec::installDependencies(QString folder)
@@ -239,6 +279,26 @@ QCoro::Task<QString> LocalExec::autoInstallDependencies(QString folder)
     if (!alive || !consent())
         co_return QStringLiteral("unauthorized");
     co_return co_await m_installs.autoInstall(std::move(folder));
+}
+
+QCoro::Task<void> LocalExec::forgetFolder(QString folder)
+{
+    auto alive = QPointer<LocalExec>(this);
+    co_await init();
+    const QString root = alive ? pythonEnvRoot() : QString();
+    // An environment in use by an install stays; it goes at a later start
+    // when its folder is gone by then.
+    if (root.isEmpty() || folder.isEmpty() || running().contains(DependencyInstalls::outputKey(folder)))
+        co_return;
+    const QString retired = pythonenv::retire(root, folder);
+    if (!retired.isEmpty())
+        co_await QtConcurrent::run(&pythonenv::removeTree, retired);
+}
+
+QCoro::Task<void> LocalExec::pythonEnvsSwept()
+{
+    const QFuture<void> sweep = m_envSweep;
+    co_await sweep;
 }
 
 // ---- preview ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/local_exec/app_folders.h"
 #include "services/local_exec/code_extract.h"
 #include "services/local_exec/dependency_installs.h"
 #include "services/local_exec/exec_runs.h"
@@ -8,6 +9,7 @@
 #include "services/local_exec/local_files.h"
 #include "services/local_exec/workspace_root.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -104,7 +106,9 @@ public:
     QCoro::Task<void> grant();
     QCoro::Task<void> revoke();
 
-    // Guarded file access (see LocalFiles).
+    // Guarded file access (see LocalFiles). Nothing is ever written, made or
+    // replaced inside the app's own folders (appfolders::WriteGuard), also
+    // when the workspace holds them.
     QCoro::Task<std::optional<QString>> readText(QString path, QString insideFolder = {});
     QCoro::Task<bool> writeText(QString path, QString newText, QString expectedText);
     QCoro::Task<std::optional<LocalCodeFile>> findFile(QString path);
@@ -127,10 +131,18 @@ public:
 
     QList<LocalDependencyInstall> dependencyInstalls(const QString &folder) const;
     static QString dependencyOutputKey(const QString &folder);
+    // The commands an install of the folder runs (for the approval dialog).
     QString dependencyInstallSummary(const QString &folder) const;
     QCoro::Task<bool> installDependencies(QString folder);
     // One of "unauthorized", "none", "skipped", "installed", "failed".
     QCoro::Task<QString> autoInstallDependencies(QString folder);
+
+    // The folder was taken off the workspace list: its Python environment
+    // is removed (on a worker thread). At the first init the environments
+    // of folders that no longer exist are removed the same way.
+    QCoro::Task<void> forgetFolder(QString folder);
+    // Ends when the first init's removal of unused environments has ended.
+    QCoro::Task<void> pythonEnvsSwept();
 
     // The address of an HTML page of the workspace on the loopback preview
     // server, which serves the page's folder (one folder at a time: another
@@ -149,6 +161,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Where the folders' Python environments live (also before init).
+    QString pythonEnvRoot() const;
+    // Refuses every write into the app's own folders.
+    appfolders::WriteGuard writeGuard() const;
+
     ExecConsent *m_account;
     ExecRuns *m_runs;
     DependencyInstalls m_installs;
@@ -159,6 +176,7 @@ private:
     bool m_rootChosen = false;
     QString m_defaultRoot;
     QStringList m_workspaceFolders;
+    QFuture<void> m_envSweep;
 };
 
 } // namespace bm

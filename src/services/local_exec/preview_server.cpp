@@ -182,6 +182,7 @@ private:
     bool m_received = false;
     bool m_answered = false;
     qint64 m_bodyLeft = 0; // request body bytes still to come
+    Timer *m_requestLimit = nullptr;
 };
 
 namespace {
@@ -278,16 +279,23 @@ PreviewConnection::PreviewConnection(QTcpSocket *socket, PreviewListener *listen
 {
     // The socket goes with this connection, and both go with the listener.
     socket->setParent(this);
-    // A connection that stays open closes after 30 seconds.
-    Timer *idle = Clock::instance().createTimer(this);
-    idle->setSingleShot(true);
-    connect(idle, &Timer::timeout, this, [this] {
+    // A connection that stays open closes after 30 seconds, and one that has
+    // not sent its whole request after a few: connections held open without
+    // a request never keep the user's own page out for long.
+    const auto close = [this] {
         if (m_socket->state() == QAbstractSocket::UnconnectedState)
             deleteLater();
         else
             m_socket->abort();
-    });
+    };
+    Timer *idle = Clock::instance().createTimer(this);
+    idle->setSingleShot(true);
+    connect(idle, &Timer::timeout, this, close);
     idle->start(kIdleMs);
+    m_requestLimit = Clock::instance().createTimer(this);
+    m_requestLimit->setSingleShot(true);
+    connect(m_requestLimit, &Timer::timeout, this, close);
+    m_requestLimit->start(PreviewServer::kRequestMs);
     connect(socket, &QTcpSocket::readyRead, this, &PreviewConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0)
@@ -308,6 +316,7 @@ void PreviewConnection::onReadyRead()
     if (head.status == previewrequest::Head::Incomplete)
         return;
     m_received = true;
+    m_requestLimit->stop();
     if (head.status == previewrequest::Head::TooLarge) {
         respond(431);
         return;

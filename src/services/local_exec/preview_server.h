@@ -24,7 +24,8 @@ public:
 // pictures. Read-only: GET and HEAD of regular files inside the folder
 // (opened below it without following links; hidden names refused), at most
 // 10 MiB each, never cached ("cache-control: no-store") nor sniffed
-// ("x-content-type-options: nosniff"); at most kMaxConnections at once. Only requests whose Host header is the
+// ("x-content-type-options: nosniff"); at most kMaxConnections at once,
+// each given kRequestMs to send its request. Only requests whose Host header is the
 // server's own "127.0.0.1:<port>" are answered, so a page of another origin
 // that rebinds its host name to the loopback address reads nothing.
 //
@@ -37,6 +38,9 @@ public:
     static constexpr qint64 kMaxFileBytes = 10'485'760;
     // Connections served at once; more are answered 503 and closed.
     static constexpr int kMaxConnections = 64;
+    // A connection that has not sent its whole request head by then is
+    // closed (one that did closes 30 seconds after it opened).
+    static constexpr qint64 kRequestMs = 5000;
 
     explicit PreviewServer(QObject *parent = nullptr);
     ~PreviewServer() override;

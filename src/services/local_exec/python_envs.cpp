@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -34,6 +38,55 @@ bool isOwnRegularFile(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The folder recorded in the mark of `envFolder`; "" when there is no mark
+// of ours.
+QString markedFolder(const QString &envFolder)
+{
+    const QString markPath = envFolder + QLatin1Char('/') + kMarkName;
+    if (!isOwnDirectory(envFolder) || !isOwnRegularFile(markPath))
+        return {};
+    QFile mark(markPath);
+    if (!mark.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(mark.read(64 * 1024)).section(QLatin1Char('\n'), 0, 0);
+}
+
+const QString kRetiredPrefix = QStringLiteral(".removing-");
+
+// Removes the entry `name` of the directory open at `parent`: a directory
+// with everything in it (at most `depth` levels), anything else unlinked.
+// No link is ever followed; a directory of another user is left alone.
+bool removeAt(int parent, const QByteArray &name, int depth)
+{
+    struct stat st { };
+    if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(parent, name.constData(), 0) == 0 || errno == ENOENT;
+    if (depth <= 0 || st.st_uid != ::geteuid())
+        return false;
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, S_IRWXU); // a package may have left a folder without write permission
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray child(entry->d_name);
+        if (child != "." && child != "..")
+            names << child;
+    }
+    bool ok = true;
+    for (const QByteArray &child : std::as_const(names))
+        ok = removeAt(::dirfd(dir), child, depth - 1) && ok;
+    ::closedir(dir);
+    return ok && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
 #endif
 
@@ -105,6 +158,71 @@ QString interpreterForScript(const QString &root, const QString &scriptFolder)
         if (!dir.cdUp())
             return {};
     }
+}
+
+QString retire(const QString &root, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(root);
+    Q_UNUSED(folder);
+    return {};
+#else
+    if (root.isEmpty() || !isOwnDirectory(root))
+        return {};
+    const QString env = envFolder(root, folder);
+    const QString clean = localpath::native(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (markedFolder(env) != clean)
+        return {};
+    const QString retired = root + QLatin1Char('/') + kRetiredPrefix + env.section(QLatin1Char('/'), -1)
+        + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate64(), 16);
+    if (::rename(QFile::encodeName(env).constData(), QFile::encodeName(retired).constData()) != 0)
+        return {};
+    return retired;
+#endif
+}
+
+bool removeTree(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    const QString parent = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = removeAt(fd, QFile::encodeName(QFileInfo(path).fileName()), 64);
+    ::close(fd);
+    return ok;
+#endif
+}
+
+void removeUnused(const QString &root)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(root);
+#else
+    if (root.isEmpty() || !isOwnDirectory(root))
+        return;
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString path = root + QLatin1Char('/') + name;
+        if (name.startsWith(kRetiredPrefix)) {
+            if (isOwnDirectory(path))
+                removeTree(path);
+            continue;
+        }
+        const QString folder = markedFolder(path);
+        // Only the environment of a folder that is gone; never one whose
+        // name is not that of its folder's environment.
+        if (folder.isEmpty() || QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()
+            || envFolder(root, folder) != path)
+            continue;
+        const QString retired = retire(root, folder);
+        if (!retired.isEmpty())
+            removeTree(retired);
+    }
+#endif
 }
 
 } // namespace bm::pythonenv

@@ -37,4 +37,20 @@ bool markMade(const QString &envFolder, const QString &folder);
 // the folder or of the nearest folder above it that has one; "" for none.
 QString interpreterForScript(const QString &root, const QString &scriptFolder);
 
+// Removing environments (about 26 MB each). Only a real directory of this
+// user directly under `root` that carries our mark is ever removed, and
+// nothing is followed through a link while it is.
+//
+// Moves the environment of `folder` out of use (renamed within `root`) so
+// that the next install makes a new one; returns where it went, "" when
+// there is none of ours. Quick: no listing.
+QString retire(const QString &root, const QString &folder);
+// Removes the tree at `path` (what retire moved aside) without following
+// any link. Lists the tree: runs on a worker thread.
+bool removeTree(const QString &path);
+// Removes what retire moved aside and was not removed yet, and each
+// environment whose folder no longer exists. Lists `root`: runs on a worker
+// thread.
+void removeUnused(const QString &root);
+
 } // namespace bm::pythonenv
