@@ -42,8 +42,10 @@ Item {
         if (phase === PageStackModel.Leaving && popped && transitionMs > 0 && !leave.running)
             leave.start()
     }
+    // The model's phase, popped flag and length arrive one by one.
     onPhaseChanged: leaveWhenPopped()
     onPoppedChanged: leaveWhenPopped()
+    onTransitionMsChanged: leaveWhenPopped()
 
     ParallelAnimation {
         id: enter

@@ -78,9 +78,10 @@ Item {
         acceptedButtons: Qt.LeftButton
         onClicked: menuButton.open()
     }
-    ToolTip.visible: hover.hovered && !popup.visible
-    ToolTip.delay: 500
-    ToolTip.text: label + "菜单"
+    LazyTip {
+        tipText: menuButton.label + "菜单"
+        shown: hover.hovered && !popup.visible
+    }
 
     Menu {
         id: popup

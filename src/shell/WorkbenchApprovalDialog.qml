@@ -179,9 +179,10 @@ FocusScope {
                     TapHandler {
                         onTapped: dialog.refuse()
                     }
-                    ToolTip.visible: closeHover.hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "拒绝并关闭"
+                    LazyTip {
+                        tipText: "拒绝并关闭"
+                        shown: closeHover.hovered
+                    }
                 }
             }
 
@@ -239,9 +240,10 @@ FocusScope {
                     TapHandler {
                         onTapped: dialog.copyRequested()
                     }
-                    ToolTip.visible: copyHover.hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "复制路径"
+                    LazyTip {
+                        tipText: "复制路径"
+                        shown: copyHover.hovered
+                    }
                 }
             }
 

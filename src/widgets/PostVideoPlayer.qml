@@ -193,14 +193,17 @@ Column {
             visible: playerState.showsProgress
             spacing: 8
             VideoRoundButton {
+                id: playButton
                 anchors.verticalCenter: parent.verticalCenter
                 diameter: 30
                 iconSize: 20
                 plain: true
                 icon: playerState.playing ? "pause" : "play_arrow"
                 label: playerState.playing ? "暂停" : "播放"
-                ToolTip.visible: hovered
-                ToolTip.text: label
+                LazyTip {
+                    tipText: playButton.label
+                    shown: playButton.hovered
+                }
                 onTap: playerState.togglePlayPause()
             }
             DsText {
@@ -285,14 +288,17 @@ Column {
             height: width / playerState.videoAspect
         }
         VideoRoundButton {
+            id: exitFullscreenButton
             objectName: "videoExitFullscreen"
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 16
             icon: "close"
             label: "退出全屏"
-            ToolTip.visible: hovered
-            ToolTip.text: label
+            LazyTip {
+                tipText: exitFullscreenButton.label
+                shown: exitFullscreenButton.hovered
+            }
             onTap: playerState.closeFullscreen()
         }
         Rectangle {
@@ -322,6 +328,7 @@ Column {
                     width: parent.width
                     height: 32
                     VideoRoundButton {
+                        id: fullscreenPlayButton
                         objectName: "videoFullscreenPlay"
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -331,8 +338,10 @@ Column {
                         tint: "white"
                         icon: playerState.playing ? "pause" : "play_arrow"
                         label: playerState.playing ? "暂停" : "播放"
-                        ToolTip.visible: hovered
-                        ToolTip.text: label
+                        LazyTip {
+                            tipText: fullscreenPlayButton.label
+                            shown: fullscreenPlayButton.hovered
+                        }
                         onTap: playerState.fullscreenTogglePlay()
                     }
                     DsText {
@@ -345,6 +354,7 @@ Column {
                                 color: "white"
                     }
                     VideoRoundButton {
+                        id: muteButton
                         objectName: "videoFullscreenMute"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -354,8 +364,10 @@ Column {
                         tint: "white"
                         icon: playerState.muted ? "volume_off" : "volume_up"
                         label: playerState.muted ? "取消静音" : "静音"
-                        ToolTip.visible: hovered
-                        ToolTip.text: label
+                        LazyTip {
+                            tipText: muteButton.label
+                            shown: muteButton.hovered
+                        }
                         onTap: playerState.toggleMute()
                     }
                 }

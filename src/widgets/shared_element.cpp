@@ -143,13 +143,17 @@ void SharedElement::onPhaseChanged()
     if (!m_page || m_page->property("phase").toInt() != kLeaving)
         return;
     // The page goes: this element flies back to the page it uncovers, once
-    // that page is drawn again.
-    const int ms = m_page->property("transitionMs").toInt();
+    // that page is drawn again. The page's transition length is read then,
+    // not now: a view takes its model's new phase and length one by one, so
+    // here the length may still be the 0 the page was given once it had
+    // entered.
     QMetaObject::invokeMethod(
         this,
-        [this, ms] {
+        [this] {
+            if (!m_page || m_page->property("phase").toInt() != kLeaving)
+                return;
             if (SharedElement *to = counterpart(); to && isVisible())
-                fly(this, to, ms, false);
+                fly(this, to, m_page->property("transitionMs").toInt(), false);
         },
         Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include "screens/statistics/usage_charts.h"
 #include "statistics_world.h"
 #include "support/quick_items.h"
+#include "widgets/decorative_motion.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -15,6 +16,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -223,6 +225,119 @@ private Q_SLOTS:
         // Back to the overview through the switch.
         page.click(page.withText(QStringLiteral("概览")));
         QTRY_COMPARE(s->tab(), 0);
+    }
+
+    // Each day label stands under its own bar, centred on its column (kept
+    // inside the chart at its ends): the week of a Friday (five bars, labels
+    // at 0, 2, 3 and 4) and the trend's seven days (labels at 0, 2, 5, 6).
+    void dayLabelsStandUnderTheirBars_data()
+    {
+        QTest::addColumn<QString>("chartName");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("daysLater"); // after the world's Wednesday
+        QTest::addColumn<QList<int>>("labelled");
+        QTest::newRow("week of a Friday") << QStringLiteral("weekChart") << 0 << 2 << QList<int>{0, 2, 3, 4};
+        QTest::newRow("trend") << QStringLiteral("trendChart") << 1 << 0 << QList<int>{0, 2, 5, 6};
+    }
+    void dayLabelsStandUnderTheirBars()
+    {
+        QFETCH(QString, chartName);
+        QFETCH(int, tab);
+        QFETCH(int, daysLater);
+        QFETCH(QList<int>, labelled);
+        StatisticsWorld w;
+        w.serveOverview(1, 2);
+        const auto ago = &StatisticsWorld::minutesAgo;
+        w.serveUsage({seg("mon", "notes", ago(2 * 24 * 60 + 60), ago(2 * 24 * 60 + 20)),
+                      seg("now", "courses", ago(60), ago(30))});
+        w.clock.setNowMs(StatisticsWorld::start().addDays(daysLater).toMSecsSinceEpoch());
+        Page page;
+        StatisticsScreenState *s = page.state();
+        QVERIFY(s);
+        s->setTab(tab);
+        QTRY_VERIFY(page.named(chartName));
+        QQuickItem *chart = page.named(chartName);
+        QTRY_VERIFY(findItem(chart, QStringLiteral("barColumn_%1").arg(labelled.last())));
+        QTRY_VERIFY(!findItem(chart, QStringLiteral("barColumn_%1").arg(labelled.last() + 1)));
+        drawFrame(page.window);
+        for (const int i : labelled) {
+            QQuickItem *label = findItem(chart, QStringLiteral("dayLabel_%1").arg(i));
+            QQuickItem *column = findItem(chart, QStringLiteral("barColumn_%1").arg(i));
+            QVERIFY2(label && column, qPrintable(QString::number(i)));
+            const QRectF l = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+            const QRectF c = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()));
+            const QRectF row = label->parentItem()->mapRectToScene(QRectF(0, 0, label->parentItem()->width(), 1));
+            const QString where = QStringLiteral("day %1: label %2..%3, its bar %4..%5")
+                                      .arg(i)
+                                      .arg(l.left())
+                                      .arg(l.right())
+                                      .arg(c.left())
+                                      .arg(c.right());
+            QVERIFY2(l.left() >= c.left() - 0.5 && l.right() <= c.right() + 0.5, qPrintable(where));
+            const bool keptInside = l.left() <= row.left() + 0.5 || l.right() >= row.right() - 0.5;
+            if (!keptInside)
+                QVERIFY2(qAbs(l.center().x() - c.center().x()) < 1, qPrintable(where));
+        }
+    }
+
+    // Left alone, the page stops changing: its clock rests with the app's
+    // ambience a few seconds after the last input, and nothing the page
+    // shows is rebuilt while this run's time goes on; the next key or
+    // pointer movement brings the times up to date at once, and the clock
+    // ticks again.
+    void restsWhenLeftAlone_data()
+    {
+        QTest::addColumn<bool>("wakeByKey");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("key") << true;
+    }
+    void restsWhenLeftAlone()
+    {
+        QFETCH(bool, wakeByKey);
+        StatisticsWorld w;
+        w.serveOverview(1, 2);
+        w.serveUsage({seg("now", "courses", StatisticsWorld::minutesAgo(60), StatisticsWorld::minutesAgo(30))});
+        Page page;
+        StatisticsScreenState *s = page.state();
+        QVERIFY(s);
+        QTRY_COMPARE(s->tasks().phase, 1);
+        QTest::keyClick(&page.window, Qt::Key_Shift);
+        QTRY_VERIFY(!DecorativeClock::instance().isResting());
+        QVERIFY(s->clockRunning());
+        QVERIFY(!s->clockResting());
+        // While the student is here, "本次" counts the seconds.
+        const QString first = s->hero().runText;
+        w.clock.advance(1000);
+        QVERIFY(s->hero().runText != first);
+
+        const auto advance = [&w](qint64 ms) {
+            for (qint64 t = 0; t < ms; t += 100)
+                w.clock.advance(100);
+        };
+        advance(DecorativeClock::kRestAfterMs + 1000);
+        QVERIFY(s->clockRunning());
+        QVERIFY(s->clockResting());
+        QSignalSpy hero(s, &StatisticsScreenState::heroChanged);
+        QSignalSpy bins(s, &StatisticsScreenState::binsChanged);
+        QSignalSpy timeline(s, &StatisticsScreenState::timelineChanged);
+        const int rebuilds = s->rebuilds();
+        const QString resting = s->hero().runText;
+        advance(30000);
+        QCOMPARE(s->rebuilds(), rebuilds);
+        QCOMPARE(hero.count(), 0);
+        QCOMPARE(bins.count(), 0);
+        QCOMPARE(timeline.count(), 0);
+        QCOMPARE(s->hero().runText, resting);
+
+        if (wakeByKey)
+            QTest::keyClick(&page.window, Qt::Key_Shift);
+        else
+            QTest::mouseMove(&page.window, QPoint(500, 400));
+        QTRY_VERIFY(!s->clockResting());
+        QVERIFY(s->hero().runText != resting); // 30 s later, at once
+        const QString woken = s->hero().runText;
+        w.clock.advance(1000);
+        QVERIFY(s->hero().runText != woken);
     }
 };
 

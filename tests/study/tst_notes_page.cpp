@@ -351,6 +351,70 @@ private Q_SLOTS:
         QVERIFY(w.named(QStringLiteral("selectButton")));
     }
 
+    // A new note: the title typed, then a click anywhere in the body's box
+    // (below its first line, in its margins) puts the cursor in the body,
+    // and what is typed next goes there, not into the title.
+    void bodyTakesAClickAnywhereInItsBox_data()
+    {
+        QTest::addColumn<QPointF>("at"); // fractions of the box's width and height
+        QTest::newRow("middle") << QPointF(0.5, 0.5);
+        QTest::newRow("near the bottom") << QPointF(0.3, 0.92);
+        QTest::newRow("left margin") << QPointF(0.005, 0.6);
+    }
+    void bodyTakesAClickAnywhereInItsBox()
+    {
+        QFETCH(QPointF, at);
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{note(1, "a", false)}}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QTRY_VERIFY(page.find(QStringLiteral("newNoteButton")));
+        page.click(page.find(QStringLiteral("newNoteButton")));
+        QTRY_VERIFY(state->editor());
+        QTRY_VERIFY(page.find(QStringLiteral("titleInput")));
+        page.click(page.find(QStringLiteral("titleInput")));
+        page.type(QStringLiteral("t"));
+        QTRY_COMPARE(state->editor()->title(), QStringLiteral("t"));
+
+        QQuickItem *body = page.find(QStringLiteral("contentInput"));
+        QVERIFY(body);
+        // The body's box: the rectangle around the body's flickable.
+        QQuickItem *box = body->parentItem()->parentItem()->parentItem();
+        QVERIFY(box);
+        QCOMPARE(box->property("radius").toReal(), 12.0);
+        page.clickAt(box->mapToScene(QPointF(at.x() * box->width(), at.y() * box->height())));
+        QTRY_VERIFY(body->hasActiveFocus());
+        page.type(QStringLiteral("b"));
+        QTRY_COMPARE(state->editor()->content(), QStringLiteral("b"));
+        QCOMPARE(state->editor()->title(), QStringLiteral("t"));
+    }
+
+    // The pencil's tooltip is the app's own, and it goes when the pencil
+    // opens the sheet, although the pointer stays where it was.
+    void pencilTipIsTheAppsAndLeavesWithTheSheet()
+    {
+        StudyWorld world;
+        world.api().replyEnvelope("GET", QStringLiteral("/api/notes"),
+                                  QJsonObject{{"items", QJsonArray{note(1, "a", false)}}});
+        Page page;
+        NotesScreenState *state = page.state();
+        QTRY_VERIFY(page.find(QStringLiteral("newNoteButton")));
+        QQuickItem *pen = page.find(QStringLiteral("newNoteButton"));
+        page.settle();
+        const QPoint over = centreOf(pen).toPoint();
+        QTest::mouseMove(&page.window, over - QPoint(30, 30));
+        QTest::mouseMove(&page.window, over);
+        QObject *tip = nullptr;
+        QTRY_VERIFY((tip = pen->findChild<QObject *>(QStringLiteral("appTooltip"))));
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("新笔记"));
+
+        QTest::mouseClick(&page.window, Qt::LeftButton, Qt::NoModifier, over);
+        QTRY_VERIFY(state->editor());
+        QTRY_VERIFY(!tip->property("visible").toBool());
+    }
+
     void selectMode()
     {
         StudyWorld world;

@@ -37,7 +37,8 @@ Item {
     TapHandler {
         onTapped: button.activated()
     }
-    ToolTip.visible: hover.hovered && button.tip.length > 0
-    ToolTip.delay: 500
-    ToolTip.text: button.tip
+    LazyTip {
+        tipText: button.tip
+        shown: hover.hovered && button.tip.length > 0
+    }
 }

@@ -137,9 +137,10 @@ Rectangle {
             TapHandler {
                 onTapped: card.resetRequested(card.index)
             }
-            ToolTip.visible: resetHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "重置密码"
+            LazyTip {
+                tipText: "重置密码"
+                shown: resetHover.hovered
+            }
         }
         Item {
             objectName: "delete-user-button"
@@ -162,9 +163,10 @@ Rectangle {
             TapHandler {
                 onTapped: card.deleteRequested(card.index)
             }
-            ToolTip.visible: deleteHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "删除用户"
+            LazyTip {
+                tipText: "删除用户"
+                shown: deleteHover.hovered
+            }
         }
     }
 

@@ -8,14 +8,13 @@ import Brenmoor.Kit
 // "/cet/lesson/:id": one grammar or tense lesson with its intro, key points,
 // examples and tip, and the button that marks it learnt. Every rule is
 // CetLessonController's; this file draws.
-Rectangle {
+Item {
     id: page
 
     property double lessonId
     readonly property CetLessonController lessonState: ctl
     readonly property color green: "#3E9B63"
 
-    color: Theme.bgSurface
 
     CetLessonController {
         id: ctl

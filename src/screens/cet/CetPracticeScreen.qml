@@ -9,7 +9,7 @@ import Brenmoor.Kit
 // choice, sentence fill and spelling — with the reveal card, the next button
 // and the closing dialog. Every rule is CetPracticeController's; this file
 // draws.
-Rectangle {
+Item {
     id: page
 
     property string level: "CET4"
@@ -20,7 +20,6 @@ Rectangle {
     readonly property CetPracticeController practice: ctl
     readonly property color brandColor: "#6B7FD7"
 
-    color: Theme.bgSurface
 
     CetPracticeController {
         id: ctl

@@ -8,14 +8,13 @@ import Brenmoor.Kit
 
 // "/cet/speaking": typed role-play with the AI in one of six scenarios.
 // Every rule is SpeakingController's; this file draws.
-Rectangle {
+Item {
     id: page
 
     property string level: "BASIC"
     readonly property SpeakingController speaking: ctl
     readonly property color brandColor: "#6B7FD7"
 
-    color: Theme.bgSurface
 
     SpeakingController {
         id: ctl

@@ -185,13 +185,16 @@ Item {
 
                     objectName: "scheduleCard_" + index
                     width: column.width
-                    height: 150
+                    // As tall as what it holds, the location field included.
+                    height: rowColumn.implicitHeight + 28
                     radius: 12
                     strength: 0.08
 
                     Column {
-                        anchors.fill: parent
-                        anchors.margins: 14
+                        id: rowColumn
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
                         spacing: 10
 
                         Item {
@@ -210,10 +213,10 @@ Item {
                         }
                         Row {
                             spacing: 10
-                            ComboBox {
+                            // As wide as its text and its chevron need.
+                            DsSelect {
+                                id: dayBox
                                 objectName: "dayBox_" + rowCard.index
-                                width: 110
-                                height: 44
                                 model: form.dayNames
                                 currentIndex: rowCard.dayIndex
                                 displayText: "星期 " + currentText
@@ -221,7 +224,7 @@ Item {
                             }
                             CourseFormField {
                                 objectName: "startField_" + rowCard.index
-                                width: (rowCard.width - 28 - 110 - 20) / 2
+                                width: (rowColumn.width - dayBox.width - 20) / 2
                                 label: "开始"
                                 icon: "schedule"
                                 readOnly: true
@@ -230,7 +233,7 @@ Item {
                             }
                             CourseFormField {
                                 objectName: "endField_" + rowCard.index
-                                width: (rowCard.width - 28 - 110 - 20) / 2
+                                width: (rowColumn.width - dayBox.width - 20) / 2
                                 label: "结束"
                                 icon: "schedule"
                                 readOnly: true

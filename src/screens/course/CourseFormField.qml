@@ -27,6 +27,18 @@ Column {
         border.width: input.activeFocus ? 1.5 : 1
         border.color: field.error.length > 0 ? "#C75B5B" : (input.activeFocus ? "#6B7FD7" : Theme.cardBorderColor)
 
+        // A press on the field's margin or icon puts the cursor at the
+        // nearest place of the text (inside, the text takes it).
+        MouseArea {
+            anchors.fill: parent
+            enabled: !field.readOnly
+            cursorShape: Qt.IBeamCursor
+            onPressed: (mouse) => {
+                const at = mapToItem(input, mouse.x, mouse.y)
+                input.forceActiveFocus()
+                input.cursorPosition = input.positionAt(at.x, at.y)
+            }
+        }
         DsIcon {
             id: leading
             x: 12
@@ -46,9 +58,10 @@ Column {
         TextEdit {
             id: input
             x: leading.x + leading.width + 10
-            y: field.maxLines > 1 ? 12 : (parent.height - contentHeight) / 2
+            y: 12
             width: parent.width - x - 12
-            height: field.maxLines > 1 ? parent.height - 24 : contentHeight
+            height: parent.height - 24
+            verticalAlignment: field.maxLines > 1 ? TextEdit.AlignTop : TextEdit.AlignVCenter
             readOnly: field.readOnly
             wrapMode: field.maxLines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
             clip: true

@@ -379,8 +379,10 @@ Item {
         color: page.accent
         DsIcon { anchors.centerIn: parent; name: "calendar_month"; size: 26; color: "white" }
         TapHandler { onTapped: cls.openSchedule() }
-        ToolTip.visible: scheduleHover.hovered
-        ToolTip.text: "课程表"
+        LazyTip {
+            tipText: "课程表"
+            shown: scheduleHover.hovered
+        }
         HoverHandler { id: scheduleHover }
     }
 

@@ -186,8 +186,10 @@ Item {
                     height: 30
                     DsIcon { anchors.centerIn: parent; name: "edit"; size: 18; color: Theme.textSecondary }
                     TapHandler { onTapped: card.editRequested() }
-                    ToolTip.visible: editHover.hovered
-                    ToolTip.text: "编辑"
+                    LazyTip {
+                        tipText: "编辑"
+                        shown: editHover.hovered
+                    }
                     HoverHandler { id: editHover }
                 }
             }

@@ -97,6 +97,15 @@ Item {
                     color: Theme.inputBg
                     border.width: titleInput.activeFocus ? 1.5 : 1
                     border.color: titleInput.activeFocus ? sheet.accent : Theme.cardBorderColor
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.IBeamCursor
+                        onPressed: (mouse) => {
+                            const at = mapToItem(titleInput, mouse.x, mouse.y)
+                            titleInput.forceActiveFocus()
+                            titleInput.cursorPosition = titleInput.positionAt(at.x, at.y)
+                        }
+                    }
                     DsText {
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
@@ -110,7 +119,8 @@ Item {
                         objectName: "titleInput"
                         x: 14
                         width: parent.width - 28
-                        anchors.verticalCenter: parent.verticalCenter
+                        height: parent.height
+                        verticalAlignment: TextInput.AlignVCenter
                         clip: true
                         color: Theme.textPrimary
                         selectionColor: sheet.accent
@@ -143,6 +153,8 @@ Item {
                 }
 
                 Rectangle {
+                    id: contentBox
+                    objectName: "contentBox"
                     readonly property real lineHeight: Theme.textSize(14, Theme.textScale) * 1.45
                     width: form.width
                     height: Math.max(4, Math.min(8, contentInput.lineCount)) * lineHeight + 24
@@ -151,6 +163,17 @@ Item {
                     border.width: contentInput.activeFocus ? 1.5 : 1
                     border.color: contentInput.activeFocus ? sheet.accent : Theme.cardBorderColor
 
+                    // A press on the box's margin puts the cursor at the
+                    // nearest place of the text (inside, the text takes it).
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.IBeamCursor
+                        onPressed: (mouse) => {
+                            const at = mapToItem(contentInput, mouse.x, mouse.y)
+                            contentInput.forceActiveFocus()
+                            contentInput.cursorPosition = contentInput.positionAt(at.x, at.y)
+                        }
+                    }
                     DsText {
                         x: 14
                         y: 12
@@ -164,7 +187,7 @@ Item {
                         y: 12
                         width: parent.width - 28
                         height: parent.height - 24
-                        contentHeight: contentInput.contentHeight
+                        contentHeight: contentInput.height
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
 
@@ -172,6 +195,9 @@ Item {
                             id: contentInput
                             objectName: "contentInput"
                             width: contentFlick.width
+                            // The whole box takes clicks, not only the lines
+                            // written so far.
+                            height: Math.max(contentHeight, contentFlick.height)
                             wrapMode: TextEdit.Wrap
                             color: Theme.textPrimary
                             selectionColor: sheet.accent

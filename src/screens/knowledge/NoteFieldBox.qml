@@ -18,6 +18,17 @@ Rectangle {
     border.width: input.activeFocus ? 1.5 : 1
     border.color: input.activeFocus ? "#6B7FD7" : Theme.cardBorderColor
 
+    // A press on the box's margin puts the cursor at the nearest place of
+    // the text (inside, the text takes it).
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: (mouse) => {
+            const at = mapToItem(input, mouse.x, mouse.y)
+            input.forceActiveFocus()
+            input.cursorPosition = input.positionAt(at.x, at.y)
+        }
+    }
     DsText {
         x: 12
         y: 12
@@ -30,9 +41,10 @@ Rectangle {
         id: input
         objectName: box.objectName + "Input"
         x: 12
-        y: box.lines > 1 ? 10 : (box.height - contentHeight) / 2
+        y: 10
         width: box.width - 24
-        height: box.lines > 1 ? box.height - 20 : contentHeight
+        height: box.height - 20
+        verticalAlignment: box.lines > 1 ? TextEdit.AlignTop : TextEdit.AlignVCenter
         wrapMode: box.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
         clip: true
         font.pixelSize: 14

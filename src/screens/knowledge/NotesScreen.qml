@@ -379,8 +379,11 @@ Item {
         color: page.accent
         DsIcon { anchors.centerIn: parent; name: "edit"; size: 24; color: "white" }
         TapHandler { onTapped: nls.newNote() }
-        ToolTip.visible: penHover.hovered
-        ToolTip.text: "新笔记"
+        LazyTip {
+            tipText: "新笔记"
+            // Not over the sheet the button has opened.
+            shown: penHover.hovered && nls.editor === null
+        }
         HoverHandler { id: penHover }
     }
 

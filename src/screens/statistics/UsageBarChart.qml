@@ -128,9 +128,11 @@ Item {
                             cursorShape: Qt.PointingHandCursor
                             onClicked: barState.select(column.index)
                         }
-                        ToolTip.visible: hit.containsMouse
-                        ToolTip.text: column.bar.tooltip
-                        ToolTip.delay: 300
+                        LazyTip {
+                            tipText: column.bar.tooltip
+                            shown: hit.containsMouse
+                            delay: 300
+                        }
                     }
                 }
             }
@@ -145,30 +147,20 @@ Item {
         width: area.width
         height: 14
 
-        Row {
-            id: labels
-            readonly property real textSum: {
-                let sum = 0
-                for (let i = 0; i < labelRepeater.count; ++i) {
-                    const item = labelRepeater.itemAt(i)
-                    if (item)
-                        sum += item.implicitWidth
-                }
-                return sum
-            }
-            x: labelRepeater.count === 1 ? (labelRow.width - width) / 2 : 0
-            spacing: labelRepeater.count > 1 ? Math.max(0, (labelRow.width - textSum) / (labelRepeater.count - 1)) : 0
-
-            Repeater {
-                id: labelRepeater
-                model: barState.labels
-                delegate: DsText {
-                    required property var modelData
-                    text: modelData.text
-                    size: 10
-                    color: modelData.last ? chart.color : chart.labelColor
-                    font.weight: modelData.last ? 600 : 400
-                }
+        Repeater {
+            id: labelRepeater
+            model: barState.labels
+            delegate: DsText {
+                required property var modelData
+                readonly property real columnWidth: labelRow.width / Math.max(1, columns.count)
+                objectName: "dayLabel_" + modelData.index
+                // Centred under its own bar, kept inside the chart.
+                x: Math.max(0, Math.min(labelRow.width - width,
+                                        (modelData.index + 0.5) * columnWidth - width / 2))
+                text: modelData.text
+                size: 10
+                color: modelData.last ? chart.color : chart.labelColor
+                font.weight: modelData.last ? 600 : 400
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "utils/api_error.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
+#include "widgets/decorative_motion.h"
 
 #include <QGuiApplication>
 
@@ -136,7 +137,14 @@ void StatisticsScreenState::updateClock()
     m_trackerListener = connect(&tracker(), &UsageTracker::changed, this, &StatisticsScreenState::tick);
     m_clock = Clock::instance().createTimer(this);
     connect(m_clock, &Timer::timeout, this, &StatisticsScreenState::tick);
-    m_clock->start(kTickMs);
+    // What moves each second (this run's time, the running slice) moves
+    // only while someone uses the app: the ticks rest with the ambience, so
+    // a page left alone draws nothing.
+    DecorativeClock &ambience = DecorativeClock::instance();
+    ambience.holdAmbience(this, true);
+    m_restListener = connect(&ambience, &DecorativeClock::restingChanged, this, &StatisticsScreenState::followAmbience);
+    if (!ambience.isResting())
+        m_clock->start(kTickMs);
     // After the next frame: a first rebuild and, once per page, a refresh.
     Clock::singleShot(0, this, [this] {
         if (!m_clock)
@@ -159,7 +167,27 @@ void StatisticsScreenState::stopClock()
     m_clock->deleteLater();
     m_clock = nullptr;
     disconnect(m_trackerListener);
+    disconnect(m_restListener);
+    DecorativeClock::instance().holdAmbience(this, false);
     Q_EMIT clockRunningChanged();
+}
+
+bool StatisticsScreenState::clockResting() const
+{
+    return m_clock && !m_clock->isActive();
+}
+
+void StatisticsScreenState::followAmbience()
+{
+    if (!m_clock)
+        return;
+    if (DecorativeClock::instance().isResting()) {
+        m_clock->stop();
+        return;
+    }
+    // Back from rest: the times as they are now, then every second again.
+    tick();
+    m_clock->start(kTickMs);
 }
 
 void StatisticsScreenState::tick()

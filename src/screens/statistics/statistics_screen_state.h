@@ -27,7 +27,10 @@ class UsageTracker;
 // A one-second clock rebuilds the page while it is shown (`active`, set by
 // the page), its route is the current one and the app is active; the
 // tracker's own notifications rebuild it too while the clock runs. The first
-// time the clock starts, one manual usage refresh begins.
+// time the clock starts, one manual usage refresh begins. The clock's ticks
+// rest with the app's ambience (DecorativeClock): when no one has used the
+// app for a few seconds the page stops redrawing its running times, and the
+// next input brings them up to date at once and ticks again.
 class StatisticsScreenState : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ public:
     int tab() const { return m_tab; }
     void setTab(int tab);
     bool clockRunning() const { return m_clock != nullptr; }
+    // The clock runs but does not tick: no one has used the app for a while.
+    bool clockResting() const;
     bool refreshing() const { return m_refreshing; }
     bool foreground() const { return m_foreground; }
     bool routeCurrent() const { return m_routeCurrent; }
@@ -126,6 +131,8 @@ private:
     void updateClock();
     void stopClock();
     void tick();
+    // Stops or restarts the ticks as the ambience rests or wakes.
+    void followAmbience();
     void rebuildTasks();
     void rebuildCourses();
     void rebuildTimeline(const UsageSnapshot &snap, const QDateTime &now);
@@ -145,6 +152,7 @@ private:
     int m_rebuilds = 0;
     Timer *m_clock = nullptr;
     QMetaObject::Connection m_trackerListener;
+    QMetaObject::Connection m_restListener;
     HolderWatch m_overviewWatch;
     AsyncHolder<QList<CourseMinutes>> *m_courseStats = nullptr;
     HolderWatch m_courseWatch;

@@ -188,7 +188,7 @@ void UsageBarChartState::rebuildLabels()
             text = u"周"_s + usagefig::weekday(d);
         else
             text = (last ? u"今天 "_s : QString()) + usagefig::date(d);
-        labels.append({text, last});
+        labels.append({text, last, i});
     }
     if (labels != m_labels) {
         m_labels = labels;

@@ -31,10 +31,12 @@ struct UsageDayLabel {
     QML_VALUE_TYPE(usageDayLabel)
     Q_PROPERTY(QString text MEMBER text CONSTANT)
     Q_PROPERTY(bool last MEMBER last CONSTANT)
+    Q_PROPERTY(int index MEMBER index CONSTANT)
 
 public:
     QString text;
     bool last = false;
+    int index = 0; // the day's bar, which the label stands under
     bool operator==(const UsageDayLabel &) const = default;
 };
 

@@ -41,7 +41,8 @@ WbActivatable {
         }
     }
 
-    ToolTip.visible: hover.hovered && tip !== ""
-    ToolTip.delay: 500
-    ToolTip.text: tip
+    LazyTip {
+        tipText: button.tip
+        shown: hover.hovered && button.tip !== ""
+    }
 }

@@ -144,9 +144,10 @@ Rectangle {
                         id: addHover
                     }
                 }
-                ToolTip.visible: addHover.hovered
-                ToolTip.delay: 500
-                ToolTip.text: semanticLabel
+                LazyTip {
+                    tipText: addButton.semanticLabel
+                    shown: addHover.hovered
+                }
             }
 
             Item {
@@ -286,9 +287,10 @@ Rectangle {
                         id: sendHover
                     }
                 }
-                ToolTip.visible: sendHover.hovered
-                ToolTip.delay: 500
-                ToolTip.text: bar.controller.sendState === "running" ? "停止处理" : "发送（Enter）"
+                LazyTip {
+                    tipText: bar.controller.sendState === "running" ? "停止处理" : "发送（Enter）"
+                    shown: sendHover.hovered
+                }
             }
         }
     }

@@ -75,9 +75,6 @@ Item {
             visible: !row.isUser && row.content !== ""
             spacing: 4
             opacity: copyHover.hovered ? 1 : 0.7
-            ToolTip.visible: copyHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "复制回复"
 
             DsIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -91,6 +88,11 @@ Item {
                 text: "复制"
                 size: 12
                 color: row.tokens.textTertiary
+                // On a child: the row lays out every item put in it.
+                LazyTip {
+                    tipText: "复制回复"
+                    shown: copyHover.hovered
+                }
             }
             HoverHandler {
                 id: copyHover

@@ -39,7 +39,8 @@ Rectangle {
         enabled: action.enabled
         onTapped: action.tapped()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 500
-    ToolTip.text: action.label
+    LazyTip {
+        tipText: action.label
+        shown: hover.hovered
+    }
 }

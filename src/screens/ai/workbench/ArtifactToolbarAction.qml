@@ -49,8 +49,9 @@ WbFocusRing {
             enabled: action.enabled
             onTapped: action.tapped()
         }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: action.label
+        LazyTip {
+            tipText: action.label
+            shown: hover.hovered
+        }
     }
 }

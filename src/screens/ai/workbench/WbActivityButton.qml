@@ -75,8 +75,9 @@ WbFocusRing {
         TapHandler {
             onTapped: button.tapped()
         }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: button.label
+        LazyTip {
+            tipText: button.label
+            shown: hover.hovered
+        }
     }
 }

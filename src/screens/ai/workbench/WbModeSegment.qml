@@ -55,9 +55,10 @@ Rectangle {
             TapHandler {
                 onTapped: segment.state.setSessionView(half.session)
             }
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: half.label
+            LazyTip {
+                tipText: half.label
+                shown: hover.hovered
+            }
         }
     }
 

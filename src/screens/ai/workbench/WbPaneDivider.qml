@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brenmoor.Ai
 import Brenmoor.Core
+import Brenmoor.Kit
 
 // A 6-px strip over a column border. It takes every pointer event over its
 // area; while enabled a horizontal drag resizes (each update hands its
@@ -73,7 +74,9 @@ Item {
         }
     }
 
-    ToolTip.visible: divider.active && divider.hovered && !divider.dragging
-    ToolTip.delay: 600
-    ToolTip.text: divider.active ? divider.tooltip : ""
+    LazyTip {
+        tipText: divider.active ? divider.tooltip : ""
+        shown: divider.active && divider.hovered && !divider.dragging
+        delay: 600
+    }
 }

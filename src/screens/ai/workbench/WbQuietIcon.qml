@@ -44,8 +44,9 @@ WbFocusRing {
         TapHandler {
             onTapped: quiet.tapped()
         }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: quiet.label
+        LazyTip {
+            tipText: quiet.label
+            shown: hover.hovered
+        }
     }
 }

@@ -49,9 +49,10 @@ Rectangle {
     TapHandler {
         onTapped: menu.open()
     }
-    ToolTip.visible: hover.hovered && !menu.visible
-    ToolTip.delay: 500
-    ToolTip.text: "切换运行记录（最近 10 次）"
+    LazyTip {
+        tipText: "切换运行记录（最近 10 次）"
+        shown: hover.hovered && !menu.visible
+    }
 
     Popup {
         id: menu

@@ -52,9 +52,10 @@ Rectangle {
             TapHandler {
                 onTapped: topBar.state.setSinglePage(half.page)
             }
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "显示" + half.label
+            LazyTip {
+                tipText: "显示" + half.label
+                shown: hover.hovered
+            }
         }
     }
 

@@ -196,6 +196,11 @@ Rectangle {
                 text: bar.status.consent ? "本机已授权" : "本机未授权"
                 size: 11
                 color: bar.status.consent ? bar.tokens.wSuccess : bar.tokens.wTextTertiary
+                // On a child: the row lays out every item put in it.
+                LazyTip {
+                    tipText: bar.status.consent ? "本机执行已授权，点击可撤销" : "本机执行未授权"
+                    shown: consentHover.hovered
+                }
             }
             HoverHandler {
                 id: consentHover
@@ -204,9 +209,6 @@ Rectangle {
             TapHandler {
                 onTapped: bar.status.toggleConsent()
             }
-            ToolTip.visible: consentHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: bar.status.consent ? "本机执行已授权，点击可撤销" : "本机执行未授权"
         }
 
         Row {
@@ -223,6 +225,11 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: bar.tokens.wTextSecondary
+                // On a child: the row lays out every item put in it.
+                LazyTip {
+                    tipText: bar.status.modelTooltip
+                    shown: modelHover.hovered
+                }
             }
             DsIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -238,9 +245,6 @@ Rectangle {
             TapHandler {
                 onTapped: bar.modelTapped()
             }
-            ToolTip.visible: modelHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: bar.status.modelTooltip
         }
 
         DsText {
@@ -254,9 +258,10 @@ Rectangle {
             HoverHandler {
                 id: helpHover
             }
-            ToolTip.visible: helpHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "Ctrl K 命令 · Ctrl Enter 运行 · Ctrl S 保存"
+            LazyTip {
+                tipText: "Ctrl K 命令 · Ctrl Enter 运行 · Ctrl S 保存"
+                shown: helpHover.hovered
+            }
         }
 
         Rectangle {
@@ -284,9 +289,10 @@ Rectangle {
             TapHandler {
                 onTapped: bar.status.showCompactStatusMenu()
             }
-            ToolTip.visible: moreHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: "更多状态"
+            LazyTip {
+                tipText: "更多状态"
+                shown: moreHover.hovered
+            }
         }
     }
 }

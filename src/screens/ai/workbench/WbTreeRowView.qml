@@ -217,8 +217,9 @@ Item {
         TapHandler {
             onTapped: row.switchWorkspace()
         }
-        ToolTip.visible: switchHover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: "切换工作区"
+        LazyTip {
+            tipText: "切换工作区"
+            shown: switchHover.hovered
+        }
     }
 }

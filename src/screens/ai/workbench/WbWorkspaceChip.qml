@@ -77,8 +77,9 @@ WbActivatable {
         HoverHandler {
             id: hover
         }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 500
-        ToolTip.text: "切换工作区"
+        LazyTip {
+            tipText: "切换工作区"
+            shown: hover.hovered
+        }
     }
 }
