@@ -534,8 +534,10 @@ QCoro::Task<void> AchengWorkbenchState::loadSampleProjectTask()
     if (created) {
         path = created->path;
     } else {
+        // The name as the platform compares names: another file that
+        // differs only in case is another file on Linux.
         for (const WorkspaceNodePtr &node : m_store->loadedFiles())
-            if (node->name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (node->name.compare(name, localpath::kCase) == 0) {
                 path = node->path;
                 break;
             }
