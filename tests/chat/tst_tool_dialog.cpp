@@ -183,7 +183,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, longFolder);
         DialogWorld w;
-        QString folder = w.workspace.path();
+        // The short one is refused before anything is read.
+        QString folder = QDir::rootPath();
+        w.core().runWorkspaceRoots.insert(50, folder);
         if (longFolder) {
             folder = w.workspace.filePath(QStringLiteral("第二学期的课程作业与实验报告/") + QString(90, u'a')
                                           + QStringLiteral("/最后一层"));

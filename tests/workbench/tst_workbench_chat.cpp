@@ -269,7 +269,9 @@ private Q_SLOTS:
     // the chat, drawn.
     void theReadingRequestShowsWhileItsApprovalWaits()
     {
-        Workbench w(QJsonArray{message(1, "USER", "做个打卡页"), message(2, "ASSISTANT", kReply)});
+        Workbench w(QJsonArray{message(1, "USER", "做个打卡页"), message(2, "ASSISTANT", kReply),
+                               message(3, "USER", "看看目录里有什么"),
+                               message(4, "ASSISTANT", "## 工作区概览\n\n根目录下共有 1 项。\n")});
         QTRY_VERIFY(QFile::exists(QDir(w.root).filePath(QStringLiteral("index.html"))));
         w.env.api.replyEnvelope("POST", kMessages,
                                 QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
