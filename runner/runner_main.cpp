@@ -55,12 +55,22 @@ int RunnerMain(int argc, char **argv)
     else
         qCWarning(lcRunner).noquote() << "process guard not found:" << guard.filePath();
 #endif
-    EngineWindow window;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &EngineWindow::activate);
-    instance.startListening();
+    int code = 1;
+    {
+        EngineWindow window;
+        QObject::connect(&instance, &SingleInstance::activationRequested, &window, &EngineWindow::activate);
+        instance.startListening();
 
-    QQmlApplicationEngine engine;
-    const int code = appMain(engine, arguments) ? QGuiApplication::exec() : 1;
+        QQmlApplicationEngine engine;
+        code = appMain(engine, arguments) ? QGuiApplication::exec() : 1;
+    }
+    // The engine's teardown leaves items for deferred deletion (a page's
+    // parts, a repeater's old delegates). No event loop runs after exec(),
+    // so they would go with the application object's children, after the
+    // font database and the platform are gone, and their text would then
+    // ask for fonts (a fatal "Must construct a QGuiApplication" at close).
+    // They go here, while the application is whole.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // From here on a new start becomes the first instance.
     instance.release();
     return code;

@@ -211,6 +211,15 @@ FocusScope {
                     maximumLineCount: 1
                     // An absolute path keeps its end (the file name) in view.
                     elide: dialog.request.absoluteTarget ? Text.ElideLeft : Text.ElideRight
+                    // A cut path shows whole under the pointer.
+                    HoverHandler {
+                        id: targetHover
+                    }
+                    LazyTip {
+                        objectName: "approvalTargetTip"
+                        tipText: dialog.request.target
+                        shown: targetHover.hovered && targetText.truncated
+                    }
                 }
 
                 Rectangle {
@@ -279,6 +288,15 @@ FocusScope {
                         // The middle goes first: the name and the end of the folder stay.
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
+                        // A cut folder shows whole under the pointer.
+                        HoverHandler {
+                            id: scopeHover
+                        }
+                        LazyTip {
+                            objectName: "approvalScopeTip"
+                            tipText: dialog.request.scope
+                            shown: scopeHover.hovered && parent.truncated
+                        }
                     }
                     DsText {
                         id: remainingText

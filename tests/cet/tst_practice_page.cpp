@@ -65,14 +65,15 @@ QVariantList quizWords()
 {
     const QStringList texts{"harbour", "journey", "lantern", "orchard"};
     const QStringList meanings{"n. 港口", "n. 旅程", "n. 灯笼", "n. 果园"};
+    // Each word's own sentence: a fill-in item asks only with a sentence
+    // that fits its word alone.
+    const QStringList examples{
+        "Ships wait in the harbour until the storm passes.", "The journey from the city took three days.",
+        "She lit a lantern and hung it by the door.", "We picked apples in the orchard behind the farm."};
     QVariantList out;
     for (int i = 0; i < texts.size(); ++i) {
-        out << QVariantMap{{"id", 10 + i},
-                           {"word", texts.at(i)},
-                           {"meaning", meanings.at(i)},
-                           {"phonetic", "/ˈwɜːd/"},
-                           {"example", QStringLiteral("The %1 was quiet that night.").arg(texts.at(i))},
-                           {"exampleCn", "那天晚上很安静。"},
+        out << QVariantMap{{"id", 10 + i},          {"word", texts.at(i)},       {"meaning", meanings.at(i)},
+                           {"phonetic", "/ˈwɜːd/"}, {"example", examples.at(i)}, {"exampleCn", "那天晚上很安静。"},
                            {"mnemonic", "联想记忆"}};
     }
     return out;

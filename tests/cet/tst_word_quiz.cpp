@@ -55,17 +55,24 @@ private Q_SLOTS:
         QFETCH(bool, examples);
         QFETCH(QStringList, expected);
         const QStringList texts{"apple", "river", "window", "garden", "silver", "market", "planet", "winter"};
+        const QStringList sentences{"An apple a day keeps the doctor away.",
+                                    "The boat went down the river.",
+                                    "Open the window for some air.",
+                                    "She grows roses in her garden.",
+                                    "The cup was made of silver.",
+                                    "We buy fish at the market.",
+                                    "Mars is a red planet.",
+                                    "It snows here every winter."};
         QList<QVariantMap> words;
-        for (int i = 0; i < texts.size(); ++i) {
-            words << word(i + 1, texts.at(i), QStringLiteral("义%1").arg(i),
-                          examples ? QStringLiteral("We saw the %1 today.").arg(texts.at(i)) : QString());
-        }
+        for (int i = 0; i < texts.size(); ++i)
+            words << word(i + 1, texts.at(i), QStringLiteral("义%1").arg(i), examples ? sentences.at(i) : QString());
         QRandomGenerator random(7);
         const QList<WordQuizItem> items = WordQuizBuilder::build(words, quizType, random);
         QCOMPARE(kinds(items), expected);
         for (const WordQuizItem &item : items) {
             if (item.kind == WordQuizItem::Kind::Fill || item.kind == WordQuizItem::Kind::ChoiceFill)
-                QCOMPARE(item.blankSentence, QStringLiteral("We saw the _____ today."));
+                QCOMPARE(item.blankSentence,
+                         WordQuizBuilder::blankOut(texts.at(item.wordIndex), sentences.at(item.wordIndex)));
             else
                 QVERIFY(item.blankSentence.isEmpty());
             if (!item.isChoice()) {
@@ -76,6 +83,58 @@ private Q_SLOTS:
         // The sentence choice offers words, the right one at answerIndex.
         if (expected.at(1) == QLatin1String("choiceFill"))
             QCOMPARE(items.at(1).options.at(items.at(1).answerIndex), QStringLiteral("river"));
+    }
+
+    // A sentence asks for its word only when no other word of the list
+    // fits its blank as well: a frame that every word's example shares, or
+    // one example for two words, makes a meaning choice instead of a
+    // fill-in item, in both sequences; a word listed twice is still one
+    // word.
+    void aSentenceThatFitsSeveralWordsIsNotAsked_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("examples");
+        QTest::addColumn<QStringList>("mixed");
+        QTest::addColumn<QStringList>("fill");
+        const QStringList four{"apple", "river", "window", "garden"};
+        const QStringList choices{"choice", "choice", "choice", "spell"};
+        QStringList frame;
+        for (const QString &t : four)
+            frame << QStringLiteral("The teacher wrote the word %1 on the board.").arg(t);
+        QTest::newRow("one frame for every word") << four << frame << choices << QStringList(4, "choice");
+        QStringList spaced = frame;
+        spaced[1] = QStringLiteral("the teacher  wrote the WORD river on the board.");
+        QTest::newRow("the frame in other case and spacing") << four << spaced << choices << QStringList(4, "choice");
+        QStringList twoShare{"I ate an apple and a river.", "I ate an apple and a river.", "Open the window.",
+                             "A small garden."};
+        QTest::newRow("one example for two words")
+            << four << twoShare << choices << QStringList{"choice", "choice", "fill", "fill"};
+        QTest::newRow("a frame two words share")
+            << QStringList{"apple", "river", "window", "garden"}
+            << QStringList{"Say apple twice.", "Say river twice.", "Open the window.", "A small garden."} << choices
+            << QStringList{"choice", "choice", "fill", "fill"};
+        QTest::newRow("the same word twice")
+            << QStringList{"apple", "Apple", "window", "garden"}
+            << QStringList{"An apple a day.", "An apple a day.", "Open the window.", "A small garden."}
+            << QStringList{"choice", "choiceFill", "choice", "spell"} << QStringList(4, "fill");
+        QTest::newRow("own sentences") << four
+                                       << QStringList{"An apple a day.", "Down the river.", "Open the window.",
+                                                      "A small garden."}
+                                       << QStringList{"choice", "choiceFill", "choice", "spell"}
+                                       << QStringList(4, "fill");
+    }
+    void aSentenceThatFitsSeveralWordsIsNotAsked()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, examples);
+        QFETCH(QStringList, mixed);
+        QFETCH(QStringList, fill);
+        QList<QVariantMap> words;
+        for (int i = 0; i < texts.size(); ++i)
+            words << word(i + 1, texts.at(i), QStringLiteral("义%1").arg(i), examples.at(i));
+        QRandomGenerator random(3);
+        QCOMPARE(kinds(WordQuizBuilder::build(words, QStringLiteral("mixed"), random)), mixed);
+        QCOMPARE(kinds(WordQuizBuilder::build(words, QStringLiteral("fill"), random)), fill);
     }
 
     void usableExample_data()

@@ -30,7 +30,8 @@ struct Saved {
 
 struct DeliveryWorld : ChatWorld {
     QList<Saved> saves;
-    QList<int> refreshed; // the number of files each refresh got
+    QList<int> refreshed;  // the number of files each refresh got
+    QList<bool> shownRuns; // whether each refresh's files were the shown run's
     int previews = 0;
     QString installAnswer = QStringLiteral("none");
     bool failSaves = false;
@@ -77,11 +78,12 @@ struct DeliveryWorld : ChatWorld {
         disk.autoInstallDependencies = [this](QString) -> QCoro::Task<QString> { co_return installAnswer; };
         state.deliveryPart().setDisk(disk);
         ChatDelivery::Host host;
-        host.onCodeSaved = [this](QList<LocalCodeFile> files) -> QCoro::Task<void> {
+        host.onCodeSaved = [this](QList<LocalCodeFile> files, bool shownRun) -> QCoro::Task<void> {
             refreshed << int(files.size());
+            shownRuns << shownRun;
             co_return;
         };
-        host.onDeliveryPreview = [this](QList<LocalCodeFile>) -> QCoro::Task<void> {
+        host.onDeliveryPreview = [this](QList<LocalCodeFile>, bool) -> QCoro::Task<void> {
             ++previews;
             if (previewThrows)
                 throw std::runtime_error("no page");

@@ -7,6 +7,7 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/chat/chat_screen_controller.h"
+#include "services/sse_event.h"
 #include "support/fake_clock.h"
 #include "support/qml_warnings.h"
 #include "support/quick_items.h"
@@ -14,6 +15,7 @@
 #include "widgets/sheet_host.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -280,6 +282,69 @@ private Q_SLOTS:
             QVERIFY(options().at(4)->property("picked").toBool());
             QVERIFY(s.named(QStringLiteral("submitExam")));
         }
+    }
+
+    // A run that fails before writing anything: the server says why with
+    // the error and the failed run, and the reloaded history keeps the
+    // reply empty. The reply reads the server's words above the red card;
+    // no avatar stands alone on an empty row.
+    void aFailedRunShowsTheServersMessage()
+    {
+        Screen s;
+        s.env.api.replyEnvelope("POST", kSend, QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        QVERIFY(clickItem(s.window, s.named(QStringLiteral("composer"))));
+        typeText(s.window, "error");
+        QTest::keyClick(&s.window, Qt::Key_Return);
+        QTRY_COMPARE(s.sends(), 1);
+
+        const QString why = QStringLiteral("演示：阿澄这次没能完成");
+        const QJsonObject failed{{"id", 50},
+                                 {"runId", 50},
+                                 {"sessionId", 4},
+                                 {"status", "FAILED"},
+                                 {"errorCode", "DEMO_ERROR"},
+                                 {"agentMessageId", 51}};
+        s.env.api.replyEnvelope("GET", QStringLiteral("/api/agent/runs/50"), failed);
+        QJsonObject reply = message(51, QStringLiteral("ASSISTANT"), QString());
+        reply.insert(QStringLiteral("runId"), 50);
+        s.env.api.replyEnvelope("GET", kSend, QJsonArray{message(52, QStringLiteral("USER"), "error"), reply});
+        const int loads = s.env.api.countTo(kSend);
+        const auto event = [](const QString &name, QJsonObject data) {
+            SseEvent e;
+            e.event = name;
+            e.data = QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
+            return e;
+        };
+        s.chat->eventsPart().onSseEvent(event(QStringLiteral("agent.run_started"),
+                                              QJsonObject{{"sessionId", 4}, {"runId", 50}, {"agentMessageId", 51}}));
+        s.chat->eventsPart().onSseEvent(
+            event(QStringLiteral("agent.error"),
+                  QJsonObject{{"sessionId", 4}, {"runId", 50}, {"agentMessageId", 51}, {"message", why}}));
+        QJsonObject runFailed = failed;
+        runFailed.insert(QStringLiteral("message"), why);
+        s.chat->eventsPart().onSseEvent(event(QStringLiteral("agent.run_failed"), runFailed));
+        // The history was read again after the run's end, and its record.
+        QTRY_VERIFY(s.env.api.countTo(kSend) > loads);
+        QTRY_VERIFY(s.env.api.countTo(QStringLiteral("/api/agent/runs/50")) > 0);
+        QTRY_VERIFY(s.named(QStringLiteral("runStatusCard")));
+
+        const auto replies = [&s] {
+            drawFrame(s.window);
+            QList<QQuickItem *> out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+                if (at->isVisible() && at->property("showAvatar").isValid() && !at->property("isUser").toBool())
+                    out << at;
+                for (QQuickItem *c : at->childItems())
+                    walk(c);
+            };
+            walk(s.window.contentItem());
+            return out;
+        };
+        QTRY_COMPARE(replies().size(), 1);
+        QTRY_COMPARE(replies().constFirst()->property("shownText").toString(), why);
+        QVERIFY(replies().constFirst()->property("hasBody").toBool());
+        QVERIFY(findItem(replies().constFirst(), QStringLiteral("replyText"), Visibility::VisibleOnly));
+        QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
     }
 
     void attachPanelPresetSends()

@@ -7,6 +7,7 @@
 #include "shell/approval_dialog.h"
 #include "support/quick_items.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -167,6 +168,54 @@ private Q_SLOTS:
         QTest::keyClick(&w.window, Qt::Key_Escape);
         QTRY_COMPARE(w.posts().size(), 1);
         QCOMPARE(w.posts().first().value(QStringLiteral("errorCode")).toString(), QStringLiteral("user_rejected"));
+    }
+
+    // The folder read is cut in the middle to fit the card; under the
+    // pointer the app's tooltip shows it whole. A folder that fits has no
+    // tooltip.
+    void aCutFolderShowsWholeUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("longFolder");
+        QTest::newRow("long") << true;
+        QTest::newRow("short") << false;
+    }
+    void aCutFolderShowsWholeUnderThePointer()
+    {
+        QFETCH(bool, longFolder);
+        DialogWorld w;
+        // The short one is refused before anything is read.
+        QString folder = QDir::rootPath();
+        w.core().runWorkspaceRoots.insert(50, folder);
+        if (longFolder) {
+            folder = w.workspace.filePath(QStringLiteral("第二学期的课程作业与实验报告/") + QString(90, u'a')
+                                          + QStringLiteral("/最后一层"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(w.workspace.filePath(QStringLiteral("notes.txt")),
+                                QDir(folder).filePath(QStringLiteral("notes.txt"))));
+            w.core().runWorkspaceRoots.insert(50, folder);
+        }
+        w.chat->eventsPart().onSseEvent(readRequest(QStringLiteral("c3")));
+        QVERIFY(w.waitForDialog());
+        QQuickItem *scope = w.named(QStringLiteral("approvalScope"));
+        QVERIFY(scope);
+        QTRY_COMPARE(scope->property("truncated").toBool(), longFolder);
+        QTest::mouseMove(&w.window, centreOf(scope).toPoint());
+        drawFrame(w.window);
+        QQuickItem *tip = w.named(QStringLiteral("approvalScopeTip"));
+        QVERIFY(tip);
+        if (!longFolder) {
+            QVERIFY(!tip->property("shown").toBool());
+            QVERIFY(!tip->property("active").toBool());
+        } else {
+            QTRY_VERIFY(tip->property("item").value<QQuickItem *>());
+            auto *bubble =
+                tip->property("item").value<QQuickItem *>()->findChild<QObject *>(QStringLiteral("appTooltip"));
+            QVERIFY(bubble);
+            QTRY_VERIFY(bubble->property("visible").toBool());
+            QVERIFY(bubble->property("text").toString().contains(folder));
+        }
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        QTRY_COMPARE(w.posts().size(), 1);
     }
 };
 

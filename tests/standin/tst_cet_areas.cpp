@@ -6,6 +6,7 @@
 
 #include "api/study_api.h"
 #include "api/word_api.h"
+#include "screens/cet/cet_word_quiz.h"
 #include "standin_env.h"
 #include "support/wait_for.h"
 
@@ -100,6 +101,32 @@ private Q_SLOTS:
             }
         }
         QVERIFY(withExample > 0);
+    }
+
+    // The quizzes ask which word fills an example's blank, with the other
+    // words of the stage as options: every word's sentence, listed or made
+    // on request, is its own and fits that word alone.
+    void everyExampleSinglesOutItsWord()
+    {
+        StandInEnv env;
+        bm::test::signInStudent();
+        for (const QString &level : QStringList{"BASIC", "CET4", "CET6", "KA"}) {
+            QList<QVariantMap> words;
+            for (const QVariant &w : data(WordApi().customWords(level, 100)).words) {
+                QVariantMap map = w.toMap();
+                if (map.value(QStringLiteral("example")).toString().isEmpty()) {
+                    const QJsonObject made = data(WordApi().example(map.value(QStringLiteral("word")).toString()));
+                    map.insert(QStringLiteral("example"), made.value(QStringLiteral("example")).toString());
+                }
+                words << map;
+            }
+            QVERIFY(words.size() > 20);
+            const QList<std::optional<QString>> blanks = WordQuizBuilder::singlingBlanks(words);
+            for (qsizetype i = 0; i < words.size(); ++i)
+                QVERIFY2(
+                    blanks.at(i),
+                    qPrintable(level + QStringLiteral(": ") + words.at(i).value(QStringLiteral("example")).toString()));
+        }
     }
 
     void answersMoveWords()

@@ -9,8 +9,11 @@
 #include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/ai_chat_screen.h"
 #include "screens/ai/workbench/acheng_workbench.h"
+#include "screens/ai/workbench/run_timeline.h"
 #include "screens/ai/workspace_store.h"
 #include "services/local_exec/local_exec.h"
+#include "services/sse_event.h"
+#include "services/workbench_approvals.h"
 #include "support/fake_clock.h"
 #include "support/quick_items.h"
 #include "support/session_env.h"
@@ -89,7 +92,7 @@ struct Workbench {
         window.resize(1600, 900);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Brenmoor\nItem {\nAchengWorkbench { anchors.fill: parent }\n"
-                          "SheetLayer {}\nToastLayer {}\n}\n",
+                          "SheetLayer {}\nToastLayer {}\nApprovalDialogLayer {}\n}\n",
                           QUrl());
         item.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!item)
@@ -216,6 +219,104 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(QStringLiteral("代码未完整生成")), qPrintable(text));
         // Nothing was written to the workspace.
         QVERIFY(QDir(w.root).entryList(QDir::Files).isEmpty());
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
+    // Another machine (a fresh profile) installs the history: the newest
+    // reply with code, from an earlier run, is saved into the workspace
+    // there, but when a reading run came after it, that run is still shown
+    // as a reading run: its card under the last reply counts no files. When
+    // the code reply is the last one, its files are the shown run's.
+    void aReadingRunStaysOneWhenAnEarlierReplyIsSaved_data()
+    {
+        QTest::addColumn<bool>("readingLast");
+        QTest::newRow("reading run last") << true;
+        QTest::newRow("code run last") << false;
+    }
+    void aReadingRunStaysOneWhenAnEarlierReplyIsSaved()
+    {
+        QFETCH(bool, readingLast);
+        const auto withRun = [](QJsonObject m, qint64 run) {
+            m.insert(QStringLiteral("runId"), run);
+            return m;
+        };
+        QJsonArray history{message(1, "USER", "做个打卡页"), withRun(message(2, "ASSISTANT", kReply), 10)};
+        if (readingLast) {
+            history << message(3, "USER", "看看目录里有什么")
+                    << withRun(message(4, "ASSISTANT", "## 工作区概览\n\n根目录下共有 1 项。\n"), 11);
+        }
+        Workbench w(history);
+        // The earlier reply's code is saved here too.
+        QTRY_VERIFY(QFile::exists(QDir(w.root).filePath(QStringLiteral("index.html"))));
+        // The hand-over has ended: the chat says where the files went.
+        QTRY_VERIFY(w.chat->snackText().contains(QStringLiteral("1 个文件")));
+        w.clock.advance(RunStatusCardModel::kSettleMs);
+        drawFrame(w.window);
+        QQuickItem *card = w.named(QStringLiteral("runStatusCard"));
+        const QString shown = card ? findItem(card, QStringLiteral("statusText"))->property("text").toString() : "";
+        if (readingLast) {
+            QVERIFY(runTimelineProvider().state().artifacts.isEmpty());
+            QVERIFY2(!shown.contains(QStringLiteral("个文件")), qPrintable(shown));
+        } else {
+            QCOMPARE(runTimelineProvider().state().artifacts.size(), 1);
+            QCOMPARE(shown, QStringLiteral("已完成 · 1 个文件"));
+        }
+        QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    }
+
+    // "list files" asks to read the workspace: the run asks for approval
+    // at once, and while the dialog waits the user's own request stands in
+    // the chat, drawn.
+    void theReadingRequestShowsWhileItsApprovalWaits()
+    {
+        Workbench w(QJsonArray{message(1, "USER", "做个打卡页"), message(2, "ASSISTANT", kReply),
+                               message(3, "USER", "看看目录里有什么"),
+                               message(4, "ASSISTANT", "## 工作区概览\n\n根目录下共有 1 项。\n")});
+        QTRY_VERIFY(QFile::exists(QDir(w.root).filePath(QStringLiteral("index.html"))));
+        w.env.api.replyEnvelope("POST", kMessages,
+                                QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        QQuickItem *field = w.named(QStringLiteral("composer"));
+        QVERIFY(w.click(QStringLiteral("composer")));
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char c : QByteArray("list files"))
+            QTest::keyClick(&w.window, c);
+        QTest::keyClick(&w.window, Qt::Key_Return);
+        QTRY_COMPARE(w.posts().size(), 1);
+        const QJsonObject request{{"sessionId", 4},
+                                  {"runId", 50},
+                                  {"toolCallId", "c1"},
+                                  {"tool", "fs.list"},
+                                  {"arguments", QJsonObject{{"path", "."}}}};
+        SseEvent e;
+        e.event = QStringLiteral("agent.tool.request");
+        e.data = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        w.chat->eventsPart().onSseEvent(e);
+        QTRY_VERIFY(w.named(QStringLiteral("approvalCard")));
+        for (int i = 0; i < 5; ++i)
+            drawFrame(w.window);
+        // The request just sent: the last bubble, inside the list's view
+        // and clear of the approval card.
+        QQuickItem *bubble = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (at->objectName() == u"userText" && at->isVisible())
+                bubble = at;
+            for (QQuickItem *c : at->childItems())
+                walk(c);
+        };
+        walk(w.named(QStringLiteral("messageList")));
+        QVERIFY(bubble);
+        QCOMPARE(bubble->property("text").toString(), QStringLiteral("list files"));
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem *list = w.named(QStringLiteral("messageList"));
+        QVERIFY(sceneRect(list).contains(sceneRect(bubble)));
+        QVERIFY(!sceneRect(w.named(QStringLiteral("approvalCard"))).intersects(sceneRect(bubble)));
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        // The refusal is posted; the queue's pause after a dialog passes.
+        QTRY_COMPARE(w.env.api.countTo(QStringLiteral("/api/agent/runs/50/tool-results")), 1);
+        w.clock.advance(WorkbenchApprovals::kGapMs);
+        QTRY_VERIFY(!w.named(QStringLiteral("approvalCard")));
         QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     }
 

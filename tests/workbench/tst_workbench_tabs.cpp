@@ -597,6 +597,23 @@ private Q_SLOTS:
         QCOMPARE(t.activeTitle(), QStringLiteral("study_checkin.html"));
     }
 
+    // On Linux a name differing only in case is another file: the sample
+    // that exists is the file of that exact name, wherever the others lie.
+    void theSamplePageIsFoundByItsExactName()
+    {
+        Tabs t;
+        for (const char *other :
+             {"Study_Checkin.html", "STUDY_CHECKIN.HTML", "a/study_checkin.HTML", "z/Study_checkin.html"})
+            write(t.path(QString::fromLatin1(other)), "<p>other</p>\n");
+        const QString file = t.path(QStringLiteral("study_checkin.html"));
+        write(file, "<p>mine</p>\n");
+        test::waitFor(t.state->loadSampleProjectTask());
+        QCOMPARE(t.toasts, QStringList{"示例工程已存在，已为你打开"});
+        QCOMPARE(t.state->tabCount(), 1);
+        QCOMPARE(t.state->tabs().constFirst().localPath.value_or(QString()), file);
+        QCOMPARE(read(file), QByteArray("<p>mine</p>\n"));
+    }
+
     void applyingACodeBlock_data()
     {
         QTest::addColumn<QString>("ext");

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace bm::standin::cet {
 
 struct Word {
@@ -41,6 +44,9 @@ const QStringList &levels();
 QList<Word> words(const QString &level);
 const Word *wordById(qint64 id);
 const Word *wordByText(const QString &text);
+// The bank's example and its translation for a word, also for a word that
+// the lists give without one; none for a word not in the bank.
+std::optional<std::pair<QString, QString>> bankExample(const QString &word);
 QJsonObject wordJson(const Word &w);
 
 QList<Lesson> lessons(const QString &level, const QString &category);

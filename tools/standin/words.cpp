@@ -103,10 +103,8 @@ Reply example(Call &call)
     const cet::Word *w = cet::wordByText(text.trimmed());
     if (!w)
         return Reply::refuse(404, QStringLiteral("没有找到这个单词"));
-    const QString en = w->example.isEmpty()
-        ? QStringLiteral("Learning the word %1 takes a little practice every day.").arg(w->word)
-        : w->example;
-    const QString cn = w->example.isEmpty() ? QStringLiteral("学会这个词，需要每天练习一点。") : w->exampleCn;
+    // The bank's own sentence, also for a word listed without it.
+    const auto [en, cn] = cet::bankExample(w->word).value_or(std::pair{w->example, w->exampleCn});
     return Reply::ok(QJsonObject{{QStringLiteral("example"), en}, {QStringLiteral("exampleCn"), cn}});
 }
 

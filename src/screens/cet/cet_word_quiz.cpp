@@ -1,6 +1,7 @@
 #include "screens/cet/cet_word_quiz.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringView>
 #include <QVarLengthArray>
 
@@ -218,6 +219,50 @@ WordQuizItem WordQuizBuilder::choiceItem(int wordIndex, qsizetype right, const Q
     return item;
 }
 
+QList<std::optional<QString>> WordQuizBuilder::singlingBlanks(const QList<QVariantMap> &words)
+{
+    // A sentence compares with another by its words, whatever their case
+    // and the spaces between them.
+    const auto key = [](const QString &sentence) { return sentence.simplified().toLower(); };
+    // Which word (lower case) first gave each blanked sentence and each
+    // example; a second, different word makes it shared.
+    QHash<QString, QString> blankOf;
+    QHash<QString, QString> exampleOf;
+    QSet<QString> shared;
+    const auto note = [&shared](QHash<QString, QString> &firstWord, const QString &sentence, const QString &word) {
+        const auto it = firstWord.constFind(sentence);
+        if (it == firstWord.cend())
+            firstWord.insert(sentence, word);
+        else if (*it != word)
+            shared.insert(sentence);
+    };
+    QList<std::optional<QString>> blanks;
+    QStringList exampleKeys;
+    blanks.reserve(words.size());
+    exampleKeys.reserve(words.size());
+    for (const QVariantMap &w : words) {
+        const QString text = w.value(QStringLiteral("word")).toString();
+        const QString example = w.value(QStringLiteral("example")).toString();
+        const auto match = text.size() >= 2 && !example.isEmpty() ? firstWholeWord(text, example) : std::nullopt;
+        if (!match) {
+            blanks.append(std::nullopt);
+            exampleKeys.append(QString());
+            continue;
+        }
+        const QString blank = blankAt(example, *match);
+        const QString word = text.toLower();
+        note(blankOf, key(blank), word);
+        note(exampleOf, key(example), word);
+        blanks.append(blank);
+        exampleKeys.append(key(example));
+    }
+    for (qsizetype i = 0; i < blanks.size(); ++i) {
+        if (blanks.at(i) && (shared.contains(key(*blanks.at(i))) || shared.contains(exampleKeys.at(i))))
+            blanks[i].reset();
+    }
+    return blanks;
+}
+
 QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, const QString &quizType,
                                            QRandomGenerator &random)
 {
@@ -242,6 +287,7 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
         }
     }
 
+    const QList<std::optional<QString>> blanks = singlingBlanks(words);
     const bool fillQuiz = quizType == QLatin1String("fill");
     QList<WordQuizItem> items;
     items.reserve(words.size());
@@ -249,21 +295,15 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
         const QVariantMap &w = words.at(i);
         const QString text = w.value(QStringLiteral("word")).toString();
         const QString meaning = w.value(QStringLiteral("meaning")).toString();
-        const QString example = w.value(QStringLiteral("example")).toString();
-        // The example only matters to a fill item and to every fourth item
-        // of the mixed sequence; its match is found once for both the check
-        // and the blank.
-        const bool needsExample = fillQuiz || i % 4 == 1;
-        const auto match =
-            needsExample && text.size() >= 2 && !example.isEmpty() ? firstWholeWord(text, example) : std::nullopt;
-        const bool usable = match.has_value();
+        const std::optional<QString> &blank = blanks.at(i);
+        const bool usable = blank.has_value();
 
         if (fillQuiz) {
             if (usable) {
                 WordQuizItem item;
                 item.wordIndex = i;
                 item.kind = WordQuizItem::Kind::Fill;
-                item.blankSentence = blankAt(example, *match);
+                item.blankSentence = *blank;
                 items.append(item);
             } else {
                 items.append(choiceItem(i, meaningAt.value(meaning), meanings, random));
@@ -273,7 +313,7 @@ QList<WordQuizItem> WordQuizBuilder::build(const QList<QVariantMap> &words, cons
         if (i % 4 == 1 && usable) {
             WordQuizItem item = choiceItem(i, textAt.value(text), texts, random);
             item.kind = WordQuizItem::Kind::ChoiceFill;
-            item.blankSentence = blankAt(example, *match);
+            item.blankSentence = *blank;
             items.append(item);
         } else if (i % 4 == 3) {
             WordQuizItem item;

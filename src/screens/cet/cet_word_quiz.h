@@ -51,6 +51,14 @@ public:
     static QList<WordQuizItem> build(const QList<QVariantMap> &words, const QString &quizType,
                                      QRandomGenerator &random);
 
+    // For each word, the blanked sentence that a "choiceFill" or "fill"
+    // item asks with; none when its example is not usable or does not
+    // single the word out: when another word of the list leaves the same
+    // blanked sentence (a frame such as "The word _____ is on the board."
+    // fits every word) or has the same example (its blank fits either
+    // word).
+    static QList<std::optional<QString>> singlingBlanks(const QList<QVariantMap> &words);
+
     // The word between ASCII word boundaries, any case, regular-expression
     // characters taken literally.
     static QRegularExpression wordPattern(const QString &word);

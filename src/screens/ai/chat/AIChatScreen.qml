@@ -174,8 +174,18 @@ Item {
             clip: true
             leftMargin: 20
             rightMargin: 20
+            // A short conversation sits at the foot of the area, by the
+            // composer: its newest rows stay in view below a dialog that
+            // opens over the middle of the window (a read approval asked
+            // for right after the request). Set, not bound: the list's
+            // content height follows the rows it has made for its margins.
             topMargin: 12
             bottomMargin: 18
+            function settleTop() {
+                list.topMargin = Math.max(12, list.height - list.contentHeight - list.bottomMargin)
+            }
+            onContentHeightChanged: settleTop()
+            onHeightChanged: settleTop()
             spacing: 0
             model: ctl.messages
             boundsBehavior: Flickable.DragAndOvershootBounds

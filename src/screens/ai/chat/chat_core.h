@@ -80,6 +80,10 @@ public:
     QSet<qint64> instantRunIds;
     QSet<qint64> decidingActionIds;
     Timer *watchdog;
+    // What a finished run's reply says when the run wrote nothing into it
+    // (the server's failure message, "已处理。"…), by run id: the history
+    // keeps such a reply empty, and a reload shows it with this text.
+    QHash<qint64, QString> runOutcomeTexts;
 
     // Where replies belong (filled from the history; used by the code
     // hand-over of workspace runs).

@@ -1,5 +1,6 @@
 #include "screens/ai/chat/chat_delivery.h"
 
+#include "providers/run_timeline_provider.h"
 #include "screens/ai/chat/chat_core.h"
 #include "screens/ai/chat/chat_workspace.h"
 #include "screens/ai/chat/workspace_file_context.h"
@@ -122,6 +123,15 @@ void ChatDelivery::showSnack(const QString &text)
     m_snackTimer->start(kSnackMs);
 }
 
+bool ChatDelivery::ofShownRun(const ChatMessage &message) const
+{
+    const QList<ChatMessage> &list = m_core.messages->messages();
+    if (list.isEmpty() || !message.id || list.constLast().id != message.id)
+        return false;
+    const std::optional<qint64> shown = m_core.timeline().state().runId;
+    return !shown || shown == message.runId;
+}
+
 QCoro::Task<void> ChatDelivery::finalizeLatestWorkspaceDelivery()
 {
     if (gone() || !m_core.embedded || !m_host.onCodeSaved)
@@ -222,7 +232,8 @@ QCoro::Task<void> ChatDelivery::autoSaveGeneratedCode(ChatMessage message, std::
         }
         if (m_host.onCodeSaved) {
             const QList<LocalCodeFile> files = saved;
-            co_await m_host.onCodeSaved(files);
+            const bool shownRun = ofShownRun(message);
+            co_await m_host.onCodeSaved(files, shownRun);
         }
     } catch (...) {
         failed = true;
@@ -266,7 +277,8 @@ QCoro::Task<void> ChatDelivery::autoSaveGeneratedCode(ChatMessage message, std::
     bool previewFailed = false;
     try {
         const QList<LocalCodeFile> files = saved;
-        co_await m_host.onDeliveryPreview(files);
+        const bool shownRun = ofShownRun(message);
+        co_await m_host.onDeliveryPreview(files, shownRun);
     } catch (...) {
         previewFailed = true;
     }
@@ -328,7 +340,7 @@ QCoro::Task<void> ChatDelivery::extractCodeToLocal()
     if (m_host.onCodeSaved) {
         const QList<LocalCodeFile> files = saved;
         try {
-            co_await m_host.onCodeSaved(files);
+            co_await m_host.onCodeSaved(files, true);
         } catch (...) {
             // The files are written; the workbench refreshes on its next look.
         }
@@ -348,7 +360,7 @@ QCoro::Task<void> ChatDelivery::extractCodeToLocal()
     bool previewFailed = false;
     try {
         const QList<LocalCodeFile> files = saved;
-        co_await m_host.onDeliveryPreview(files);
+        co_await m_host.onDeliveryPreview(files, true);
     } catch (...) {
         previewFailed = true;
     }

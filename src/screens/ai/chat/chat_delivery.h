@@ -32,9 +32,14 @@ public:
     // What the workbench does around a hand-over. Every callback is
     // optional; the chat hands code over automatically only with
     // `onCodeSaved`.
+    // `onCodeSaved` and `onDeliveryPreview` are told whether the files are
+    // those of the run the chat shows (its status card under the last
+    // reply): the code of an earlier reply, handed over by a history
+    // install in a profile that had not received it, belongs to no run on
+    // screen.
     struct Host {
-        std::function<QCoro::Task<void>(QList<LocalCodeFile>)> onCodeSaved;
-        std::function<QCoro::Task<void>(QList<LocalCodeFile>)> onDeliveryPreview;
+        std::function<QCoro::Task<void>(QList<LocalCodeFile>, bool)> onCodeSaved;
+        std::function<QCoro::Task<void>(QList<LocalCodeFile>, bool)> onDeliveryPreview;
         std::function<void(ExtractedCode)> onApplyCode;
         std::function<QCoro::Task<bool>()> onOpenPreview;
         // Whether an open tab holds unsaved edits of the file at `path`.
@@ -87,6 +92,10 @@ Q_SIGNALS:
 private:
     bool gone() const;
     bool hasWorkspaceRoot() const;
+    // Whether `message` is the reply of the run the chat shows: the last
+    // message of the list and, when the run timeline holds a run, of that
+    // run.
+    bool ofShownRun(const ChatMessage &message) const;
     void loadDelivered();
     void markDelivered(qint64 messageId);
     void forgetDelivered(qint64 messageId);

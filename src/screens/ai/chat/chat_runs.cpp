@@ -291,9 +291,12 @@ QCoro::Task<void> ChatRuns::applyRunSnapshot(AgentRun run, std::optional<QString
                     text = QStringLiteral("已处理。");
                 else if (run.status == u"CANCELLED")
                     text = QStringLiteral("已停止这次处理。");
+                else if (failMessage && !failMessage->trimmed().isEmpty())
+                    text = *failMessage; // the server's own words
                 else
                     text = QStringLiteral("这次没有完成，可以重试。");
                 c.messages->setContent(row, text);
+                c.runOutcomeTexts.insert(run.id, text);
             }
         }
         if (run.pendingConfirmation)

@@ -43,9 +43,16 @@ ChatVisibleMessages::ChatVisibleMessages(QObject *parent)
 bool ChatVisibleMessages::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (index.data(MessageListModel::CardTypeRole).toString() != u"agent_team")
-        return true;
-    return !index.data(MessageListModel::ContentRole).toString().trimmed().isEmpty();
+    const QString card = index.data(MessageListModel::CardTypeRole).toString();
+    const bool empty = index.data(MessageListModel::ContentRole).toString().trimmed().isEmpty();
+    if (card == u"agent_team")
+        return !empty;
+    // A finished reply with neither text nor card has nothing to show (a
+    // run that failed before writing): no row, not an avatar alone.
+    if (empty && card.isEmpty() && !index.data(MessageListModel::IsUserRole).toBool()
+        && !index.data(MessageListModel::StreamingRole).toBool())
+        return false;
+    return true;
 }
 
 QVariant ChatVisibleMessages::data(const QModelIndex &index, int role) const

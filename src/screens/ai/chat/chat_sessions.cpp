@@ -259,6 +259,10 @@ void ChatSessions::installMessages(QList<ChatMessage> list)
     std::optional<QString> root;
     std::optional<QString> name;
     for (ChatMessage &m : list) {
+        // A finished run's reply that the history keeps empty says what
+        // the run's end said.
+        if (!m.isUser() && m.content.isEmpty() && !m.card && !m.streaming && m.runId)
+            m.content = m_core.runOutcomeTexts.value(*m.runId);
         if (m.isUser()) {
             root = workspaceRootFromPrompt(m.content);
             // A root named in a message is only a hint: it counts only

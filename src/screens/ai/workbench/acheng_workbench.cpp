@@ -305,14 +305,14 @@ void AchengWorkbenchState::hostChat(AIChatScreenState *chat)
         return;
     QPointer<AchengWorkbenchState> self(this);
     ChatDelivery::Host host;
-    host.onCodeSaved = [self](QList<LocalCodeFile> files) -> QCoro::Task<void> {
+    host.onCodeSaved = [self](QList<LocalCodeFile> files, bool shownRun) -> QCoro::Task<void> {
         if (self)
-            return self->refreshAfterCodeSaved(std::move(files));
+            return self->refreshAfterCodeSaved(std::move(files), shownRun);
         return []() -> QCoro::Task<void> { co_return; }();
     };
-    host.onDeliveryPreview = [self](QList<LocalCodeFile> files) -> QCoro::Task<void> {
+    host.onDeliveryPreview = [self](QList<LocalCodeFile> files, bool shownRun) -> QCoro::Task<void> {
         if (self)
-            return self->showDeliveryPreview(std::move(files));
+            return self->showDeliveryPreview(std::move(files), shownRun);
         return []() -> QCoro::Task<void> { co_return; }();
     };
     host.onApplyCode = [self](ExtractedCode code) {

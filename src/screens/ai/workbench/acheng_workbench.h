@@ -425,8 +425,11 @@ public:
     // file (after its diff), the newest preview; and whether an open tab
     // holds unsaved edits of a file (the chat then leaves the file alone).
     Q_INVOKABLE void hostChat(bm::AIChatScreenState *chat);
-    QCoro::Task<void> refreshAfterCodeSaved(QList<LocalCodeFile> files);
-    QCoro::Task<void> showDeliveryPreview(QList<LocalCodeFile> files);
+    // `shownRun`: the files are those of the run the chat shows, recorded
+    // as its artifacts; code of an earlier reply is saved and shown without
+    // becoming the shown run's files.
+    QCoro::Task<void> refreshAfterCodeSaved(QList<LocalCodeFile> files, bool shownRun = true);
+    QCoro::Task<void> showDeliveryPreview(QList<LocalCodeFile> files, bool shownRun = true);
     void applyCode(const ExtractedCode &code);
     QCoro::Task<void> applyCodeTask(ExtractedCode code);
     QCoro::Task<bool> openLatestPreview();

@@ -330,9 +330,10 @@ QCoro::Task<QList<WorkspaceItem>> AchengWorkbenchState::deliveryCandidates(QList
     co_return items;
 }
 
-QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFile> files)
+QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFile> files, bool shownRun)
 {
-    recordArtifacts(files);
+    if (shownRun)
+        recordArtifacts(files);
     if (!m_store || !hasServices())
         co_return;
     auto alive = guard(this);
@@ -384,9 +385,10 @@ QCoro::Task<void> AchengWorkbenchState::refreshAfterCodeSaved(QList<LocalCodeFil
     openItem(chosen, false);
 }
 
-QCoro::Task<void> AchengWorkbenchState::showDeliveryPreview(QList<LocalCodeFile> files)
+QCoro::Task<void> AchengWorkbenchState::showDeliveryPreview(QList<LocalCodeFile> files, bool shownRun)
 {
-    recordArtifacts(files);
+    if (shownRun)
+        recordArtifacts(files);
     if (!m_store)
         co_return;
     auto alive = guard(this);
@@ -534,8 +536,10 @@ QCoro::Task<void> AchengWorkbenchState::loadSampleProjectTask()
     if (created) {
         path = created->path;
     } else {
+        // The name as the platform compares names: another file that
+        // differs only in case is another file on Linux.
         for (const WorkspaceNodePtr &node : m_store->loadedFiles())
-            if (node->name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (node->name.compare(name, localpath::kCase) == 0) {
                 path = node->path;
                 break;
             }
