@@ -233,6 +233,27 @@ int readExecError(int execPipeRead)
     return got == ssize_t(sizeof execError) ? execError : 0;
 }
 
+// Reaps every child that has ended: the program (its status is kept) and
+// every orphan handed over. True once the program has ended and no child is
+// left.
+bool reapChildren(pid_t program, bool &programEnded, int &programStatus)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, WNOHANG);
+        if (pid > 0) {
+            if (pid == program) {
+                programEnded = true;
+                programStatus = status;
+            }
+            continue;
+        }
+        if (pid < 0 && errno == EINTR)
+            continue;
+        return pid < 0 && programEnded;
+    }
+}
+
 timespec timeLeft(long long deadline)
 {
     const long long left = deadline - nowMs();
@@ -307,25 +328,11 @@ void noteSignal(int) { }
     bool ending = false;
     long long deadline = 0;
     for (;;) {
-        // Reap every child: the program, and every orphan of the namespace.
-        for (;;) {
-            int status = 0;
-            const pid_t pid = waitpid(-1, &status, WNOHANG);
-            if (pid > 0) {
-                if (pid == program) {
-                    programEnded = true;
-                    programStatus = status;
-                }
-                continue;
-            }
-            if (pid < 0 && errno == EINTR)
-                continue;
-            if (pid < 0 && programEnded) {
-                // No process left in the namespace.
-                (void)!write(endPipeWrite, &programStatus, sizeof programStatus);
-                _exit(0);
-            }
-            break;
+        // The program, and every orphan of the namespace.
+        if (reapChildren(program, programEnded, programStatus)) {
+            // No process left in the namespace.
+            (void)!write(endPipeWrite, &programStatus, sizeof programStatus);
+            _exit(0);
         }
         if ((programEnded || stopAsked) && !ending) {
             ending = true;
@@ -495,23 +502,9 @@ int main(int argc, char **argv)
     bool ending = false;
     long long deadline = 0;
     for (;;) {
-        // Reap every child: the program, and whatever was handed to the guard.
-        for (;;) {
-            int status = 0;
-            const pid_t pid = waitpid(-1, &status, WNOHANG);
-            if (pid > 0) {
-                if (pid == program) {
-                    programEnded = true;
-                    programStatus = status;
-                }
-                continue;
-            }
-            if (pid < 0 && errno == EINTR)
-                continue;
-            if (pid < 0 && programEnded)
-                endAs(programStatus); // no child left, so nothing below
-            break;
-        }
+        // The program, and whatever was handed to the guard.
+        if (reapChildren(program, programEnded, programStatus))
+            endAs(programStatus); // no child left, so nothing below
         if ((programEnded || stopAsked) && !ending) {
             ending = true;
             signalDescendants(SIGTERM, groupAsked);

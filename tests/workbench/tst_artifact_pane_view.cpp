@@ -79,7 +79,9 @@ struct Pane {
         // A python3 that prints a line naming the script.
         write(bin.filePath(QStringLiteral("python3")), "#!/bin/sh\necho \"打卡成功：$(basename \"$1\")\"\n", true);
         qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
-        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base}; });
+        LocalExec::instance().setStandardFolders([base] {
+            return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base};
+        });
         AchengWorkbenchState::setSourcesFactory([] {
             WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
             sources.getNotes = []() -> QCoro::Task<std::optional<QList<NoteModel>>> { co_return QList<NoteModel>(); };

@@ -85,7 +85,9 @@ struct Explorer {
         Haptics::setInstance(&haptics);
         FileDialogs::setInstance(&dialogs);
         runTimelineProvider().reset();
-        LocalExec::instance().setStandardFolders([b = base] { return LocalExec::StandardFolders{b, b, b + QStringLiteral("/appdata"), b}; });
+        LocalExec::instance().setStandardFolders([b = base] {
+            return LocalExec::StandardFolders{b, b, b + QStringLiteral("/appdata"), b};
+        });
         AchengWorkbenchState::setSourcesFactory([] {
             WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
             sources.getNotes = demoNotes;

@@ -61,7 +61,9 @@ struct Workbench {
         runTimelineProvider().reset();
         // Local execution and the workspace store stay inside the temporary folder.
         const QString base = folder.path();
-        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base}; });
+        LocalExec::instance().setStandardFolders([base] {
+            return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base};
+        });
         const QString workspace = root;
         AchengWorkbenchState::setSourcesFactory([workspace] {
             WorkspaceSources sources;

@@ -65,7 +65,9 @@ struct Tabs {
         Haptics::setInstance(&haptics);
         DesktopServices::setInstance(&desktop);
         runTimelineProvider().reset();
-        LocalExec::instance().setStandardFolders([base] { return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base}; });
+        LocalExec::instance().setStandardFolders([base] {
+            return LocalExec::StandardFolders{base, base, base + QStringLiteral("/appdata"), base};
+        });
         AchengWorkbenchState::setSourcesFactory([] {
             WorkspaceSources sources = workspaceSources(CourseFileApi(), NoteApi(), WrongQuestionApi());
             sources.getNotes = []() -> QCoro::Task<std::optional<QList<NoteModel>>> { co_return QList<NoteModel>(); };
