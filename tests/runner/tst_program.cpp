@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -336,6 +338,74 @@ private Q_SLOTS:
         QVERIFY2(program.waitForLog("main window shown"), program.log().constData());
         QCOMPARE(readFile(file.fileName()), sound);
         QCOMPARE(QDir(prefsDir).entryList(QDir::Files).size(), 1);
+    }
+
+    // The user closes the window with its own × on a real display: the
+    // program ends with 0 and says nothing about fonts or the application on
+    // the way out (the engine's deferred deletions once outlived the
+    // application object and asked a gone font database for fonts).
+    void closingTheWindowEndsCleanly()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xvfb.isEmpty() || xdotool.isEmpty())
+            QSKIP("needs Xvfb and xdotool");
+        QProcess display;
+        display.start(xvfb,
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        QVERIFY(QTest::qWaitFor([&] { return display.canReadLine(); }, 20000));
+        const QString name = QLatin1Char(':') + QString::fromLatin1(display.readLine().trimmed());
+        const auto stopDisplay = qScopeGuard([&] {
+            display.terminate();
+            display.waitForFinished(5000);
+        });
+        bm::test::FakeServer server;
+        QVERIFY(server.listen());
+
+        for (int close = 0; close < 2; ++close) {
+            QTemporaryDir root;
+            QVERIFY(writeSession(root));
+            QList<QPair<QString, QString>> environment = serviceAt(server);
+            environment += {{QStringLiteral("DISPLAY"), name},
+                            {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                            {QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software")},
+                            // Only what the program says is looked at here.
+                            {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0")}};
+            Program program(root, {}, {}, environment);
+            QVERIFY2(program.waitForLog("first page drawn: HomeScreen"), program.log().constData());
+            const auto xdo = [&](const QStringList &arguments) {
+                QProcess tool;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("DISPLAY"), name);
+                tool.setProcessEnvironment(env);
+                tool.start(xdotool, arguments);
+                tool.waitForFinished(10000);
+                return QString::fromLatin1(tool.readAllStandardOutput());
+            };
+            QString window;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    window = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                  QString::number(program.process().processId())})
+                                 .section(QLatin1Char('\n'), 0, 0)
+                                 .trimmed();
+                    return !window.isEmpty();
+                },
+                20000));
+            const QString geometry = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            const int width = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(geometry).captured(1).toInt();
+            QVERIFY2(width > 100, qPrintable(geometry));
+            // The × at the right end of the title bar.
+            xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width - 12),
+                 QStringLiteral("19"), QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY2(program.process().waitForFinished(60000), program.log().constData());
+            QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.process().exitCode(), 0);
+            QVERIFY2(!program.log().contains("QFontDatabase"), program.log().constData());
+            QVERIFY2(!program.log().contains("QGuiApplication"), program.log().constData());
+        }
     }
 };
 
