@@ -69,6 +69,7 @@ public:
     static QString shownTime(const QString &createdAt);
 
     static CommunityUserPost fromJson(const QJsonValue &json);
+    friend bool operator==(const CommunityUserPost &, const CommunityUserPost &) = default;
 };
 
 // One member of a following or followers list; also the mention candidates

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -701,6 +702,16 @@ private Q_SLOTS:
         QVERIFY(uid->mapToScene(QPointF(0, 0)).y() >= head->mapToScene(QPointF(0, head->height())).y());
         QCOMPARE(uid->parentItem()->parentItem(),
                  w.named(QStringLiteral("partnerList"))->property("contentItem").value<QQuickItem *>());
+
+        // A poll that brings the same request keeps its row (and a press on
+        // its buttons).
+        const QPointer<QQuickItem> row = w.named(QStringLiteral("request_801"));
+        QVERIFY(row);
+        const auto polls = h.world.api().requestsTo(kRequests).size();
+        h.world.clock.advance(5000);
+        QTRY_COMPARE(h.world.api().requestsTo(kRequests).size(), polls + 1);
+        w.settle();
+        QVERIFY(row);
 
         h.world.api().replyEnvelope("GET", kRequests, QJsonArray{});
         h.world.api().replyEnvelope("GET", kConversations, QJsonArray{conversation(9, QStringLiteral("顾南星"))});

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -80,6 +81,25 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(content, QStringLiteral("socialCell_2"), Visibility::VisibleOnly));
         QCOMPARE(findItem(content, QStringLiteral("profileSubtitle"))->property("text").toString(),
                  QStringLiteral("138****8000"));
+
+        // Counts that arrive again keep the rows: a press on a cell or a
+        // menu row is not lost to a rebuilt list.
+        const QPointer<QQuickItem> cell = findItem(content, QStringLiteral("socialCell_2"));
+        const QPointer<QQuickItem> menuRow = findItem(content, QStringLiteral("menuRow_/settings"));
+        const QPointer<QQuickItem> day = findItem(content, QStringLiteral("checkInDay_30"));
+        QVERIFY(menuRow);
+        world.api().replyEnvelope(
+            "GET", QStringLiteral("/api/user/profile-summary"),
+            QJsonObject{{"phoneMasked", "138****8000"}, {"expInLevel", 60}, {"followerCount", 5}});
+        c->profileSummaryProvider()->invalidate();
+        c->statisticsProvider()->invalidate();
+        QTRY_COMPARE(findItem(findItem(content, QStringLiteral("socialCell_2")), QStringLiteral("socialCount"))
+                         ->property("text")
+                         .toString(),
+                     QStringLiteral("5"));
+        QTRY_VERIFY(!c->statisticsProvider()->loading());
+        ScreenWorld::settle();
+        QVERIFY(cell && menuRow && day);
 
         // Scrolled to the end: the account section and the social counts.
         auto *scroll = findItem(content, QStringLiteral("profileScroll"));

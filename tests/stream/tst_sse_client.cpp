@@ -76,12 +76,14 @@ private Q_SLOTS:
         streams[0].drop();
         QTRY_VERIFY(!client.isConnecting());
 
+        // The client's own attempts count: the HTTP layer may send a request
+        // once more by itself when the server resets the connection under it.
         clock.advance(2999);
         FakeClock::settle();
-        QCOMPARE(server.countTo(QStringLiteral("/stream")), 1);
+        QCOMPARE(client.attempts(), 1);
         clock.advance(1);
-        QVERIFY(server.waitForRequests(2));
-        QCOMPARE(server.last().header("last-event-id"), QByteArray("7"));
+        QTRY_COMPARE(client.attempts(), 2);
+        QTRY_VERIFY(server.last().header("last-event-id") == QByteArray("7"));
         QCOMPARE(got.events.size(), 2); // the unfinished event was dropped
         client.close();
     }

@@ -9,6 +9,7 @@
 #include "utils/error_messages.h"
 #include "utils/guard.h"
 #include "utils/storage_util.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 
 #include <algorithm>
@@ -40,6 +41,10 @@ bool isTrue(const QVariant &v)
 CetHomeController::CetHomeController(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &CetHomeController::changed, &CetHomeController::chapters,
+                    &CetHomeController::chaptersChanged);
+    announceChanges(this, &CetHomeController::changed, &CetHomeController::expandedLessons,
+                    &CetHomeController::expandedLessonsChanged);
     if (ProviderContainer *container = ProviderContainer::instance())
         m_totalWatch = container->cetTotalLearnedProvider()->watch(this, [this] {
             Q_EMIT totalLearnedChanged();

@@ -45,12 +45,12 @@ class CetHomeController : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // The stage's main chapters (CetMainChapter), in the server's order.
-    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY changed)
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
     Q_PROPERTY(QString expandedKey READ expandedKey NOTIFY changed)
     // Whether the expanded chapter's lessons are loaded, and the lessons
     // (CetSubChapter) in the server's order.
     Q_PROPERTY(bool expandedLoaded READ expandedLoaded NOTIFY changed)
-    Q_PROPERTY(QVariantList expandedLessons READ expandedLessons NOTIFY changed)
+    Q_PROPERTY(QVariantList expandedLessons READ expandedLessons NOTIFY expandedLessonsChanged)
     Q_PROPERTY(bool opening READ opening NOTIFY changed)
     // The four pills of the hero card.
     Q_PROPERTY(QStringList pillTexts READ pillTexts NOTIFY changed)
@@ -126,6 +126,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void expandedLessonsChanged();
+    void chaptersChanged();
     void totalLearnedChanged();
     // Every toast this page shows.
     void toastShown(const QString &message);

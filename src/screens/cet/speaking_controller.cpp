@@ -3,6 +3,7 @@
 #include "platform/haptics.h"
 #include "shell/routes.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -72,6 +73,8 @@ const QList<SpeakingScenario> &SpeakingScenario::all()
 SpeakingController::SpeakingController(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &SpeakingController::changed, &SpeakingController::starters,
+                    &SpeakingController::startersChanged);
 }
 
 SpeakingController::~SpeakingController() = default;

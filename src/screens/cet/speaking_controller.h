@@ -70,7 +70,7 @@ class SpeakingController : public QObject
     Q_PROPERTY(QString sessionId READ sessionId NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(QVariantList messages READ messageList NOTIFY changed)
-    Q_PROPERTY(QStringList starters READ starters NOTIFY changed)
+    Q_PROPERTY(QStringList starters READ starters NOTIFY startersChanged)
     Q_PROPERTY(bool showStarters READ showStarters NOTIFY changed)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
 
@@ -109,6 +109,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void startersChanged();
     void inputChanged();
     // The list should scroll to its end after the next layout.
     void scrollToBottomRequested();

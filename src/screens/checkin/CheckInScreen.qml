@@ -360,13 +360,17 @@ Item {
                 width: parent.width
                 spacing: 12
                 Repeater {
+                    // The counts count up frame by frame: they are read in the
+                    // card, so the two cards stay while they move.
                     model: [
-                        { label: "累计打卡", value: ctl.displayedTotal, tone: "#6B7FD7", icon: "calendar_month" },
-                        { label: "连续打卡", value: ctl.displayedStreak, tone: "#3E9B63", icon: "local_fire_department" }
+                        { label: "累计打卡", tone: "#6B7FD7", icon: "calendar_month" },
+                        { label: "连续打卡", tone: "#3E9B63", icon: "local_fire_department" }
                     ]
                     Rectangle {
                         id: stat
                         required property var modelData
+                        required property int index
+                        readonly property int value: index === 0 ? ctl.displayedTotal : ctl.displayedStreak
                         readonly property color tone: modelData.tone
                         width: (column.width - 12) / 2
                         height: 96
@@ -380,7 +384,7 @@ Item {
                             Row {
                                 spacing: 2
                                 DsText {
-                                    text: String(stat.modelData.value)
+                                    text: String(stat.value)
                                     size: 24
                                     font.weight: Font.Bold
                                     color: stat.tone

@@ -4,6 +4,7 @@
 #include "platform/haptics.h"
 #include "shell/routes.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 
 #include <QVariantMap>
@@ -15,6 +16,8 @@ namespace bm {
 CommunityUserProfileState::CommunityUserProfileState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &CommunityUserProfileState::changed, &CommunityUserProfileState::posts,
+                    &CommunityUserProfileState::postsChanged);
 }
 
 void CommunityUserProfileState::setUserId(qint64 id)

@@ -26,7 +26,7 @@ class CommunityUserProfileState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool showsFollowButton READ showsFollowButton NOTIFY changed)
     // CommunityUserPost records, at most the server's first page.
-    Q_PROPERTY(QVariantList posts READ posts NOTIFY changed)
+    Q_PROPERTY(QVariantList posts READ posts NOTIFY postsChanged)
 
 public:
     explicit CommunityUserProfileState(QObject *parent = nullptr);
@@ -57,6 +57,7 @@ public:
 Q_SIGNALS:
     void userIdChanged();
     void changed();
+    void postsChanged();
 
 private:
     QCoro::Task<> load();

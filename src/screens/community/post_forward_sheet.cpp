@@ -4,6 +4,7 @@
 #include "platform/haptics.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
@@ -72,6 +73,8 @@ ForwardBuddyRow ForwardBuddyRow::of(const PartnerListItem &item)
 ForwardSheetController::ForwardSheetController(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &ForwardSheetController::changed, &ForwardSheetController::buddies,
+                    &ForwardSheetController::buddiesChanged);
 }
 
 void ForwardSheetController::setSheet(SheetRequest *sheet)

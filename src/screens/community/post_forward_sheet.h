@@ -38,6 +38,7 @@ public:
     static ForwardBuddyRow of(const PartnerListItem &item);
     // The first user-perceived character of `name`; "?" for an empty name.
     static QString letterOf(const QString &name);
+    friend bool operator==(const ForwardBuddyRow &, const ForwardBuddyRow &) = default;
 };
 
 // The forward sheet's state: the buddies (first page), the loading flag and
@@ -58,7 +59,7 @@ class ForwardSheetController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // Shown in place of the list when the load failed without an answer.
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
-    Q_PROPERTY(QVariantList buddies READ buddies NOTIFY changed)
+    Q_PROPERTY(QVariantList buddies READ buddies NOTIFY buddiesChanged)
 
 public:
     explicit ForwardSheetController(QObject *parent = nullptr);
@@ -81,6 +82,7 @@ Q_SIGNALS:
     void sheetChanged();
     void postChanged();
     void changed();
+    void buddiesChanged();
 
 private:
     QCoro::Task<> load();

@@ -10,6 +10,7 @@
 #include "utils/guard.h"
 #include "utils/json_reader.h"
 #include "utils/preference_store.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/platform_web_view.h"
 
@@ -49,6 +50,8 @@ void VideoPlayerState::toast(const QString &message, bool isError)
 VideoPlayerState::VideoPlayerState(QObject *parent)
     : VideoPlayerState(new PlatformWebViewController(), parent)
 {
+    announceChanges(this, &VideoPlayerState::changed, &VideoPlayerState::episodeTitles,
+                    &VideoPlayerState::episodeTitlesChanged);
 }
 
 VideoPlayerState::VideoPlayerState(PlatformWebViewController *controller, QObject *parent)

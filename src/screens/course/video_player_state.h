@@ -41,7 +41,7 @@ class VideoPlayerState : public QObject
     // it is not loaded, and the page offers the browser instead.
     Q_PROPERTY(bool addressRefused READ addressRefused NOTIFY changed)
     Q_PROPERTY(bool fullView READ fullView NOTIFY changed)
-    Q_PROPERTY(QStringList episodeTitles READ episodeTitles NOTIFY changed)
+    Q_PROPERTY(QStringList episodeTitles READ episodeTitles NOTIFY episodeTitlesChanged)
     Q_PROPERTY(int current READ current NOTIFY changed)
     Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY changed)
     Q_PROPERTY(bool canNext READ canNext NOTIFY changed)
@@ -116,6 +116,7 @@ public:
 Q_SIGNALS:
     void argumentsChanged();
     void changed();
+    void episodeTitlesChanged();
     void positionChanged();
     void toastShown(const QString &message, bool isError);
 

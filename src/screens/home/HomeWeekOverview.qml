@@ -22,16 +22,16 @@ GlassSurface {
         width: parent.width
 
         Repeater {
-            model: [
-                { label: "专注时长", value: overview.home.weekOverview.focusText },
-                { label: "任务完成", value: overview.home.weekOverview.taskText },
-                { label: "连续打卡", value: overview.home.weekOverview.streakText }
-            ]
+            model: ["专注时长", "任务完成", "连续打卡"]
 
             Column {
                 id: line
-                required property var modelData
+                required property string modelData
                 required property int index
+                readonly property string value: {
+                    const w = overview.home.weekOverview;
+                    return [w.focusText, w.taskText, w.streakText][index];
+                }
                 width: rows.width
 
                 OHairline {
@@ -44,14 +44,14 @@ GlassSurface {
                     DsText {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line.modelData.label
+                        text: line.modelData
                         size: 14
                         color: Theme.textSecondary
                     }
                     DsText {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line.modelData.value
+                        text: line.value
                         size: 14
                         font.weight: Font.DemiBold
                         color: Theme.textPrimary

@@ -11,6 +11,7 @@
 #include "shell/task_study_sheet_opener.h"
 #include "utils/clock.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 #include "widgets/breathing.h"
 #include "widgets/decorative_motion.h"
 #include "widgets/ios_helpers.h"
@@ -67,6 +68,10 @@ void readPhase(const AsyncHolderBase &holder, bool &loading, bool &failed)
 HomeController::HomeController(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &HomeController::changed, &HomeController::todayCourseList,
+                    &HomeController::todayCoursesChanged);
+    announceChanges(this, &HomeController::changed, &HomeController::examList, &HomeController::examsChanged);
+    announceChanges(this, &HomeController::changed, &HomeController::courseList, &HomeController::coursesChanged);
     m_section.setDuration(1400);
     m_heroEntrance.setDuration(300);
     m_shimmer.setDuration(1500);

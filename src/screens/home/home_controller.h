@@ -37,7 +37,7 @@ class HomeController : public QObject
     Q_PROPERTY(bm::HomeHeroModel hero READ hero NOTIFY changed)
     Q_PROPERTY(bm::HomeTaskSection taskSection READ taskSection NOTIFY changed)
     Q_PROPERTY(bool hasTasks READ hasTasks NOTIFY changed)
-    Q_PROPERTY(QVariantList todayCourses READ todayCourseList NOTIFY changed)
+    Q_PROPERTY(QVariantList todayCourses READ todayCourseList NOTIFY todayCoursesChanged)
     Q_PROPERTY(QString topBarDate READ topBarDate NOTIFY changed)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
 
@@ -48,8 +48,8 @@ class HomeController : public QObject
     Q_PROPERTY(bm::HomeWeekOverview weekOverview READ weekOverview NOTIFY changed)
     Q_PROPERTY(bool examsLoading READ examsLoading NOTIFY changed)
     Q_PROPERTY(bool examsFailed READ examsFailed NOTIFY changed)
-    Q_PROPERTY(QVariantList exams READ examList NOTIFY changed)
-    Q_PROPERTY(QVariantList courses READ courseList NOTIFY changed)
+    Q_PROPERTY(QVariantList exams READ examList NOTIFY examsChanged)
+    Q_PROPERTY(QVariantList courses READ courseList NOTIFY coursesChanged)
     // The course row's load: running, or ended without a list (no answer,
     // a refusal); with neither and no course the row shows its empty state.
     Q_PROPERTY(bool coursesLoading READ coursesLoading NOTIFY changed)
@@ -148,6 +148,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void coursesChanged();
+    void examsChanged();
+    void todayCoursesChanged();
     // Every toast this page shows.
     void toastShown(const QString &message);
 

@@ -6,6 +6,7 @@
 #include "services/notification_service.h"
 #include "shell/routes.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 
 #include <QDebug>
 #include <QTime>
@@ -17,6 +18,8 @@ namespace bm {
 NotificationScreenState::NotificationScreenState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &NotificationScreenState::changed, &NotificationScreenState::notifications,
+                    &NotificationScreenState::notificationsChanged);
     // Both start once the page exists, side by side.
     QMetaObject::invokeMethod(
         this,

@@ -31,6 +31,7 @@ public:
     QString icon;
     QColor color;
     bool unread = false;
+    friend bool operator==(const NotificationCard &, const NotificationCard &) = default;
 };
 
 // "/notifications": the first 20 notifications, marking one or all of them
@@ -42,7 +43,7 @@ class NotificationScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // notificationCard values, in the order the server sent them.
-    Q_PROPERTY(QVariantList notifications READ notifications NOTIFY changed)
+    Q_PROPERTY(QVariantList notifications READ notifications NOTIFY notificationsChanged)
     // Whether one of the loaded notifications is unread ("全部已读" shows).
     Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY changed)
     // The reminder card shows only where the notification service can
@@ -80,6 +81,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void notificationsChanged();
     void reminderChanged();
 
 private:

@@ -33,6 +33,7 @@ public:
 
     double requestIdValue() const { return double(requestId); }
     static PartnerRequestRow of(const PartnerRequest &r, const QDateTime &now);
+    friend bool operator==(const PartnerRequestRow &, const PartnerRequestRow &) = default;
 };
 
 // One recommended user as drawn.
@@ -50,6 +51,7 @@ public:
     bool isPartner = false;
 
     static PartnerRecommendationRow of(const PartnerRecommendation &r);
+    friend bool operator==(const PartnerRecommendationRow &, const PartnerRecommendationRow &) = default;
 };
 
 // The conversations in the server's order. Each answer is applied as row

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/guard.h"
 #include "utils/storage_util.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 
 #include <QClipboard>
@@ -32,6 +33,9 @@ QVariant orNull(const std::optional<QString> &v)
 PartnerHomeState::PartnerHomeState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &PartnerHomeState::changed, &PartnerHomeState::requests, &PartnerHomeState::requestsChanged);
+    announceChanges(this, &PartnerHomeState::changed, &PartnerHomeState::recommendations,
+                    &PartnerHomeState::recommendationsChanged);
 }
 
 PartnerHomeState::~PartnerHomeState() = default;

@@ -31,12 +31,12 @@ class PartnerHomeState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bm::PartnerConversationModel *conversations READ conversations CONSTANT)
     Q_PROPERTY(QString headLine READ headLine NOTIFY changed)
     // PartnerRequestRow records.
-    Q_PROPERTY(QVariantList requests READ requests NOTIFY changed)
+    Q_PROPERTY(QVariantList requests READ requests NOTIFY requestsChanged)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY changed)
     // The request being accepted or rejected; -1 for none.
     Q_PROPERTY(double handlingRequestId READ handlingRequestIdValue NOTIFY changed)
     // PartnerRecommendationRow records.
-    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed)
+    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY recommendationsChanged)
     // The stored UID, or "—".
     Q_PROPERTY(QString uidText READ uidText NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -95,6 +95,8 @@ public:
 Q_SIGNALS:
     void embeddedChanged();
     void changed();
+    void recommendationsChanged();
+    void requestsChanged();
     // A pull to refresh has ended.
     void refreshed();
 

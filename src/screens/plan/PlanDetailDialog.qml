@@ -132,29 +132,29 @@ Item {
                         spacing: 0
 
                         Repeater {
-                            model: [
-                                { label: "开始日期", value: dialog.detail.startText, shown: true },
-                                { label: "结束日期", value: dialog.detail.endText, shown: true },
-                                { label: "每日时间", value: dialog.detail.minutesText, shown: dialog.detail.minutesText.length > 0 },
-                                { label: "状态", value: dialog.detail.statusLabel, shown: true }
-                            ]
+                            model: ["开始日期", "结束日期", "每日时间", "状态"]
                             delegate: Row {
                                 id: infoRow
-                                required property var modelData
-                                visible: modelData.shown
+                                required property string modelData
+                                required property int index
+                                readonly property string value: {
+                                    const d = dialog.detail;
+                                    return [d.startText, d.endText, d.minutesText, d.statusLabel][index];
+                                }
+                                visible: value.length > 0 || index !== 2
                                 height: visible ? Math.max(labelText.implicitHeight, valueText.implicitHeight) + 12 : 0
                                 DsText {
                                     id: labelText
                                     width: 80
-                                    text: infoRow.modelData.label
+                                    text: infoRow.modelData
                                     color: Theme.textSecondary
                                 }
                                 DsText {
                                     id: valueText
-                                    objectName: "planDetailValue_" + infoRow.modelData.label
+                                    objectName: "planDetailValue_" + infoRow.modelData
                                     width: head.width - 80
                                     wrapMode: Text.Wrap
-                                    text: infoRow.modelData.value
+                                    text: infoRow.value
                                 }
                             }
                         }

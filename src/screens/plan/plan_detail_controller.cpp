@@ -3,6 +3,7 @@
 #include "api/plan_api.h"
 #include "utils/api_error.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 
 #include <QMap>
 
@@ -15,6 +16,10 @@ PlanDetailController::PlanDetailController(PlanApi *api, qint64 planId, QObject 
     , m_api(api)
     , m_planId(planId)
 {
+    announceChanges(this, &PlanDetailController::changed, &PlanDetailController::aiRawPieces,
+                    &PlanDetailController::aiRawPiecesChanged);
+    announceChanges(this, &PlanDetailController::changed, &PlanDetailController::taskGroupsValue,
+                    &PlanDetailController::taskGroupsChanged);
 }
 
 QString PlanDetailController::statusLabelOf(const std::optional<QString> &status)

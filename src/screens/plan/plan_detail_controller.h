@@ -65,8 +65,8 @@ class PlanDetailController : public QObject
     Q_PROPERTY(QString aiRawText READ aiRawText NOTIFY changed)
     // The raw content in pieces for the dialog's list; empty when the
     // content decoded or there is none.
-    Q_PROPERTY(QStringList aiRawPieces READ aiRawPieces NOTIFY changed)
-    Q_PROPERTY(QVariantList taskGroups READ taskGroupsValue NOTIFY changed)
+    Q_PROPERTY(QStringList aiRawPieces READ aiRawPieces NOTIFY aiRawPiecesChanged)
+    Q_PROPERTY(QVariantList taskGroups READ taskGroupsValue NOTIFY taskGroupsChanged)
     Q_PROPERTY(bool showEmptyNote READ showEmptyNote NOTIFY changed)
 
 public:
@@ -104,6 +104,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void taskGroupsChanged();
+    void aiRawPiecesChanged();
 
 private:
     PlanApi *m_api;

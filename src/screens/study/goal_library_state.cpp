@@ -8,6 +8,7 @@
 #include "utils/api_error.h"
 #include "utils/error_messages.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 #include "widgets/goal_form_sheet/goal_form_sheet.h"
 #include "widgets/ios_helpers.h"
 
@@ -29,6 +30,8 @@ QString errorText(const std::exception &e)
 GoalLibraryState::GoalLibraryState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &GoalLibraryState::changed, &GoalLibraryState::subjects, &GoalLibraryState::subjectsChanged);
+    announceChanges(this, &GoalLibraryState::changed, &GoalLibraryState::groups, &GoalLibraryState::groupsChanged);
 }
 
 QString GoalLibraryState::subjectLine() const

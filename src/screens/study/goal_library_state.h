@@ -28,7 +28,7 @@ class GoalLibraryState : public QObject
     // The profile could not be read: the error with a retry, not the prompt.
     Q_PROPERTY(bool profileFailed READ profileFailed NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QStringList subjects READ subjects NOTIFY changed)
+    Q_PROPERTY(QStringList subjects READ subjects NOTIFY subjectsChanged)
     Q_PROPERTY(QString subjectLine READ subjectLine NOTIFY changed)
     Q_PROPERTY(QString selectedSubject READ selectedSubject NOTIFY changed)
     Q_PROPERTY(bool hasSelectedSubject READ hasSelectedSubject NOTIFY changed)
@@ -40,7 +40,7 @@ class GoalLibraryState : public QObject
     Q_PROPERTY(bm::CurriculumPlan plan READ plan NOTIFY changed)
     Q_PROPERTY(QString todayLine READ todayLine NOTIFY changed)
     // The chapters: {chapter, learned, total, atoms: [{atom, badge}]}.
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
 
 public:
     explicit GoalLibraryState(QObject *parent = nullptr);
@@ -93,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void groupsChanged();
+    void subjectsChanged();
     void toastShown(const QString &message, bool isError);
 
 private:

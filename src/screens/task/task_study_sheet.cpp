@@ -6,6 +6,7 @@
 #include "providers/state_notifiers.h"
 #include "utils/api_error.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 #include "widgets/ios_helpers.h"
 #include "widgets/sheet_host.h"
 
@@ -115,6 +116,14 @@ void QuizItemListModel::setAnswers(const QMap<int, int> &answers)
 TaskStudySheetController::TaskStudySheetController(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &TaskStudySheetController::changed, &TaskStudySheetController::points,
+                    &TaskStudySheetController::pointsChanged);
+    announceChanges(this, &TaskStudySheetController::changed, &TaskStudySheetController::workedSteps,
+                    &TaskStudySheetController::workedStepsChanged);
+    announceChanges(this, &TaskStudySheetController::changed, &TaskStudySheetController::gradedLines,
+                    &TaskStudySheetController::gradedLinesChanged);
+    announceChanges(this, &TaskStudySheetController::changed, &TaskStudySheetController::reviewItems,
+                    &TaskStudySheetController::reviewItemsChanged);
 }
 
 TaskStudySheetController::~TaskStudySheetController() = default;

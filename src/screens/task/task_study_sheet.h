@@ -36,6 +36,7 @@ public:
     QString example;
     QString pitfall;
     QString memory;
+    friend bool operator==(const StudyPointRow &, const StudyPointRow &) = default;
 };
 
 // One option of a graded question: its label ("A. …") and its mark.
@@ -49,6 +50,7 @@ public:
     enum Mark { Neutral = 0, Correct = 1, Wrong = 2 };
     QString text;
     int mark = Neutral;
+    friend bool operator==(const GradedOptionRow &, const GradedOptionRow &) = default;
 };
 
 // One graded question as the result shows it.
@@ -68,6 +70,7 @@ public:
     QString verdict;
     bool correct = false;
     QString why;
+    friend bool operator==(const GradedLineRow &, const GradedLineRow &) = default;
 };
 
 // The quiz items of the loaded pack, in the pack's order, with the option
@@ -120,10 +123,10 @@ class TaskStudySheetController : public QObject
     // Learn stage.
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QString primerText READ primerText NOTIFY changed)
-    Q_PROPERTY(QVariantList points READ points NOTIFY changed)
+    Q_PROPERTY(QVariantList points READ points NOTIFY pointsChanged)
     Q_PROPERTY(bool hasWorked READ hasWorked NOTIFY changed)
     Q_PROPERTY(QString workedStem READ workedStem NOTIFY changed)
-    Q_PROPERTY(QStringList workedSteps READ workedSteps NOTIFY changed)
+    Q_PROPERTY(QStringList workedSteps READ workedSteps NOTIFY workedStepsChanged)
     Q_PROPERTY(QString workedAnswerText READ workedAnswerText NOTIFY changed)
     Q_PROPERTY(QString passLine READ passLine NOTIFY changed)
     Q_PROPERTY(QString learnButtonText READ learnButtonText NOTIFY changed)
@@ -139,9 +142,9 @@ class TaskStudySheetController : public QObject
     Q_PROPERTY(QString wrongBookLine READ wrongBookLine NOTIFY changed)
     Q_PROPERTY(QString hardLine READ hardLine NOTIFY changed)
     Q_PROPERTY(bool hardMissed READ hardMissed NOTIFY changed)
-    Q_PROPERTY(QVariantList gradedLines READ gradedLines NOTIFY changed)
+    Q_PROPERTY(QVariantList gradedLines READ gradedLines NOTIFY gradedLinesChanged)
     Q_PROPERTY(bool hasReviewBox READ hasReviewBox NOTIFY changed)
-    Q_PROPERTY(QStringList reviewItems READ reviewItems NOTIFY changed)
+    Q_PROPERTY(QStringList reviewItems READ reviewItems NOTIFY reviewItemsChanged)
     Q_PROPERTY(QString nextStepText READ nextStepText NOTIFY changed)
 
 public:
@@ -227,6 +230,10 @@ Q_SIGNALS:
     void taskChanged();
     void sheetChanged();
     void changed();
+    void reviewItemsChanged();
+    void gradedLinesChanged();
+    void workedStepsChanged();
+    void pointsChanged();
     // Every toast this sheet shows.
     void toastShown(const QString &message, bool isError);
 

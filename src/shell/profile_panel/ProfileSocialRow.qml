@@ -22,11 +22,13 @@ Item {
         Row {
             anchors.fill: parent
             Repeater {
+                // The cells are fixed; only their counts follow the summary, so
+                // a refreshed summary keeps the cells (and a press on one).
                 model: [
-                    { "value": social.panelState.summary.partnerText, "label": "搭子", "route": "/dazi", "extra": undefined },
-                    { "value": social.panelState.summary.followingText, "label": "关注", "route": "/community/follow-list", "extra": undefined },
-                    { "value": social.panelState.summary.followerText, "label": "粉丝", "route": "/community/follow-list", "extra": { "type": "followers" } },
-                    { "value": social.panelState.summary.achievementText, "label": "成就", "route": "/achievements", "extra": undefined }
+                    { "label": "搭子", "route": "/dazi", "extra": undefined },
+                    { "label": "关注", "route": "/community/follow-list", "extra": undefined },
+                    { "label": "粉丝", "route": "/community/follow-list", "extra": { "type": "followers" } },
+                    { "label": "成就", "route": "/achievements", "extra": undefined }
                 ]
                 delegate: Item {
                     id: cell
@@ -41,8 +43,12 @@ Item {
                         anchors.centerIn: parent
                         spacing: 4
                         DsText {
+                            objectName: "socialCount"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: cell.modelData.value
+                            text: {
+                                const s = social.panelState.summary;
+                                return [s.partnerText, s.followingText, s.followerText, s.achievementText][cell.index];
+                            }
                             size: 18
                             font.weight: Font.Bold
                             color: Theme.textStrong

@@ -41,7 +41,18 @@ ProfilePanelState::ProfilePanelState(QObject *parent)
 {
     if (ProviderContainer *c = container()) {
         if (UserNotifier *user = c->userNotifier())
-            connect(user, &UserNotifier::changed, this, &ProfilePanelState::changed);
+            connect(user, &UserNotifier::changed, this, &ProfilePanelState::notify);
+    }
+    m_menuAdmin = StorageUtil::isAdmin();
+}
+
+void ProfilePanelState::notify()
+{
+    Q_EMIT changed();
+    const bool admin = StorageUtil::isAdmin();
+    if (admin != m_menuAdmin) {
+        m_menuAdmin = admin;
+        Q_EMIT menuSectionsChanged();
     }
 }
 
@@ -51,7 +62,8 @@ void ProfilePanelState::setCompact(bool compact)
         return;
     m_compact = compact;
     Q_EMIT compactChanged();
-    Q_EMIT changed();
+    Q_EMIT menuSectionsChanged();
+    notify();
 }
 
 QString ProfilePanelState::name() const
@@ -197,12 +209,12 @@ void ProfilePanelState::start()
     ProviderContainer *c = container();
     if (!c)
         return;
-    m_summaryWatch = c->profileSummaryProvider()->watch(this, [this] { Q_EMIT changed(); });
+    m_summaryWatch = c->profileSummaryProvider()->watch(this, [this] { notify(); });
     if (!m_compact) {
-        m_statsWatch = c->statisticsProvider()->watch(this, [this] { Q_EMIT changed(); });
+        m_statsWatch = c->statisticsProvider()->watch(this, [this] { notify(); });
         loadCheckIn();
     }
-    Q_EMIT changed();
+    notify();
 }
 
 void ProfilePanelState::leaveTo(const QString &route)
@@ -236,7 +248,8 @@ QCoro::Task<void> ProfilePanelState::loadCheckIn()
             co_return;
         m_checkInLoaded = true;
     }
-    Q_EMIT changed();
+    Q_EMIT checkInDaysChanged();
+    notify();
 }
 
 } // namespace bm

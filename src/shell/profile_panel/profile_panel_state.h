@@ -48,10 +48,12 @@ class ProfilePanelState : public QObject
     Q_PROPERTY(bool checkInShown READ checkInShown NOTIFY changed)
     Q_PROPERTY(QString checkInTitle READ checkInTitle NOTIFY changed)
     // One flag per day of the month, day 1 first: checked or not.
-    Q_PROPERTY(QVariantList checkInDays READ checkInDays NOTIFY changed)
+    // The lists carry signals of their own: a view rebuilds its rows only
+    // when the list itself changes, not at every count that arrives.
+    Q_PROPERTY(QVariantList checkInDays READ checkInDays NOTIFY checkInDaysChanged)
 
     // The menu as profileMenuSection values.
-    Q_PROPERTY(QVariantList menuSections READ menuSections NOTIFY changed)
+    Q_PROPERTY(QVariantList menuSections READ menuSections NOTIFY menuSectionsChanged)
 
 public:
     enum class Phase { Loading, Failed, Ready };
@@ -103,11 +105,18 @@ public:
 Q_SIGNALS:
     void compactChanged();
     void changed();
+    void checkInDaysChanged();
+    void menuSectionsChanged();
     // The panel is about to navigate away (the drawer closes itself).
     void closeRequested();
 
 private:
+    // `changed`, and `menuSectionsChanged` when the menu's form or the
+    // stored role moved since the last time.
+    void notify();
+
     bool m_compact = false;
+    bool m_menuAdmin = false;
     bool m_started = false;
     HolderWatch m_summaryWatch;
     HolderWatch m_statsWatch;

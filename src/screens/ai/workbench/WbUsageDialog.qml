@@ -289,14 +289,15 @@ Item {
                     spacing: 6
                     Repeater {
                         model: [
-                            { label: "去打卡", choice: "checkin", shown: dialog.view.showCheckIn },
-                            { label: "升级额度", choice: "upgrade", shown: dialog.view.showUpgrade }
+                            { label: "去打卡", choice: "checkin" },
+                            { label: "升级额度", choice: "upgrade" }
                         ]
                         delegate: Rectangle {
                             id: footerButton
                             required property var modelData
+                            required property int index
                             objectName: "usage_" + modelData.choice
-                            visible: modelData.shown
+                            visible: index === 0 ? dialog.view.showCheckIn : dialog.view.showUpgrade
                             width: buttonText.implicitWidth + 20
                             height: 30
                             radius: 8

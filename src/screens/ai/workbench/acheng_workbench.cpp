@@ -6,6 +6,7 @@
 #include "screens/ai/workspace_sources.h"
 #include "services/local_exec/local_exec.h"
 #include "shell/workbench_menu.h"
+#include "utils/value_watch.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -85,6 +86,10 @@ void AchengWorkbenchState::setSourcesFactory(SourcesFactory factory)
 AchengWorkbenchState::AchengWorkbenchState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &AchengWorkbenchState::changed, &AchengWorkbenchState::tabList,
+                    &AchengWorkbenchState::tabListChanged);
+    announceChanges(this, &AchengWorkbenchState::changed, &AchengWorkbenchState::pickerChoices,
+                    &AchengWorkbenchState::pickerChoicesChanged);
     // Whatever changes may change the widths, the editor's text and the
     // file context too.
     connect(this, &AchengWorkbenchState::changed, this, &AchengWorkbenchState::widthsChanged);

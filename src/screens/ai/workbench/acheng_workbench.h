@@ -84,6 +84,7 @@ public:
     bool active = false;
     bool dirty = false; // only the active tab shows its dot
     bool valid = false;
+    friend bool operator==(const WbTabFacts &, const WbTabFacts &) = default;
 };
 
 // The order in which delivered files are offered: top-level "index.html"
@@ -183,7 +184,7 @@ class AchengWorkbenchState : public QObject
     // new-folder and new-file dialogs and the command palette; each is
     // shown while its property says so.
     Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY changed)
-    Q_PROPERTY(QVariantList pickerChoices READ pickerChoices NOTIFY changed)
+    Q_PROPERTY(QVariantList pickerChoices READ pickerChoices NOTIFY pickerChoicesChanged)
     Q_PROPERTY(QString switchQuestion READ switchQuestion NOTIFY changed)
     Q_PROPERTY(bool folderMenuOpen READ folderMenuOpen NOTIFY changed)
     Q_PROPERTY(QPointF folderMenuAt READ folderMenuAt NOTIFY changed)
@@ -196,7 +197,7 @@ class AchengWorkbenchState : public QObject
     // `editorRevision` rises whenever the workbench itself replaces an
     // editor's text (open, revert, apply, the chat's new version), so the
     // view copies the text into its field then and only then.
-    Q_PROPERTY(QVariantList tabList READ tabList NOTIFY changed)
+    Q_PROPERTY(QVariantList tabList READ tabList NOTIFY tabListChanged)
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY changed)
     Q_PROPERTY(bool editable READ activeEditable NOTIFY changed)
     Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
@@ -475,6 +476,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void pickerChoicesChanged();
+    void tabListChanged();
     // The width, the column widths and the divider positions: emitted with
     // every changed(), and alone for a new width within the same mode, so a
     // window dragged wider or narrower re-runs only what follows the widths.

@@ -3,6 +3,7 @@
 #include "providers/app_providers.h"
 #include "utils/api_error.h"
 #include "utils/guard.h"
+#include "utils/value_watch.h"
 
 #include <QDebug>
 
@@ -50,6 +51,8 @@ QCoro::Task<std::optional<QString>> wbSaveModelPreference(QString key)
 WbModelDialogState::WbModelDialogState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &WbModelDialogState::changed, &WbModelDialogState::modelsValue,
+                    &WbModelDialogState::modelsChanged);
 }
 
 QVariantList WbModelDialogState::modelsValue() const

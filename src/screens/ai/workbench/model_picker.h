@@ -28,7 +28,7 @@ class WbModelDialogState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    Q_PROPERTY(QVariantList models READ modelsValue NOTIFY changed)
+    Q_PROPERTY(QVariantList models READ modelsValue NOTIFY modelsChanged)
     Q_PROPERTY(QString selected READ selected NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -68,6 +68,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void modelsChanged();
     void toastRequested(const QString &message, bool error);
 
 private:

@@ -1,4 +1,5 @@
 #include "screens/ai/workbench/session_panel.h"
+#include "utils/value_watch.h"
 
 namespace bm {
 
@@ -38,6 +39,8 @@ QString sessionRunLabel(const RunTimelineState &run)
 SessionPanelModel::SessionPanelModel(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &SessionPanelModel::changed, &SessionPanelModel::runsVariant,
+                    &SessionPanelModel::runsChanged);
     setFollowProviders(true);
 }
 

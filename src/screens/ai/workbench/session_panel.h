@@ -63,7 +63,7 @@ class SessionPanelModel : public QObject
     Q_PROPERTY(QString viewedTitle READ viewedTitle NOTIFY changed)
     // The stop action is offered: the live run is on display and active.
     Q_PROPERTY(bool canStop READ canStop NOTIFY changed)
-    Q_PROPERTY(QVariantList runs READ runsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList runs READ runsVariant NOTIFY runsChanged)
     Q_PROPERTY(int runCount READ runCount NOTIFY changed)
     Q_PROPERTY(bool showSwitcher READ showSwitcher NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -110,6 +110,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void runsChanged();
 
 private:
     void readProviders();

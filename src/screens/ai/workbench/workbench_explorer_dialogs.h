@@ -29,6 +29,7 @@ public:
     QString name;
     QString path;
     bool active = false;
+    friend bool operator==(const WbFolderChoice &, const WbFolderChoice &) = default;
 };
 
 // The drive chips of the new-folder dialog: on Windows a drive "C:" stands
