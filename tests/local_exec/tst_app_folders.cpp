@@ -47,6 +47,9 @@ public:
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
         QDir().mkpath(f.at(QStringLiteral("project")));
         QFile::link(appData, f.at(QStringLiteral("project/data-link")));
+        // A link into the data folder: the system takes "envs-link/.." as
+        // the data folder, where the text alone says "project".
+        QFile::link(appData + QStringLiteral("/python_envs"), f.at(QStringLiteral("project/envs-link")));
     }
 
     // The app's folders: every file and link, with its bytes.
@@ -125,6 +128,15 @@ private Q_SLOTS:
         QTest::newRow("editor save through ..") << "write"
                                                 << "{HOME}/project/../.local/share/Brenmoor/Brenmoor"
                                                 << "kept.py";
+        QTest::newRow("editor save through a link and ..") << "write"
+                                                           << "{HOME}/project/envs-link/.."
+                                                           << "kept.py";
+        QTest::newRow("new folder through a link and ..") << "mkdir"
+                                                          << "{HOME}/project/envs-link/.."
+                                                          << "made";
+        QTest::newRow("new file through a link and ..") << "create"
+                                                        << "{HOME}/project/envs-link/.."
+                                                        << "new.py";
         QTest::newRow("new file in site-packages") << "create"
                                                    << "{ENV}/lib/python3.11/site-packages"
                                                    << "sitecustomize.py";

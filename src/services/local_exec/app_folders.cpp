@@ -34,7 +34,12 @@ QStringList formsOf(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // Not through QFileInfo::absoluteFilePath, which cleans the text: the
+    // system follows a link before the ".." after it ("link/../x").
+    const QString native = QDir::fromNativeSeparators(path);
+    const QString absolute = QDir::isAbsolutePath(native)
+        ? native
+        : QDir::fromNativeSeparators(QDir::currentPath()) + QLatin1Char('/') + native;
     QStringList forms{resolvedAsFar(absolute), QDir::cleanPath(absolute), resolvedAsFar(QDir::cleanPath(absolute))};
     forms.removeDuplicates();
     for (QString &form : forms)
