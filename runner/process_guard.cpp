@@ -263,37 +263,49 @@ timespec timeLeft(long long deadline)
     return wait;
 }
 
+// False with errno set when `text` could not be written whole.
 bool writeText(const char *path, const char *text)
 {
     const int fd = open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const size_t n = std::strlen(text);
-    const bool ok = write(fd, text, n) == ssize_t(n);
+    const ssize_t written = write(fd, text, n);
+    const int error = written < 0 ? errno : EIO;
     close(fd);
-    return ok;
+    if (written == ssize_t(n))
+        return true;
+    errno = error;
+    return false;
 }
+
+enum class PidNamespace { Entered, Unavailable, Broken };
 
 // Makes the next child of this process the first process of a new PID
 // namespace: with privilege for it alone, else inside a new user namespace
-// in which this process keeps its own user and group ids. False when the
-// system allows neither.
-bool enterPidNamespace()
+// in which this process keeps its own user and group ids. Unavailable when
+// the system allows neither; Broken (errno set) when the user namespace was
+// made but its ids could not be mapped, which cannot be undone: the program
+// would run as nobody.
+PidNamespace enterPidNamespace()
 {
     if (unshare(CLONE_NEWPID) == 0)
-        return true;
+        return PidNamespace::Entered;
     const unsigned uid = geteuid();
     const unsigned gid = getegid();
     if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
-        return false;
+        return PidNamespace::Unavailable;
     char map[64];
     std::snprintf(map, sizeof map, "%u %u 1\n", uid, uid);
-    writeText("/proc/self/uid_map", map);
-    // A group map may be written only once setgroups() is off.
+    if (!writeText("/proc/self/uid_map", map))
+        return PidNamespace::Broken;
+    // A group map may be written only once setgroups() is off (a system
+    // without the switch takes the map as it is).
     writeText("/proc/self/setgroups", "deny");
     std::snprintf(map, sizeof map, "%u %u 1\n", gid, gid);
-    writeText("/proc/self/gid_map", map);
-    return true;
+    if (!writeText("/proc/self/gid_map", map))
+        return PidNamespace::Broken;
+    return PidNamespace::Entered;
 }
 
 void noteSignal(int) { }
@@ -464,10 +476,16 @@ int main(int argc, char **argv)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     Signals signals{};
     blockWaited(signals);
-    if (enterPidNamespace()) {
+    switch (enterPidNamespace()) {
+    case PidNamespace::Entered:
         // (Kept across the new user namespace; set again all the same.)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         runIsolated(command, statusFd, graceMs, signals);
+    case PidNamespace::Broken:
+        reportCannotStart(statusFd, command[0], errno);
+        return kCannotStart;
+    case PidNamespace::Unavailable:
+        break;
     }
 
     // No namespace: the guard adopts every orphan below it.

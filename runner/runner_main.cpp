@@ -10,7 +10,6 @@
 #include "preference_repair.h"
 #include "runner_log.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
@@ -47,13 +46,9 @@ int RunnerMain(int argc, char **argv)
     logStartupStep("application made");
 #ifdef Q_OS_LINUX
     // The programs run for the user start under the guard that ships beside
-    // the program; without it they run unguarded (and a warning says so at
-    // the first).
-    const QFileInfo guard(ChildProcess::guardProgram());
-    if (guard.isFile() && guard.isExecutable())
-        qCDebug(lcRunner).noquote() << "process guard:" << guard.absoluteFilePath();
-    else
-        qCWarning(lcRunner).noquote() << "process guard not found:" << guard.filePath();
+    // the program; without it they run unguarded (the warning comes now).
+    if (const QString guard = ChildProcess::usableGuard(); !guard.isEmpty())
+        qCDebug(lcRunner).noquote() << "process guard:" << guard;
 #endif
     int code = 1;
     {

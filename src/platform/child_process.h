@@ -49,6 +49,11 @@ public:
     // build's copy); an empty one means the one beside the executable.
     static void setGuardProgram(const QString &path);
     static QString guardProgram();
+#ifdef Q_OS_LINUX
+    // The guard, as an absolute path, or "" (with a warning, once for each
+    // path) when it is not there to run: programs then run unguarded.
+    static QString usableGuard();
+#endif
 
 Q_SIGNALS:
     // A piece of output, decoded (UTF-8 on Linux, the system code page on

@@ -81,22 +81,6 @@ void killEscaped(pid_t root, pid_t group)
     }
 }
 
-// The guard to start programs under, or "" (with a warning, once for each
-// path) when it is not there.
-QString usableGuard()
-{
-    const QString path = ChildProcess::guardProgram();
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isFile() && info.isExecutable())
-        return info.absoluteFilePath();
-    static std::optional<QString> warned;
-    if (warned != path) {
-        warned = path;
-        qWarning("Process guard \"%s\" not found: processes that a program starts in a new session may outlive it",
-                 qUtf8Printable(path));
-    }
-    return QString();
-}
 #endif
 
 // Each program leads a process group of its own; ending the group ends the
@@ -132,7 +116,7 @@ public:
         // The guard writes the error number through the status pipe when
         // the program cannot be started.
         int status[2] = {-1, -1};
-        const QString guard = usableGuard();
+        const QString guard = ChildProcess::usableGuard();
         if (!guard.isEmpty() && ::pipe2(status, O_CLOEXEC | O_NONBLOCK) == 0) {
             m_statusRead = status[0];
             m_statusWrite = status[1];
@@ -274,6 +258,23 @@ private:
 };
 
 } // namespace
+
+#ifdef Q_OS_LINUX
+QString ChildProcess::usableGuard()
+{
+    const QString path = ChildProcess::guardProgram();
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isFile() && info.isExecutable())
+        return info.absoluteFilePath();
+    static std::optional<QString> warned;
+    if (warned != path) {
+        warned = path;
+        qWarning("Process guard \"%s\" not found: processes that a program starts in a new session may outlive it",
+                 qUtf8Printable(path));
+    }
+    return QString();
+}
+#endif
 
 ChildProcess *createPlatformChildProcess(QObject *parent)
 {

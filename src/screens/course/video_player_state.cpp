@@ -50,14 +50,14 @@ void VideoPlayerState::toast(const QString &message, bool isError)
 VideoPlayerState::VideoPlayerState(QObject *parent)
     : VideoPlayerState(new PlatformWebViewController(), parent)
 {
-    announceChanges(this, &VideoPlayerState::changed, &VideoPlayerState::episodeTitles,
-                    &VideoPlayerState::episodeTitlesChanged);
 }
 
 VideoPlayerState::VideoPlayerState(PlatformWebViewController *controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
 {
+    announceChanges(this, &VideoPlayerState::changed, &VideoPlayerState::episodeTitles,
+                    &VideoPlayerState::episodeTitlesChanged);
     m_controller->setParent(this);
     connect(m_controller, &PlatformWebViewController::pageFinished, this, &VideoPlayerState::onPageFinished);
     // A view that cannot start loads nothing: no spinner over its hint.

@@ -179,16 +179,15 @@ QStringList venvCommand(const QString &env)
 
 const QString kLimitNotice = QStringLiteral("\n[超过 10 分钟，已终止安装]");
 
-// The interpreter of the folder's Python environment, made on its first
-// install; none when it could not be made (the output says why).
+// The folder's Python environment, made on its first install, once its
+// interpreter is ready; none when it could not be made (the output says why).
 QCoro::Task<std::optional<QString>> environmentFor(QPointer<ExecRuns> runs, QString key, QString folder)
 {
     const QString root = runs->pythonEnvRoot();
     const QString env = pythonenv::envFolder(root, folder);
-    QString python = pythonenv::readyInterpreter(env);
-    if (!python.isEmpty()) {
+    if (!pythonenv::readyInterpreter(env).isEmpty()) {
         runs->append(key, QStringLiteral("[使用此文件夹的 Python 虚拟环境：") + env + QStringLiteral("]\n"));
-        co_return python;
+        co_return env;
     }
     runs->append(key, QStringLiteral("[为此文件夹创建 Python 虚拟环境：") + env + QStringLiteral("]\n"));
     if (!pythonenv::prepareRoot(root)) {
@@ -212,13 +211,11 @@ QCoro::Task<std::optional<QString>> environmentFor(QPointer<ExecRuns> runs, QStr
         runs->setExitCode(key, end.exitCode);
         co_return std::nullopt;
     }
-    if (pythonenv::markMade(env, folder))
-        python = pythonenv::readyInterpreter(env);
-    if (python.isEmpty()) {
+    if (!pythonenv::markMade(env, folder) || pythonenv::readyInterpreter(env).isEmpty()) {
         runs->append(key, QStringLiteral("[Python 虚拟环境不完整：") + env + QStringLiteral("]\n"));
         co_return std::nullopt;
     }
-    co_return python;
+    co_return env;
 }
 
 } // namespace
@@ -304,14 +301,14 @@ QCoro::Task<bool> DependencyInstalls::runPlans(QString folder, QList<LocalDepend
     for (LocalDependencyInstall plan : std::as_const(plans)) {
         // Outside Windows a Python plan runs in the folder's environment.
         if (isPythonPlan(plan) && pythonenv::enabled() && !runs->pythonEnvRoot().isEmpty()) {
-            const std::optional<QString> python = co_await environmentFor(runs, key, folder);
+            const std::optional<QString> env = co_await environmentFor(runs, key, folder);
             if (!runs)
                 co_return false;
-            if (!python) {
+            if (!env) {
                 ok = false;
                 break;
             }
-            plan.command = pipInEnvironment(plan.command, pythonenv::envFolder(runs->pythonEnvRoot(), folder));
+            plan.command = pipInEnvironment(plan.command, *env);
         }
         runs->append(key, QStringLiteral("$ ") + shownCommand(plan.command) + QLatin1Char('\n'));
         const ExecRuns::ProcessEnd end =

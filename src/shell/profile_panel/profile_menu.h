@@ -42,6 +42,7 @@ public:
     QList<ProfileMenuItem> items;
 
     QVariantList rows() const;
+    bool operator==(const ProfileMenuSection &) const = default;
 };
 
 // The one list of menu entries, cut into the page's sections or the

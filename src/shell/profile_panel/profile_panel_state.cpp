@@ -6,6 +6,7 @@
 #include "shell/routes.h"
 #include "utils/guard.h"
 #include "utils/storage_util.h"
+#include "utils/value_watch.h"
 
 #include <cmath>
 
@@ -39,20 +40,13 @@ std::optional<StatisticsModel> currentStats()
 ProfilePanelState::ProfilePanelState(QObject *parent)
     : QObject(parent)
 {
+    announceChanges(this, &ProfilePanelState::changed, &ProfilePanelState::checkInDays,
+                    &ProfilePanelState::checkInDaysChanged);
+    announceChanges(this, &ProfilePanelState::changed, &ProfilePanelState::menuSections,
+                    &ProfilePanelState::menuSectionsChanged);
     if (ProviderContainer *c = container()) {
         if (UserNotifier *user = c->userNotifier())
-            connect(user, &UserNotifier::changed, this, &ProfilePanelState::notify);
-    }
-    m_menuAdmin = StorageUtil::isAdmin();
-}
-
-void ProfilePanelState::notify()
-{
-    Q_EMIT changed();
-    const bool admin = StorageUtil::isAdmin();
-    if (admin != m_menuAdmin) {
-        m_menuAdmin = admin;
-        Q_EMIT menuSectionsChanged();
+            connect(user, &UserNotifier::changed, this, &ProfilePanelState::changed);
     }
 }
 
@@ -62,8 +56,7 @@ void ProfilePanelState::setCompact(bool compact)
         return;
     m_compact = compact;
     Q_EMIT compactChanged();
-    Q_EMIT menuSectionsChanged();
-    notify();
+    Q_EMIT changed();
 }
 
 QString ProfilePanelState::name() const
@@ -209,12 +202,12 @@ void ProfilePanelState::start()
     ProviderContainer *c = container();
     if (!c)
         return;
-    m_summaryWatch = c->profileSummaryProvider()->watch(this, [this] { notify(); });
+    m_summaryWatch = c->profileSummaryProvider()->watch(this, [this] { Q_EMIT changed(); });
     if (!m_compact) {
-        m_statsWatch = c->statisticsProvider()->watch(this, [this] { notify(); });
+        m_statsWatch = c->statisticsProvider()->watch(this, [this] { Q_EMIT changed(); });
         loadCheckIn();
     }
-    notify();
+    Q_EMIT changed();
 }
 
 void ProfilePanelState::leaveTo(const QString &route)
@@ -248,8 +241,7 @@ QCoro::Task<void> ProfilePanelState::loadCheckIn()
             co_return;
         m_checkInLoaded = true;
     }
-    Q_EMIT checkInDaysChanged();
-    notify();
+    Q_EMIT changed();
 }
 
 } // namespace bm

@@ -48,11 +48,9 @@ class ProfilePanelState : public QObject
     Q_PROPERTY(bool checkInShown READ checkInShown NOTIFY changed)
     Q_PROPERTY(QString checkInTitle READ checkInTitle NOTIFY changed)
     // One flag per day of the month, day 1 first: checked or not.
-    // The lists carry signals of their own: a view rebuilds its rows only
-    // when the list itself changes, not at every count that arrives.
     Q_PROPERTY(QVariantList checkInDays READ checkInDays NOTIFY checkInDaysChanged)
 
-    // The menu as profileMenuSection values.
+    // The menu as profileMenuSection values (following the stored role).
     Q_PROPERTY(QVariantList menuSections READ menuSections NOTIFY menuSectionsChanged)
 
 public:
@@ -105,18 +103,14 @@ public:
 Q_SIGNALS:
     void compactChanged();
     void changed();
+    // Only when the list differs, so that the views keep their rows.
     void checkInDaysChanged();
     void menuSectionsChanged();
     // The panel is about to navigate away (the drawer closes itself).
     void closeRequested();
 
 private:
-    // `changed`, and `menuSectionsChanged` when the menu's form or the
-    // stored role moved since the last time.
-    void notify();
-
     bool m_compact = false;
-    bool m_menuAdmin = false;
     bool m_started = false;
     HolderWatch m_summaryWatch;
     HolderWatch m_statsWatch;
