@@ -258,6 +258,9 @@ private Q_SLOTS:
         QQuickItem *plain = p.item("userCard2");
         QVERIFY(findItem(plain, "reset-password-button", Visibility::VisibleOnly));
         QVERIFY(findItem(plain, "delete-user-button", Visibility::VisibleOnly));
+        // The card's buttons name themselves under the pointer.
+        QCOMPARE(hoverTip(p.window, findItem(plain, "reset-password-button")), QStringLiteral("重置密码"));
+        QCOMPARE(hoverTip(p.window, findItem(plain, "delete-user-button")), QStringLiteral("删除用户"));
         QCOMPARE(textOf(plain, "userNickname"), QStringLiteral("未设置"));
         QCOMPARE(textOf(plain, "activityChip"), QStringLiteral("今日未活跃"));
         QCOMPARE(textOf(adminCard, "activityChip"), QStringLiteral("今日活跃"));
@@ -491,9 +494,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&p.window));
         QTRY_VERIFY(!p.state()->loadingUsers() && !p.state()->loadingOverview() && !p.state()->loadingActivity()
                     && !p.state()->loadingApiUsage());
+        QCOMPARE(hoverTip(p.window, p.item("backButton")), QStringLiteral("返回主页"));
         QVERIFY(clickItem(p.window, p.item("backButton")));
         QCOMPARE(world.router.location(), QStringLiteral("/home"));
         world.router.pushPage(QStringLiteral("/admin"));
+        QCOMPARE(hoverTip(p.window, p.item("logoutButton")), QStringLiteral("退出登录"));
         QVERIFY(clickItem(p.window, p.item("logoutButton")));
         // The test world's router counts everyone as signed in: "/login" lands on "/home".
         QTRY_VERIFY(!StorageUtil::isLoggedIn());

@@ -202,7 +202,7 @@ private Q_SLOTS:
         };
         walk(s.window.contentItem());
         QVERIFY(table);
-        QVERIFY(s.named(QStringLiteral("copyReply")));
+        QCOMPARE(hoverTip(s.window, s.named(QStringLiteral("copyReply"))), QStringLiteral("复制回复"));
         QVERIFY2(s.warnings.isEmpty(), qPrintable(s.warnings.join('\n')));
     }
 
@@ -351,6 +351,10 @@ private Q_SLOTS:
     {
         Screen s;
         s.env.api.replyEnvelope("POST", kSend, QJsonObject{{"agentMessageId", 51}, {"mode", "ACTIVE"}, {"runId", 50}});
+        // The composer's buttons and the head's name themselves under the pointer.
+        QCOMPARE(hoverTip(s.window, s.named(QStringLiteral("sendButton"))), QStringLiteral("发送（Enter）"));
+        QCOMPARE(hoverTip(s.window, s.named(QStringLiteral("sessionsButton"))), QStringLiteral("对话列表"));
+        QCOMPARE(hoverTip(s.window, s.named(QStringLiteral("addButton"))), QStringLiteral("添加内容"));
         QVERIFY(clickItem(s.window, s.named(QStringLiteral("addButton"))));
         QTRY_VERIFY(s.controller->panelOpen());
         QQuickItem *tile = nullptr;

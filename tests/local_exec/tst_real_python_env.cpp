@@ -22,26 +22,6 @@ using namespace bm::test;
 
 namespace {
 
-// Writes demo_pkg-1.0-py3-none-any.whl (module demo_pkg, VALUE) into `dir`.
-bool makeWheel(const QString &python, const QString &dir)
-{
-    const QString script = QStringLiteral(
-        "import sys, zipfile\n"
-        "files = {\n"
-        "  'demo_pkg/__init__.py': 'VALUE = \"from-the-env\"\\n',\n"
-        "  'demo_pkg-1.0.dist-info/METADATA': 'Metadata-Version: 2.1\\nName: demo-pkg\\nVersion: 1.0\\n',\n"
-        "  'demo_pkg-1.0.dist-info/WHEEL': 'Wheel-Version: 1.0\\nGenerator: test\\nRoot-Is-Purelib: true\\n"
-        "Tag: py3-none-any\\n',\n"
-        "}\n"
-        "record = ''.join(name + ',,\\n' for name in files) + 'demo_pkg-1.0.dist-info/RECORD,,\\n'\n"
-        "with zipfile.ZipFile(sys.argv[1] + '/demo_pkg-1.0-py3-none-any.whl', 'w') as z:\n"
-        "    for name, text in files.items():\n"
-        "        z.writestr(name, text)\n"
-        "    z.writestr('demo_pkg-1.0.dist-info/RECORD', record)\n");
-    QDir().mkpath(dir);
-    return QProcess::execute(python, {QStringLiteral("-I"), QStringLiteral("-c"), script, dir}) == 0;
-}
-
 // Writes NAME-1.0-py3-none-any.whl into `dir` with `files` (path, text)
 // beside its metadata.
 bool makeWheel(const QString &python, const QString &dir, const QString &name, const QStringList &files)
@@ -61,6 +41,33 @@ bool makeWheel(const QString &python, const QString &dir, const QString &name, c
     QDir().mkpath(dir);
     return QProcess::execute(python, QStringList{QStringLiteral("-I"), QStringLiteral("-c"), script, dir, name} + files)
         == 0;
+}
+
+// Writes demo_pkg-1.0-py3-none-any.whl (module demo_pkg, VALUE) into `dir`.
+bool makeWheel(const QString &python, const QString &dir)
+{
+    return makeWheel(python, dir, QStringLiteral("demo_pkg"),
+                     {QStringLiteral("demo_pkg/__init__.py"), QStringLiteral("VALUE = \"from-the-env\"\n")});
+}
+
+// pip takes packages from `wheels` alone, reads no configuration and keeps
+// no cache, while it lives.
+struct OfflinePip {
+    explicit OfflinePip(const QString &wheels)
+        : links("PIP_FIND_LINKS", wheels.toUtf8())
+    {
+    }
+    ScopedEnv links;
+    ScopedEnv noIndex{"PIP_NO_INDEX", "1"};
+    ScopedEnv noConfig{"PIP_CONFIG_FILE", "/dev/null"};
+    ScopedEnv noCache{"PIP_NO_CACHE_DIR", "1"};
+};
+
+// The machine's python3, once the fixture's stand-in is gone ("" without one).
+QString realPython(LocalExecFixture &f)
+{
+    QFile::remove(f.binDir() + QStringLiteral("/python3"));
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
 } // namespace
@@ -85,16 +92,12 @@ private Q_SLOTS:
         QFETCH(QString, planted);
         QFETCH(bool, automatic);
         LocalExecFixture f;
-        QFile::remove(f.binDir() + QStringLiteral("/python3")); // the real one from here on
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        const QString python = realPython(f);
         if (python.isEmpty())
             QSKIP("no python3 on this machine");
         const QString wheels = f.outside() + QStringLiteral("/wheels");
         QVERIFY(makeWheel(python, wheels));
-        ScopedEnv noIndex("PIP_NO_INDEX", "1");
-        ScopedEnv links("PIP_FIND_LINKS", wheels.toUtf8());
-        ScopedEnv noConfig("PIP_CONFIG_FILE", "/dev/null");
-        ScopedEnv noCache("PIP_NO_CACHE_DIR", "1");
+        const OfflinePip offline(wheels);
 
         const QString marker = f.outside() + QStringLiteral("/workspace-pip-ran");
         const QByteArray hostile =
@@ -162,8 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, package);
         QFETCH(QStringList, files);
         LocalExecFixture f;
-        QFile::remove(f.binDir() + QStringLiteral("/python3")); // the real one from here on
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        const QString python = realPython(f);
         if (python.isEmpty())
             QSKIP("no python3 on this machine");
         const QString marker = f.outside() + QStringLiteral("/package-code-ran");
@@ -173,10 +175,7 @@ private Q_SLOTS:
         QVERIFY(makeWheel(python, wheels, package, files));
         QVERIFY(makeWheel(python, wheels, QStringLiteral("other_pkg"),
                           {QStringLiteral("other_pkg/__init__.py"), QStringLiteral("VALUE = 1\n")}));
-        ScopedEnv noIndex("PIP_NO_INDEX", "1");
-        ScopedEnv links("PIP_FIND_LINKS", wheels.toUtf8());
-        ScopedEnv noConfig("PIP_CONFIG_FILE", "/dev/null");
-        ScopedEnv noCache("PIP_NO_CACHE_DIR", "1");
+        const OfflinePip offline(wheels);
         sync(f.exec().grant());
         const QString key = LocalExec::dependencyOutputKey(f.workspace());
 

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace bm;
@@ -30,6 +31,28 @@ QJsonObject video(const QString &bvid, const QString &title, qint64 play)
             {QStringLiteral("play"), play},
             {QStringLiteral("author"), QStringLiteral("名师")},
             {QStringLiteral("pic"), QString()}};
+}
+
+// The course's videos as the player takes them, titled "视频" and the id's
+// last two characters.
+QVariantList videoList(std::initializer_list<const char *> ids)
+{
+    QVariantList videos;
+    for (const char *id : ids)
+        videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1)
+                      .toVariantMap();
+    return videos;
+}
+
+// The player opened on the first of `videos` of course 0 (no parts asked:
+// the course's videos are the episodes).
+QVariantMap playerArguments(const QVariantList &videos)
+{
+    return {{QStringLiteral("url"), videos.at(0).toMap().value(QStringLiteral("url"))},
+            {QStringLiteral("title"), QStringLiteral("视频播放")},
+            {QStringLiteral("videos"), videos},
+            {QStringLiteral("index"), 0},
+            {QStringLiteral("courseId"), 0}};
 }
 
 // Rows of the list made and shown at the moment.
@@ -157,17 +180,9 @@ private Q_SLOTS:
     void theUnavailableHintShowsWithoutASpinner()
     {
         StudyWorld world;
-        QVariantList videos;
-        for (const char *id : {"BV1Aa411a7aa", "BV1Bb411b7bb"})
-            videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1)
-                          .toVariantMap();
         Page page;
         QVERIFY(page.load(QStringLiteral("BilibiliPlayerScreen.qml"),
-                          {{QStringLiteral("url"), videos.at(0).toMap().value(QStringLiteral("url"))},
-                           {QStringLiteral("title"), QStringLiteral("视频播放")},
-                           {QStringLiteral("videos"), videos},
-                           {QStringLiteral("index"), 0},
-                           {QStringLiteral("courseId"), 0}}));
+                          playerArguments(videoList({"BV1Aa411a7aa", "BV1Bb411b7bb"}))));
         auto *player = page.root->property("playerState").value<VideoPlayerState *>();
         QVERIFY(player);
         QTRY_VERIFY(page.item(QStringLiteral("unavailableHint")));
@@ -185,19 +200,10 @@ private Q_SLOTS:
         StudyWorld world;
         RecordingDisplayMode display;
         DisplayModeRequests::setInstance(&display);
-        QVariantList videos;
-        for (const char *id : {"BV1Aa411a7aa", "BV1Bb411b7bb", "BV1Cc411c7cc"})
-            videos << video(QString::fromLatin1(id), QStringLiteral("视频") + QString::fromLatin1(id).right(2), 1)
-                          .toVariantMap();
+        const QVariantList videos = videoList({"BV1Aa411a7aa", "BV1Bb411b7bb", "BV1Cc411c7cc"});
         {
             Page page;
-            // Course 0: no parts asked, the course's videos are the episodes.
-            QVERIFY(page.load(QStringLiteral("BilibiliPlayerScreen.qml"),
-                              {{QStringLiteral("url"), videos.at(0).toMap().value(QStringLiteral("url"))},
-                               {QStringLiteral("title"), QStringLiteral("视频播放")},
-                               {QStringLiteral("videos"), videos},
-                               {QStringLiteral("index"), 0},
-                               {QStringLiteral("courseId"), 0}}));
+            QVERIFY(page.load(QStringLiteral("BilibiliPlayerScreen.qml"), playerArguments(videos)));
             auto *player = page.root->property("playerState").value<VideoPlayerState *>();
             QVERIFY(player);
             QTRY_COMPARE(player->episodes().size(), 3);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace bm::test {
 
@@ -51,24 +52,26 @@ void drawFrame(QQuickWindow &window)
     QObject::disconnect(connection);
 }
 
-bool clickItem(QQuickWindow &window, QQuickItem *item)
+namespace {
+
+// The item's centre once a drawn frame shows it at rest inside the window:
+// two frames drawn within one animation tick show an item that is still
+// sliding in at the same place, so "at rest" means the same centre over a few
+// frames some milliseconds apart. A sheet that never comes to rest inside the
+// window ends the wait after a while; so does an item that goes meanwhile (a
+// list that reloads replaces its delegates).
+std::optional<QPoint> restingCentre(QQuickWindow &window, QQuickItem *item)
 {
     if (!item)
-        return false;
-    // Two frames drawn within one animation tick show an item that is still
-    // sliding in at the same place, so "stopped" means the same centre over a
-    // few frames some milliseconds apart. A sheet that never comes to rest
-    // inside the window ends the wait after a while.
+        return std::nullopt;
     const QRectF inside(QPointF(0, 0), window.size());
-    // A list that reloads while we wait replaces its delegates: an item gone
-    // meanwhile is no click.
     const QPointer<QQuickItem> alive(item);
     QPointF at;
     int still = 0;
     for (int i = 0; i < 200 && still < 3; ++i) {
         drawFrame(window);
         if (!alive)
-            return false;
+            return std::nullopt;
         const QPointF now = centreOf(item);
         still = (i > 0 && now == at) ? still + 1 : 0;
         at = now;
@@ -76,9 +79,35 @@ bool clickItem(QQuickWindow &window, QQuickItem *item)
             QTest::qWait(10);
     }
     if (!inside.contains(at))
+        return std::nullopt;
+    return at.toPoint();
+}
+
+} // namespace
+
+bool clickItem(QQuickWindow &window, QQuickItem *item)
+{
+    const std::optional<QPoint> at = restingCentre(window, item);
+    if (!at)
         return false;
-    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, *at);
     return true;
+}
+
+QString hoverTip(QQuickWindow &window, QQuickItem *item)
+{
+    const std::optional<QPoint> over = restingCentre(window, item);
+    if (!over)
+        return {};
+    QTest::mouseMove(&window, *over - QPoint(12, 12));
+    QTest::mouseMove(&window, *over);
+    // The tip's loader is made on the first hover and sits under the item.
+    QObject *tip = nullptr;
+    const auto shown = [&] {
+        tip = item->findChild<QObject *>(QStringLiteral("appTooltip"));
+        return tip && tip->property("visible").toBool();
+    };
+    return QTest::qWaitFor(shown, 3000) ? tip->property("text").toString() : QString();
 }
 
 } // namespace bm::test

@@ -50,4 +50,10 @@ void drawFrame(QQuickWindow &window);
 // window.
 [[nodiscard]] bool clickItem(QQuickWindow &window, QQuickItem *item);
 
+// Moves the pointer onto the item's centre (taken at rest, as clickItem
+// takes it) from a little beside it, as a hand does, and waits for the app's
+// tooltip over the item to show: its text, or "" when none showed within the
+// wait or the item is not at rest inside the window.
+QString hoverTip(QQuickWindow &window, QQuickItem *item);
+
 } // namespace bm::test

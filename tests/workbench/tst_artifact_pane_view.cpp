@@ -477,6 +477,10 @@ private Q_SLOTS:
         Pane p;
         test::waitFor(LocalExec::instance().grant());
         p.open(QStringLiteral("a.py"));
+        // The toolbar's and the status bar's actions name themselves under the pointer.
+        QCOMPARE(hoverTip(p.window, p.named(QStringLiteral("statusAction_运行"))), QStringLiteral("运行"));
+        QCOMPARE(hoverTip(p.window, p.named(QStringLiteral("action_运行 · Ctrl+Enter"))),
+                 QStringLiteral("运行 · Ctrl+Enter"));
         p.click(p.named(QStringLiteral("action_运行 · Ctrl+Enter")));
         QVERIFY(QTest::qWaitFor([&] { return LocalExec::instance().exitCodeOf(p.path("a.py")).isValid(); }, 10000));
         p.settle();
@@ -484,6 +488,7 @@ private Q_SLOTS:
         QVERIFY(
             p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("打卡成功：a.py\n"); }));
         QVERIFY(p.find([](QQuickItem *i) { return i->property("text").toString() == QStringLiteral("退出码 0"); }));
+        QCOMPARE(hoverTip(p.window, p.named(QStringLiteral("action_清空输出"))), QStringLiteral("清空输出"));
         p.shot(QStringLiteral("pane-run-output.png"));
     }
 };
